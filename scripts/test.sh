@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything into build/ and runs every test; then again under ASan/UBSan in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+zv_install_deps
+
+jobs=$(nproc)
+# shellcheck disable=SC2046
+cmake -S . -B build $(zv_generator) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# The sanitizer build skips the desktop executable's window code paths and the benchmarks.
+# shellcheck disable=SC2046
+cmake -S . -B build-asan $(zv_generator) -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 600)
+echo "All tests passed (build/ and build-asan/)."

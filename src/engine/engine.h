@@ -1,0 +1,167 @@
+// The engine: owns every object, runs one frame per Step in a fixed order.
+//
+// One frame (Step):
+//  1. clocks; 2. main-thread queue; 3. input snapshot; 4. trigger contacts (positions as the
+//  previous frame left them); 5. pending Starts, then Update in creation order, then Starts of
+//  behaviours created during the pass; 6. routines: next-frame, until and operation waits, then
+//  time waits, then due delayed calls, then Starts of behaviours created meanwhile; 7. LateUpdate;
+//  8. deferred destroys, render, end-of-frame waits, a requested scene load.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/game_object.h"
+#include "engine/routine.h"
+#include "engine/templates.h"
+
+namespace engine {
+
+class Collider;
+class Renderer;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();            // the current engine; aborts when there is none
+    static Engine* Current() { return current_; }
+
+    // frames
+    void Step(double dt);
+    bool inFrame() const { return inFrame_; }
+
+    // scenes
+    void LoadSceneNow(const std::string& name);  // immediate, outside a frame (start-up)
+    const std::string& activeSceneName() const { return activeScene_; }
+
+    // rendering
+    void SetRenderer(Renderer* r) { renderer_ = r; }
+
+    // application events, delivered to every behaviour of active objects
+    void SendApplicationFocus(bool focused);
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // queries
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects_)
+            if (o && o->activeInHierarchy() && !o->destroying_)
+                if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (o && o->activeInHierarchy() && !o->destroying_)
+                for (auto* t : o->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+    GameObject* Find(const std::string& name) const;  // first active object with the name
+    std::vector<GameObject*> RootObjects() const;
+    size_t objectCount() const;
+    size_t routineCount() const;
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Collider;
+    friend class SceneManager;
+    friend GameObject* Instantiate(const Template&, GameObject*);
+    friend GameObject* Instantiate(const Template&, Vector3, GameObject*);
+    friend void Destroy(GameObject*);
+    friend void Destroy(Component*);
+    friend void DestroyImmediate(GameObject*);
+    friend void DontDestroyOnLoad(GameObject*);
+
+    struct Invocation {
+        Behaviour* owner;
+        std::string name;
+        double due;
+        int64_t frame;
+        std::function<void()> fn;
+        bool done = false;
+    };
+    struct PendingLoad {
+        std::string name;
+        int64_t notBeforeFrame;
+        std::shared_ptr<AsyncOperation> op;
+    };
+
+    // registration
+    GameObject* NewObject(std::string name, GameObject* parent);
+    void RegisterComponent(GameObject* go, Component* c);
+    uint64_t NextColliderOrder() { return ++colliderSeq_; }
+    void RegisterCollider(Collider* c);
+    void UnregisterCollider(Collider* c);
+
+    // lifecycle plumbing
+    bool suspended() const { return suspendDepth_ > 0; }
+    void BeginSuspend() { ++suspendDepth_; }
+    void EndSuspend();
+    void WakeComponent(Behaviour* b);
+    void ActivateTree(GameObject* go);
+    void DeactivateTree(GameObject* go);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CallSafe(Behaviour* b, const char* what, void (*call)(Behaviour*));
+    template <class F>
+    void Guard(Behaviour* b, const char* what, F&& f);
+
+    // passes
+    void StartPass();
+    void UpdatePass();
+    void LateUpdatePass();
+    void PhysicsStep();
+    void RoutinePass();
+    void EndOfFramePass();
+    void Compact();
+
+    // routines
+    RoutineHandle StartRoutine(Behaviour* owner, std::string name, Routine r);
+    void Resume(const std::shared_ptr<RoutineTask>& t);
+    void FinishTask(RoutineTask& t);
+    void StopTask(RoutineTask& t);
+    void StopRoutinesOf(Behaviour* b);
+    void StopRoutinesByName(Behaviour* b, const std::string& name);
+    void CancelInvokesOf(Behaviour* b, const std::string* name);
+    bool HasInvoke(const Behaviour* b, const std::string* name) const;
+
+    void DoLoadScene(const std::string& name);
+
+    static inline Engine* current_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null after destruction
+    std::vector<Behaviour*> behaviours_;                 // creation order; null after destruction
+    std::vector<Collider*> colliders_;                   // creation order; null after destruction
+    std::vector<std::unique_ptr<GameObject>> graveyard_; // freed at the end of the frame
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<Handle<GameObject>> pendingDestroy_;
+    std::vector<Handle<Component>> pendingComponentDestroy_;
+    std::vector<GameObject*> pendingWake_;
+    std::vector<std::shared_ptr<RoutineTask>> tasks_;
+    std::vector<Invocation> invocations_;
+    struct Contact {
+        uint64_t key;  // (lower collider order << 32) | higher collider order
+        Handle<Collider> a, b;
+    };
+    std::vector<Contact> contacts_;  // overlapping pairs of the last physics step, sorted by key
+    std::optional<PendingLoad> pendingLoad_;
+    std::string activeScene_;
+    Renderer* renderer_ = nullptr;
+    int suspendDepth_ = 0;
+    uint64_t objectSeq_ = 0;
+    uint64_t colliderSeq_ = 0;
+    bool inFrame_ = false;
+    bool compactNeeded_ = false;
+};
+
+}  // namespace engine

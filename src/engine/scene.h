@@ -1,0 +1,29 @@
+// Scenes registered by name with a builder that creates their root objects.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/async_operation.h"
+
+namespace engine {
+
+class SceneRegistry {
+public:
+    using Builder = std::function<void()>;
+    static void Register(const std::string& name, Builder builder);
+    static bool Has(const std::string& name);
+    static const Builder* Find(const std::string& name);
+};
+
+class SceneManager {
+public:
+    // The load happens at the end of the current frame (or at once when no frame is running).
+    static void LoadScene(const std::string& name);
+    // Completes at the end of the next frame; can be awaited and polled.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static const std::string& ActiveSceneName();
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+// Object model: hierarchy and placement, handles, finding, templates, random ranges, input.
+#include <gtest/gtest.h>
+
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/templates.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace zvtest {
+namespace {
+
+class Objects : public EngineFixture {};
+
+struct Marker : Behaviour {};
+
+TEST_F(Objects, WorldPlacementFollowsParentsAndReparentingKeepsEitherWorldOrLocal) {
+    auto* p = GameObject::Create("p");
+    p->transform().localPosition = {10, 20};
+    p->transform().SetLocalRotationZ(90);
+    auto* c = GameObject::Create("c", p);
+    c->transform().localPosition = {5, 0};
+    Vector3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 25, 1e-4);
+    c->transform().SetPosition({0, 0});
+    EXPECT_NEAR(c->transform().position().x, 0, 1e-4);
+    EXPECT_NEAR(c->transform().position().y, 0, 1e-4);
+
+    auto* q = GameObject::Create("q");
+    q->transform().localPosition = {100, 0};
+    c->transform().localPosition = {1, 2};
+    c->SetParent(q, false);  // keep local
+    EXPECT_EQ(c->transform().localPosition, Vector3(1, 2));
+    Vector3 before = c->transform().position();
+    c->SetParent(p, true);  // keep world
+    EXPECT_NEAR(c->transform().position().x, before.x, 1e-3);
+    EXPECT_NEAR(c->transform().position().y, before.y, 1e-3);
+    EXPECT_EQ(p->GetChild(0), c);
+}
+
+TEST_F(Objects, FindersSeeOnlyActiveObjectsUnlessAsked) {
+    auto* root = GameObject::Create("root");
+    auto* kid = GameObject::Create("kid", root);
+    kid->AddComponent<Marker>();
+    EXPECT_NE(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(engine_->FindObjectOfType<Marker>(), nullptr);
+    kid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Marker>(true), nullptr);
+    EXPECT_EQ(engine_->FindObjectOfType<Marker>(), nullptr);
+    EXPECT_EQ(root->FindChild("kid"), kid);
+}
+
+TEST_F(Objects, InstantiateNamesKeepsLocalPlacementAndBuilderFailurePropagates) {
+    Templates::Register("Prefabs/Thing", [](GameObject& r) {
+        r.transform().localPosition = {3, 4};
+        GameObject::Create("part", &r)->AddComponent<Marker>();
+    });
+    auto* parent = GameObject::Create("parent");
+    parent->transform().localPosition = {10, 0};
+    auto* t = Instantiate("Prefabs/Thing", parent);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), "Thing(Clone)");
+    EXPECT_EQ(t->name().size() - 7, std::string("Thing").size());
+    EXPECT_NEAR(t->transform().position().x, 13, 1e-4);
+    EXPECT_EQ(Instantiate("Prefabs/Missing"), nullptr);
+
+    Templates::Register("Prefabs/Broken", [](GameObject&) { throw std::runtime_error("bad template"); });
+    size_t before = engine_->objectCount();
+    EXPECT_THROW(Instantiate("Prefabs/Broken"), std::runtime_error);
+    EXPECT_EQ(engine_->objectCount(), before);
+}
+
+TEST_F(Objects, RandomRangesFollowTheirEnds) {
+    Random::InitState(7);
+    bool sawMin = false;
+    for (int i = 0; i < 10000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        float f = Random::Range(2.0f, 2.5f);
+        ASSERT_GE(f, 2.0f);
+        ASSERT_LE(f, 2.5f);
+        sawMin |= v == 0;
+    }
+    EXPECT_TRUE(sawMin);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_LE(Random::insideUnitCircle().magnitude(), 1.0f);
+    EXPECT_LE(Random::insideUnitSphere().magnitude(), 1.0f);
+    Random::InitState(99);
+    float a = Random::value();
+    Random::InitState(99);
+    EXPECT_EQ(a, Random::value());
+}
+
+TEST_F(Objects, InjectedInputIsReadableInTheNextFrame) {
+    Touch t;
+    t.position = {10, 20};
+    Input::InjectTouches({t});
+    Input::InjectKeyDown(KeyCode::Escape);
+    EXPECT_EQ(Input::touchCount(), 0);
+    StepFrames(1);
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(10, 20));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    Input::InjectKeyUp(KeyCode::Escape);
+    StepFrames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST_F(Objects, MissingResourcesAreNoneWithoutAMessage) {
+    Resources::SetRoot(::testing::TempDir());
+    EXPECT_FALSE(Resources::LoadText("Configs/Nothing").has_value());
+    EXPECT_EQ(Resources::LoadTexture("Textures/Nothing"), nullptr);
+    EXPECT_FALSE(Resources::LoadText("../etc/passwd").has_value());
+    EXPECT_EQ(log_->lines().size(), 0u);
+}
+
+}  // namespace
+}  // namespace zvtest

@@ -1,0 +1,210 @@
+// Routine waits, nesting, stopping and failures, stepped with a fixed clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/async_operation.h"
+#include "engine/engine.h"
+#include "engine/time.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace zvtest {
+namespace {
+
+class Host : public Behaviour {
+public:
+    std::vector<std::string> events;
+    void Mark(const std::string& what) { events.push_back(std::to_string(Time::frameCount()) + ":" + what); }
+
+    Routine WaitSeconds(float s) {
+        co_await Seconds(s);
+        Mark("seconds");
+    }
+    Routine WaitReal(float s) {
+        co_await RealSeconds(s);
+        Mark("real");
+    }
+    Routine Inner(std::string label) {
+        Mark("inner-" + label);
+        co_await NextFrame();
+        Mark("inner-end-" + label);
+    }
+    Routine Outer() {
+        Mark("outer");
+        co_await Inner(std::string("x"));
+        Mark("outer-after");
+    }
+    Routine Fails() {
+        co_await NextFrame();
+        throw std::runtime_error("routine blew up");
+    }
+    Routine CatchesNested() {
+        try {
+            co_await Fails();
+        } catch (const std::exception& e) {
+            Mark(std::string("caught ") + e.what());
+        }
+    }
+    bool ready = false;
+    bool IsReady() { return ready; }
+    Routine WaitReady() {
+        co_await Until(this, &Host::IsReady);
+        Mark("ready");
+    }
+    Routine WaitNamedPredicate(std::shared_ptr<int> counter) {
+        std::function<bool()> pred = [counter] { return ++*counter >= 3; };
+        co_await Until(pred);
+        Mark("counted");
+    }
+    Routine WaitOp(std::shared_ptr<AsyncOperation> op) {
+        co_await op;
+        Mark("op");
+    }
+    Routine EndOfFrameWait() {
+        co_await EndOfFrame();
+        Mark("eof");
+    }
+    Routine Forever() {
+        for (;;) co_await NextFrame();
+    }
+    void LateUpdate() override { Mark("late"); }
+};
+
+class Routines : public EngineFixture {
+protected:
+    Host* host = nullptr;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        host = GameObject::Create("host")->AddComponent<Host>();
+    }
+    std::vector<std::string> Without(const std::string& what) const {
+        std::vector<std::string> out;
+        for (auto& e : host->events)
+            if (e.find(what) == std::string::npos) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(Routines, SecondsResumeOnTheFirstFrameAtOrPastTheDeadline) {
+    host->StartRoutine(host->WaitSeconds(1.0f));
+    host->StartRoutine(host->WaitSeconds(0.0f));
+    StepFrames(61);
+    EXPECT_EQ(Without("late"), (std::vector<std::string>{"1:seconds", "60:seconds"}));
+}
+
+TEST_F(Routines, ScaledWaitsStopUnderTimeScaleZeroButRealWaitsGoOn) {
+    Time::SetTimeScale(0.0f);
+    host->StartRoutine(host->WaitSeconds(0.5f));
+    host->StartRoutine(host->WaitReal(0.5f));
+    StepFrames(300);
+    EXPECT_EQ(Without("late"), (std::vector<std::string>{"30:real"}));
+    Time::SetTimeScale(1.0f);
+    StepFrames(30);
+    EXPECT_EQ(Without("late").back(), "330:seconds");
+}
+
+TEST_F(Routines, NestedRoutineRunsInlineAndTheCallerResumesAfterIt) {
+    host->StartRoutine(host->Outer());
+    EXPECT_EQ(host->events, (std::vector<std::string>{"0:outer", "0:inner-x"}));
+    StepFrames(1);
+    EXPECT_EQ(Without("late"), (std::vector<std::string>{"0:outer", "0:inner-x", "1:inner-end-x", "1:outer-after"}));
+    EXPECT_EQ(engine_->routineCount(), 0u);
+}
+
+TEST_F(Routines, ExceptionEndsOnlyThatRoutine) {
+    host->StartRoutine(host->Fails());
+    host->StartRoutine(host->CatchesNested());
+    auto other = host->StartRoutine(host->Forever());
+    StepFrames(2);
+    EXPECT_TRUE(log_->ContainsError("routine blew up"));
+    EXPECT_EQ(log_->ErrorCount(), 1);
+    EXPECT_EQ(Without("late"), (std::vector<std::string>{"1:caught routine blew up"}));
+    EXPECT_TRUE(other.IsRunning());
+}
+
+TEST_F(Routines, UntilAndOperationsArePolledFromTheNextFrame) {
+    auto counter = std::make_shared<int>(0);
+    auto op = std::make_shared<AsyncOperation>();
+    host->StartRoutine(host->WaitReady());
+    host->StartRoutine(host->WaitNamedPredicate(counter));
+    host->StartRoutine(host->WaitOp(op));
+    StepFrames(2);
+    host->ready = true;
+    op->Complete();
+    StepFrames(2);
+    EXPECT_EQ(Without("late"), (std::vector<std::string>{"3:ready", "3:counted", "3:op"}));
+}
+
+TEST_F(Routines, EndOfFrameWaitResumesAfterLateUpdate) {
+    StepFrames(1);
+    host->events.clear();
+    host->StartRoutine(host->EndOfFrameWait());
+    StepFrames(1);
+    EXPECT_EQ(host->events, (std::vector<std::string>{"2:late", "2:eof"}));
+}
+
+TEST_F(Routines, StopByHandleByNameAndAll) {
+    auto a = host->StartRoutine(host->Forever());
+    auto b = host->StartRoutine("named", host->Forever());
+    auto c = host->StartRoutine(host->Forever());
+    host->StopRoutine(a);
+    host->StopRoutine("named");
+    EXPECT_FALSE(a.IsRunning());
+    EXPECT_FALSE(b.IsRunning());
+    EXPECT_TRUE(c.IsRunning());
+    host->StopAllRoutines();
+    EXPECT_FALSE(c.IsRunning());
+    StepFrames(1);
+    EXPECT_EQ(engine_->routineCount(), 0u);
+}
+
+TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
+    host->gameObject()->SetActive(false);
+    auto h = host->StartRoutine(host->Forever());
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(log_->ContainsError("inactive"));
+}
+
+TEST_F(Routines, DelayedCallsByName) {
+    int fired = 0;
+    host->Invoke("LoadGame", 1.3f, [&] { ++fired; });
+    host->Invoke("Other", 0.0f, [&] { fired += 10; });
+    EXPECT_TRUE(host->IsInvoking("LoadGame"));
+    host->CancelInvoke("Other");
+    EXPECT_FALSE(host->IsInvoking("Other"));
+    StepFrames(77);
+    EXPECT_EQ(fired, 0);
+    StepFrames(1);  // 78 frames of 1/60 s = 1.3 s
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(host->IsInvoking());
+}
+
+TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
+    struct SelfStopper : Behaviour {
+        int after = 0;
+        Routine Run() {
+            gameObject()->SetActive(false);
+            ++after;  // still runs: the routine ends when it next waits
+            co_await NextFrame();
+            ++after;
+        }
+    };
+    auto* s = GameObject::Create("s")->AddComponent<SelfStopper>();
+    s->StartRoutine(s->Run());
+    StepFrames(3);
+    EXPECT_EQ(s->after, 1);
+    EXPECT_EQ(engine_->routineCount(), 0u);
+}
+
+TEST_F(Routines, DestroyingTheOwnerMidRoutineFreesItsFrames) {
+    host->StartRoutine(host->Outer());
+    Destroy(host->gameObject());
+    StepFrames(2);
+    EXPECT_EQ(engine_->routineCount(), 0u);
+}
+
+}  // namespace
+}  // namespace zvtest

@@ -1,0 +1,34 @@
+#include "support/engine_fixture.h"
+
+#include <cmath>
+
+#include "engine/application.h"
+#include "engine/time.h"
+
+namespace zvtest {
+
+void EngineFixture::SetUp() {
+    log_ = std::make_unique<engine::LogCapture>();
+    engine::Debug::SetEchoToStderr(false);
+    engine::Application::ResetForTests();
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Random::InitState(12345);
+}
+
+void EngineFixture::TearDown() {
+    engine_.reset();
+    log_.reset();
+}
+
+void EngineFixture::StepFrames(int n, double dt) {
+    for (int i = 0; i < n; ++i) engine_->Step(dt);
+}
+
+void EngineFixture::StepSeconds(double seconds, double dt) {
+    int n = static_cast<int>(std::ceil(seconds / dt - 1e-9));
+    StepFrames(n, dt);
+}
+
+int64_t EngineFixture::frame() const { return engine::Time::frameCount(); }
+
+}  // namespace zvtest
