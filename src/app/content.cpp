@@ -1,9 +1,12 @@
 #include "app/content.h"
 
+#include "framework/boot_content.h"
+
 namespace zvapp {
 
 void RegisterGameContent() {
-    // The subsystems register their scenes and templates here as they are built.
+    // Scenes, the boot's manager templates and, as they land, the subsystems' own templates.
+    Boot::RegisterContent();
 }
 
 }  // namespace zvapp

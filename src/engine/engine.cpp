@@ -67,6 +67,8 @@ Engine::~Engine() {
     objects_.clear();
     graveyard_.clear();
     componentGraveyard_.clear();
+    // Systems go last: components may still call into them while being destroyed.
+    while (!systems_.empty()) systems_.pop_back();
     MainThreadQueue::Clear();
     if (current_ == this) current_ = nullptr;
 }
@@ -291,15 +293,32 @@ void Engine::Step(double dt) {
     Time::Advance(dt);                 // 1
     MainThreadQueue::Drain();          // 2
     Input::Snapshot();                 // 3
+    RunSystems(&EngineSystem::AfterInput, "AfterInput");
     PhysicsStep();                     // 4
     StartPass();                       // 5
     UpdatePass();
     StartPass();
+    RunSystems(&EngineSystem::AfterUpdate, "AfterUpdate");
     RoutinePass();                     // 6
     StartPass();
     LateUpdatePass();                  // 7
     EndOfFramePass();                  // 8
     inFrame_ = false;
+}
+
+void Engine::RunSystems(void (EngineSystem::*hook)(), const char* what) {
+    // A system created during a hook joins from the next hook.
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i) {
+        EngineSystem* s = systems_[i].system.get();
+        try {
+            (s->*hook)();
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("[Engine] exception in system ") + what + ": " + e.what());
+        } catch (...) {
+            Debug::LogError(std::string("[Engine] unknown exception in system ") + what);
+        }
+    }
 }
 
 void Engine::StartPass() {
@@ -341,6 +360,7 @@ void Engine::EndOfFramePass() {
         for (auto& h : comps)
             if (Component* c = h.get()) DestroyComponentNow(c);
     }
+    RunSystems(&EngineSystem::BeforeRender, "BeforeRender");
     if (renderer_) renderer_->Render();
     // End-of-frame waits.
     const size_t n = tasks_.size();

@@ -6,11 +6,13 @@
 //  behaviours created during the pass; 6. routines: next-frame, until and operation waits, then
 //  time waits, then due delayed calls, then Starts of behaviours created meanwhile; 7. LateUpdate;
 //  8. deferred destroys, render, end-of-frame waits, a requested scene load.
+// Engine systems (the widget toolkit's input routing, the value tweens) join steps 3, 5 and 8.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -22,6 +24,16 @@ namespace engine {
 
 class Collider;
 class Renderer;
+
+// A per-engine service that joins the frame at fixed points. Created on first use through
+// Engine::GetSystem<T>(), in that order stepped, and destroyed after every object is gone.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void AfterInput() {}    // step 3: this frame's touches are readable and may be marked
+    virtual void AfterUpdate() {}   // step 5: after the Update pass, before routines
+    virtual void BeforeRender() {}  // step 8: after deferred destroys, before the renderer
+};
 
 class Engine {
 public:
@@ -43,6 +55,23 @@ public:
 
     // rendering
     void SetRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* renderer() const { return renderer_; }
+
+    // systems
+    template <class T>
+    T& GetSystem() {
+        if (T* s = FindSystem<T>()) return *s;
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        systems_.push_back({&typeid(T), std::move(owned)});
+        return *raw;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& s : systems_)
+            if (*s.type == typeid(T)) return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
 
     // application events, delivered to every behaviour of active objects
     void SendApplicationFocus(bool focused);
@@ -136,6 +165,7 @@ private:
     bool HasInvoke(const Behaviour* b, const std::string* name) const;
 
     void DoLoadScene(const std::string& name);
+    void RunSystems(void (EngineSystem::*hook)(), const char* what);
 
     static inline Engine* current_ = nullptr;
 
@@ -154,6 +184,11 @@ private:
         Handle<Collider> a, b;
     };
     std::vector<Contact> contacts_;  // overlapping pairs of the last physics step, sorted by key
+    struct SystemEntry {
+        const std::type_info* type;
+        std::unique_ptr<EngineSystem> system;
+    };
+    std::vector<SystemEntry> systems_;  // creation order
     std::optional<PendingLoad> pendingLoad_;
     std::string activeScene_;
     Renderer* renderer_ = nullptr;

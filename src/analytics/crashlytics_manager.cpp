@@ -1,0 +1,23 @@
+#include "analytics/crashlytics_manager.h"
+
+#include "engine/engine.h"
+#include "platform/services/crash_reporting_service.h"
+#include "platform/services/services.h"
+
+CrashlyticsManager* CrashlyticsManager::Instance() {
+    engine::Engine& e = engine::Engine::Get();
+    if (auto* found = e.FindObjectOfType<CrashlyticsManager>()) return found;
+    return engine::GameObject::Create("CrashlyticsManager")->AddComponent<CrashlyticsManager>();
+}
+
+void CrashlyticsManager::SetUp() {
+    auto service = platform::Services::CrashReporting();
+    if (!service) return;
+    service->SetLogLevel(platform::CrashLogLevel::Debug);
+    engine::Handle<CrashlyticsManager> self(this);
+    service->CheckAndFixDependenciesAsync([self, service](platform::DependencyStatus status) {
+        if (status != platform::DependencyStatus::Available) return;
+        service->UseDefaultInstance();
+        if (auto* me = self.get()) me->available_ = true;
+    });
+}

@@ -1,0 +1,15 @@
+// The crash-reporter component: found in the scene or created on first use.
+#pragma once
+
+#include "engine/behaviour.h"
+
+class CrashlyticsManager : public engine::Behaviour {
+public:
+    static CrashlyticsManager* Instance();
+    // Debug log level, then an asynchronous dependency check; the default instance comes when available.
+    void SetUp();
+    bool available() const { return available_; }
+
+private:
+    bool available_ = false;
+};

@@ -1,0 +1,28 @@
+// SDL start-up and shut-down for the desktop shell and the tests: video, audio, fonts and images.
+#pragma once
+
+#include <string>
+
+namespace zvsdl {
+
+class SdlContext {
+  public:
+    // Headless runs use SDL's dummy video and audio drivers, set explicitly.
+    explicit SdlContext(bool headless);
+    ~SdlContext();
+    SdlContext(const SdlContext&) = delete;
+    SdlContext& operator=(const SdlContext&) = delete;
+
+    bool ok() const { return ok_; }            // video, fonts and images are up
+    bool audioOk() const { return audioOk_; }  // the audio subsystem is up (sound may still fail)
+    const std::string& error() const { return error_; }
+
+  private:
+    bool ok_ = false;
+    bool audioOk_ = false;
+    bool ttf_ = false;
+    bool img_ = false;
+    std::string error_;
+};
+
+}  // namespace zvsdl

@@ -1,0 +1,54 @@
+// Rasterised label texts: each text is drawn by SDL2_ttf once per pixel size and then reused;
+// texts unused for a while are dropped.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace zvsdl {
+
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, std::string fontFile);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    struct Text {
+        SDL_Texture* texture = nullptr;  // white glyphs, tinted when drawn
+        int width = 0;
+        int height = 0;
+    };
+    // None for empty texts and when the font is missing.
+    const Text* Get(const std::string& text, int pixelSize);
+    int LineSkip(int pixelSize);
+
+    void EndFrame();  // ages the entries; drops the ones unused for kKeepFrames frames
+    int rasterCount() const { return rasterCount_; }  // texts rasterised so far
+    size_t size() const { return texts_.size(); }
+    bool ok() const { return fontOk_; }
+
+    static constexpr int64_t kKeepFrames = 300;
+
+  private:
+    TTF_Font* Font(int pixelSize);
+    struct Entry {
+        Text text;
+        int64_t lastUsed = 0;
+    };
+    SDL_Renderer* renderer_;
+    std::string fontFile_;
+    bool fontOk_ = true;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::pair<int, std::string>, Entry> texts_;
+    int64_t frame_ = 0;
+    int rasterCount_ = 0;
+};
+
+}  // namespace zvsdl

@@ -1,0 +1,69 @@
+// Scripted and live touches turned into the engine's per-frame touch reports (format: options.h).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input.h"
+
+namespace zvapp {
+
+struct ScriptedTouch {
+    int64_t frame = 0;
+    int finger = 0;
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    engine::Vector2 position;
+};
+
+// Parses a touch script; none with the line and reason in error when it is malformed.
+std::optional<std::vector<ScriptedTouch>> ParseTouchScript(std::string_view text, std::string& error);
+std::optional<std::vector<ScriptedTouch>> LoadTouchScript(const std::string& file, std::string& error);
+
+// Collects what the fingers did between frames and hands out one report per finger and frame:
+// a finger held without news reports stationary; a finger that began and ended between two
+// frames reports began in one and ended in the next.
+class TouchFeed {
+  public:
+    void Began(int finger, engine::Vector2 p);
+    void Moved(int finger, engine::Vector2 p);
+    void Stationary(int finger);
+    void Ended(int finger, engine::Vector2 p, bool canceled = false);
+    void Feed(const ScriptedTouch& t);
+
+    // This frame's reports, by finger id; dt is the frame time.
+    std::vector<engine::Touch> TakeFrame(float dt);
+    bool anyDown() const;
+
+  private:
+    struct Event {
+        engine::TouchPhase phase;
+        engine::Vector2 position;
+    };
+    struct Finger {
+        bool down = false;         // as reported to the engine
+        engine::Vector2 reported;  // position of the last report
+        float sinceReport = 0;     // time since the last report
+        std::deque<Event> pending;
+    };
+    std::map<int, Finger> fingers_;
+};
+
+// Feeds a script into a TouchFeed frame by frame.
+class TouchScriptPlayer {
+  public:
+    explicit TouchScriptPlayer(std::vector<ScriptedTouch> script) : script_(std::move(script)) {}
+    // Feeds every report of the frame.
+    void FeedFrame(int64_t frame, TouchFeed& feed);
+    bool done() const { return next_ >= script_.size(); }
+
+  private:
+    std::vector<ScriptedTouch> script_;
+    size_t next_ = 0;
+};
+
+}  // namespace zvapp

@@ -1,0 +1,34 @@
+// Sprite atlases: named sprites cut from one texture, kept in the atlas's own order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/resources.h"
+
+namespace engine {
+
+struct AtlasSprite {
+    std::string name;
+    int x = 0, y = 0;           // upper-left corner in the texture, pixels
+    int width = 0, height = 0;  // pixels; also the sprite's pixel-perfect size
+};
+
+class Atlas {
+  public:
+    std::string name;
+    std::string texturePath;  // resource path of the texture, without extension
+    std::vector<AtlasSprite> sprites;
+
+    const AtlasSprite* GetSprite(const std::string& spriteName) const;
+    std::vector<std::string> GetListOfSprites() const;  // in the atlas's order
+    std::shared_ptr<Texture> texture() const;           // none when the texture is missing
+
+    // registry by name (atlases are game data the content registers)
+    static void Register(std::shared_ptr<Atlas> atlas);
+    static std::shared_ptr<Atlas> Find(const std::string& name);
+    static void ClearRegistry();
+};
+
+}  // namespace engine

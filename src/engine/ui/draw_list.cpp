@@ -1,0 +1,152 @@
+#include "engine/ui/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+namespace {
+
+Vector2 ToScreen(const Vector3& v) {
+    return {v.x, v.y};
+}
+
+// Intersection of every clipping panel's window on the way up; false when nothing is left.
+bool ClipOf(const GameObject* go, bool& clipped, Rect& clip) {
+    clipped = false;
+    for (const GameObject* g = go; g; g = g->parent()) {
+        const Panel* p = g->GetComponent<Panel>();
+        if (!p || !p->clips() || !p->isActiveAndEnabled()) continue;
+        Rect r = p->worldClipRect();
+        if (!clipped) {
+            clip = r;
+            clipped = true;
+            continue;
+        }
+        float x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
+        float x1 = std::min(clip.x + clip.width, r.x + r.width),
+              y1 = std::min(clip.y + clip.height, r.y + r.height);
+        clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return !clipped || (clip.width > 0 && clip.height > 0);
+}
+
+Rect BoundsOf(const std::array<Vector3, 4>& c) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void DrawList::AddQuad(const std::array<Vector3, 4>& c, const std::array<Vector2, 4>& uv,
+                       std::shared_ptr<Texture> texture, Color color) {
+    DrawItem it = context_;
+    it.kind = DrawItem::Kind::Quad;
+    for (size_t i = 0; i < 4; ++i) it.corners[i] = ToScreen(c[i]);
+    it.uv = uv;
+    it.texture = std::move(texture);
+    it.color = color;
+    items.push_back(std::move(it));
+}
+
+void DrawList::AddFlatQuad(const std::array<Vector3, 4>& c, Color color) {
+    AddQuad(c, {}, nullptr, color);
+}
+
+void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int fontSize,
+                       TextAlignment alignment, float verticalPivot, const Affine2D& world, Rect localRect,
+                       float alpha) {
+    DrawItem it = context_;
+    it.kind = DrawItem::Kind::Text;
+    it.lines = std::move(lines);
+    it.fontSize = fontSize;
+    it.alignment = alignment;
+    it.verticalPivot = verticalPivot;
+    it.world = world;
+    it.localRect = localRect;
+    it.alpha = alpha;
+    items.push_back(std::move(it));
+}
+
+std::vector<DrawItem> BuildDrawList() {
+    DrawList list;
+    UISystem* ui = UISystem::Find();
+    if (!ui) return {};
+    for (const Widget* w : ui->widgets()) {
+        if (!w || !w->IsAlive() || !w->isActiveAndEnabled()) continue;
+        const float a = w->finalAlpha();
+        if (a <= 0.001f) continue;
+        DrawItem ctx;
+        ctx.widget = w;
+        const Panel* p = w->panel();
+        ctx.panelDepth = p ? p->depth : 0;
+        ctx.depth = w->depth;
+        ctx.order = w->widgetOrder();
+        if (!ClipOf(w->gameObject(), ctx.clipped, ctx.clip)) continue;
+        if (ctx.clipped && !BoundsOf(w->worldCorners()).Overlaps(ctx.clip)) continue;
+        list.context_ = ctx;
+        Color c = w->color;
+        c.a = a;
+        w->Fill(list, c);
+    }
+    std::stable_sort(list.items.begin(), list.items.end(), [](const DrawItem& x, const DrawItem& y) {
+        if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
+        if (x.depth != y.depth) return x.depth < y.depth;
+        return x.order < y.order;
+    });
+    return std::move(list.items);
+}
+
+Color FlatColorFor(std::string_view name) {
+    // FNV-1a, then a hue on a bright, fairly saturated wheel so neighbours stay apart.
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : name) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    const float hue = float(h % 360u) / 60.0f;
+    const float s = 0.55f, v = 0.85f;
+    const float c = v * s;
+    const float x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1));
+    const float m = v - c;
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
+    }
+    return {r + m, g + m, b + m, 1};
+}
+
+std::array<Vector2, 4> UVsFor(const Texture& tex, float x, float y, float w, float h) {
+    const float tw = tex.width > 0 ? float(tex.width) : 1, th = tex.height > 0 ? float(tex.height) : 1;
+    const float u0 = x / tw, u1 = (x + w) / tw, v0 = y / th, v1 = (y + h) / th;
+    return {Vector2{u0, v1}, Vector2{u0, v0}, Vector2{u1, v0}, Vector2{u1, v1}};
+}
+
+}  // namespace engine

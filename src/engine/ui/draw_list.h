@@ -1,0 +1,84 @@
+// What the renderer draws in a frame: textured or flat quads and text, back to front.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/resources.h"
+#include "engine/transform.h"
+
+namespace engine {
+
+class Widget;
+
+// Label text after markup: lines of runs, each run in one colour.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool operator==(const TextRun&) const = default;
+};
+struct TextLine {
+    std::vector<TextRun> runs;
+    bool operator==(const TextLine&) const = default;
+};
+
+enum class TextAlignment { Automatic, Left, Center, Right };
+
+struct DrawItem {
+    enum class Kind { Quad, Text };
+    Kind kind = Kind::Quad;
+    const Widget* widget = nullptr;
+    int panelDepth = 0;
+    int depth = 0;
+    uint64_t order = 0;
+    bool clipped = false;
+    Rect clip;  // screen pixels, when clipped
+
+    // quads
+    std::array<Vector2, 4> corners{};  // screen pixels: lower-left, upper-left, upper-right, lower-right
+    std::array<Vector2, 4> uv{};       // texture coordinates, (0, 0) at the texture's upper-left
+    std::shared_ptr<Texture> texture;  // none: a flat quad in `color`
+    Color color;
+
+    // text (laid out by the renderer, which knows the font)
+    std::shared_ptr<const std::vector<TextLine>> lines;
+    int fontSize = 0;                               // local units
+    TextAlignment alignment = TextAlignment::Left;  // resolved: Left, Center or Right
+    float verticalPivot = 0.5f;                     // 0 bottom, 0.5 centre, 1 top of the widget's rectangle
+    Affine2D world;                                 // local units to screen pixels
+    Rect localRect;                                 // the widget's rectangle
+    float alpha = 1;                                // multiplies every run's alpha
+};
+
+class DrawList {
+  public:
+    // Called by Widget::Fill.
+    void AddQuad(const std::array<Vector3, 4>& worldCorners, const std::array<Vector2, 4>& uv,
+                 std::shared_ptr<Texture> texture, Color color);
+    void AddFlatQuad(const std::array<Vector3, 4>& worldCorners, Color color);
+    void AddText(std::shared_ptr<const std::vector<TextLine>> lines, int fontSize, TextAlignment alignment,
+                 float verticalPivot, const Affine2D& world, Rect localRect, float alpha);
+
+    std::vector<DrawItem> items;
+
+  private:
+    friend std::vector<DrawItem> BuildDrawList();
+    DrawItem context_;  // depth, order and clip of the widget being filled
+};
+
+// Every visible widget of the current engine, sorted back to front: panel depth, then widget
+// depth, then creation order. Widgets clipped away entirely are left out.
+std::vector<DrawItem> BuildDrawList();
+
+// Colour that stands in for a missing texture or sprite, derived from its name.
+Color FlatColorFor(std::string_view name);
+
+// Texture coordinates of a rectangle of a texture (pixels, y down) for the quad corner order.
+std::array<Vector2, 4> UVsFor(const Texture& tex, float x, float y, float w, float h);
+
+}  // namespace engine

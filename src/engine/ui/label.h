@@ -1,0 +1,47 @@
+// A text label: font size, colour, alignment, line breaks ("\n") and inline colour markup.
+//
+// Markup: "[RRGGBB]" starts text in that colour, "[-]" goes back to the colour before it; the
+// colours nest. Anything else in brackets is shown as typed. Text from players or the server is
+// set with SetPlainText (or with supportEncoding off): then brackets are never read as markup.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/draw_list.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+
+// Splits the text into lines and colour runs; base is the colour outside any markup.
+std::vector<TextLine> ParseMarkup(std::string_view text, Color base, bool encoding);
+
+class Label : public Widget {
+  public:
+    // text
+    const std::string& text() const { return text_; }
+    void SetText(std::string t);
+    void SetPlainText(std::string t);  // shown exactly as typed
+    bool supportEncoding() const { return encoding_; }
+    void SetSupportEncoding(bool on);
+
+    // look
+    int fontSize = 24;                                   // local units
+    TextAlignment alignment = TextAlignment::Automatic;  // Automatic follows the pivot
+    TextAlignment resolvedAlignment() const;
+
+    // The parsed lines in the current colour (cached until the text, mode or colour change).
+    std::shared_ptr<const std::vector<TextLine>> lines() const;
+
+    void Fill(DrawList& out, Color finalColor) const override;
+
+  private:
+    std::string text_;
+    bool encoding_ = true;
+    mutable std::shared_ptr<const std::vector<TextLine>> lines_;
+    mutable Color linesColor_;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// A sprite from an atlas by name; simple or filled (a share of it drawn, for bars and clocks).
+// A sprite missing from its atlas (or without an atlas) draws as a flat quad of a colour derived
+// from its name; an empty name or "None" draws nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ui/atlas.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+
+class Sprite : public Widget {
+  public:
+    enum class Type { Simple, Filled };
+    enum class FillDirection { Horizontal, Vertical };
+
+    // source
+    std::shared_ptr<Atlas> atlas;
+    std::string spriteName;
+    void SetAtlas(const std::string& atlasName) { atlas = Atlas::Find(atlasName); }
+    const AtlasSprite* GetAtlasSprite() const;
+
+    // filling
+    Type type = Type::Simple;
+    FillDirection fillDirection = FillDirection::Horizontal;
+    bool invert = false;  // fill from the right (or top) instead
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float f) { fillAmount_ = Mathf::Clamp01(f); }
+
+    void MakePixelPerfect() override;  // the sprite's own size
+    void Fill(DrawList& out, Color finalColor) const override;
+
+  private:
+    float fillAmount_ = 1;
+};
+
+}  // namespace engine

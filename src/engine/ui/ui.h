@@ -1,0 +1,20 @@
+// The widget toolkit in one include: widgets, panels, roots, controls, layouts and scroll views.
+#pragma once
+
+#include "engine/physics.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/button.h"
+#include "engine/ui/click_listener.h"
+#include "engine/ui/delegates.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/progress_bar.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_texture.h"
+#include "engine/ui/widget.h"

@@ -1,0 +1,32 @@
+#include "engine/ui/ui_texture.h"
+
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+
+bool UITexture::SetTexturePath(const std::string& path) {
+    texturePath = path;
+    mainTexture = Resources::LoadTexture(path);
+    return mainTexture != nullptr;
+}
+
+void UITexture::MakePixelPerfect() {
+    if (mainTexture && mainTexture->width > 0) SetDimensions(mainTexture->width, mainTexture->height);
+}
+
+void UITexture::Fill(DrawList& out, Color c) const {
+    auto corners = WorldCornersOf(drawRegion);
+    if (!mainTexture) {
+        if (texturePath.empty()) return;
+        Color flat = FlatColorFor(texturePath);
+        out.AddFlatQuad(corners, {flat.r * c.r, flat.g * c.g, flat.b * c.b, c.a});
+        return;
+    }
+    const DrawRegion& r = drawRegion;
+    const float tw = float(mainTexture->width), th = float(mainTexture->height);
+    out.AddQuad(corners,
+                UVsFor(*mainTexture, tw * r.x0, th * (1.0f - r.y1), tw * (r.x1 - r.x0), th * (r.y1 - r.y0)),
+                mainTexture, c);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "framework/boot_content.h"
+
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/templates.h"
+#include "framework/game_init.h"
+#include "framework/game_manager.h"
+#include "framework/qp_pool_manager.h"
+#include "meta/drone_manager.h"
+#include "meta/onboarding_manager.h"
+
+namespace Boot {
+
+const std::vector<std::string>& ManagerTemplatePaths() {
+    static const std::vector<std::string> paths = {
+        "Managers/DroneManager",
+        "Managers/GameManager",
+        "Managers/OnboardingManager",
+        "Managers/QPPoolManager",
+    };
+    return paths;
+}
+
+namespace {
+template <class T>
+void RegisterManager(const std::string& path) {
+    engine::Templates::Register(path, [](engine::GameObject& root) { root.AddComponent<T>(); });
+}
+
+void BuildSplashScene() {
+    auto* boot = engine::GameObject::Create("GameInit");
+    auto* init = boot->AddComponent<GameInit>();
+    for (const auto& path : ManagerTemplatePaths()) init->InitPrefabs.push_back(engine::Templates::Find(path));
+}
+
+void BuildGuardedScene() { engine::GameObject::Create("GameIntegrityManager")->AddComponent<GameIntegrityManager>(); }
+}  // namespace
+
+void RegisterContent() {
+    RegisterManager<DroneManager>("Managers/DroneManager");
+    RegisterManager<GameManager>("Managers/GameManager");
+    RegisterManager<OnboardingManager>("Managers/OnboardingManager");
+    RegisterManager<QPPoolManager>("Managers/QPPoolManager");
+    engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
+    engine::SceneRegistry::Register("MainMenuScene", BuildGuardedScene);
+    engine::SceneRegistry::Register("GameScene", BuildGuardedScene);
+}
+
+}  // namespace Boot

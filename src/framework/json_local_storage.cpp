@@ -1,0 +1,189 @@
+#include "framework/json_local_storage.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "engine/log.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+
+using platform::Files;
+using platform::JsonValue;
+
+namespace {
+
+// Conversions of a stored value, as the keys were written with one kind and may be read as another.
+int64_t ToInt64(const JsonValue& v) {
+    switch (v.type()) {
+        case JsonValue::value_t::null: return 0;
+        case JsonValue::value_t::boolean: return v.get<bool>() ? 1 : 0;
+        case JsonValue::value_t::number_integer: return v.get<int64_t>();
+        case JsonValue::value_t::number_unsigned: {
+            const auto u = v.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                throw platform::OverflowError("Value was either too large or too small for an Int64.");
+            return static_cast<int64_t>(u);
+        }
+        case JsonValue::value_t::number_float: return platform::RoundToInt64(v.get<double>());
+        case JsonValue::value_t::string: return platform::ParseInt64(v.get_ref<const std::string&>());
+        default: throw platform::JsonCastError("A stored list or object is no number");
+    }
+}
+
+int32_t ToInt32(const JsonValue& v) {
+    if (v.is_number_float()) return platform::RoundToInt32(v.get<double>());
+    if (v.is_string()) return platform::ParseInt32(v.get_ref<const std::string&>());
+    return platform::CheckedInt32(ToInt64(v));
+}
+
+float ToFloat(const JsonValue& v) {
+    if (v.is_number_float()) return static_cast<float>(v.get<double>());
+    if (v.is_string()) return platform::ParseFloat(v.get_ref<const std::string&>());
+    return static_cast<float>(ToInt64(v));
+}
+
+}  // namespace
+
+std::string JSONLocalStorage::FILE_ROOT_PATH() { return Files::CachePath(); }
+
+JSONLocalStorage::JSONLocalStorage(const std::string& productName) { Initialize(productName); }
+
+std::string JSONLocalStorage::FilePath() const {
+    return Files::Join(Files::Join(FILE_ROOT_PATH(), ProductName), FILENAME);
+}
+
+// ---- reads
+
+const JsonValue* JSONLocalStorage::Get(const std::string& key) const {
+    if (!DATA.is_object()) return nullptr;
+    const auto it = DATA.find(key);
+    return it == DATA.end() ? nullptr : &*it;
+}
+
+int32_t JSONLocalStorage::GetInt(const std::string& key) {
+    const JsonValue* v = Get(key);
+    return v ? ToInt32(*v) : DEFAULT_INT;
+}
+
+float JSONLocalStorage::GetFloat(const std::string& key) {
+    const JsonValue* v = Get(key);
+    return v ? ToFloat(*v) : DEFAULT_FLOAT;
+}
+
+int64_t JSONLocalStorage::GetLong(const std::string& key) {
+    const JsonValue* v = Get(key);
+    return v ? ToInt64(*v) : DEFAULT_LONG;
+}
+
+std::optional<std::string> JSONLocalStorage::GetString(const std::string& key) {
+    const JsonValue* v = Get(key);
+    if (!v) return std::nullopt;
+    return platform::TextForm(*v);
+}
+
+bool JSONLocalStorage::HasKey(const std::string& key) { return Get(key) != nullptr; }
+
+// ---- writes
+
+void JSONLocalStorage::SetInt(const std::string& key, int32_t value) {
+    DATA[key] = value;
+    Save();
+}
+
+void JSONLocalStorage::SetLong(const std::string& key, int64_t value) {
+    DATA[key] = value;
+    Save();
+}
+
+void JSONLocalStorage::SetFloat(const std::string& key, float value) {
+    DATA[key] = platform::JsonFloat(value);
+    Save();
+}
+
+void JSONLocalStorage::SetString(const std::string& key, const std::string& value) {
+    DATA[key] = value;
+    Save();
+}
+
+void JSONLocalStorage::DeleteKey(const std::string& key) {
+    if (!HasKey(key)) return;
+    DATA.erase(key);
+    Save();
+}
+
+void JSONLocalStorage::DeleteAll() {
+    DATA = platform::JsonDict::object();
+    Save();
+    DeleteFiles();
+}
+
+void JSONLocalStorage::Save() { WriteDataToFile(); }
+
+platform::JsonDict JSONLocalStorage::GetSerializedData() { return DATA; }
+
+platform::JsonDict JSONLocalStorage::GetSerializedDataForHash() { return DATA; }
+
+// ---- file
+
+void JSONLocalStorage::Initialize(const std::string& productName) {
+    ProductName = productName;
+    Files::ProductPath(ProductName);  // owner-only
+    ReadDataFromFile();
+    if (DATA.is_null()) DATA = platform::JsonDict::object();
+}
+
+void JSONLocalStorage::ReadDataFromFile() {
+    std::string error;
+    const std::optional<std::string> text = Files::ReadAllText(FilePath(), &error);
+    if (!text && !error.empty()) {
+        engine::Debug::LogError("[JSONLocalStorage] Error in ReadDataFromFile - " + error);
+        KeepAside(error);
+    }
+    Deserialize(text);
+    if (text && !text->empty() && DATA.is_null()) {
+        engine::Debug::LogError("[JSONLocalStorage] Error in ReadDataFromFile - the file does not hold a JSON object");
+        KeepAside("not a JSON object");
+    }
+}
+
+void JSONLocalStorage::Deserialize(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        DATA = platform::JsonDict::object();
+        return;
+    }
+    auto parsed = platform::TryParseDictionary(*text);
+    DATA = parsed ? std::move(*parsed) : JsonValue(nullptr);
+}
+
+std::optional<std::string> JSONLocalStorage::Serialize(const platform::JsonDict& dictionary) {
+    if (dictionary.is_null()) return std::nullopt;
+    return platform::SerializeJSON(dictionary);
+}
+
+void JSONLocalStorage::WriteDataToFile() {
+    std::string error;
+    try {
+        const auto text = Serialize(DATA);
+        if (!text) return;
+        if (Files::WriteAllTextAtomic(FilePath(), *text, &error)) return;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    // The change stays in memory and goes out with the next successful save.
+    engine::Debug::LogError("[JSONLocalStorage] Error in WriteDataToFile - " + error);
+}
+
+void JSONLocalStorage::KeepAside(const std::string& reason) {
+    const std::string path = FilePath();
+    const std::string stem = path + ".unreadable-" + std::to_string(platform::Clock::UtcNowSeconds());
+    std::string aside = stem;
+    for (int n = 1; Files::Exists(aside); ++n) aside = stem + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        engine::Debug::LogWarning("[JSONLocalStorage] The unreadable store file (" + reason + ") was kept as " + aside);
+    } else {
+        engine::Debug::LogError("[JSONLocalStorage] Could not keep the unreadable store file aside: " + path);
+    }
+}

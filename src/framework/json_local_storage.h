@@ -1,0 +1,53 @@
+// The store that keeps a string-keyed dictionary and mirrors it in one JSON text file per product,
+// replaced atomically on every change.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "framework/local_storage.h"
+#include "platform/json_dict.h"
+
+class JSONLocalStorage : public LocalStorage {
+public:
+    static constexpr const char* FILENAME = "e91e9171-5352-4e90-8369-edc2ada14307";  // of every store
+    static std::string FILE_ROOT_PATH();  // the platform's temporary cache folder
+
+    explicit JSONLocalStorage(const std::string& productName);
+
+    platform::JsonDict DATA;  // an object; null only while a file is being read
+
+    // LocalStorage
+    int32_t GetInt(const std::string& key) override;
+    float GetFloat(const std::string& key) override;
+    int64_t GetLong(const std::string& key) override;
+    std::optional<std::string> GetString(const std::string& key) override;
+    void SetInt(const std::string& key, int32_t value) override;
+    void SetLong(const std::string& key, int64_t value) override;
+    void SetFloat(const std::string& key, float value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void Initialize(const std::string& productName) override;
+    bool HasKey(const std::string& key) override;
+    void Save() override;
+    bool ValidateStorage() override { return true; }
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    platform::JsonDict GetSerializedData() override;
+    platform::JsonDict GetSerializedDataForHash() override;
+
+    // file
+    std::string FilePath() const;  // <cache>/<product>/<FILENAME>
+    virtual void ReadDataFromFile();
+    virtual void Deserialize(const std::optional<std::string>& text);  // null DATA unless an object
+    virtual void WriteDataToFile();
+    virtual std::optional<std::string> Serialize(const platform::JsonDict& dictionary);  // none for null
+    const platform::JsonValue* Get(const std::string& key) const;  // none when absent
+
+protected:
+    struct DeferInitialize {};
+    JSONLocalStorage(DeferInitialize) {}  // a subclass initialises once its overrides are in place
+
+private:
+    // An unreadable or broken file is moved aside so the next save cannot overwrite it.
+    void KeepAside(const std::string& reason);
+};

@@ -1,0 +1,126 @@
+#include "framework/qp_pool_manager.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+QPPoolManager* QPPoolManager::instance = nullptr;
+
+namespace {
+// Gated like the rest of the game's diagnostics; kept local until the utility logger exists.
+void PoolError(const std::string& message) { engine::Debug::LogError("[QPPoolManager] " + message); }
+}  // namespace
+
+void QPSimplePoolable::Awake() {
+    gameObj = gameObject();
+    trans = &gameObject()->transform();
+}
+
+void QPSimplePoolable::Pool() {
+    if (QPPoolManager::instance) QPPoolManager::instance->Pool(this);
+}
+
+QPSimplePoolable* QPSimplePoolable::Make(const engine::Template& tpl, engine::Vector3 origin) {
+    engine::GameObject* go = engine::Instantiate(tpl, origin, nullptr);
+    go->transform().SetRotationZ(0);
+    auto* p = go->GetComponent<QPSimplePoolable>();
+    if (p) p->SetTemplate(&tpl);
+    return p;
+}
+
+void QPPoolManager::Awake() {
+    instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void QPPoolManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+QPSimplePoolable* QPPoolManager::Get(const engine::Template& tpl, engine::Vector3 pos, engine::GameObject* parent) {
+    auto it = pools.find(&tpl);
+    if (it != pools.end() && !it->second.empty()) {
+        engine::Handle<QPSimplePoolable> h = it->second.front();
+        it->second.pop_front();
+        if (QPSimplePoolable* p = h.get()) return Activate(p, pos, parent, false);
+        // A cached instance destroyed with a scene is replaced by a fresh one.
+    }
+    QPSimplePoolable* fresh = QPSimplePoolable::Make(tpl, pos);
+    return Activate(fresh, pos, parent, true);
+}
+
+QPSimplePoolable* QPPoolManager::GetOnlyFromCached(const engine::Template& tpl, engine::Vector3 pos,
+                                                   engine::GameObject* parent) {
+    auto it = pools.find(&tpl);
+    while (it != pools.end() && !it->second.empty()) {
+        engine::Handle<QPSimplePoolable> h = it->second.front();
+        it->second.pop_front();
+        if (QPSimplePoolable* p = h.get()) return Activate(p, pos, parent, false);
+    }
+    PoolError("not in pool");
+    return nullptr;
+}
+
+QPSimplePoolable* QPPoolManager::Activate(QPSimplePoolable* p, engine::Vector3 pos, engine::GameObject* parent,
+                                          bool fresh) {
+    if (!p) {
+        PoolError("THIS ONE! has no poolable component");
+        return nullptr;
+    }
+    engine::GameObject* go = p->gameObject();
+    if (!fresh) go->transform().SetPosition(pos);
+    go->SetParent(parent, true);
+    if (parent) go->layer = parent->layer;
+    go->SetActive(true);
+    return p;
+}
+
+void QPPoolManager::Pool(QPPoolable* pooled) {
+    if (!pooled || !pooled->gObj()) return;
+    pooled->gObj()->SetActive(false);
+    const engine::Template* t = pooled->templateOf();
+    if (!t) return;  // made without a template: only deactivated
+    auto* simple = dynamic_cast<QPSimplePoolable*>(pooled);
+    if (!simple) return;
+    auto& list = pools[t];
+    for (const auto& h : list)
+        if (h.get() == simple) return;  // already cached
+    list.push_back(engine::Handle<QPSimplePoolable>(simple));
+    simple->gObj()->SetParent(gameObject(), true);
+}
+
+void QPPoolManager::Warm(const engine::Template& tpl) {
+    engine::GameObject* go = engine::Instantiate(tpl, engine::Vector3::zero(), nullptr);
+    auto* p = go->GetComponent<QPSimplePoolable>();
+    if (!p) {
+        PoolError("Trying to warm " + go->name() + " but it isn't poolable.");
+        engine::DestroyImmediate(go);
+        return;
+    }
+    p->SetTemplate(&tpl);
+    Pool(p);
+}
+
+void QPPoolManager::Warm(const engine::Template& tpl, int count) {
+    for (int i = 0; i < count; ++i) Warm(tpl);
+}
+
+void QPPoolManager::Clean() {
+    for (auto& [t, list] : pools) Clean(*t);
+}
+
+void QPPoolManager::Clean(const engine::Template& tpl) {
+    auto it = pools.find(&tpl);
+    if (it == pools.end()) return;
+    // The entries stay: Get replaces a destroyed entry when it meets one.
+    for (auto& h : it->second)
+        if (auto* p = h.get()) engine::Destroy(p->gameObject());
+}
+
+size_t QPPoolManager::CachedCount(const engine::Template& tpl) const {
+    auto it = pools.find(&tpl);
+    if (it == pools.end()) return 0;
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                             [](const auto& h) { return static_cast<bool>(h); }));
+}

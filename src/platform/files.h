@@ -1,0 +1,39 @@
+// Files under the application's cache folder: owner-only folders, whole-file reads, and atomic
+// replacement (a crash leaves the old file or the new one, never half a file).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Files {
+public:
+    // folders (created 0700 when missing)
+    static std::string CachePath();                          // engine::Application::temporaryCachePath()
+    static std::string ProductPath(std::string_view product);  // the cache folder / product ("Zelvana")
+    static std::string Join(std::string_view a, std::string_view b);
+    static bool CreateDirectory(const std::string& path, std::string* error = nullptr);  // with parents
+
+    // queries
+    static bool Exists(const std::string& path);           // a regular file
+    static bool DirectoryExists(const std::string& path);
+    static std::vector<std::string> List(const std::string& folder);  // entry names, sorted
+
+    // reading: none when the file is missing or cannot be read (error set in the second case)
+    static std::optional<std::string> ReadAllText(const std::string& path, std::string* error = nullptr);
+
+    // writing (files 0600). A failure reports false with the reason and leaves the old file intact.
+    static bool WriteAllTextAtomic(const std::string& path, std::string_view contents,
+                                   std::string* error = nullptr);
+    static bool Append(const std::string& path, std::string_view contents, std::string* error = nullptr);
+    static bool Delete(const std::string& path, std::string* error = nullptr);  // true when gone
+
+    // test seam: the next n atomic writes fail after the temporary file is written, before the rename
+    static void FailNextWritesForTests(int n);
+    static void ResetForTests();
+};
+
+}  // namespace platform

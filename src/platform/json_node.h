@@ -1,0 +1,140 @@
+// The typed JSON value of configuration records and saves: case-sensitive keys, a default for every
+// missing key (0, false, "", an empty array, a new empty object), integers rounded half to even.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/enum_names.h"
+#include "platform/errors.h"
+#include "platform/json_dict.h"
+
+namespace platform {
+
+// Holds its value (copies are deep). Readers throw JsonError for a value of the wrong kind: text
+// that is not a number where a number is expected, a non-object where an object is expected.
+// JSON null reads like a missing key.
+class JSONNode {
+public:
+    JSONNode();                         // an empty object
+    explicit JSONNode(JsonValue value);
+    static JSONNode Object();
+    static JSONNode Array();
+
+    // parsing
+    static JSONNode Parse(std::string_view text);  // any value; JsonParseError when not JSON
+    static std::optional<JSONNode> TryParseObject(std::string_view text);  // none unless an object
+
+    // kind
+    bool IsObject() const;
+    bool IsArray() const;
+    bool IsString() const;
+    bool IsNumber() const;
+    bool IsBool() const;
+    bool IsNull() const;
+    size_t Count() const;  // members of an object, elements of an array, else 0
+
+    // this value, converted
+    int32_t AsInt() const;          // numbers and numeric text, rounded half to even
+    int64_t AsLong() const;
+    float AsFloat() const;
+    double AsDouble() const;
+    int32_t AsIntTruncated() const;  // a float field read as an integer: toward zero
+    bool AsBool() const;            // a truth value, or the text "true"/"false" (any case)
+    std::string AsString() const;   // texts; numbers and truth values as their text form
+    std::vector<JSONNode> AsArray() const;  // the elements; empty unless an array
+    template <class E>
+    E AsEnum(const EnumTable<E>& table) const {
+        const std::string name = AsString();
+        if (auto v = EnumFromName(name, table)) return *v;
+        throw JsonError("'" + name + "' is not a member name");
+    }
+
+    // members of an object; a missing key (or null) gives the default of the kind
+    bool HasKey(std::string_view key) const;
+    std::vector<std::string> Keys() const;           // in document order
+    JSONNode Get(std::string_view key) const;        // null node when missing
+    JSONNode At(std::string_view key) const;         // required: JsonError when missing
+    int32_t GetInt(std::string_view key) const;
+    int64_t GetLong(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    double GetDouble(std::string_view key) const;
+    int32_t GetIntTruncated(std::string_view key) const;
+    bool GetBool(std::string_view key) const;
+    std::string GetString(std::string_view key) const;
+    JSONNode GetObject(std::string_view key) const;  // a new empty object when missing
+    std::vector<JSONNode> GetArray(std::string_view key) const;  // empty when missing or not an array
+    template <class E>
+    E GetEnum(std::string_view key, const EnumTable<E>& table) const {
+        return Get(key).AsEnum(table);  // missing reads as "", which is no member
+    }
+    // for records that map an empty name to a default member
+    template <class E>
+    E GetEnum(std::string_view key, const EnumTable<E>& table, E whenEmpty) const {
+        const JSONNode v = Get(key);
+        if (v.AsString().empty()) return whenEmpty;
+        return v.AsEnum(table);
+    }
+
+    // arrays under a key, converted element by element (empty when missing or not an array)
+    std::vector<int32_t> GetIntArray(std::string_view key) const;
+    std::vector<int64_t> GetLongArray(std::string_view key) const;
+    std::vector<float> GetFloatArray(std::string_view key) const;
+    std::vector<double> GetDoubleArray(std::string_view key) const;
+    std::vector<bool> GetBoolArray(std::string_view key) const;
+    std::vector<std::string> GetStringArray(std::string_view key) const;  // any element as its text
+    std::vector<std::vector<int32_t>> GetIntArrays(std::string_view key) const;
+    std::vector<std::vector<float>> GetFloatArrays(std::string_view key) const;
+
+    // elements of an array
+    JSONNode ElementAt(size_t index) const;  // JsonError when out of range or not an array
+
+    // writing (a null node becomes an object or array on first write; JsonError for other kinds)
+    JSONNode& Set(std::string_view key, int32_t value);
+    JSONNode& Set(std::string_view key, int64_t value);
+    JSONNode& Set(std::string_view key, bool value);
+    JSONNode& Set(std::string_view key, float value);  // written in its shortest form (0.33)
+    JSONNode& Set(std::string_view key, double value);
+    JSONNode& Set(std::string_view key, const char* value);
+    JSONNode& Set(std::string_view key, std::string value);
+    JSONNode& Set(std::string_view key, JSONNode value);
+    template <class E>
+    JSONNode& SetEnum(std::string_view key, E value, const EnumTable<E>& table) {
+        return Set(key, std::string(EnumToName(value, table)));
+    }
+    bool Remove(std::string_view key);
+
+    JSONNode& Add(int32_t value);
+    JSONNode& Add(int64_t value);
+    JSONNode& Add(bool value);
+    JSONNode& Add(float value);
+    JSONNode& Add(double value);
+    JSONNode& Add(const char* value);
+    JSONNode& Add(std::string value);
+    JSONNode& Add(JSONNode value);
+
+    // text
+    std::string ToString() const;            // compact, in document order
+    std::string ToString(int indent) const;  // pretty
+
+    // the underlying document
+    const JsonValue& raw() const { return value_; }
+    JsonValue& raw() { return value_; }
+
+    bool operator==(const JSONNode& other) const { return value_ == other.value_; }
+
+private:
+    const JsonValue* FindMember(std::string_view key) const;
+    JsonValue& ObjectForWrite();
+    JsonValue& ArrayForWrite();
+
+    JsonValue value_;
+};
+
+using JSONObject = JSONNode;
+using JSONArray = JSONNode;
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "profile/player_data.h"
+
+void PlayerData::Init() { initialised_ = true; }

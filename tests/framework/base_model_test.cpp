@@ -1,0 +1,100 @@
+// Models and configurations of the in-house framework.
+#include <gtest/gtest.h>
+
+#include "framework/base_config.h"
+#include "platform/errors.h"
+#include "support/platform_fixture.h"
+
+using Kestrel::Core::BaseConfig;
+using Kestrel::Core::BaseConfigManager;
+using Kestrel::Core::BaseModel;
+
+namespace zvtest {
+namespace {
+
+BaseModel Model(const char* json) {
+    return BaseModel(std::make_shared<platform::JsonDict>(platform::JsonDict::parse(json)));
+}
+
+TEST(BaseModelReaders, WholeNumberFractionAndTruthValue) {
+    BaseModel m = Model(R"({"n": 3, "f": 2.5, "b": true, "s": "x", "list": ["a", 1, "b", null], "z": null})");
+    EXPECT_EQ(m.GetInt("n"), 3);
+    EXPECT_FALSE(m.GetString("n").has_value());
+    EXPECT_EQ(m.GetAsString("n"), "3");
+    EXPECT_THROW(m.GetBool("n"), platform::JsonError);
+    EXPECT_FLOAT_EQ(m.GetFloat("f"), 2.5f);
+    EXPECT_ANY_THROW(m.GetInt("f"));
+    EXPECT_TRUE(m.GetBool("b"));
+    EXPECT_ANY_THROW(m.GetInt("b"));
+    EXPECT_EQ(m.GetStringList("list"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(m.GetStringList("missing").empty());
+    EXPECT_TRUE(m.GetStringList("n").empty());
+    EXPECT_TRUE(m.HasKey("z"));
+    EXPECT_EQ(m.GetInt("missing"), 0);
+}
+
+TEST(BaseModelReaders, ModelWithoutDocumentAnswersAsMissingAndSetDoesNothing) {
+    BaseModel m;
+    m.Set("a", 1);
+    EXPECT_FALSE(m.HasKey("a"));
+    EXPECT_EQ(m.GetInt("a"), 0);
+    EXPECT_FALSE(m.Id().has_value());
+}
+
+TEST(BaseModelReaders, ItemsShareTheDocument) {
+    auto doc = std::make_shared<platform::JsonDict>(platform::JsonDict::parse(R"({"items": [{"id": "a"}, 5, {"id": "b"}], "obj": {}})"));
+    BaseModel m(doc);
+    std::function<std::shared_ptr<BaseModel>(BaseModel::Doc)> conv = [](BaseModel::Doc d) {
+        return std::make_shared<BaseModel>(d);
+    };
+    auto items = m.GetModelListFromArray<BaseModel>("items", conv);
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->size(), 2u);
+    EXPECT_EQ((*items)[1]->Id(), "b");
+    (*items)[0]->Set("id", "changed");
+    EXPECT_EQ((*doc)["items"][0]["id"], "changed");
+    EXPECT_FALSE(m.GetModelListFromArray<BaseModel>("obj", conv).has_value());
+}
+
+class TestConfig : public BaseConfig<TestConfig, BaseModel> {
+public:
+    std::string ResourceName() const override { return "TestConfigDoc"; }
+    std::string RootKey() const override { return "entries"; }
+    std::shared_ptr<BaseModel> ItemConverter(Doc d) const override { return std::make_shared<BaseModel>(d); }
+    std::optional<platform::JsonDict> DeserializeFunc(const std::string&) const override {
+        ++loads;
+        return platform::JsonDict::parse(R"({"entries": [{"id": "p1"}, 2, {"id": "p2"}]})");
+    }
+    static inline int loads = 0;
+};
+
+class OtherConfig : public BaseConfig<OtherConfig, BaseModel> {
+public:
+    std::string ResourceName() const override { return "OtherDoc"; }
+    std::string RootKey() const override { return "entries"; }
+    std::shared_ptr<BaseModel> ItemConverter(Doc d) const override { return std::make_shared<BaseModel>(d); }
+    std::optional<platform::JsonDict> DeserializeFunc(const std::string&) const override {
+        return platform::JsonDict::parse(R"({"entries": {"id": "not a list"}})");
+    }
+};
+
+TEST(BaseConfigInstance, OneInstanceLoadedAndRegisteredOnce) {
+    BaseConfigManager::ResetForTests();
+    TestConfig::ResetForTests();
+    OtherConfig::ResetForTests();
+    auto a = TestConfig::Instance();
+    auto b = TestConfig::Instance();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(TestConfig::loads, 1);
+    ASSERT_TRUE(a->Items().has_value());
+    EXPECT_EQ(a->Items()->size(), 2u);
+    auto other = OtherConfig::Instance();
+    EXPECT_FALSE(other->Items().has_value());
+    EXPECT_EQ(BaseConfigManager::Configurations().size(), 2u);
+    EXPECT_EQ(BaseConfigManager::GetConfiguration("TestConfigDoc"), a);
+    EXPECT_EQ(BaseConfigManager::GetConfiguration("testconfigdoc"), nullptr);
+    BaseConfigManager::ResetForTests();
+}
+
+}  // namespace
+}  // namespace zvtest

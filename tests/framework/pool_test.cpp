@@ -1,0 +1,89 @@
+// Object pools: first-in first-out reuse, no double entries, destroyed entries replaced, warming.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "framework/qp_pool_manager.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace zvtest {
+namespace {
+
+struct Shot : Behaviour {};
+
+class Pools : public EngineFixture {
+protected:
+    QPPoolManager* pool = nullptr;
+    const Template* shot = nullptr;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        QPPoolManager::ResetForTests();
+        pool = GameObject::Create("pool")->AddComponent<QPPoolManager>();
+        shot = &Templates::Register("Prefabs/TestShot", [](GameObject& r) {
+            r.AddComponent<QPSimplePoolable>();
+            r.AddComponent<Shot>();
+        });
+    }
+};
+
+TEST_F(Pools, GetCreatesParentsAndActivatesThenReusesWhatWasPooled) {
+    auto* parent = GameObject::Create("road");
+    parent->layer = 7;
+    QPSimplePoolable* p = pool->Get(*shot, {5, 6, 0}, parent);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->gameObj->activeInHierarchy());
+    EXPECT_EQ(p->gameObj->parent(), parent);
+    EXPECT_EQ(p->gameObj->layer, 7);
+    EXPECT_NEAR(p->trans->position().x, 5, 1e-4);
+    p->Pool();
+    p->Pool();  // a second return keeps one entry
+    EXPECT_FALSE(p->gameObj->activeSelf());
+    EXPECT_EQ(pool->CachedCount(*shot), 1u);
+    EXPECT_EQ(pool->Get(*shot, {1, 1, 0}, nullptr), p);
+    EXPECT_EQ(pool->CachedCount(*shot), 0u);
+    EXPECT_NE(pool->Get<Shot>(*shot, nullptr), nullptr);
+}
+
+TEST_F(Pools, DestroyedCachedInstanceIsReplacedAndWarmingAddsExactly) {
+    pool->Warm(*shot, 30);
+    EXPECT_EQ(pool->CachedCount(*shot), 30u);
+    size_t before = engine_->objectCount();
+    for (int i = 0; i < 31; ++i) pool->Get(*shot, nullptr);
+    EXPECT_EQ(engine_->objectCount(), before + 1);  // one new instance for the 31st
+
+    QPSimplePoolable* p = pool->Get(*shot, nullptr);
+    p->Pool();
+    DestroyImmediate(p->gameObj);
+    QPSimplePoolable* fresh = pool->Get(*shot, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->IsAlive());
+}
+
+TEST_F(Pools, InstanceWithoutTemplateIsOnlyDeactivatedAndUnpoolableWarmIsRefused) {
+    auto* loose = GameObject::Create("loose")->AddComponent<QPSimplePoolable>();
+    loose->Pool();
+    EXPECT_FALSE(loose->gameObj->activeSelf());
+    EXPECT_EQ(loose->gameObj->parent(), nullptr);
+    const Template& plain = Templates::Register("Prefabs/TestPlain", [](GameObject& r) { r.AddComponent<Shot>(); });
+    pool->Warm(plain);
+    EXPECT_EQ(pool->CachedCount(plain), 0u);
+    EXPECT_TRUE(log_->ContainsError("but it isn't poolable."));
+    EXPECT_EQ(pool->GetOnlyFromCached(*shot, {}, nullptr), nullptr);
+}
+
+TEST_F(Pools, PooledInstancesSurviveASceneLoadAndActiveOnesDoNot) {
+    SceneRegistry::Register("PoolScene", [] {});
+    DontDestroyOnLoad(pool->gameObject());
+    QPSimplePoolable* kept = pool->Get(*shot, nullptr);
+    QPSimplePoolable* onRoad = pool->Get(*shot, nullptr);
+    kept->Pool();
+    Handle<QPSimplePoolable> road(onRoad);
+    engine_->LoadSceneNow("PoolScene");
+    EXPECT_FALSE(road);
+    EXPECT_EQ(pool->Get(*shot, nullptr), kept);
+}
+
+}  // namespace
+}  // namespace zvtest

@@ -1,0 +1,144 @@
+// The SDL renderer, headless: a small scene drawn into SDL's software renderer has the expected
+// colours at known widgets (PNG texture, stand-in colour, depth order, faded panel), writes a PNG
+// screenshot, and rasterises a label's text once, not every frame.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/sdl/png_loader.h"
+#include "app/sdl/sdl_context.h"
+#include "app/sdl/sdl_renderer.h"
+#include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/ui/ui.h"
+#include "support/ui_fixture.h"
+
+using namespace engine;
+
+namespace zvtest {
+namespace {
+
+class HeadlessRender : public UIFixture {
+  protected:
+    static void SetUpTestSuite() { sdl_ = new zvsdl::SdlContext(true); }
+    static void TearDownTestSuite() {
+        delete sdl_;
+        sdl_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(sdl_->ok()) << sdl_->error();
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zv_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "Textures");
+        Resources::SetRoot(dir_.string());
+        zvsdl::InstallTextureLoader();
+        UIFixture::SetUp();
+        target_ = std::make_unique<zvsdl::SoftwareTarget>(640, 1136);
+        ASSERT_TRUE(target_->ok());
+        renderer_ = std::make_unique<zvsdl::SdlRenderer>(target_->renderer(), ZV_FONT_FILE, false);
+        engine_->SetRenderer(renderer_.get());
+    }
+    void TearDown() override {
+        engine_->SetRenderer(nullptr);
+        UIFixture::TearDown();
+        renderer_.reset();
+        target_.reset();
+        Resources::SetTextureLoader(nullptr);
+        Resources::SetRoot("");
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A solid-colour PNG under the resource root.
+    void WritePng(const std::string& path, uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / (path + ".png")).string(), 8, 8, px));
+    }
+    template <class W>
+    W* Add(const std::string& name, int w, int h, int depth, Vector2 pos, GameObject* parent = nullptr) {
+        auto* go = GameObject::Create(name, parent ? parent : root);
+        go->transform().localPosition = {pos.x, pos.y, 0};
+        auto* widget = go->AddComponent<W>();
+        widget->SetDimensions(w, h);
+        widget->depth = depth;
+        return widget;
+    }
+    // Pixel at a screen point (origin lower-left) of the last frame.
+    SDL_Color Pixel(Vector2 screen) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(renderer_->ReadPixels(w, h, rgba));
+        const size_t i = (static_cast<size_t>(h - 1 - int(screen.y)) * w + int(screen.x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+    static void ExpectColor(SDL_Color got, Color want) {
+        EXPECT_NEAR(got.r, want.r * 255, 2);
+        EXPECT_NEAR(got.g, want.g * 255, 2);
+        EXPECT_NEAR(got.b, want.b * 255, 2);
+    }
+
+    static inline zvsdl::SdlContext* sdl_ = nullptr;
+    std::filesystem::path dir_;
+    std::unique_ptr<zvsdl::SoftwareTarget> target_;
+    std::unique_ptr<zvsdl::SdlRenderer> renderer_;
+};
+
+TEST_F(HeadlessRender, SceneColoursAtKnownWidgetsAndAScreenshot) {
+    WritePng("Textures/red", 255, 0, 0);
+    auto* tex = Add<UITexture>("tex", 200, 200, 1, {-150, 0});
+    ASSERT_TRUE(tex->SetTexturePath("Textures/red"));
+    auto* flat = Add<Sprite>("flat", 200, 200, 1, {150, 0});
+    flat->spriteName = "coin";  // no atlas: the stand-in colour
+    auto* over = Add<UITexture>("over", 100, 100, 2, {-150, 0});
+    over->texturePath = "Textures/missing";  // missing texture, drawn above the red one
+    auto* panelGo = GameObject::Create("hidden", root);
+    panelGo->AddComponent<Panel>()->alpha = 0;
+    Add<Sprite>("ghost", 100, 100, 9, {150, 300}, panelGo)->spriteName = "ghost";
+
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({-200, 60})), {1, 0, 0});                        // red texture
+    ExpectColor(Pixel(ScreenOf({-150, 0})), FlatColorFor("Textures/missing"));  // on top of it
+    ExpectColor(Pixel(ScreenOf({150, 0})), FlatColorFor("coin"));
+    ExpectColor(Pixel(ScreenOf({150, 300})), {0, 0, 0});  // faded panel: background
+    ExpectColor(Pixel(ScreenOf({0, -400})), {0, 0, 0});
+
+    const std::string shot = (dir_ / "shot.png").string();
+    ASSERT_TRUE(renderer_->SaveScreenshot(shot));
+    SDL_Surface* png = IMG_Load(shot.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 640);
+    EXPECT_EQ(png->h, 1136);
+    SDL_FreeSurface(png);
+}
+
+TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
+    auto* label = Add<Label>("score", 400, 60, 1, {0, 0});
+    label->fontSize = 40;
+    label->SetText("[FF0000]12[-]345");
+    StepFrames(5);
+    EXPECT_EQ(renderer_->text().rasterCount(), 2);  // "12" and "345"
+    label->SetText("[FF0000]12[-]346");
+    StepFrames(5);
+    EXPECT_EQ(renderer_->text().rasterCount(), 3);  // only the new run
+    // The red run sits left of centre, drawn in the markup colour.
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(renderer_->ReadPixels(w, h, rgba));
+    bool red = false;
+    for (int x = 220; x < 320 && !red; ++x)
+        for (int y = 550; y < 590 && !red; ++y) {
+            const size_t i = (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+            red = rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] < 60;
+        }
+    EXPECT_TRUE(red);
+}
+
+}  // namespace
+}  // namespace zvtest
