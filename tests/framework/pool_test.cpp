@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "framework/qp_pool_manager.h"
+#include "framework/template_object_pool.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -83,6 +84,42 @@ TEST_F(Pools, PooledInstancesSurviveASceneLoadAndActiveOnesDoNot) {
     engine_->LoadSceneNow("PoolScene");
     EXPECT_FALSE(road);
     EXPECT_EQ(pool->Get(*shot, nullptr), kept);
+}
+
+struct Woken : Behaviour {
+    static inline int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+
+TEST_F(Pools, TemplatePoolPrebuildsAsleepReusesAndDestroysStrangers) {
+    TemplateObjectPool::ResetForTests();
+    Woken::awakes = 0;
+    const Template& coin = Templates::Register("Prefabs/TestCoin", [](GameObject& r) { r.AddComponent<Woken>(); });
+    TemplateObjectPool* tp = TemplateObjectPool::instance();
+    ASSERT_NE(tp, nullptr);
+    EXPECT_EQ(tp->gameObject()->name(), "TemplateObjectPool");
+    tp->CreatePool(coin, 3);
+    EXPECT_EQ(tp->CountPooled(coin), 3);
+    EXPECT_EQ(Woken::awakes, 0);  // pre-built instances sleep until spawned
+    EXPECT_NE(tp->gameObject()->FindChild("TestCoin1"), nullptr);
+    auto* parent = GameObject::Create("parent");
+    GameObject* a = tp->Spawn(coin, parent, {2, 3, 0});
+    EXPECT_EQ(Woken::awakes, 1);
+    EXPECT_TRUE(tp->IsSpawned(a));
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_EQ(tp->CountSpawned(coin), 1);
+    tp->Recycle(a);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(tp->CountPooled(coin), 3);
+    GameObject* stranger = GameObject::Create("stranger");
+    Handle<GameObject> hs(stranger);
+    tp->Recycle(stranger);
+    StepFrames(1);
+    EXPECT_FALSE(hs);
+    GameObject* b = tp->Spawn(coin);
+    DestroyImmediate(b);
+    tp->RecycleAll();  // a destroyed spawn is forgotten, not touched
+    EXPECT_EQ(tp->CountSpawned(coin), 0);
 }
 
 }  // namespace
