@@ -1,5 +1,8 @@
 #include "framework/boot_content.h"
 
+#include "backend/kestrel_api.h"
+#include "backend/login_manager.h"
+#include "config/data_manager.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
@@ -14,7 +17,10 @@ namespace Boot {
 const std::vector<std::string>& ManagerTemplatePaths() {
     static const std::vector<std::string> paths = {
         "Managers/DroneManager",
+        "Managers/DataManager",
         "Managers/GameManager",
+        "Managers/LoginManager",
+        "Managers/KestrelAPI",
         "Managers/OnboardingManager",
         "Managers/QPPoolManager",
     };
@@ -38,7 +44,10 @@ void BuildGuardedScene() { engine::GameObject::Create("GameIntegrityManager")->A
 
 void RegisterContent() {
     RegisterManager<DroneManager>("Managers/DroneManager");
+    RegisterManager<DataManager>("Managers/DataManager");
     RegisterManager<GameManager>("Managers/GameManager");
+    RegisterManager<LoginManager>("Managers/LoginManager");
+    RegisterManager<KestrelAPI>("Managers/KestrelAPI");
     RegisterManager<OnboardingManager>("Managers/OnboardingManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -28,6 +29,16 @@
 
 namespace engine {
 class GameObject;
+}
+
+// ---- for the network, device and widget helpers
+namespace engine {
+class Sprite;
+class UITexture;
+struct Texture;
+}  // namespace engine
+namespace platform {
+class WebRequest;
 }
 
 namespace Kestrel {
@@ -194,6 +205,50 @@ public:
     static void LogError(const std::string& message);
 
     static void ResetForTests();
+
+    // ==== network, device and widget helpers (util_network.cpp); nothing in the game calls them ====
+
+    // requests: each returns a routine for the caller to start; it ends after its callback
+    using RequestCallback = std::function<void(std::shared_ptr<platform::WebRequest> request)>;
+    using PingCallback = std::function<void(float elapsed)>;
+    using TextureCallback = std::function<void(bool arrived)>;
+    static bool IsInternetReachable() { return _IsInternetReachable; }  // set only by the reachability check
+    static engine::Routine ExecuteGetCommand(std::string url, RequestCallback callback);  // none when offline
+    static engine::Routine ExecutePostCommand(std::string url, std::string data, RequestCallback callback);
+    static engine::Routine ExecutePostCommandWithBasicAuth(std::string url, std::string username,
+                                                           std::string password, std::string data,
+                                                           RequestCallback callback);
+    // Polls a ping every 0.1 s until it answers or the time-out is reached; the callback gets the
+    // elapsed time as a float sum of 0.1 steps (a ping without answer reports at least the time-out).
+    static engine::Routine ExecutePingCommand(std::string address, float timeOut, PingCallback callback);
+    static void StartInternetReachabilityCheck();  // nothing while a check runs
+    static engine::Routine TestInternetConnection();  // endless: ping, then wait 20 s (answered) or 5 s
+
+    // device
+    static std::string DeviceId();
+    static std::string DeviceModel();
+    static std::string DeviceName();
+    static std::string DeviceLanguage();  // "English", ...
+    static bool IsAppInstalled(const std::string& bundleID);  // the desktop has no other apps' intents: false
+    static bool IsIPhoneX() { return false; }
+    static bool IsIpad() { return false; }
+
+    // screen and widgets, in a 720-unit-high layout
+    static float uiScreenWidth();
+    static float uiScreenHeight() { return 720; }
+    static int32_t GetActualPanelWidth(float width);  // uiScreenWidth - width, toward zero
+    static engine::Vector2 GetScale(float panelWidth);
+    static void SetSpriteWithScale(engine::Sprite* sprite, const std::string& iconName, float scale);
+    static void SetSpriteWithHeight(engine::Sprite* sprite, const std::string& iconName, float height);
+    static void SetObjectBySize(int32_t size, engine::GameObject* object);        // the longer side = size
+    static void SetObjectBySizeHeight(int32_t size, engine::GameObject* object);  // the height = size
+
+    // textures: a built-in one named by the URL without its extension, else a download
+    static std::shared_ptr<engine::Texture> GetTexture(const std::string& path);
+    static void SetOrDownloadTexture(const std::string& url, engine::UITexture* contentTexture,
+                                     engine::GameObject* loadingIcon, TextureCallback callback);
+    static engine::RoutineHandle DownloadTexture(const std::string& url, engine::UITexture* contentTexture,
+                                                 engine::GameObject* loadingIcon, TextureCallback callback);
 
 private:
     template <class K>

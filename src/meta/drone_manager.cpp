@@ -1,9 +1,97 @@
 #include "meta/drone_manager.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/config_text.h"
+#include "platform/errors.h"
+
+namespace {
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
+
+}  // namespace
+
 void DroneManager::OnEnable() { instance_ = this; }
 
 void DroneManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-void DroneManager::Init() { initialised_ = true; }
+void DroneManager::Init() {
+    DEFAULT_DATA_TABLE = LoadDefaultsTable();
+    _droneDupeResolve = DUPE_RESOLVE_HYBRID;  // whatever the table says
+    _garageMaxSpace = DEFAULT_DATA_TABLE.droneMaxGarageSpace;
+    _droneMountCost = DEFAULT_DATA_TABLE.droneBuildCost;
+    _droneBuildCost = DEFAULT_DATA_TABLE.droneBuildCost;
+    _droneEvolveCost = DEFAULT_DATA_TABLE.droneEvolveCost;
+    _droneUpgradeCost = DEFAULT_DATA_TABLE.droneUpgradeCost;
+    _abilityOdds = DEFAULT_DATA_TABLE.droneAbilityOdds;
+    _abilityOddsK = DEFAULT_DATA_TABLE.droneAbilityOddsK;
+    _buildOrder = DEFAULT_DATA_TABLE.droneBuildOrder;
+    _droneStats = DEFAULT_DATA_TABLE.droneStats;
+    _droneBaseTmpltTbl = {};
+    _droneAbilityVisTbl = {};
+    _droneBodyVisTbl = {};
+    initialised_ = true;
+}
+
+DroneDefaultDataTable DroneManager::LoadDefaultsTable() {
+    return DroneDefaultDataTable::FromJSON(ConfigText::ReadConfigDocument("Drones/DRONE_DEFAULT_TABLE"));
+}
+
+std::optional<std::string> DroneManager::ReadTextFromResource(const std::string& resourceName) {
+    return ConfigText::ReadTextFromResource(resourceName);
+}
+
+std::u16string DroneManager::XOR(std::u16string_view key, std::u16string_view input) { return ConfigText::XOR(key, input); }
+
+platform::JSONObject DroneManager::GetJsonForFile(const std::string& file) {
+    return ConfigText::ReadConfigDocument("Drones/" + file);
+}
+
+const platform::JSONObject& DroneManager::GetDroneBaseData(const std::string& id, const DroneConfig& config) {
+    return *_droneBaseTmpltTbl.Get(id, [&config] { return GetJsonForFile(config.configFiles.baseConfigFile); });
+}
+
+const platform::JSONObject& DroneManager::GetDroneAbilityData(const std::string& id, const DroneConfig& config) {
+    return *_droneAbilityVisTbl.Get(id, [&config] { return GetJsonForFile(config.configFiles.abilityConfigFile); });
+}
+
+std::shared_ptr<DroneTextureConfig> DroneManager::GetDroneBodyTextureData(const std::string& id, const DroneConfig& config) {
+    return _droneBodyVisTbl.Get(
+        id, [&config] { return DroneTextureConfig::FromJSON(GetJsonForFile(config.configFiles.textureConfigFile)); });
+}
+
+const DroneStatConfig& DroneManager::GetStatsData(const std::string& factory) const {
+    const auto it = _droneStats.droneStats.find(factory);
+    if (it == _droneStats.droneStats.end()) throw std::out_of_range("No drone stats for the kind '" + factory + "'");
+    return it->second;
+}
+
+DataStructures::Cost DroneManager::GetDroneUpgradeCost(int32_t level, int32_t rarity) const {
+    if (_droneUpgradeCost.empty() || _droneUpgradeCost[0].empty())
+        throw std::out_of_range("The drone upgrade-price table is empty");
+    const int32_t r = Clamp(rarity, 1, static_cast<int32_t>(_droneUpgradeCost.size()));
+    const int32_t l = Clamp(level, 0, static_cast<int32_t>(_droneUpgradeCost[0].size()) - 1);
+    return _droneUpgradeCost[static_cast<size_t>(r - 1)].at(static_cast<size_t>(l));
+}
+
+int32_t DroneManager::GetDroneMaxCard(int32_t level, int32_t rarity) const {
+    if (_droneUpgradeCost.empty() || _droneUpgradeCost[0].empty())
+        throw std::out_of_range("The drone upgrade-price table is empty");
+    // clamped by the upgrade prices' shape, as the prices and the cards go together
+    const int32_t r = Clamp(rarity, 1, static_cast<int32_t>(_droneUpgradeCost.size()));
+    const int32_t l = Clamp(level, 1, static_cast<int32_t>(_droneUpgradeCost[0].size()));
+    return DEFAULT_DATA_TABLE.droneMaxCards.at(static_cast<size_t>(r - 1)).at(static_cast<size_t>(l - 1));
+}
+
+int32_t DroneManager::MaxLevels() const {
+    return static_cast<int32_t>(DEFAULT_DATA_TABLE.droneMaxCards.at(0).size());
+}
+
+DataStructures::Cost DroneManager::GetDroneEvoCost(int32_t currentRarity) const {
+    const int32_t entry = std::min(currentRarity, static_cast<int32_t>(_droneEvolveCost.size())) - 1;
+    if (entry < 0) throw std::out_of_range("No drone evolution price for rarity " + std::to_string(currentRarity));
+    return _droneEvolveCost[static_cast<size_t>(entry)];
+}

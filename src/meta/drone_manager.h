@@ -2,18 +2,79 @@
 // configuration load calls on the static instance).
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_cache.h"
+#include "config/cost.h"
+#include "config/drone_configs.h"
 #include "engine/behaviour.h"
+#include "platform/json_node.h"
 
 class DroneManager : public engine::Behaviour {
 public:
     static DroneManager* Instance() { return instance_; }
-    void OnEnable() override;
+
+    // side and mode names
+    static constexpr const char* MOUNT_POINT_LEFT = "left";
+    static constexpr const char* MOUNT_POINT_RIGHT = "right";
+    static constexpr const char* DRONE_LEFT = "left";
+    static constexpr const char* DRONE_RIGHT = "right";
+    static constexpr const char* DUPE_RESOLVE_MERGE = "auto-merge";
+    static constexpr const char* DUPE_RESOLVE_EVOLVE = "evolve";
+    static constexpr const char* DUPE_RESOLVE_HYBRID = "hybrid";
+
+    // lifecycle
+    void OnEnable() override;  // publishes the instance before the configuration load needs it
     void OnDestroy() override;
 
+    // start-up: reads "Drones/DRONE_DEFAULT_TABLE" and copies its tables; an error ends the load
     void Init();
     bool initialised() const { return initialised_; }
+    static DroneDefaultDataTable LoadDefaultsTable();
+
+    // readers, with the rules of every configuration text
+    static std::optional<std::string> ReadTextFromResource(const std::string& resourceName);
+    static std::u16string XOR(std::u16string_view key, std::u16string_view input);
+    static platform::JSONObject GetJsonForFile(const std::string& file);  // "Drones/" + file
+
+    // per-drone files, read on first use and kept under the drone id
+    const platform::JSONObject& GetDroneBaseData(const std::string& id, const DroneConfig& config);
+    const platform::JSONObject& GetDroneAbilityData(const std::string& id, const DroneConfig& config);
+    std::shared_ptr<DroneTextureConfig> GetDroneBodyTextureData(const std::string& id, const DroneConfig& config);
+
+    // economy lookups, clamped by the shape of the upgrade-price table
+    const DroneStatConfig& GetStatsData(const std::string& factory) const;  // a kind without stats is an error
+    DataStructures::Cost GetDroneUpgradeCost(int32_t level, int32_t rarity) const;
+    int32_t GetDroneMaxCard(int32_t level, int32_t rarity) const;
+    int32_t MaxLevels() const;  // entries of the first card-need row
+    DataStructures::Cost GetDroneEvoCost(int32_t currentRarity) const;
+
+    // state set by Init
+    const int32_t DRONE_INFO_CODE_SHIFT = 128;  // no operation reads it
+    DroneDefaultDataTable DEFAULT_DATA_TABLE;
+    std::string _droneDupeResolve;
+    int32_t _garageMaxSpace = 0;
+    std::vector<DataStructures::Cost> _droneMountCost;
+    std::vector<DataStructures::Cost> _droneBuildCost;
+    std::vector<DataStructures::Cost> _droneEvolveCost;
+    std::vector<std::vector<DataStructures::Cost>> _droneUpgradeCost;
+    std::vector<float> _abilityOdds;
+    std::vector<float> _abilityOddsK;
+    DroneBuildOrder _buildOrder;
+    DroneStats _droneStats;
+    const std::map<int32_t, std::string> intToDroneMap = {{0, "D1"}, {1, "D2"}, {2, "D3"}, {3, "D4"},
+                                                          {4, "D5"}, {5, "D6"}, {6, "D7"}, {7, "D8"}};
 
 private:
     static inline DroneManager* instance_ = nullptr;
     bool initialised_ = false;
+
+    ConfigCache<platform::JSONObject> _droneBaseTmpltTbl;
+    ConfigCache<platform::JSONObject> _droneAbilityVisTbl;
+    ConfigCache<DroneTextureConfig> _droneBodyVisTbl;
 };

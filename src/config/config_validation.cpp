@@ -1,0 +1,409 @@
+#include "config/config_validation.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+#include "config/data_manager.h"
+
+namespace {
+
+using ConfigValidation::kLongestRun;
+
+constexpr int32_t kLaneCount = 5;
+constexpr size_t kPickupChartPositions = 8;   // the run keeps a flag for eight pickups only
+constexpr size_t kTemplateCounters = 22;      // the run keeps 22 per-template counters
+constexpr int32_t kPickupKeys = 11;
+
+class Checker {
+public:
+    explicit Checker(DataManager& data) : data_(data) {}
+
+    void Run() {
+        CheckSpawnMatrix();
+        CheckDirector();
+        CheckDistanceScores();
+        CheckTrafficChart();
+        CheckHazardChart();
+        CheckPickupChart();
+        CheckScenarioChart();
+        CheckEnemies();
+        CheckPlayerParts();
+        CheckDrones();
+        CheckChests();
+        CheckLeagues();
+        CheckRivals();
+    }
+
+private:
+    // rules
+
+    static void Require(bool ok, const std::string& text, const std::string& key, const std::string& what) {
+        if (!ok) throw ConfigValidationError("\"" + text + "\": \"" + key + "\": " + what);
+    }
+    static std::string Row(size_t i) { return "row " + std::to_string(i) + ": "; }
+
+    static void Pair(const std::vector<float>& values, const std::string& text, const std::string& key,
+                     const std::string& where = "") {
+        Require(values.size() == 2, text, key, where + "a pair needs two entries, not " + std::to_string(values.size()));
+    }
+    template <class T>
+    static void Length(const std::vector<T>& values, size_t n, const std::string& text, const std::string& key,
+                       const std::string& where = "") {
+        Require(values.size() == n, text, key,
+                where + "needs " + std::to_string(n) + " entries, not " + std::to_string(values.size()));
+    }
+    template <class T>
+    static void AtLeast(const std::vector<T>& values, size_t n, const std::string& text, const std::string& key,
+                        const std::string& where = "") {
+        Require(values.size() >= n, text, key,
+                where + "needs at least " + std::to_string(n) + " entries, not " + std::to_string(values.size()));
+    }
+    static void Positive(double value, const std::string& text, const std::string& key, const std::string& where = "") {
+        Require(value > 0, text, key, where + "the run divides by it, so it must be above 0");
+    }
+    static void Exists(const std::string& name) {
+        Require(ConfigText::ReadTextFromResource(name).has_value(), name, "", "the text does not exist");
+    }
+    template <class Durations>
+    static void Rising(const Durations& rows, float last, const std::string& text) {
+        Require(!rows.empty(), text, "duration", "the chart has no rows");
+        for (size_t i = 1; i < rows.size(); ++i)
+            Require(rows[i]->duration > rows[i - 1]->duration, text, "duration", Row(i) + "rows must rise");
+        Require(rows.back()->duration > last, text, "duration",
+                "the last row must outlast any run (above " + std::to_string(last) + ")");
+    }
+    void Sound(const std::vector<std::string>& ids, const std::string& text, const std::string& key) const {
+        if (data_.audioConfigs.empty()) return;  // no sound table, nothing to play
+        for (const auto& id : ids)
+            Require(data_.audioConfigs.count(id) != 0, text, key, "no sound \"" + id + "\" in MASTER_VOLUME_TABLE_CONFIG");
+    }
+    static void PickupKeys(const std::vector<int32_t>& keys, const std::string& text, const std::string& key) {
+        for (const int32_t k : keys)
+            Require(k >= 1 && k <= kPickupKeys, text, key, "pickup key " + std::to_string(k) + " is not 1 to 11");
+    }
+    static void Lane(int32_t lane, const std::string& text, const std::string& where) {
+        Require(lane >= 0 && lane < kLaneCount, text, "lane", where + "lanes are 1 to 5");
+    }
+
+    // spawn matrix and traffic
+
+    void CheckSpawnMatrix() {
+        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) {
+            const auto list = data_.spawnListMatrix.find(id);
+            Require(list != data_.spawnListMatrix.end(), "PLAYER_VEHICLE", id, "the spawn matrix has no list for it");
+            const auto bands = data_.spawnMatrix.find(list->second);
+            Require(bands != data_.spawnMatrix.end(), "PLAYER_VEHICLE", list->second, "no such spawn list");
+            for (const auto& band : bands->second)
+                Require(data_.vehicleTemplateKeys.count(band) != 0, "PLAYER_VEHICLE", band, "no such band key");
+        }
+    }
+
+    size_t ShortestSpawnList() const {
+        size_t shortest = kTemplateCounters;
+        for (const auto& [band, ids] : data_.vehicleTemplateKeys) shortest = std::min(shortest, ids.size());
+        return shortest;
+    }
+
+    void CheckDirector() {
+        const std::string text = "TEMPLATE_GAME_DIRECTOR_SETTINGS";
+        Require(!data_.gameDirectorConfigs.empty(), text, "GameDirector", "no rows");
+        for (size_t i = 0; i < data_.gameDirectorConfigs.size(); ++i) {
+            const GameDirectorConfig& d = *data_.gameDirectorConfigs[i];
+            const std::pair<const char*, const std::vector<float>*> pairs[] = {
+                {"SCENARIO_INTERVAL_MAX", &d.scenarioIntervalMax}, {"VEHICLE_CHART_TARGET", &d.vehicleChartTarget},
+                {"VEHICLE_CHART_MAX", &d.vehicleChartMax},          {"VEHICLE_CHART_SLOW", &d.vehicleChartSlow},
+                {"GAME_SPEED_ACCEL", &d.gameSpeedAccel},            {"VEHICLE_SPEED_DROP", &d.vehicleSpeedDrop},
+                {"SCENARIO_INTERVAL_MIN", &d.scenarioIntervalMin},  {"VEHICLE_CHART_CATCHUP", &d.vehicleChartCatchup},
+                {"GAME_SPEED_MAX", &d.gameSpeedMax},                {"SCENARIO_HAZARD_TIMER_MIN", &d.scenarioHazardTimerMin},
+                {"MIN_BOSS_INTERVAL", &d.minBossInterval},          {"GAME_SPEED_START", &d.gameSpeedStart},
+                {"MIN_DAILY_INTERVAL", &d.minDailyInterval},        {"SCENARIO_CHART", &d.scenarioChart},
+            };
+            for (const auto& [key, values] : pairs) Pair(*values, text, key, Row(i));
+            for (const float v : d.gameSpeedMax) Positive(v, text, "GAME_SPEED_MAX", Row(i));
+        }
+    }
+
+    // the largest value a blended pair of any director row can take
+    float LargestBlended(std::vector<float> GameDirectorConfig::*field) const {
+        float largest = 0;
+        for (const auto& d : data_.gameDirectorConfigs)
+            for (const float v : (*d).*field) largest = std::max(largest, v);
+        return largest;
+    }
+
+    void CheckDistanceScores() {
+        const std::string text = "GAME_DISTANCE_SCORE";
+        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) {
+            const auto rows = data_.gameDistanceScoreConfigs.find(id);
+            Require(rows != data_.gameDistanceScoreConfigs.end() && !rows->second.empty(), text, "GameDistanceScore",
+                    "no rows for " + id);
+            for (size_t i = 0; i < rows->second.size(); ++i) {
+                const auto& pair = rows->second[i]->GameDistanceScore;
+                Pair(pair, text, "GAME_DISTANCE_SCORE", Row(i));
+                for (const float v : pair) Positive(v, text, "GAME_DISTANCE_SCORE", Row(i));
+            }
+        }
+    }
+
+    void CheckTrafficChart() {
+        const std::string text = "VEHICLE_SPAWN_CHART";
+        const auto& rows = data_.vehicleSpawnChartConfigs;
+        // the chart clock stops at the blended "VEHICLE_CHART_MAX"
+        Rising(rows, LargestBlended(&GameDirectorConfig::vehicleChartMax), text);
+        const size_t spawnList = ShortestSpawnList();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const VehicleSpawnChartConfig& r = *rows[i];
+            Require(r.odds.size() <= spawnList, text, "odds",
+                    Row(i) + "longer than the spawn list it indexes (" + std::to_string(spawnList) + ")");
+            AtLeast(r.timeMin, r.odds.size(), text, "timeMin", Row(i));
+            AtLeast(r.timeMax, r.odds.size(), text, "timeMax", Row(i));
+            AtLeast(r.max, r.odds.size(), text, "max", Row(i));
+        }
+    }
+
+    // hazards and pickups
+
+    void CheckMissile(const std::string& id, const std::string& from, const std::string& key) {
+        Require(ConfigText::ReadTextFromResource(id).has_value(), from, key, "no missile template \"" + id + "\"");
+        const auto missile = data_.GetMissileTemplateConfig(id);
+        Positive(missile->trackTargetTime, id, "trackTargetTime");
+        Sound(missile->templateData.explosion.sounds.start, id, "sounds");
+    }
+    void CheckBarricade(const std::string& id, const std::string& from, const std::string& key) {
+        Require(ConfigText::ReadTextFromResource(id).has_value(), from, key, "no barricade template \"" + id + "\"");
+        data_.GetBarricadeConfig(id);
+    }
+
+    void CheckHazardChart() {
+        const std::string text = "HAZARD_SPAWN_CHART";
+        Rising(data_.hazardSpawnChartConfigs, kLongestRun, text);
+        for (const auto& row : data_.hazardSpawnChartConfigs)
+            for (const auto& id : row->templates) {
+                if (id.find("MISSILE") != std::string::npos) CheckMissile(id, text, "templates");
+                else if (id.find("BARRICADE") != std::string::npos) CheckBarricade(id, text, "templates");
+                else Require(false, text, "templates", "\"" + id + "\" names neither a missile nor a barricade");
+            }
+    }
+
+    void CheckPickupChart() {
+        const std::string text = "MAP01_PICKUP_CHART";
+        const auto& rows = data_.pickupChartConfigs;
+        Rising(rows, kLongestRun, text);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Require(rows[i]->odds.size() <= kPickupChartPositions, text, "odds", Row(i) + "at most 8 entries");
+            AtLeast(rows[i]->timeMin, rows[i]->odds.size(), text, "timeMin", Row(i));
+            AtLeast(rows[i]->timeMax, rows[i]->odds.size(), text, "timeMax", Row(i));
+            for (size_t k = 1; k <= rows[i]->odds.size(); ++k)
+                Require(data_.pickupConfigs.count(static_cast<int32_t>(k)) && !data_.pickupConfigs.at(static_cast<int32_t>(k)).empty(),
+                        text, "odds", Row(i) + "no pickup template of key " + std::to_string(k));
+        }
+        for (const auto& [key, text2] : RoadTables::PickupTemplateTexts()) {
+            const auto levels = data_.pickupConfigs.find(key);
+            Require(levels != data_.pickupConfigs.end() && !levels->second.empty(), text2, "level", "no levels");
+        }
+    }
+
+    // scenarios
+
+    void CheckScenarioChart() {
+        const std::string text = "MAP01_SCENARIO_CHART";
+        const auto& rows = data_.scenarioChartConfigs;
+        Rising(rows, kLongestRun * LargestBlended(&GameDirectorConfig::scenarioChart), text);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            AtLeast(rows[i]->odds, rows[i]->templates.size(), text, "odds", Row(i));
+            for (const auto& id : rows[i]->templates) CheckScenario(id, text);
+        }
+    }
+
+    void CheckScenario(const std::string& id, const std::string& chart) {
+        if (id.find("TEMPLATE_SCENARIO_BARRICADE") != std::string::npos) {
+            Require(ConfigText::ReadTextFromResource(id).has_value(), chart, "template", "no scenario \"" + id + "\"");
+            const auto variants = data_.GetBarricadeScenarioConfig(id);
+            Require(!variants->empty(), id, "BarricadeScenario", "no variants");
+            for (size_t v = 0; v < variants->size(); ++v)
+                for (const auto& wall : (*variants)[v]->scenarioBarricadesConfigs) {
+                    Lane(wall.lane, id, "variant " + std::to_string(v) + ": ");
+                    CheckBarricade(wall.template_, id, "template");
+                }
+        } else if (id.find("TEMPLATE_SCENARIO_MISSILE") != std::string::npos) {
+            Require(ConfigText::ReadTextFromResource(id).has_value(), chart, "template", "no scenario \"" + id + "\"");
+            const auto variants = data_.GetScenarioHazardConfig(id);
+            Require(!variants->empty(), id, "HazardScenario", "no variants");
+            for (size_t v = 0; v < variants->size(); ++v)
+                for (const auto& missile : (*variants)[v]->specificHazardConfigs) {
+                    Lane(missile.lane, id, "variant " + std::to_string(v) + ": ");
+                    CheckMissile(missile.hazardTpl, id, "hazardTpl");
+                }
+        } else if (id.find("TEMPLATE_SCENARIO_BOSS") != std::string::npos) {
+            Exists("TEMPLATE_SCENARIO_BOSS");
+            Exists("Vehicles/TEMPLATE_BOSS_TANK_BASE");
+            const auto turret = data_.GetBossTurretConfig("TEMPLATE_BOSS_TANK_TURRET_BASE");
+            Exists("Vehicles/TEMPLATE_BOSS_TANK_TURRET_BASE");
+            Exists("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE");
+            Positive(turret->template_.shootDelay, "Vehicles/TEMPLATE_BOSS_TANK_TURRET_BASE", "shootDelay");
+            Sound(turret->template_.projectile.explosion->sounds.start, "Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE",
+                  "sounds");
+        } else if (id.find("TEMPLATE_SCENARIO_DAILY") != std::string::npos) {
+            const std::string text = "TEMPLATE_SCENARIO_DAILY";
+            Require(!data_.dailyScenarioConfig.empty(), text, "scenarios", "no variants");
+            for (size_t v = 0; v < data_.dailyScenarioConfig.size(); ++v)
+                AtLeast(data_.dailyScenarioConfig[v]->rail, 2, text, "rail", "variant " + std::to_string(v) + ": ");
+            Exists("Vehicles/TEMPLATE_DAILY_CHOPPER");
+        } else {
+            Require(false, chart, "template", "\"" + id + "\" names no scenario kind");
+        }
+    }
+
+    // enemies
+
+    void CheckEnemies() {
+        std::set<std::string> ids = {"TEMPLATE_BOSS_TANK_BASE", "TEMPLATE_DAILY_CHOPPER"};
+        for (const auto& [band, list] : data_.vehicleTemplateKeys) ids.insert(list.begin(), list.end());
+        for (const auto& id : ids) CheckEnemy(id);
+    }
+
+    void CheckEnemy(const std::string& id) {
+        const std::string text = "Vehicles/" + id;
+        Exists(text);
+        const EnemyConfig& e = *data_.GetEnemyVehicleConfig(id);
+        Require(!e.type.empty(), text, "type", "every enemy needs its kind");
+        Positive(e.width, text, "width");
+        Positive(e.height, text, "height");
+        Positive(e.hitPoints, text, "hitPoints");
+        Pair(e.speed.values(), text, "speed");
+        Pair(e.speedRnd.values(), text, "speedRnd");
+        Pair(e.speedMin.values(), text, "speedMin");
+        Pair(e.speedMinRnd.values(), text, "speedMinRnd");
+        Pair(e.accel.values(), text, "accel");
+        if (!e.speedMax.empty()) {
+            Length(e.speedMax.values(), 2, text, "speedMax");
+            Length(e.speedMaxRnd.values(), 2, text, "speedMaxRnd");
+        }
+        Length(e.damageToAvatar, 2, text, "damageToAvatar");
+        Length(e.damageTypeSound.values(), 2, text, "damageTypeSound");
+        for (const auto& sound : e.damageTypeSound) {
+            Require(!sound.start.empty(), text, "damageTypeSound", "each collision type needs a sound");
+            Sound(sound.start, text, "damageTypeSound");
+        }
+        Length(e.shadow->color, 4, text, "shadow.color");
+        Length(e.shadow->offset, 2, text, "shadow.offset");
+        Length(e.healthBar->offset, 2, text, "healthBar.offset");
+        Sound(e.explosion->sounds.start, text, "explosion.sounds");
+        if (e.onHitSound) Sound(e.onHitSound->start, text, "onHitSound");
+        PickupKeys(e.dropIndex, text, "dropIndex");
+        PickupKeys(e.specialDropIndex, text, "specialDropIndex");
+        if (e.specialDropOdds > 0) Length(e.specialDrop, 2, text, "specialDrop");
+        if (e.turretConfig) {
+            const TurretTemplate& t = e.turretConfig->template_;
+            Positive(t.shootDelay, text, "turret.template.shootDelay");
+            Length(*e.turretConfig->offset, 2, text, "turret.offset");
+            Sound(t.projectile.explosion->sounds.start, text, "turret.template.projectile.explosion.sounds");
+        }
+        if (id == "TEMPLATE_DAILY_CHOPPER") {
+            Length(e.blade->delta, 2, text, "blade.delta");
+            Length(e.shadowBlade->delta, 2, text, "shadowBlade.delta");
+        }
+        if (id == "TEMPLATE_BOSS_TANK_BASE") {
+            for (const auto& [key, pair] : {std::pair{"barrStartTime", &e.barrStartTime}, {"barrRepeatDelay", &e.barrRepeatDelay},
+                                            {"barrSpawnDelay", &e.barrSpawnDelay}, {"missStartTime", &e.missStartTime},
+                                            {"missRepeatDelay", &e.missRepeatDelay}, {"missSpawnDelay", &e.missSpawnDelay}}) {
+                Pair(*pair, text, key);
+                Require((*pair)[0] >= 0 && (*pair)[0] <= (*pair)[1], text, key, "a range needs 0 <= min <= max");
+            }
+            Length(e.barrCountLimit, 2, text, "barrCountLimit");
+            Length(e.barrLaneLimit, kLaneCount, text, "barrLaneLimit");
+            Length(e.missLaneLimit, kLaneCount, text, "missLaneLimit");
+            CheckBarricade(e.barrTemplate, text, "barrTemplate");
+            CheckMissile("MISSILE_TEMPLATE_01", text, "missTemplate");  // the boss set-up's fixed missile
+        }
+    }
+
+    // player vehicles and drones
+
+    void CheckPlayerParts() {
+        Require(!data_.playerVehicleConfigs.empty(), "PLAYER_VEHICLE", "PlayerVehicles", "no vehicles");
+        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) {
+            const auto& files = vehicle->configFiles;
+            const auto& mains = data_.mainWeaponConfigs[id];
+            AtLeast(mains, 1, files.mainWeaponConfigFile, "level");
+            for (size_t i = 0; i < mains.size(); ++i) Positive(mains[i]->delay, files.mainWeaponConfigFile, "delay", Row(i));
+            AtLeast(data_.vehicleArmorConfigs[id], 1, files.armorConfigFile, "level");
+            AtLeast(data_.vehiclePaintConfigs[id], 1, files.paintConfigFile, "variants");
+            const auto& sides = data_.sideWeaponConfigs[id];
+            for (size_t i = 0; i < sides.size(); ++i) Positive(sides[i]->delay, files.sideWeaponConfigFile, "delay", Row(i));
+            const auto& turrets = data_.turretWeaponConfigs[id];
+            for (size_t i = 0; i < turrets.size(); ++i)
+                if (turrets[i]->template_.bulletCount > 0)
+                    Positive(turrets[i]->template_.shootDelay, files.turretConfigFile, "shootDelay", Row(i));
+        }
+    }
+
+    void CheckDrones() {
+        for (const auto& [id, drone] : data_.playerDroneConfigs) {
+            // the drone manager reads its files from the "Drones/" folder
+            const std::string baseFile = "Drones/" + drone->configFiles.baseConfigFile;
+            const std::string abilityFile = "Drones/" + drone->configFiles.abilityConfigFile;
+            Exists(baseFile);
+            Exists(abilityFile);
+            const platform::JSONObject base = ConfigText::ReadConfigDocument(baseFile);
+            if (drone->factory == "boost") Positive(base.GetFloat("chargeThreshold"), baseFile, "chargeThreshold");
+            if (drone->factory == "gun") {
+                const auto delays = ConfigText::ReadConfigDocument(abilityFile).GetFloatArray("shootDelay");
+                AtLeast(delays, 1, abilityFile, "shootDelay");
+                for (const float d : delays) Positive(d, abilityFile, "shootDelay");
+            }
+            if (drone->factory == "laser" || drone->factory == "missile")
+                Positive(base.GetFloat("shootDelay"), baseFile, "shootDelay");
+        }
+    }
+
+    // chests and rivals
+
+    void CheckChests() {
+        std::unordered_set<std::string> chestIds;
+        for (const auto& chest : data_.chests) chestIds.insert(chest->Id);
+        for (const auto& window : data_.chestRewardItemsConfigs) {
+            int64_t sum = 0;
+            for (const auto& item : window->rewardItems) sum += item.entries;
+            Require(sum == int64_t{window->endSpinCount} - window->startSpinCount + 1, "CHEST_REWARD_ITEM_DATA", "ent",
+                    "window " + std::to_string(window->startSpinCount) + "-" + std::to_string(window->endSpinCount) +
+                        " has entries adding up to " + std::to_string(sum));
+        }
+        for (const auto& spin : data_.gachaSpinConfigs)
+            for (const auto& bucket : spin->bucketConfigs)
+                for (const auto& chest : bucket.items)
+                    Require(chestIds.count(chest) != 0, "GACHA_SPIN_REWARD_CONFIG", "items", "no chest \"" + chest + "\"");
+        if (!data_.chestGrantConfig) return;
+        for (const auto& grant : data_.chestGrantConfig->lsr)
+            Require(chestIds.count(grant.chest_id) != 0, "CHEST_GRANT_CONFIG", "chest_id", "no chest \"" + grant.chest_id + "\"");
+        for (const auto& grant : data_.chestGrantConfig->dsr) {
+            Require(chestIds.count(grant.chest_id) != 0, "CHEST_GRANT_CONFIG", "chest_id", "no chest \"" + grant.chest_id + "\"");
+            for (const auto& vehicle : grant.vehc_id)
+                Require(data_.playerVehicleConfigs.count(vehicle) != 0, "CHEST_GRANT_CONFIG", "vehc_id",
+                        "no player vehicle \"" + vehicle + "\"");
+        }
+    }
+
+    void CheckLeagues() {
+        for (const auto& league : data_.leagues)
+            for (const auto& division : league->division) {
+                const int32_t promoted = std::max(division.promotionCount, 0);
+                const int32_t demoted = std::max(division.demotionCount, 0);
+                Require(promoted + demoted <= division.cohortSize, "LEAGUE_INFO", "promotionCount",
+                        league->name + " " + division.name + ": promoted and demoted ranks overlap");
+            }
+    }
+
+    void CheckRivals() {
+        for (const auto& ghost : data_.ghosts)
+            Require(data_.playerVehicleConfigs.count(ghost->vehc) != 0, "GHOST_INFO", "vehicle",
+                    ghost->accountId + ": no player vehicle \"" + ghost->vehc + "\"");
+    }
+
+    DataManager& data_;
+};
+
+}  // namespace
+
+void ConfigValidation::Validate(DataManager& data) { Checker(data).Run(); }

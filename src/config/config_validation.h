@@ -1,0 +1,25 @@
+// Checks a loaded configuration against what its readers index and divide by, so broken game
+// data is caught before a run trips over it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class DataManager;
+
+// The first broken rule; the message names the text and the key.
+class ConfigValidationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace ConfigValidation {
+
+// Any run reaches at most this many seconds; the last row of every time chart must outlast it.
+constexpr float kLongestRun = 86400;
+
+// Walks the loaded tables of data (and the templates they name, read through its getters) and
+// throws ConfigValidationError on the first rule that does not hold.
+void Validate(DataManager& data);
+
+}  // namespace ConfigValidation

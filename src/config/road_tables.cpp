@@ -1,0 +1,149 @@
+#include "config/road_tables.h"
+
+#include <utility>
+
+#include "config/config_reading.h"
+#include "config/config_text.h"
+#include "platform/errors.h"
+
+using platform::JSONObject;
+
+namespace {
+
+JSONObject Read(const std::string& name) { return ConfigText::ReadConfigDocument(name); }
+
+// Adds a record under its id; a second record with the same id ends the load (the ones before stay).
+template <class Record>
+void AddById(IdTable<std::shared_ptr<Record>>& table, Record record, const char* what) {
+    auto shared = std::make_shared<Record>(std::move(record));
+    const std::string id = shared->id;
+    if (!table.emplace(id, std::move(shared)).second)
+        throw platform::JsonError(std::string(what) + " id '" + id + "' appears twice");
+}
+
+// One pass over the player vehicles in text order: the part file the vehicle names, its array
+// under the root key converted and stored under the vehicle's id (empty for a missing file).
+template <class Table, class FileOf, class Convert>
+void LoadVehicleParts(const IdTable<std::shared_ptr<VehicleConfig>>& vehicles, Table& table, FileOf fileOf,
+                      const char* rootKey, Convert convert) {
+    for (const auto& [id, vehicle] : vehicles) table[id] = convert(Read(fileOf(*vehicle)).GetArray(rootKey));
+}
+
+std::vector<std::shared_ptr<ScoreFlyoutConfig>> Flyouts(const JSONObject& doc, std::string_view key) {
+    std::vector<std::shared_ptr<ScoreFlyoutConfig>> out;
+    for (auto& f : ConfigReading::ReadRecords<ScoreFlyoutConfig>(doc, key))
+        out.push_back(std::make_shared<ScoreFlyoutConfig>(std::move(f)));
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::pair<int32_t, std::string>>& RoadTables::PickupTemplateTexts() {
+    static const std::vector<std::pair<int32_t, std::string>> texts = {
+        {1, "TEMPLATE_PICKUP_BOOST_1"},   {2, "TEMPLATE_PICKUP_MAGNET_1"}, {3, "TEMPLATE_PICKUP_DOUBLE_SHOT_1"},
+        {4, "TEMPLATE_PICKUP_SCORE_K_1"}, {5, "TEMPLATE_PICKUP_WRENCH_1"}, {6, "TEMPLATE_PICKUP_COIN_1"},
+        {7, "TEMPLATE_PICKUP_COIN_10"},   {8, "TEMPLATE_PICKUP_DAILY"},    {9, "TEMPLATE_PICKUP_REVIVE_1"},
+        {10, "TEMPLATE_PICKUP_MYSTERY"},  {11, "TEMPLATE_PICKUP_BOUNTY"},
+    };
+    return texts;
+}
+
+const std::vector<std::string>& RoadTables::ConsumableTexts() {
+    static const std::vector<std::string> texts = {"Consumables/HEAD_START", "Consumables/POWERUP_DURATION",
+                                                   "Consumables/DOUBLE_SCORE"};
+    return texts;
+}
+
+void RoadTables::LoadBackgroundTemplates() {
+    for (auto& theme : BackgroundTemplateConfig::List(Read("BACKGROUND_TEMPLATES").GetArray("BackgroundTemplates")))
+        backgroundTemplateConfigs.push_back(std::move(theme));
+}
+
+void RoadTables::LoadPlayerDrones() {
+    for (const auto& e : Read("PLAYER_DRONE").GetArray("PlayerDrones"))
+        AddById(playerDroneConfigs, DroneConfig::FromJSON(ConfigReading::RequireObject(e, "PlayerDrones")), "Drone");
+}
+
+void RoadTables::LoadPlayerVehicles() {
+    for (const auto& e : Read("PLAYER_VEHICLE").GetArray("PlayerVehicles"))
+        AddById(playerVehicleConfigs, VehicleConfig::FromJSON(ConfigReading::RequireObject(e, "PlayerVehicles")), "Vehicle");
+}
+
+void RoadTables::LoadMainWeapons() {
+    LoadVehicleParts(
+        playerVehicleConfigs, mainWeaponConfigs, [](const VehicleConfig& v) { return v.configFiles.mainWeaponConfigFile; },
+        "level", MainWeaponLevelConfig::ToArr);
+}
+
+void RoadTables::LoadVehiclePaints() {
+    LoadVehicleParts(
+        playerVehicleConfigs, vehiclePaintConfigs, [](const VehicleConfig& v) { return v.configFiles.paintConfigFile; },
+        "variants", VehiclePaintConfig::ToArr);
+}
+
+void RoadTables::LoadPickupTemplates() {
+    for (const auto& [key, text] : PickupTemplateTexts()) pickupConfigs[key] = PickupConfig::ToArr(Read(text));
+}
+
+void RoadTables::LoadVehicleArmors() {
+    LoadVehicleParts(
+        playerVehicleConfigs, vehicleArmorConfigs, [](const VehicleConfig& v) { return v.configFiles.armorConfigFile; },
+        "level", VehicleArmorConfig::ToArr);
+}
+
+void RoadTables::LoadAudioConfigs() { audioConfigs = AudioConfig::ToList(Read("MASTER_VOLUME_TABLE_CONFIG")); }
+
+void RoadTables::LoadSideWeapons() {
+    LoadVehicleParts(
+        playerVehicleConfigs, sideWeaponConfigs, [](const VehicleConfig& v) { return v.configFiles.sideWeaponConfigFile; },
+        "level", VehicleSideWeaponConfig::ToArr);
+}
+
+void RoadTables::LoadTurretWeapons() {
+    // each level becomes a mount without an offset: the player's turret places itself
+    const auto mounts = [](const std::vector<platform::JSONNode>& levels) {
+        std::vector<std::shared_ptr<TurretConfig>> out;
+        for (auto& level : TurretTemplate::ToArray(levels)) {
+            auto mount = std::make_shared<TurretConfig>();
+            mount->template_ = std::move(level);
+            out.push_back(std::move(mount));
+        }
+        return out;
+    };
+    LoadVehicleParts(
+        playerVehicleConfigs, turretWeaponConfigs, [](const VehicleConfig& v) { return v.configFiles.turretConfigFile; },
+        "level", mounts);
+}
+
+void RoadTables::LoadDroneDefaultTable() {
+    // converted only to fail the load here when it is broken; the drone manager reads its own copy
+    (void)DroneDefaultDataTable::FromJSON(Read("Drones/DRONE_DEFAULT_TABLE"));
+}
+
+void RoadTables::LoadConsumables() {
+    std::vector<std::shared_ptr<ConsumableConfig>> slots;
+    for (const auto& text : ConsumableTexts()) slots.push_back(std::make_shared<ConsumableConfig>(ConsumableConfig::FromJSON(Read(text))));
+    consumableConfigs = std::move(slots);
+}
+
+void RoadTables::LoadFlyouts() {
+    const JSONObject doc = Read("TEMPLATE_FLYOUT");
+    multFlyoutConfigs = Flyouts(doc, "multipliers");
+    scoreFlyoutConfigs = Flyouts(doc, "score");
+}
+
+std::shared_ptr<BarricadeConfig> RoadTables::GetBarricadeConfig(const std::string& id) {
+    return barricadeConfigs.GetFromText(id, id, BarricadeConfig::FromJSON);
+}
+
+std::shared_ptr<MissileTemplateConfig> RoadTables::GetMissileTemplateConfig(const std::string& id) {
+    return missileTemplateConfigs.GetFromText(id, id, MissileTemplateConfig::FromJSON);
+}
+
+std::shared_ptr<TurretConfig> RoadTables::GetBossTurretConfig(const std::string& id) {
+    auto mount = std::make_shared<TurretConfig>();
+    mount->offset = std::vector<int32_t>{0, 0};
+    mount->template_ = TurretTemplate::FromJSON(Read("Vehicles/" + id));
+    mount->template_.projectile = ProjectileConfig::FromJSON(Read("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE"));
+    return mount;
+}

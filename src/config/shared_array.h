@@ -1,0 +1,39 @@
+// An array field that copies of its record share, where a record's copy rule says so.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Copying a SharedArray shares the elements (as a reference would); assigning a new vector gives
+// the field a new array of its own. Never null: a default one is a new empty array.
+template <class T>
+class SharedArray {
+public:
+    SharedArray() : items_(std::make_shared<std::vector<T>>()) {}
+    SharedArray(std::vector<T> values) : items_(std::make_shared<std::vector<T>>(std::move(values))) {}
+    SharedArray(std::initializer_list<T> values) : items_(std::make_shared<std::vector<T>>(values)) {}
+
+    // element access
+    size_t size() const { return items_->size(); }
+    bool empty() const { return items_->empty(); }
+    T& operator[](size_t i) { return (*items_)[i]; }
+    const T& operator[](size_t i) const { return (*items_)[i]; }
+    T& at(size_t i) { return items_->at(i); }
+    const T& at(size_t i) const { return items_->at(i); }
+    auto begin() { return items_->begin(); }
+    auto end() { return items_->end(); }
+    auto begin() const { return items_->cbegin(); }
+    auto end() const { return items_->cend(); }
+    std::vector<T>& values() { return *items_; }
+    const std::vector<T>& values() const { return *items_; }
+
+    // identity
+    bool SharesWith(const SharedArray& other) const { return items_ == other.items_; }
+    SharedArray Clone() const { return SharedArray(*items_); }
+
+private:
+    std::shared_ptr<std::vector<T>> items_;
+};

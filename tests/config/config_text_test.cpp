@@ -1,0 +1,63 @@
+// Reading configuration texts: the XOR scramble, the resource lookup and the document reader.
+#include <gtest/gtest.h>
+
+#include "config/data_manager.h"
+#include "engine/text.h"
+#include "support/config_fixture.h"
+
+namespace zvtest {
+namespace {
+
+TEST(ConfigXorTest, IsItsOwnInverseAndWrapsTheKey) {
+    const std::u16string key = u"ABC";
+    const std::u16string input = u"{\"a\":1}\u00e9\xD83D\xDE00";
+    const std::u16string once = DataManager::XOR(key, input);
+    ASSERT_EQ(once.size(), input.size());
+    EXPECT_NE(once, input);
+    EXPECT_EQ(once[4], static_cast<char16_t>(input[4] ^ u'B'));  // position 4 uses the key's second unit
+    EXPECT_EQ(once[3], static_cast<char16_t>(input[3] ^ u'A'));
+    EXPECT_EQ(DataManager::XOR(key, once), input);
+    EXPECT_EQ(DataManager::XOR(key, u""), u"");
+}
+
+class ConfigTextTest : public ConfigFixture {};
+
+TEST_F(ConfigTextTest, ReadsTheTextDescrambledAndNoneWhenMissing) {
+    WriteConfigText("STORE_DATA", "{\"IAPProducts\":[]}");
+    WriteConfigText("Vehicles/TEMPLATE_ENEMY_BUS_A", "{\"name\":\"Bus \u00e9\"}");
+    EXPECT_EQ(DataManager::ReadTextFromResource("STORE_DATA"), "{\"IAPProducts\":[]}");
+    EXPECT_EQ(DataManager::ReadTextFromResource("Vehicles/TEMPLATE_ENEMY_BUS_A"), "{\"name\":\"Bus \u00e9\"}");
+    EXPECT_EQ(DataManager::ReadTextFromResource("NO_SUCH_TEXT"), std::nullopt);
+    EXPECT_EQ(log_->lines().size(), 0u);
+}
+
+TEST_F(ConfigTextTest, DocumentIsEmptyUnlessTheTextIsAJsonObject) {
+    struct Case {
+        const char* text;
+        bool object;
+    };
+    const Case cases[] = {
+        {"{\"GameDirector\":[{\"a\":1}]}", true},
+        {"", false},
+        {"not json", false},
+        {"[1,2]", false},
+        {"{\"cut\":", false},
+    };
+    for (const Case& c : cases) {
+        WriteConfigText("DOC", c.text);
+        const platform::JSONObject doc = DataManager::ReadConfigDocument("DOC");
+        EXPECT_TRUE(doc.IsObject()) << c.text;
+        EXPECT_EQ(doc.Count(), c.object ? 1u : 0u) << c.text;
+    }
+    EXPECT_EQ(DataManager::ReadConfigDocument("MISSING").Count(), 0u);
+    EXPECT_EQ(log_->lines().size(), 0u);
+}
+
+TEST_F(ConfigTextTest, TextScrambledWithAnotherKeyDoesNotRead) {
+    const std::u16string wrongKey = u"ZZZZZZZZZZZZZZZZ";
+    WriteRawConfigText("OTHER_KEY", DataManager::XOR(wrongKey, engine::Utf8ToUtf16("{\"a\":1}")));
+    EXPECT_EQ(DataManager::ReadConfigDocument("OTHER_KEY").Count(), 0u);
+}
+
+}  // namespace
+}  // namespace zvtest
