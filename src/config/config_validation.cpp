@@ -33,6 +33,7 @@ public:
         CheckChests();
         CheckLeagues();
         CheckRivals();
+        CheckMissionVictims();
     }
 
 private:
@@ -399,6 +400,21 @@ private:
         for (const auto& ghost : data_.ghosts)
             Require(data_.playerVehicleConfigs.count(ghost->vehc) != 0, "GHOST_INFO", "vehicle",
                     ghost->accountId + ": no player vehicle \"" + ghost->vehc + "\"");
+    }
+
+    // Kill goals match the enemies' kinds: a kind no enemy has would never count.
+    void CheckMissionVictims() {
+        std::set<std::string> kinds;
+        std::set<std::string> ids = {"TEMPLATE_BOSS_TANK_BASE", "TEMPLATE_DAILY_CHOPPER"};
+        for (const auto& [band, list] : data_.vehicleTemplateKeys) ids.insert(list.begin(), list.end());
+        for (const auto& id : ids) kinds.insert(data_.GetEnemyVehicleConfig(id)->type);
+        for (const auto& mission : data_.missionConfigs)
+            for (const auto& goal : mission->goals) {
+                for (const auto& kind : goal.vicTypes)
+                    Require(kinds.count(kind) != 0, "MISSION_PACK01", "vicTypes", "no enemy of kind \"" + kind + "\"");
+                for (const auto& kind : goal.enemies)
+                    Require(kinds.count(kind) != 0, "MISSION_PACK01", "enemies", "no enemy of kind \"" + kind + "\"");
+            }
     }
 
     DataManager& data_;

@@ -94,6 +94,8 @@ const Breakage kBreakages[] = {
          d["promotionCount"] = d["cohortSize"].get<int>() - d["demotionCount"].get<int>() + 1;
      },
      R"("LEAGUE_INFO": "promotionCount": )"},
+    {"MISSION_PACK01", [](Json& j) { j["Goals"][0]["goals"][0]["vicTypes"] = {"car"}; },
+     R"("MISSION_PACK01": "vicTypes": no enemy of kind "car")"},
 };
 
 class BrokenCopyTest : public DataValidationTest, public ::testing::WithParamInterface<Breakage> {};
