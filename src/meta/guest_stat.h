@@ -1,0 +1,22 @@
+// The saved state of one simulated guest rival, kept in the bounty save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/json_node.h"
+
+class GuestStat {
+public:
+    std::string id;
+    int64_t score = 0;
+    int64_t prevScore = 0;  // read, never written
+    std::string vehicleID;
+    int32_t level = 0;
+    int32_t vehcArmor = 0;
+    int32_t divIndex = 0;     // read, never written
+    int32_t leagueIndex = 0;  // read, never written
+
+    platform::JSONNode ToJSON() const;
+    void FromJSON(const platform::JSONNode& js);  // 0 or "" for every missing key
+};

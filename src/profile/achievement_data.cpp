@@ -1,0 +1,38 @@
+#include "profile/achievement_data.h"
+
+#include <utility>
+
+#include "config/mission_configs.h"
+
+namespace DataSchema {
+
+AchievementData::AchievementData(std::shared_ptr<AchievementConfig> config_) : config(std::move(config_)) {}
+
+AchievementData::AchievementData(std::string id) : Id(std::move(id)) {}
+
+void AchievementData::SetDefault() {
+    Progress = 0;
+    Rank = 0;
+    if (config) Id = config->id;
+}
+
+std::string AchievementData::ShortId() const {
+    return config ? config->shortId : std::string();
+}
+
+void AchievementData::ToJSON(platform::JSONNode& store) const {
+    store.Set("p", Progress);
+    store.Set("r", Rank);
+}
+
+void AchievementData::FromJSON(const platform::JSONNode& store) {
+    Progress = store.GetLong("p");
+    Rank = store.GetInt("r");
+}
+
+void AchievementData::AddToDictionary(platform::JsonDict& store) const {
+    store["p"] = Progress;
+    store["r"] = Rank;
+}
+
+}  // namespace DataSchema
