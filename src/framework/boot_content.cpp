@@ -1,6 +1,8 @@
 #include "framework/boot_content.h"
 
+#include "backend/backend_test_screen.h"
 #include "backend/kestrel_api.h"
+#include "backend/kestrel_sync_manager.h"
 #include "backend/login_manager.h"
 #include "config/data_manager.h"
 #include "engine/game_object.h"
@@ -21,6 +23,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/GameManager",
         "Managers/LoginManager",
         "Managers/KestrelAPI",
+        "Managers/KestrelSyncManager",
         "Managers/OnboardingManager",
         "Managers/QPPoolManager",
     };
@@ -48,11 +51,13 @@ void RegisterContent() {
     RegisterManager<GameManager>("Managers/GameManager");
     RegisterManager<LoginManager>("Managers/LoginManager");
     RegisterManager<KestrelAPI>("Managers/KestrelAPI");
+    RegisterManager<KestrelSyncManager>("Managers/KestrelSyncManager");
     RegisterManager<OnboardingManager>("Managers/OnboardingManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     engine::SceneRegistry::Register("MainMenuScene", BuildGuardedScene);
     engine::SceneRegistry::Register("GameScene", BuildGuardedScene);
+    KestrelAPITester::RegisterContent();  // developer scene only
 }
 
 }  // namespace Boot
