@@ -1,4 +1,4 @@
-// The boot creates the login manager and then the backend client right after the application manager.
+// The boot creates the login manager, the backend client and the upload queue right after the application manager.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include "backend_fixture.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "backend/kestrel_sync_manager.h"
 #include "framework/boot_content.h"
 #include "framework/game_init.h"
 #include "platform/services/services.h"
@@ -34,26 +35,29 @@ class BootOrder : public BackendFixture {
     }
 };
 
-TEST_F(BootOrder, LoginManagerThenKestrelApiRightAfterTheGameManager) {
+TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) {
     const auto& paths = Boot::ManagerTemplatePaths();
     const auto gm = std::find(paths.begin(), paths.end(), "Managers/GameManager");
     ASSERT_NE(gm, paths.end());
-    ASSERT_GE(paths.end() - gm, 3);
+    ASSERT_GE(paths.end() - gm, 4);
     EXPECT_EQ(*(gm + 1), "Managers/LoginManager");
     EXPECT_EQ(*(gm + 2), "Managers/KestrelAPI");
+    EXPECT_EQ(*(gm + 3), "Managers/KestrelSyncManager");
 
     Boot::RegisterContent();
     engine_->LoadSceneNow("SplashScene");
-    int64_t gameManagerFrame = -1, loginFrame = -1, apiFrame = -1;
+    int64_t gameManagerFrame = -1, loginFrame = -1, apiFrame = -1, syncFrame = -1;
     for (int i = 0; i < 20 && !GameInit::InitComplete; ++i) {
         StepFrames(1);
         if (gameManagerFrame < 0 && GameManager::Instance()) gameManagerFrame = frame();
         if (loginFrame < 0 && LoginManager::Instance()) loginFrame = frame();
         if (apiFrame < 0 && KestrelAPI::Instance()) apiFrame = frame();
+        if (syncFrame < 0 && KestrelSyncManager::Instance()) syncFrame = frame();
     }
     ASSERT_TRUE(GameInit::InitComplete);
     EXPECT_EQ(loginFrame, gameManagerFrame + 1);
     EXPECT_EQ(apiFrame, loginFrame + 1);
+    EXPECT_EQ(syncFrame, apiFrame + 1);
     EXPECT_NE(engine_->Find("__LoginManager__"), nullptr);
     EXPECT_NE(engine_->Find("__KestrelAPI__"), nullptr);
 }
