@@ -290,7 +290,7 @@ std::optional<std::vector<T>> Util::ConvertToListFromJsonArray(const JsonValue* 
 
 template <class T>
 void Util::SerializeToXML(const T& object, const std::string& path) {
-    XmlElement root{T::XmlRoot, {}, {}};
+    XmlElement root{T::XmlRoot, {}, {}, {}};
     T copy = object;
     XmlOut out(root);
     copy.Xml(out);

@@ -8,6 +8,12 @@ const XmlElement* XmlElement::Child(std::string_view childName) const {
     return nullptr;
 }
 
+std::string XmlElement::Attribute(std::string_view attributeName) const {
+    for (const auto& [k, v] : attributes)
+        if (k == attributeName) return v;
+    return "";
+}
+
 namespace {
 
 std::string Escape(std::string_view text) {
@@ -108,6 +114,13 @@ private:
         }
         return out;
     }
+    // Attribute-value normalisation: raw tabs and line breaks read as blanks (writers escape them).
+    std::string AttributeValue(std::string_view raw) const {
+        std::string spaced(raw);
+        for (char& c : spaced)
+            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        return Text(spaced);
+    }
     std::string CodePoint(std::string_view digits) const {
         const bool hex = digits.starts_with("x");
         const int base = hex ? 16 : 10;
@@ -121,7 +134,7 @@ private:
             value = value * base + v;
             if (value > 0x10FFFF) Fail("bad character reference");
         }
-        if (value == 0) Fail("bad character reference");
+        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) Fail("bad character reference");
         const auto c = static_cast<uint32_t>(value);
         std::string out;
         if (c < 0x80) {
@@ -146,7 +159,6 @@ private:
         ++pos_;
         XmlElement e;
         e.name = Name();
-        // attributes (namespaces and the like) are skipped
         while (true) {
             SkipBlanks();
             if (pos_ >= s_.size()) Fail("unterminated tag");
@@ -158,7 +170,7 @@ private:
                 ++pos_;
                 break;
             }
-            Name();
+            std::string key = Name();
             SkipBlanks();
             if (!StartsWith("=")) Fail("'=' expected");
             ++pos_;
@@ -167,6 +179,7 @@ private:
             const char quote = s_[pos_++];
             const size_t end = s_.find(quote, pos_);
             if (end == std::string_view::npos) Fail("unterminated attribute");
+            e.attributes.emplace_back(std::move(key), AttributeValue(s_.substr(pos_, end - pos_)));
             pos_ = end + 1;
         }
         std::string text;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -20,8 +21,10 @@ public:
     std::string name;
     std::string text;  // the element's own text, entities resolved
     std::vector<XmlElement> children;
+    std::vector<std::pair<std::string, std::string>> attributes;  // as read, entities resolved; WriteXml writes none
 
     const XmlElement* Child(std::string_view childName) const;
+    std::string Attribute(std::string_view attributeName) const;  // "" when absent
 };
 
 // Text with the XML declaration; texts escaped.
@@ -37,7 +40,7 @@ public:
 
     template <class V>
     void operator()(const char* name, const V& value) {
-        XmlElement child{name, {}, {}};
+        XmlElement child{name, {}, {}, {}};
         Put(child, value);
         e_.children.push_back(std::move(child));
     }
@@ -84,7 +87,7 @@ template <class V>
 void XmlOut::Put(XmlElement& e, const V& value) {
     if constexpr (IsXmlList<V>::value) {
         for (const auto& item : value) {
-            XmlElement child{XmlKind<typename V::value_type>::name, {}, {}};
+            XmlElement child{XmlKind<typename V::value_type>::name, {}, {}, {}};
             Put(child, item);
             e.children.push_back(std::move(child));
         }
