@@ -53,42 +53,42 @@ std::vector<ChestRewardItem> ChestRewardItem::ToList(const std::vector<platform:
 
 namespace DataSchema {
 
-int32_t ChestData::GetGemGrantReasonForChest(ChestType type) {
+ResourceChangeReason ChestData::GetGemGrantReasonForChest(ChestType type) {
     switch (type) {
         case ChestType::heroic:
-            return 11016;  // GemsSourceHeroicChest
+            return ResourceChangeReason::GemsSourceHeroicChest;
         case ChestType::epic:
-            return 11017;  // GemsSourceEpicChest
+            return ResourceChangeReason::GemsSourceEpicChest;
         case ChestType::legendary:
-            return 11018;  // GemsSourceLegendaryChest
+            return ResourceChangeReason::GemsSourceLegendaryChest;
         default:
-            return 11015;  // GemsSourceFreeChest
+            return ResourceChangeReason::GemsSourceFreeChest;
     }
 }
 
-int32_t ChestData::GetCoinGrantReasonForChest(ChestType type) {
+ResourceChangeReason ChestData::GetCoinGrantReasonForChest(ChestType type) {
     switch (type) {
         case ChestType::heroic:
-            return 21016;  // CoinsSourceHeroicChest
+            return ResourceChangeReason::CoinsSourceHeroicChest;
         case ChestType::epic:
-            return 21017;  // CoinsSourceEpicChest
+            return ResourceChangeReason::CoinsSourceEpicChest;
         case ChestType::legendary:
-            return 21018;  // CoinsSourceLegendaryChest
+            return ResourceChangeReason::CoinsSourceLegendaryChest;
         default:
-            return 21015;  // CoinsSourceFreeChest
+            return ResourceChangeReason::CoinsSourceFreeChest;
     }
 }
 
-int32_t ChestData::GetGemSpentReasonForChest(ChestType type) {
+ResourceChangeReason ChestData::GetGemSpentReasonForChest(ChestType type) {
     switch (type) {
         case ChestType::heroic:
-            return 12016;  // GemsSinkHeroicChest
+            return ResourceChangeReason::GemsSinkHeroicChest;
         case ChestType::epic:
-            return 12017;  // GemsSinkEpicChest
+            return ResourceChangeReason::GemsSinkEpicChest;
         case ChestType::legendary:
-            return 12018;  // GemsSinkLegendaryChest
+            return ResourceChangeReason::GemsSinkLegendaryChest;
         default:
-            return 12015;  // GemsSinkFreeChest; the shop sells no such chest for gems
+            return ResourceChangeReason::GemsSinkFreeChest;  // the shop sells no such chest for gems
     }
 }
 

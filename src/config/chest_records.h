@@ -10,6 +10,7 @@
 
 #include "config/config_enums.h"
 #include "platform/json_node.h"
+#include "profile/resource_change_reason.h"
 
 namespace Models {
 
@@ -59,9 +60,9 @@ public:
     std::vector<Models::ChestRewardItem> rewardItems;  // by prob, smallest first
 
     // reason codes of grants and spends by chest type
-    static int32_t GetGemGrantReasonForChest(ChestType type);
-    static int32_t GetCoinGrantReasonForChest(ChestType type);
-    static int32_t GetGemSpentReasonForChest(ChestType type);
+    static ResourceChangeReason GetGemGrantReasonForChest(ChestType type);
+    static ResourceChangeReason GetCoinGrantReasonForChest(ChestType type);
+    static ResourceChangeReason GetGemSpentReasonForChest(ChestType type);
 
     static ChestData FromJSON(const platform::JSONObject& js);
     static std::vector<std::shared_ptr<ChestData>> List(const std::vector<platform::JSONNode>& array);

@@ -110,9 +110,9 @@ TEST_F(EconChestTest, ReasonCodesByChestType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        EXPECT_EQ(ChestData::GetGemGrantReasonForChest(c.type), c.gemGrant);
-        EXPECT_EQ(ChestData::GetCoinGrantReasonForChest(c.type), c.coinGrant);
-        EXPECT_EQ(ChestData::GetGemSpentReasonForChest(c.type), c.gemSpent);
+        EXPECT_EQ(static_cast<int32_t>(ChestData::GetGemGrantReasonForChest(c.type)), c.gemGrant);
+        EXPECT_EQ(static_cast<int32_t>(ChestData::GetCoinGrantReasonForChest(c.type)), c.coinGrant);
+        EXPECT_EQ(static_cast<int32_t>(ChestData::GetGemSpentReasonForChest(c.type)), c.gemSpent);
     }
 }
 
