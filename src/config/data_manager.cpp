@@ -9,7 +9,9 @@
 #include "engine/templates.h"
 #include "framework/action_manager.h"
 #include "meta/drone_manager.h"
+#include "profile/bounty_data.h"
 #include "profile/player_data.h"
+#include "profile/settings_manager.h"
 
 void DataManager::Awake() {
     engine::DontDestroyOnLoad(gameObject());
@@ -102,7 +104,8 @@ void DataManager::InitDroneManager() {
 
 void DataManager::InitProfile() {
     PlayerData::Init();
-    // SettingsManager::Init() and BountyData::Init() follow here once the settings and bounty saves exist.
+    Managers::SettingsManager::Init();
+    DataSchema::BountyData::Init();
 }
 
 void DataManager::RaiseInitComplete() {

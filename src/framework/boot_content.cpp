@@ -11,7 +11,9 @@
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
 #include "framework/qp_pool_manager.h"
+#include "meta/bounty_manager.h"
 #include "meta/drone_manager.h"
+#include "meta/kestrel_ranking_manager.h"
 #include "meta/onboarding_manager.h"
 
 namespace Boot {
@@ -25,6 +27,8 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/KestrelAPI",
         "Managers/KestrelSyncManager",
         "Managers/OnboardingManager",
+        "Managers/KestrelRankingManager",
+        "Managers/BountyManager",
         "Managers/QPPoolManager",
     };
     return paths;
@@ -53,6 +57,8 @@ void RegisterContent() {
     RegisterManager<KestrelAPI>("Managers/KestrelAPI");
     RegisterManager<KestrelSyncManager>("Managers/KestrelSyncManager");
     RegisterManager<OnboardingManager>("Managers/OnboardingManager");
+    RegisterManager<KestrelRankingManager>("Managers/KestrelRankingManager");
+    RegisterManager<BountyManager>("Managers/BountyManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     engine::SceneRegistry::Register("MainMenuScene", BuildGuardedScene);

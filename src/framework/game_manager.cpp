@@ -13,6 +13,7 @@
 #include "platform/services/services.h"
 #include "platform/web_request.h"
 #include "profile/player_data.h"
+#include "profile/player_schema.h"
 #include "profile/transaction_manager.h"
 #include "zv_settings.h"
 
@@ -62,9 +63,28 @@ void GameManager::Start() { StartRoutine(StartSequence()); }
 
 engine::Routine GameManager::StartSequence() {
     while (!transactionManager) co_await engine::NextFrame();
-    // The launch bookkeeping runs here once the profile's saved values are queued as transactions.
+    RecordLaunch();
     InitializeOneSignal();
     StartRoutine("ConnectivityProbe", ConnectivityProbe());
+}
+
+// Launch count, first launch, versions and the drone tutorial flags, written in queue order.
+void GameManager::RecordLaunch() {
+    using Misc = Vireo::MiscellaneousSchema;
+    const int32_t launches = PlayerData::GetSavedIntValue(Misc::LaunchCount);
+    int64_t firstLaunch = PlayerData::GetSavedLongValue(Misc::FirstLaunchTime);
+    if (firstLaunch == 0) firstLaunch = Utils::CurrentUTCTimestamp();
+    std::string firstVersion = PlayerData::GetSavedStringValue(Misc::FirstVersion).value_or("");
+    if (firstVersion.empty()) firstVersion = Utils::AppVersion();
+    const bool left = PlayerData::GetSavedBoolValue(Misc::LeftDroneTutorial);
+    const bool right = PlayerData::GetSavedBoolValue(Misc::RightDroneTutorial);
+
+    PlayerData::SaveData(Misc::LaunchCount, launches + 1, false);
+    PlayerData::SaveData(Misc::FirstLaunchTime, firstLaunch, false);
+    PlayerData::SaveData(Misc::FirstVersion, firstVersion, true);
+    PlayerData::SaveData(Misc::CurrentVersion, Utils::AppVersion(), true);
+    PlayerData::SaveData(Misc::LeftDroneTutorial, left, true);
+    PlayerData::SaveData(Misc::RightDroneTutorial, right, true);
 }
 
 engine::Routine GameManager::ConnectivityProbe() {

@@ -60,6 +60,7 @@ public:
     // broker and push handlers
     void HandlePlayerDataOutOfDate(const std::string& message, const MessageParameters* parameters);
     void InitializeOneSignal();
+    void RecordLaunch();
     void HandleNotificationOpened(const platform::NotificationOpenedResult& result);
 
     // The probe's own time-out: a hung request counts as offline instead of freezing the flag.

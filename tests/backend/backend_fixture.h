@@ -23,7 +23,7 @@
 #include "platform/web_request.h"
 #include "profile/player_data.h"
 #include "support/fake_backend.h"
-#include "support/platform_fixture.h"
+#include "support/config_fixture.h"
 
 namespace zvtest {
 
@@ -61,7 +61,7 @@ struct Answers {
     }
 };
 
-class BackendFixture : public PlatformFixture {
+class BackendFixture : public ConfigFixture {
   protected:
     FakeBackend backend;
     LoginManager* login = nullptr;
@@ -69,8 +69,11 @@ class BackendFixture : public PlatformFixture {
     std::vector<std::string> published;
 
     void SetUp() override {
-        PlatformFixture::SetUp();
+        ConfigFixture::SetUp();
         ResetStatics();
+        // the shipped configuration and a new profile built from it, as after the boot's load
+        UseShippedResources();
+        CreateDataManager();
         platform::WebRequest::SetTransport(nullptr);
         ASSERT_TRUE(backend.Start());
         KestrelAPI::EndPoints::BASE_URL = backend.BaseUrl();
@@ -85,7 +88,7 @@ class BackendFixture : public PlatformFixture {
         backend.Stop();
         KestrelAPI::EndPoints::BASE_URL = zv::settings::kBackendBaseUrl;
         ResetStatics();
-        PlatformFixture::TearDown();
+        ConfigFixture::TearDown();
     }
     static void ResetStatics() {
         Utils::ResetForTests();

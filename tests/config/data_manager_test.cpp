@@ -52,7 +52,10 @@ TEST_F(DataManagerTest, AMissingTextLeavesItsTableEmptyAndTheLoadGoesOn) {
 
 // Step 36 with a drone manager needs the drone texts: the shipped-data load below covers it.
 TEST_F(DataManagerTest, LastStepsInitialiseTheProfileThenAnnounce) {
-    DataManager* data = CreateUnloadedDataManager();
+    UseShippedResources();
+    DataManager* data = CreateDataManager();  // the profile is built from the loaded tables
+    PlayerData::ResetForTests();
+    completions = 0;
     RunLoadStep(*data, 40);
     EXPECT_TRUE(PlayerData::initialised());
     EXPECT_EQ(completions, 0);
@@ -61,8 +64,10 @@ TEST_F(DataManagerTest, LastStepsInitialiseTheProfileThenAnnounce) {
 }
 
 TEST_F(DataManagerTest, LastStepsGoOnWithoutADroneManagerOrASubscriber) {
+    UseShippedResources();
+    DataManager* data = CreateDataManager();
+    PlayerData::ResetForTests();
     ZVActionManager::GameInit::OnDataManagetInitComplete = nullptr;
-    DataManager* data = CreateUnloadedDataManager();
     for (int step : {36, 40, 41}) EXPECT_NO_THROW(RunLoadStep(*data, step)) << step;
     EXPECT_TRUE(PlayerData::initialised());
 }
@@ -175,6 +180,7 @@ TEST_F(DataManagerTest, MissingStoreDataLeavesNoProductsAndTheLoadGoesOn) {
     CopyShippedResources();
     RemoveConfigText("STORE_DATA");
     RemoveConfigText("GameElements");
+    CreateDroneManager();
     DataManager* data = CreateDataManager();
     EXPECT_EQ(log_->ErrorCount(), 0);
     EXPECT_EQ(data->lastCompletedStep(), 41);

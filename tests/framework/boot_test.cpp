@@ -125,7 +125,7 @@ TEST_F(BootTest, FullBootAnnouncesMainMenuOnceAndHostsTheQueue) {
     int mainMenu = 0;
     ZVActionManager::Scene::MainMenuSceneLoaded.Add(this, "menu", [&] { ++mainMenu; });
     engine_->LoadSceneNow("SplashScene");
-    StepFrames(10);
+    StepFrames(static_cast<int>(::Boot::ManagerTemplatePaths().size()) + 4);  // the announcement comes in frame n + 2
     ASSERT_NE(GameManager::Instance(), nullptr);
     EXPECT_NE(GameManager::TransactionManager(), nullptr);
     EXPECT_EQ(mainMenu, 1);

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "profile/daily_challenge_data.h"
 #include "profile/player_data.h"
-#include "support/platform_fixture.h"
+#include "support/config_fixture.h"
 
 namespace zvtest {
 namespace {
@@ -22,19 +22,25 @@ int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
     return platform::Clock::ToUnixTimestamp(platform::DateTime::FromParts(year, month, day, hour, minute, second));
 }
 
-class DailyChallengeTest : public PlatformFixture {
+class DailyChallengeTest : public ConfigFixture {
 protected:
     void SetUp() override {
-        PlatformFixture::SetUp();
+        ConfigFixture::SetUp();
         LocalStorage::ResetForTests();
         PlayerData::ResetForTests();
+        ZVActionManager::ResetForTests();
+        // a loaded profile, so saves go through; nothing is stored yet
+        UseShippedResources();
+        CreateDataManager();
+        LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME).DeleteKey(LocalStoreKey::PlayerData);
         ZVActionManager::ResetForTests();
     }
     void TearDown() override {
         ZVActionManager::ResetForTests();
         PlayerData::ResetForTests();
         LocalStorage::ResetForTests();
-        PlatformFixture::TearDown();
+        engine_.reset();
+        ConfigFixture::TearDown();
     }
     static void At(int64_t t) { platform::Clock::SetFixed(static_cast<double>(t)); }
     LocalStorage& store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }

@@ -12,19 +12,24 @@
 #include "framework/local_store_key.h"
 #include "profile/player_data.h"
 #include "profile/player_resource_handler.h"
-#include "support/platform_fixture.h"
+#include "support/config_fixture.h"
 
 namespace zvtest {
 namespace {
 
 using DataSchema::PlayerResourceHandler;
 
-class WalletTest : public PlatformFixture {
+class WalletTest : public ConfigFixture {
 protected:
     void SetUp() override {
-        PlatformFixture::SetUp();
+        ConfigFixture::SetUp();
         LocalStorage::ResetForTests();
         PlayerData::ResetForTests();
+        ZVActionManager::ResetForTests();
+        // a loaded profile, so saves go through; nothing is stored yet
+        UseShippedResources();
+        CreateDataManager();
+        LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME).DeleteKey(LocalStoreKey::PlayerData);
         ZVActionManager::ResetForTests();
         ZVActionManager::Resource::OnUpdate.Add(this, "t", [this] { ++updates; });
         ZVActionManager::Resource::PlayerResourceRequired.Add(
@@ -34,7 +39,8 @@ protected:
         ZVActionManager::ResetForTests();
         PlayerData::ResetForTests();
         LocalStorage::ResetForTests();
-        PlatformFixture::TearDown();
+        engine_.reset();
+        ConfigFixture::TearDown();
     }
     LocalStorage& store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
     void ForgetSave() { store().DeleteKey(LocalStoreKey::PlayerData); }

@@ -1,0 +1,39 @@
+// The ranking manager: the week's friends and league leaderboard rankings (the player's own entry
+// is never kept in them) and the moment the ranking week ends, mirrored in the bounty save so it
+// survives a restart. A week ends at Monday 08:00 UTC.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "profile/player_ranking.h"
+
+class KestrelRankingManager : public engine::Behaviour {
+public:
+    static KestrelRankingManager* Instance() { return _instance; }
+
+    // lifecycle
+    void Awake() override;  // publishes the instance and takes (or first computes) the week's end
+    void OnDestroy() override;
+
+    // week clock, UTC seconds
+    static int64_t GetReferenceTime();  // now
+    static int64_t GetResetTimeDelta(int64_t time);  // from time to the end of its week
+    static int64_t GetResetTime(int64_t time) { return time + GetResetTimeDelta(time); }
+    void SaveWeeklyResetTime(int64_t time);  // the week's end from time, stored in the bounty save
+    void LoadWeeklyResetTime();              // the stored end, or one computed from now when none
+
+    // Ends the ranking week: flag cleared, rankings emptied, the next end computed from now and saved.
+    void ClearRankings();
+
+    std::vector<DataSchema::PlayerRanking> FriendsRanking;      // ghost rivals
+    std::vector<DataSchema::PlayerRanking> LeaderboardRanking;  // guest rivals of the player's division
+    int64_t _weeklyTimerResetTime2 = 0;                          // end of the current week
+    bool weeklyReset = false;                                    // the week's end has passed
+
+    static void ResetForTests() { _instance = nullptr; }
+
+private:
+    static inline KestrelRankingManager* _instance = nullptr;
+};

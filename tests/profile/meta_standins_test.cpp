@@ -1,0 +1,205 @@
+// The league, ranking and bounty managers the transactions call: week settlement and prizes, the
+// ranking week's end, and the bounty list's states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_events.h"
+#include "config/data_manager.h"
+#include "engine/game_object.h"
+#include "framework/action_manager.h"
+#include "framework/local_storage.h"
+#include "framework/local_store_key.h"
+#include "meta/bounty_manager.h"
+#include "meta/drone_manager.h"
+#include "meta/kestrel_ranking_manager.h"
+#include "meta/league_manager.h"
+#include "platform/clock.h"
+#include "platform/json_dict.h"
+#include "profile/bounty_data.h"
+#include "support/config_fixture.h"
+
+namespace zvtest {
+namespace {
+
+int64_t Utc(int year, int month, int day, int hour, int minute) {
+    return platform::Clock::ToUnixTimestamp(platform::DateTime::FromParts(year, month, day, hour, minute, 0));
+}
+
+class StandInsTest : public ConfigFixture {
+protected:
+    DataManager* data = nullptr;
+    std::vector<Vector2Int> placements;
+
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        ResetStatics();
+        UseShippedResources();
+        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
+        data = CreateDataManager();
+        ASSERT_EQ(data->leagues.size(), 5u);
+        ZVActionManager::PlayerDataEvents::UpdatePlayerLeague.Add(this, "t",
+                                                                  [this](Vector2Int p) { placements.push_back(p); });
+    }
+    void TearDown() override {
+        ConfigFixture::TearDown();
+        ResetStatics();
+    }
+    static void ResetStatics() {
+        LocalStorage::ResetForTests();
+        KestrelRankingManager::ResetForTests();
+        BountyManager::ResetForTests();
+        DataSchema::BountyData::ResetForTests();
+    }
+    static LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
+    static platform::JsonDict StoredBounty() { return platform::ParseJson(*Store().GetString(LocalStoreKey::BountData)); }
+    DataStructures::DivisionConfig& Division(int league, int div) {
+        return data->leagues[static_cast<size_t>(league)]->division[static_cast<size_t>(div)];
+    }
+};
+
+// ---- leagues
+
+TEST_F(StandInsTest, LeagueNamesJoinLeagueAndDivision) {
+    EXPECT_EQ(LeagueManager::GetLeagueName(0, 0), data->leagues[0]->name + " " + Division(0, 0).name);
+    EXPECT_EQ(LeagueManager::GetLeagueName(4, 2), data->leagues[4]->name + " " + Division(4, 2).name);
+    for (const auto& [l, d] : std::vector<std::pair<int, int>>{{5, 0}, {0, 3}, {-1, 0}, {0, -1}})
+        EXPECT_EQ(LeagueManager::GetLeagueName(l, d), "") << l << "," << d;
+}
+
+TEST_F(StandInsTest, WeekSettlementMovesAtMostOneDivisionDemotionFirst) {
+    // shipped: cohorts of 20, 3 promoted (none from the very top), 4 demoted (none from the very bottom)
+    Division(3, 1).promotionCount = 3;  // a division where both counts overlap
+    Division(3, 1).demotionCount = 3;
+    Division(3, 1).cohortSize = 4;
+    struct Case {
+        int league, div, rank;
+        Vector2Int placed;
+    };
+    const Case cases[] = {
+        {0, 0, 1, {0, 0}},   // the top stays
+        {1, 2, 1, {1, 1}},   // up within the league
+        {1, 0, 3, {0, 2}},   // up into the last division of the league above
+        {2, 2, 17, {3, 0}},  // down into the first division of the league below
+        {2, 0, 17, {2, 1}},
+        {2, 1, 16, {2, 1}},  // neither
+        {4, 2, 20, {4, 2}},  // no demotion from the bottom division
+        {3, 1, 2, {3, 2}},   // qualifies both ways: demoted
+    };
+    for (const Case& c : cases) {
+        placements.clear();
+        const auto prize = LeagueManager::AwardPrize(c.league, c.div, c.rank);
+        ASSERT_NE(prize, nullptr);
+        ASSERT_EQ(placements.size(), 1u) << c.league << "," << c.div << " rank " << c.rank;
+        EXPECT_EQ(placements[0], c.placed) << c.league << "," << c.div << " rank " << c.rank;
+    }
+    Division(4, 2).demotionCount = 4;
+    placements.clear();
+    LeagueManager::AwardPrize(4, 2, 20);
+    EXPECT_EQ(placements, (std::vector<Vector2Int>{{4, 2}}));  // the lowest placement cannot go lower
+}
+
+TEST_F(StandInsTest, PrizeIsTheRankRowOfTheDivisionPlayedIn) {
+    Division(1, 2).reward = {{0, 900, 3}, {5, 0, 14}, {2, 0, 30}};
+    struct Case {
+        int rank, gem, gold;
+    };
+    for (const Case& c : {Case{1, 0, 900}, Case{3, 0, 900}, Case{4, 5, 0}, Case{30, 2, 0}, Case{31, 0, 0}}) {
+        const auto prize = LeagueManager::AwardPrize(1, 2, c.rank);  // whatever the move, this division pays
+        EXPECT_EQ(prize->gem, c.gem) << c.rank;
+        EXPECT_EQ(prize->gold, c.gold) << c.rank;
+        EXPECT_EQ(prize->minRank, c.rank);
+    }
+    placements.clear();
+    const auto none = LeagueManager::AwardPrize(7, 0, 1);
+    EXPECT_EQ(none->gem + none->gold, 0);
+    EXPECT_TRUE(placements.empty());
+    EXPECT_TRUE(log_->ContainsError("no league division (7, 0)"));
+}
+
+// ---- rankings
+
+TEST_F(StandInsTest, RankingWeekEndsOnMonday0800) {
+    struct Case {
+        int64_t from, delta;
+    };
+    const Case cases[] = {
+        {Utc(2023, 11, 13, 7, 59), 7 * 86400 + 60},     // Monday before 08:00: the following Monday
+        {Utc(2023, 11, 19, 12, 0), 7 * 86400 + 20 * 3600},  // Sunday: the Monday after next
+        {Utc(2023, 11, 18, 23, 0), 33 * 3600},          // Saturday: two days on
+    };
+    for (const Case& c : cases) EXPECT_EQ(KestrelRankingManager::GetResetTimeDelta(c.from), c.delta) << c.from;
+}
+
+TEST_F(StandInsTest, RankingManagerKeepsTheStoredWeekAndClearRankingsStartsTheNext) {
+    auto* first = engine::GameObject::Create("r1")->AddComponent<KestrelRankingManager>();
+    const int64_t end = KestrelRankingManager::GetResetTime(static_cast<int64_t>(kFixedNow));
+    EXPECT_EQ(first->_weeklyTimerResetTime2, end);  // nothing stored: computed and written
+    EXPECT_EQ(StoredBounty()["rwrt"], end);
+    engine::Destroy(first->gameObject());
+    StepFrames(1);
+
+    platform::Clock::SetFixed(kFixedNow + 3 * 86400);
+    auto* rankings = engine::GameObject::Create("r2")->AddComponent<KestrelRankingManager>();
+    EXPECT_EQ(KestrelRankingManager::Instance(), rankings);
+    EXPECT_EQ(rankings->_weeklyTimerResetTime2, end);  // the stored week is kept
+    rankings->FriendsRanking.resize(3);
+    rankings->LeaderboardRanking.resize(2);
+    rankings->weeklyReset = true;
+    rankings->ClearRankings();
+    EXPECT_FALSE(rankings->weeklyReset);
+    EXPECT_TRUE(rankings->FriendsRanking.empty());
+    EXPECT_TRUE(rankings->LeaderboardRanking.empty());
+    const int64_t next = KestrelRankingManager::GetResetTime(static_cast<int64_t>(kFixedNow) + 3 * 86400);
+    EXPECT_EQ(rankings->_weeklyTimerResetTime2, next);
+    EXPECT_EQ(StoredBounty()["rwrt"], next);
+}
+
+// ---- bounties
+
+TEST_F(StandInsTest, BountyEntriesChangeStateOnlyWhenListedAndAreSaved) {
+    DataSchema::BountyData::UpdateBountyListSaveData(true, 2, std::make_shared<DataSchema::BountyStateMap>(
+                                                                   DataSchema::BountyStateMap{{"a", 1}, {"b", 3}}));
+    auto* bounties = engine::GameObject::Create("b")->AddComponent<BountyManager>();
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 0);  // taken when it starts
+    StepFrames(1);
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 2);
+    EXPECT_TRUE(bounties->reset);
+    EXPECT_TRUE(bounties->IsBountyEntryActive("a"));
+    EXPECT_FALSE(bounties->IsBountyEntryCollectReady("a"));
+
+    bounties->SetBountyEntryStateReady("a");
+    EXPECT_TRUE(bounties->IsBountyEntryCollectReady("a"));
+    bounties->SetBountyEntryStateCollected("a");
+    EXPECT_FALSE(bounties->IsBountyEntryCollectReady("a"));
+    EXPECT_EQ(StoredBounty()["blsd"]["list"]["a"], BountyManager::STATE_INACTIVE);
+
+    Store().DeleteKey(LocalStoreKey::BountData);
+    bounties->SetBountyEntryStateCollected("zz");
+    bounties->SetBountyEntryStateReady("zz");
+    EXPECT_FALSE(bounties->IsBountyEntryValid("zz"));
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 2);
+    EXPECT_FALSE(Store().HasKey(LocalStoreKey::BountData));
+}
+
+TEST_F(StandInsTest, SettledWeekDropsTheBountyListInMemoryOnly) {
+    auto* bounties = engine::GameObject::Create("b")->AddComponent<BountyManager>();
+    StepFrames(1);
+    bounties->SetSelection({{"g1", 1}, {"g2", 1}, {"g3", 3}});
+    EXPECT_EQ(bounties->bountyListSize, 3);
+    EXPECT_EQ(StoredBounty()["blsd"]["size"], 3);
+    ZVActionManager::LeaderBoard::PickNextCycle.Invoke();
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 0);
+    EXPECT_EQ(bounties->bountyListSize, 0);
+    EXPECT_FALSE(bounties->IsBountyEntryValid("g1"));
+    EXPECT_EQ(StoredBounty()["blsd"]["list"].size(), 3u);  // the save keeps last week's list
+
+    bounties->SetSelection({{"g4", 1}});
+    bounties->SetEnabled(false);  // a disabled manager does not hear the settlement
+    ZVActionManager::LeaderBoard::PickNextCycle.Invoke();
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 1);
+}
+
+}  // namespace
+}  // namespace zvtest

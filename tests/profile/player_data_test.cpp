@@ -1,0 +1,362 @@
+// The player profile: a new profile, the save format round trip, defaults for missing keys, a
+// stored text that cannot be loaded, experience, hub handlers and the seen-vehicle list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_events.h"
+#include "backend/kestrel_sync_manager.h"
+#include "config/chest_records.h"
+#include "config/data_manager.h"
+#include "config/player_level_config.h"
+#include "engine/game_object.h"
+#include "framework/action_manager.h"
+#include "framework/game_manager.h"
+#include "framework/local_storage.h"
+#include "framework/local_store_key.h"
+#include "framework/utils.h"
+#include "meta/drone_manager.h"
+#include "meta/mission_data.h"
+#include "meta/unclaimed_reward_data.h"
+#include "profile/achievement_data.h"
+#include "profile/drone_data.h"
+#include "profile/player_data.h"
+#include "profile/player_pickup_data.h"
+#include "profile/player_schema.h"
+#include "profile/vehicle_data.h"
+#include "platform/web_request.h"
+#include "profile/transaction_manager.h"
+#include "race/game.h"
+#include "support/config_fixture.h"
+#include "support/fake_web_transport.h"
+
+namespace zvtest {
+namespace {
+
+using platform::JSONNode;
+using PD = ZVActionManager::PlayerDataEvents;
+
+class PlayerDataTest : public ConfigFixture {
+protected:
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        ResetStatics();
+        UseShippedResources();
+    }
+    void TearDown() override {
+        engine_.reset();
+        ResetStatics();
+        ConfigFixture::TearDown();
+    }
+    static void ResetStatics() {
+        PlayerData::ResetForTests();
+        LocalStorage::ResetForTests();
+        ZVActionManager::ResetForTests();
+        GameManager::ResetForTests();
+        AnalyticsEvents::ResetForTests();
+        KestrelSyncManager::ResetForTests();
+        Utils::ResetForTests();
+    }
+    static LocalStorage& store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
+    static bool Saved() { return store().HasKey(LocalStoreKey::PlayerData); }
+    static JSONNode Stored() { return JSONNode::Parse(store().GetStringOrDefault(LocalStoreKey::PlayerData)); }
+    static void Store(const std::string& text) { store().SetString(LocalStoreKey::PlayerData, text); }
+
+    // The drone manager first, as the boot creates it, then the configuration with the profile.
+    DataManager* Load() {
+        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
+        return dm_ = CreateDataManager();
+    }
+    // A profile text as the game writes it, from a new profile changed by `change`.
+    template <class F>
+    std::string Written(F change) {
+        change();
+        return PlayerData::ToJSON().ToString();
+    }
+
+    DataManager* dm_ = nullptr;
+};
+
+TEST_F(PlayerDataTest, NewProfileHoldsTheStartingState) {
+    Load();
+    ASSERT_TRUE(PlayerData::initialised());
+    const auto& wallet = PlayerData::ResourceHandler();
+    const struct {
+        const char* what;
+        int32_t free, paid, total;
+    } amounts[] = {
+        {"gold", wallet.CurrentFreeGold(), wallet.CurrentPaidGold(), wallet.TotalAccumulatedGold()},
+        {"gems", wallet.CurrentFreeGems(), wallet.CurrentPaidGems(), wallet.TotalAccumulatedGems()},
+        {"keys", wallet.CurrentFreeKeys(), wallet.CurrentPaidKeys(), wallet.TotalAccumulatedKeys()},
+    };
+    const int32_t expected[] = {100, 5, 6};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(amounts[i].free, expected[i]) << amounts[i].what;
+        EXPECT_EQ(amounts[i].paid, 0) << amounts[i].what;
+        EXPECT_EQ(amounts[i].total, expected[i]) << amounts[i].what;
+    }
+    EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 1);
+    EXPECT_EQ(PlayerData::CurrentPlayerXP(), 0);
+    EXPECT_EQ(PlayerData::Avatar(), "1");
+    EXPECT_EQ(PlayerData::CurrentVehicleId(), "V1");
+    EXPECT_EQ(PlayerData::OwnedPlayerVehicles(), std::vector<std::string>{"V1"});
+    EXPECT_EQ(PlayerData::AllPlayerVehicles().size(), dm_->playerVehicleConfigs.size());
+    EXPECT_EQ(PlayerData::AllPlayerDrones().size(), dm_->playerDroneConfigs.size());
+    EXPECT_EQ(PlayerData::AllPlayerAchievements().size(), dm_->achievementConfigs.size());
+    EXPECT_EQ(PlayerData::playerPickupData().size(), dm_->Pickups.size());
+    EXPECT_EQ(PlayerData::TotalSpinCount(), 0);
+    EXPECT_EQ(PlayerData::LeagueIndex(), -1);
+    EXPECT_EQ(PlayerData::DivisionIndex(), -1);
+    EXPECT_TRUE(PlayerData::CurrentLeftDroneId().empty());
+    EXPECT_TRUE(PlayerData::CurrentRightDroneId().empty());
+    EXPECT_FALSE(Saved()) << "building a profile writes nothing";
+    EXPECT_EQ(log_->ErrorCount(), 0);
+}
+
+TEST_F(PlayerDataTest, NothingIsSavedBeforeTheProfileWasInitialised) {
+    Store("{\"l\":12}");
+    PlayerData::Save();  // the configuration never loaded
+    EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::PlayerData), "{\"l\":12}");
+    EXPECT_FALSE(PlayerData::ToDictionary().has_value());
+    EXPECT_TRUE(log_->Contains("never initialised"));
+}
+
+TEST_F(PlayerDataTest, SaveAndReloadKeepEverySubState) {
+    Load();
+    const std::string first = Written([] {
+        PlayerData::ResourceHandler().GrantPaid(ResourceType::gem, 20);
+        PlayerData::SetAvatar("7");
+        PlayerData::SetBountyCollectedCount(2);
+        PD::UpdatePlayerLeague.Invoke({2, 1});
+        PD::UpdateChestSpinCount.Invoke(ChestType::epic);
+        PD::UpdatePlayerOwnedItems.Invoke("skin-1");
+        PD::UpdatePlayerOwnedItems.Invoke("skin-1");
+        PD::UpdateChestRewardClaim.Invoke("C2", Models::ChestRewardItem(CaseRewardType::Gold, "9001", 50, ""));
+        PD::PurchaseCar.Invoke("V2");
+        PlayerData::UpdateAchievementProgress(PlayerData::AllPlayerAchievements().front()->Id, -1);
+        DataSchema::DroneData* drone = PlayerData::GetPlayerDroneById("D2");
+        drone->rarity = 2;
+        drone->Tier = 2;
+        drone->Stars = 3;
+        PlayerData::UpdateCurrentRightDrone("D2");
+    });
+    const JSONNode saved = Stored();
+    EXPECT_EQ(saved.ToString(), first) << "every change above ends in a whole save";
+
+    // what is written
+    const JSONNode z = saved.GetObject("z");
+    EXPECT_EQ(z.Count(), 21u);
+    EXPECT_FALSE(z.HasKey("k")) << "the key timer has no default";
+    EXPECT_EQ(z.GetLong("t"), static_cast<int64_t>(kFixedNow));
+    EXPECT_EQ(saved.GetObject("v").GetArray("a").size(), 2u) << "only owned vehicles";
+    ASSERT_EQ(saved.GetObject("d").GetArray("a").size(), 1u) << "only drones of level 1 or more";
+    EXPECT_EQ(saved.GetObject("d").GetArray("a")[0].GetInt("q"), 23);
+    EXPECT_EQ(saved.GetObject("o").GetInt("skin-1"), 2);
+    EXPECT_EQ(saved.GetObject("r").GetObject("9001").GetString("c"), "C2");
+
+    // and read back over a rebuilt profile
+    PlayerData::Init();
+    EXPECT_EQ(PlayerData::ResourceHandler().CurrentPaidGems(), 20);
+    EXPECT_EQ(PlayerData::Avatar(), "7");
+    EXPECT_EQ(PlayerData::GetBountyRewardCount(), 2);
+    EXPECT_EQ(PlayerData::LeagueIndex(), 2);
+    EXPECT_EQ(PlayerData::LeagueTier(), 2);
+    EXPECT_EQ(PlayerData::GetSpinCount(ChestType::epic), 1);
+    EXPECT_EQ(PlayerData::GetOwnedItemCount("skin-1"), 2);
+    EXPECT_TRUE(PlayerData::IsVehicleOwned("V2"));
+    EXPECT_EQ(PlayerData::GetPlayerDroneById("D2")->Quality(), 23);
+    EXPECT_EQ(PlayerData::CurrentRightDroneId(), "D2");
+    EXPECT_EQ(PlayerData::unclaimedRewards().size(), 1u) << "a reload lists a reward once";
+    // every sub-state writes back as it was read; the mission is issued on the first reload
+    JSONNode again = PlayerData::ToJSON();
+    JSONNode before = JSONNode::Parse(first);
+    EXPECT_TRUE(before.GetObject("m").GetString("i") == "0");
+    EXPECT_EQ(PlayerData::CurrentMission().currentMissionId, dm_->missionConfigs.front()->id);
+    again.Remove("m");
+    before.Remove("m");
+    EXPECT_EQ(again.ToString(), before.ToString());
+}
+
+TEST_F(PlayerDataTest, MissingKeysTakeTheirDefaults) {
+    Load();
+    const struct {
+        const char* text;
+        int32_t keys, league, division;
+        const char* avatar;
+    } cases[] = {
+        {"{}", 6, -1, -1, "1"},
+        {"{\"k\":{\"f\":2,\"a\":2}}", 2, -1, -1, "1"},
+        {"{\"e\":2}", 6, 2, 0, "1"},
+        {"{\"e\":1,\"n\":2,\"i\":7}", 6, 1, 2, "7"},
+    };
+    for (const auto& c : cases) {
+        Store(c.text);
+        PlayerData::Init();
+        EXPECT_EQ(PlayerData::ResourceHandler().CurrentKeys(), c.keys) << c.text;
+        EXPECT_EQ(PlayerData::ResourceHandler().TotalAccumulatedKeys(), c.keys) << c.text;
+        EXPECT_EQ(PlayerData::LeagueIndex(), c.league) << c.text;
+        EXPECT_EQ(PlayerData::DivisionIndex(), c.division) << c.text;
+        EXPECT_EQ(PlayerData::Avatar(), c.avatar) << c.text;
+        EXPECT_EQ(PlayerData::OwnedPlayerVehicles(), std::vector<std::string>{"V1"}) << c.text;
+        EXPECT_EQ(PlayerData::AllPlayerVehicles().size(), dm_->playerVehicleConfigs.size()) << c.text;
+        EXPECT_EQ(PlayerData::playerPickupData().size(), dm_->Pickups.size()) << c.text;
+    }
+}
+
+TEST_F(PlayerDataTest, SavedDronesComeFirstThenTheRestInNumberOrder) {
+    Load();
+    Store("{\"d\":{\"a\":[{\"i\":\"D2\",\"q\":3,\"c\":4},{\"i\":\"D99\",\"q\":1}]}}");
+    PlayerData::Init();
+    const auto& drones = PlayerData::AllPlayerDrones();
+    ASSERT_EQ(drones.size(), dm_->playerDroneConfigs.size()) << "an unknown drone is skipped";
+    EXPECT_EQ(drones[0]->Id(), "D2");
+    EXPECT_EQ(drones[0]->Cards, 4);
+    EXPECT_EQ(drones[1]->Id(), "D1");
+    EXPECT_EQ(drones[2]->Id(), "D3");
+}
+
+TEST_F(PlayerDataTest, AStoredTextThatCannotLoadIsKeptAsideAndANewProfileStarts) {
+    Load();
+    const char* broken[] = {
+        "{\"l\":",                                                    // not JSON
+        "[1,2]",                                                      // not an object
+        "{\"l\":5,\"v\":{\"a\":[{\"i\":\"V1\",\"m\":{\"q\":16}}]}}",  // a part above its highest quality
+        "{\"l\":5,\"d\":{\"a\":[{\"i\":\"D1\",\"q\":76}]}}",          // a drone above its highest quality
+        "{\"l\":5,\"o\":{\"skin\":1.5}}",                             // an owned count that is no whole number
+    };
+    for (const char* text : broken) {
+        Store(text);
+        log_->Clear();
+        PlayerData::Init();
+        EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 1) << text;
+        EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), 100) << text;
+        EXPECT_EQ(store().GetStringOrDefault(PlayerData::kBackupKey), text);
+        EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::PlayerData), text) << "nothing written over it yet";
+        EXPECT_TRUE(log_->ContainsError("could not be loaded")) << text;
+    }
+}
+
+TEST_F(PlayerDataTest, AProfileThatFailsToLoadLeavesTheRunningOneAlone) {
+    Load();
+    ASSERT_TRUE(PlayerData::FromJSON(JSONNode::Parse("{\"l\":5,\"c\":{\"f\":300,\"a\":300}}")));
+    EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 5);
+    EXPECT_FALSE(PlayerData::FromJSON(JSONNode::Parse("{\"l\":9,\"c\":{\"f\":1},\"d\":{\"a\":[{\"i\":\"D1\",\"q\":80}]}}")));
+    EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 5);
+    EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), 300) << "the wallet is not half-loaded either";
+    EXPECT_FALSE(PlayerData::FromJSON(platform::JsonDict::array()));
+}
+
+TEST_F(PlayerDataTest, ExperienceRaisesOneLevelAtMostPerGrant) {
+    Load();
+    const PlayerLevelConfig& levels = *dm_->playerLevelConfig;
+    const int64_t r = levels.GetExpRequired(2);
+    const struct {
+        int64_t grant;
+        int32_t level;
+        int64_t xp;
+    } cases[] = {{r, 2, 0}, {r + 500, 2, 0}, {r - 1, 1, r - 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PlayerData::FromJSON(JSONNode::Parse("{\"l\":1,\"x\":0}")));
+        int64_t xpWhenRaised = -1;
+        PD::PlayerLevelledUp.Add(this, "t", [&](int32_t) { xpWhenRaised = PlayerData::CurrentPlayerXP(); });
+        PD::GrantPlayerXp.Invoke(c.grant);
+        PD::PlayerLevelledUp.Remove(this, "t");
+        EXPECT_EQ(PlayerData::CurrentPlayerLevel(), c.level) << c.grant;
+        EXPECT_EQ(PlayerData::CurrentPlayerXP(), c.xp) << c.grant;
+        EXPECT_EQ(xpWhenRaised, c.level == 2 ? c.grant : -1) << "raised before the experience is cleared";
+    }
+    const int32_t last = levels.MAX_PLAYER_LEVEL - 1;
+    ASSERT_TRUE(PlayerData::FromJSON(JSONNode::Parse("{\"l\":" + std::to_string(last) + "}")));
+    const int64_t big = levels.GetExpRequired(last + 1) * 3;
+    PD::GrantPlayerXp.Invoke(big);
+    EXPECT_EQ(PlayerData::CurrentPlayerLevel(), last);
+    EXPECT_EQ(PlayerData::CurrentPlayerXP(), big);
+}
+
+TEST_F(PlayerDataTest, InitTwiceListensOnce) {
+    Load();
+    PlayerData::Init();
+    PlayerData::Init();
+    PD::UpdatePlayerOwnedItems.Invoke("skin");
+    EXPECT_EQ(PlayerData::GetOwnedItemCount("skin"), 1);
+    PD::UpdateChestSpinCount.Invoke(ChestType::none);
+    PD::UpdateChestSpinCount.Invoke(ChestType::drone);
+    EXPECT_EQ(PlayerData::TotalSpinCount(), 0);
+    EXPECT_EQ(PlayerData::GetSpinCount(ChestType::drone), 0);
+}
+
+TEST_F(PlayerDataTest, ClaimingARewardRemovesEveryEntryWithItsId) {
+    Load();
+    int rechecks = 0;
+    PD::RecheckOnboarding.Add(this, "t", [&] { ++rechecks; });
+    PD::UpdateChestRewardClaim.Invoke("C1", Models::ChestRewardItem(CaseRewardType::Gem, "77", 3, ""));
+    PD::UpdateChestRewardClaim.Invoke("C1", Models::ChestRewardItem(CaseRewardType::Gem, "77", 3, ""));
+    PD::UpdateChestRewardClaim.Invoke("C1", Models::ChestRewardItem(CaseRewardType::Gold, "78", 9, ""));
+    PD::RewardClaimFinished.Invoke("77");
+    ASSERT_EQ(PlayerData::unclaimedRewards().size(), 1u);
+    EXPECT_EQ(PlayerData::unclaimedRewards()[0]->unique_id, "78");
+    EXPECT_EQ(rechecks, 1);
+}
+
+TEST_F(PlayerDataTest, BuyingAVehicleKeepsItAtOnce) {
+    Load();
+    PD::PurchaseCar.Invoke("V3");
+    PD::PurchaseCar.Invoke("V3");
+    EXPECT_EQ(PlayerData::OwnedPlayerVehicles(), (std::vector<std::string>{"V1", "V3"}));
+    ASSERT_TRUE(Saved());
+    EXPECT_EQ(Stored().GetObject("v").GetArray("a").size(), 2u);
+}
+
+TEST_F(PlayerDataTest, SeenVehiclesAreKeptBesideTheProfile) {
+    Load();
+    EXPECT_TRUE(PlayerData::HasSeenUnlockedVehicle("V1"));
+    EXPECT_FALSE(PlayerData::HasSeenUnlockedVehicle("V3"));
+    PlayerData::SeenUnlockedVehicle("V3");
+    EXPECT_EQ(store().GetStringOrDefault("ViewCar"), "V1,V3");
+    EXPECT_TRUE(Saved());
+    store().DeleteKey(LocalStoreKey::PlayerData);
+    PlayerData::SeenUnlockedVehicle("V3");
+    EXPECT_FALSE(Saved()) << "an id already seen changes nothing";
+    EXPECT_TRUE(PlayerData::IsVehicleOwned(""));
+}
+
+TEST_F(PlayerDataTest, TheUploadBodyIsTheSavedProfile) {
+    Load();
+    PlayerData::SetNickname("Rider");
+    const auto body = PlayerData::ToDictionary();
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ((*body)["ni"], "Rider");
+    EXPECT_EQ((*body)["c"]["f"], 100);
+    EXPECT_FALSE(body->contains("u")) << "the upload adds the sync time itself";
+}
+
+TEST_F(PlayerDataTest, ARunEndKeepsTheLongestDistanceThroughTheQueue) {
+    auto web = std::make_shared<FakeWebTransport>();
+    web->SetDefault(platform::WebResponse::Reply(200, "ok"));
+    platform::WebRequest::SetTransport(web);
+    Load();
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    StepFrames(10);  // the queue arrives and the launch writes go through
+    Managers::TransactionManager* queue = GameManager::TransactionManager();
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(queue->ToProcess.empty());
+    Game* game = engine::GameObject::Create("Game")->AddComponent<Game>();
+    AnalyticsEvents::Instance()->times_revived = 2;
+
+    PlayerData::UpdateSavedValue(Vireo::MiscellaneousSchema::MaxDistance, JSONNode(platform::JsonValue(1200)));
+    game->distanceScore = 1234;
+    ZVActionManager::Game::GameOver.Invoke();
+    EXPECT_EQ(queue->ToProcess.size(), 1u);
+    EXPECT_EQ(AnalyticsEvents::Instance()->times_revived, 0);
+    StepFrames(1);
+    EXPECT_EQ(PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::MaxDistance), 1234);
+    EXPECT_EQ(Stored().GetObject("z").GetLong("x"), 1234) << "the write saves";
+
+    ZVActionManager::Game::GameOver.Invoke();
+    EXPECT_TRUE(queue->ToProcess.empty()) << "an equal distance queues nothing";
+    platform::WebRequest::SetTransport(nullptr);
+}
+
+}  // namespace
+}  // namespace zvtest
