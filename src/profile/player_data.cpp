@@ -72,6 +72,18 @@ DataManager& Config() {
     return *dm;
 }
 
+// One saved object per state, under the key the state is read back by.
+template <class List, class KeyOf>
+JSONNode SavedByKey(const List& states, KeyOf keyOf) {
+    JSONNode out;
+    for (const auto& state : states) {
+        JSONNode saved;
+        state->ToJSON(saved);
+        out.Set(keyOf(*state), std::move(saved));
+    }
+    return out;
+}
+
 SyncVehicle VehicleForSync(const DataSchema::VehicleData* vehicle) {
     return vehicle ? vehicle->ToSync() : SyncVehicle{};
 }
@@ -430,21 +442,9 @@ JSONNode PlayerData::ToJSON() {
     drones.Set("r", st.CurrentRightDroneId);
     js.Set(PKey::DroneSet, std::move(drones));
 
-    JSONNode pickups;
-    for (const auto& item : st.playerPickupData) {
-        JSONNode p;
-        item->ToJSON(p);
-        pickups.Set(item->shortName(), std::move(p));
-    }
-    js.Set(PKey::PickupSet, std::move(pickups));
-
-    JSONNode achievements;
-    for (const auto& record : st.AllPlayerAchievements) {
-        JSONNode a;
-        record->ToJSON(a);
-        achievements.Set(record->ShortId(), std::move(a));
-    }
-    js.Set(PKey::AchievementSet, std::move(achievements));
+    js.Set(PKey::PickupSet, SavedByKey(st.playerPickupData, [](const auto& item) { return item.shortName(); }));
+    js.Set(PKey::AchievementSet,
+           SavedByKey(st.AllPlayerAchievements, [](const auto& record) { return record.ShortId(); }));
 
     st.CurrentMission->ToJSON(js);
     st.DailyChallengeData->ToJSON(js);
@@ -489,42 +489,38 @@ std::optional<platform::JsonDict> PlayerData::ToDictionary() {
     return platform::TryParseDictionary(text);
 }
 
-void PlayerData::SubscribeEvents() {
+// One list for adding and removing, so the two can never disagree.
+void PlayerData::WireEvents(bool add) {
+    const auto hook = [add](auto& event, auto handler) {
+        if (add)
+            event.Add(handler);
+        else
+            event.Remove(handler);
+    };
     using PD = ZVActionManager::PlayerDataEvents;
-    PD::PurchaseCar.Add(&PlayerData::OnPurchaseCar);
-    PD::GrantPlayerXp.Add(&PlayerData::OnGrantPlayerXP);
-    PD::UpdatePlayerSavedValue.Add(&PlayerData::OnUpdatePlayerSavedValue);
-    PD::UpdateChestSpinCount.Add(&PlayerData::UpdateSpinCount);
-    PD::UpdatePlayerOwnedItems.Add(&PlayerData::UpdatePlayerOwnedItems);
-    PD::UpdateChestRewardClaim.Add(&PlayerData::UpdateChestRewardClaims);
-    PD::RewardClaimFinished.Add(&PlayerData::RewardClaimFinished);
-    PD::PlayerLevelledUp.Add(&PlayerData::OnPlayerLevelledUp);
-    PD::UpdateBountyCollected.Add(&PlayerData::UpdateBountyCollectedCount);
-    PD::UpdatePlayerLeague.Add(&PlayerData::UpdatePlayerLeague);
-    ZVActionManager::MissionEvents::MissionGoalCompleted.Add(&PlayerData::OnMissionGoalCompleted);
-    ZVActionManager::MissionEvents::MissionCompleted.Add(&PlayerData::OnMissionCompleted);
-    ZVActionManager::Game::GameOver.Add(&PlayerData::OnGameOver);
-    ZVActionManager::Game::GameStarted.Add(&PlayerData::OnGameStarted);
-    ZVActionManager::Game::AvatarRevive.Add(&PlayerData::OnRevive);
+    hook(PD::PurchaseCar, &PlayerData::OnPurchaseCar);
+    hook(PD::GrantPlayerXp, &PlayerData::OnGrantPlayerXP);
+    hook(PD::UpdatePlayerSavedValue, &PlayerData::OnUpdatePlayerSavedValue);
+    hook(PD::UpdateChestSpinCount, &PlayerData::UpdateSpinCount);
+    hook(PD::UpdatePlayerOwnedItems, &PlayerData::UpdatePlayerOwnedItems);
+    hook(PD::UpdateChestRewardClaim, &PlayerData::UpdateChestRewardClaims);
+    hook(PD::RewardClaimFinished, &PlayerData::RewardClaimFinished);
+    hook(PD::PlayerLevelledUp, &PlayerData::OnPlayerLevelledUp);
+    hook(PD::UpdateBountyCollected, &PlayerData::UpdateBountyCollectedCount);
+    hook(PD::UpdatePlayerLeague, &PlayerData::UpdatePlayerLeague);
+    hook(ZVActionManager::MissionEvents::MissionGoalCompleted, &PlayerData::OnMissionGoalCompleted);
+    hook(ZVActionManager::MissionEvents::MissionCompleted, &PlayerData::OnMissionCompleted);
+    hook(ZVActionManager::Game::GameOver, &PlayerData::OnGameOver);
+    hook(ZVActionManager::Game::GameStarted, &PlayerData::OnGameStarted);
+    hook(ZVActionManager::Game::AvatarRevive, &PlayerData::OnRevive);
+}
+
+void PlayerData::SubscribeEvents() {
+    WireEvents(true);
 }
 
 void PlayerData::UnsubscribeEvents() {
-    using PD = ZVActionManager::PlayerDataEvents;
-    PD::PurchaseCar.Remove(&PlayerData::OnPurchaseCar);
-    PD::GrantPlayerXp.Remove(&PlayerData::OnGrantPlayerXP);
-    PD::UpdatePlayerSavedValue.Remove(&PlayerData::OnUpdatePlayerSavedValue);
-    PD::UpdateChestSpinCount.Remove(&PlayerData::UpdateSpinCount);
-    PD::UpdatePlayerOwnedItems.Remove(&PlayerData::UpdatePlayerOwnedItems);
-    PD::UpdateChestRewardClaim.Remove(&PlayerData::UpdateChestRewardClaims);
-    PD::RewardClaimFinished.Remove(&PlayerData::RewardClaimFinished);
-    PD::PlayerLevelledUp.Remove(&PlayerData::OnPlayerLevelledUp);
-    PD::UpdateBountyCollected.Remove(&PlayerData::UpdateBountyCollectedCount);
-    PD::UpdatePlayerLeague.Remove(&PlayerData::UpdatePlayerLeague);
-    ZVActionManager::MissionEvents::MissionGoalCompleted.Remove(&PlayerData::OnMissionGoalCompleted);
-    ZVActionManager::MissionEvents::MissionCompleted.Remove(&PlayerData::OnMissionCompleted);
-    ZVActionManager::Game::GameOver.Remove(&PlayerData::OnGameOver);
-    ZVActionManager::Game::GameStarted.Remove(&PlayerData::OnGameStarted);
-    ZVActionManager::Game::AvatarRevive.Remove(&PlayerData::OnRevive);
+    WireEvents(false);
 }
 
 // ---- nickname

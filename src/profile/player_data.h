@@ -185,6 +185,7 @@ private:
     static void TakeOver(std::unique_ptr<State> state);
     static std::vector<std::string> SeenVehicles();
     static void ConnectSyncProfile();
+    static void WireEvents(bool add);
 
     // the fifteen hub handlers
     static void OnPurchaseCar(const std::string& vehicleId);

@@ -14,37 +14,28 @@
 
 #include "config/config_validation.h"
 #include "config/data_manager.h"
-#include "engine/game_object.h"
-#include "framework/game_manager.h"
 #include "framework/utils.h"
-#include "meta/drone_manager.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
-#include "profile/transaction_manager.h"
-#include "support/config_fixture.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
 
-class RunQueriesTest : public ConfigFixture {
+class RunQueriesTest : public ProfileFixture {
   protected:
     DataManager* data = nullptr;
 
     void SetUp() override {
-        ConfigFixture::SetUp();
+        ProfileFixture::SetUp();
         Utils::IsLogEnabled = true;  // the chart messages go to the game's gated error log
         data = CreateUnloadedDataManager();
         data->BuildSpawnMatrix();
     }
-    void TearDown() override {
-        Utils::IsLogEnabled = false;
-        ConfigFixture::TearDown();
-    }
 
-    // The boot's order: drone manager, then the configuration manager, which initialises the profile.
+    // The configuration in place with its profile, the whole load checked.
     DataManager* LoadShipped() {
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        DataManager* loaded = CreateDataManager();
+        DataManager* loaded = LoadProfile();
         EXPECT_EQ(loaded->lastCompletedStep(), 41);
         EXPECT_TRUE(PlayerData::initialised());
         return loaded;
@@ -273,10 +264,7 @@ TEST_F(RunQueriesTest, BackgroundsWalkTheListAndSaveTheIndexThroughTheQueue) {
     shipped->backgroundTemplateConfigs = Rows<BackgroundTemplateConfig>(3);
     const auto& backgrounds = shipped->backgroundTemplateConfigs;
     // only the application manager's queue is wanted: disabled, it never starts its launch work
-    GameManager* app = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-    app->SetEnabled(false);
-    StepFrames(1);
-    ASSERT_NE(GameManager::TransactionManager(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(AddIdleGameManager());
 
     const char* key = Vireo::MiscellaneousSchema::BackgroundIndex;
     ASSERT_FALSE(PlayerData::GetSavedValue(key).has_value());
@@ -304,9 +292,7 @@ TEST_F(RunQueriesTest, BackgroundsWalkTheListAndSaveTheIndexThroughTheQueue) {
 TEST_F(RunQueriesTest, ASavedBackgroundIndexPastTheListStartsAgainAtTheFirst) {
     UseShippedResources();
     DataManager* shipped = LoadShipped();
-    GameManager* app = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-    app->SetEnabled(false);
-    StepFrames(1);
+    AddIdleGameManager();
     const char* key = Vireo::MiscellaneousSchema::BackgroundIndex;
     PlayerData::SaveData(key, 9, false);
     StepFrames(1);

@@ -10,37 +10,30 @@
 #include <vector>
 
 #include "config/data_manager.h"
-#include "engine/game_object.h"
 #include "framework/utils.h"
-#include "meta/drone_manager.h"
 #include "profile/player_data.h"
 #include "profile/player_pickup_data.h"
 #include "profile/player_schema.h"
-#include "support/config_fixture.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
 
 using DataStructures::Cost;
 
-class QueriesTest : public ConfigFixture {
+class QueriesTest : public ProfileFixture {
   protected:
     DataManager* data = nullptr;
 
     void SetUp() override {
-        ConfigFixture::SetUp();
+        ProfileFixture::SetUp();
         Utils::IsLogEnabled = true;  // the lookups write to the game's gated error log
         data = CreateUnloadedDataManager();
-    }
-    void TearDown() override {
-        Utils::IsLogEnabled = false;
-        ConfigFixture::TearDown();
     }
 
     DataManager* LoadShipped() {
         UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        DataManager* loaded = CreateDataManager();
+        DataManager* loaded = LoadProfile();
         EXPECT_EQ(loaded->lastCompletedStep(), 41);
         return loaded;
     }

@@ -8,62 +8,25 @@
 #include <vector>
 
 #include "analytics/analytic_utils.h"
-#include "analytics/analytics_events.h"
-#include "backend/kestrel_sync_manager.h"
-#include "engine/game_object.h"
 #include "framework/action_manager.h"
-#include "framework/local_storage.h"
-#include "framework/local_store_key.h"
-#include "meta/drone_manager.h"
-#include "platform/json_dict.h"
 #include "profile/achievement_data.h"
 #include "profile/player_data.h"
 #include "profile/resource_changes.h"
 #include "profile/transaction_manager.h"
-#include "support/config_fixture.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
 
 using namespace Transactions;
 using namespace Transactions::Changes;
-using Record = std::pair<int32_t, int32_t>;  // reason code, amount
 
-class ChangesTest : public ConfigFixture {
+class ChangesTest : public ProfileFixture {
 protected:
-    Managers::TransactionManager* queue = nullptr;
-
     void SetUp() override {
-        ConfigFixture::SetUp();
-        LocalStorage::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        AnalyticUtils::ResetForTests();
-        UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        CreateDataManager();
-        ASSERT_TRUE(PlayerData::initialised());
-        engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
-        queue = engine::GameObject::Create("queue")->AddComponent<Managers::TransactionManager>();
-    }
-    void TearDown() override {
-        ConfigFixture::TearDown();
-        KestrelSyncManager::ResetForTests();
-        LocalStorage::ResetForTests();
-    }
-    static LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
-    static DataSchema::PlayerResourceHandler& Wallet() { return PlayerData::ResourceHandler(); }
-    static void ForgetSave() { Store().DeleteKey(LocalStoreKey::PlayerData); }
-    static bool Saved() { return Store().HasKey(LocalStoreKey::PlayerData); }
-
-    // item records of the upload queue's stored document, in order
-    static std::vector<Record> ItemRecords() {
-        std::vector<Record> out;
-        const std::optional<std::string> text = Store().GetString(KestrelSyncManager::kStoreKey);
-        if (!text) return out;
-        const platform::JsonDict doc = platform::ParseJson(*text);
-        if (!doc.contains("01")) return out;
-        for (const auto& e : doc["01"]) out.emplace_back(e["data"]["c"].get<int32_t>(), e["data"]["a"].get<int32_t>());
-        return out;
+        ProfileFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+        AddTransactionQueue();
     }
 
     // One transaction of the given changes through the queue; its outcome.
@@ -74,10 +37,7 @@ protected:
         };
         auto t = std::make_shared<Plain>();
         t->Changes = std::move(changes);
-        int outcome = -1;
-        t->finishedCallback = [&outcome](bool ok) { outcome = ok ? 1 : 0; };
-        queue->QueueTransaction(t);
-        StepFrames(1);
+        const int outcome = ProfileFixture::Run(t);
         EXPECT_NE(outcome, -1) << "the transaction did not finish";
         return outcome == 1;
     }

@@ -7,24 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytic_utils.h"
-#include "analytics/analytics_events.h"
 #include "backend/kestrel_sync_manager.h"
 #include "config/data_manager.h"
-#include "engine/game_object.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
-#include "framework/local_storage.h"
 #include "meta/drone_manager.h"
 #include "meta/upgrade_data.h"
-#include "platform/services/services.h"
-#include "platform/web_request.h"
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
 #include "screens/hud_manager.h"
-#include "support/config_fixture.h"
-#include "support/fake_web_transport.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
@@ -34,61 +27,24 @@ using DataStructures::Cost;
 
 // The shipped configuration and a new profile (every drone not owned), with the transaction
 // queue, the upload queue and the menu's dialog seam.
-class DroneState : public ConfigFixture {
+class DroneState : public ProfileFixture {
 protected:
-    std::shared_ptr<FakeWebTransport> web = std::make_shared<FakeWebTransport>();
-    KestrelSyncManager* uploads = nullptr;
-    HUDManager* hud = nullptr;
     std::vector<bool> evoDone;
     std::vector<std::string> upgrades;
     int droneUpdates = 0;
 
     void SetUp() override {
-        ConfigFixture::SetUp();
-        ResetStatics();
-        web->SetDefault(platform::WebResponse::Reply(200, "ok"));
-        platform::WebRequest::SetTransport(web);
-        UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        CreateDataManager();
-        ASSERT_EQ(DataManager::Instance()->lastCompletedStep(), 41);
-        PlayerData::ResetForTests();
-        PlayerData::Init();
-        engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        uploads = engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
-        hud = engine::GameObject::Create("HUDManager")->AddComponent<HUDManager>();
-        StepFrames(3);  // the queue comes a frame after the application manager; its start queues saved values
-        ASSERT_NE(GameManager::TransactionManager(), nullptr);
-        RunQueue();  // those go first
+        ProfileFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+        ASSERT_NO_FATAL_FAILURE(AddMenuManagers());
         ZVActionManager::PlayerDataEvents::DroneEvoDone.Add(this, "t", [this](bool evo) { evoDone.push_back(evo); });
         ZVActionManager::Drone::OnUpdate.Add(this, "t", [this] { ++droneUpdates; });
         ZVActionManager::Game::Upgrade.Add(this, "t", [this](const Missions::UpgradeData& u) {
             upgrades.push_back(u.type + " " + std::to_string(u.level));
         });
     }
-    void TearDown() override {
-        engine_.reset();
-        platform::WebRequest::SetTransport(nullptr);
-        ResetStatics();
-        ConfigFixture::TearDown();
-    }
-    static void ResetStatics() {
-        GameManager::ResetForTests();
-        KestrelSyncManager::ResetForTests();
-        LocalStorage::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        AnalyticUtils::ResetForTests();
-        SyncProfile::ResetForTests();
-        platform::Services::ResetForTests();
-        PlayerData::ResetForTests();
-    }
 
     static DroneManager& Drones() { return *DroneManager::Instance(); }
-    static DataSchema::PlayerResourceHandler& Wallet() { return PlayerData::ResourceHandler(); }
-    static void SetWallet(int32_t gold, int32_t gems) {
-        Wallet().SetFreeAmount(ResourceType::gold, gold);
-        Wallet().SetFreeAmount(ResourceType::gem, gems);
-    }
     static DroneData& D1() { return *PlayerData::GetPlayerDroneById("D1"); }
     // D1 owned at a quality (rarity and level), with the card need and price of it
     static DroneData& OwnedD1(int32_t quality) {
@@ -98,27 +54,9 @@ protected:
         return d;
     }
 
-    std::vector<DroneSyncData> DroneRecords() const {
-        std::vector<DroneSyncData> out;
-        for (const auto& [code, tasks] : uploads->KestrelSyncTasks)
-            for (const auto& task : tasks)
-                if (const auto* t = dynamic_cast<const KestrelSyncDroneTask*>(task.get())) out.push_back(t->Record());
-        return out;
-    }
-    std::vector<std::string> ItemRecords() const {
-        std::vector<std::string> out;
-        for (const auto& [code, tasks] : uploads->KestrelSyncTasks)
-            for (const auto& task : tasks)
-                if (const auto* t = dynamic_cast<const KestrelSyncItemTask*>(task.get()))
-                    out.push_back(std::to_string(t->Record().Cause) + " " + std::to_string(t->Record().Amount));
-        return out;
-    }
-    void RunQueue() {
-        for (int i = 0; i < 60 && (!GameManager::TransactionManager()->ToProcess.empty() ||
-                                   GameManager::TransactionManager()->IsExecuting);
-             ++i)
-            StepFrames(1);
-    }
+    std::vector<DroneSyncData> DroneRecords() const { return RecordsOf<KestrelSyncDroneTask, DroneSyncData>(); }
+    // these tests read the records still in memory, in "reason amount" form
+    std::vector<std::string> ItemRecords() const { return QueuedItemRecords(); }
 };
 
 TEST_F(DroneState, QualityRunsOverRaritiesAndFailsAboveSeventyFive) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytic_utils.h"
 #include "analytics/analytics_events.h"
 #include "backend/kestrel_sync_manager.h"
 #include "config/data_manager.h"
@@ -20,16 +19,13 @@
 #include "framework/local_store_key.h"
 #include "meta/drone_manager.h"
 #include "meta/upgrade_data.h"
-#include "platform/services/services.h"
-#include "platform/web_request.h"
 #include "profile/base_data.h"
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
 #include "profile/player_pickup_data.h"
 #include "profile/vehicle_data.h"
 #include "screens/hud_manager.h"
-#include "support/config_fixture.h"
-#include "support/fake_web_transport.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
@@ -41,60 +37,22 @@ using DataStructures::Cost;
 
 // The shipped configuration and a new profile, with the transaction queue, the upload queue and
 // the menu's dialog seam in place.
-class ItemStates : public ConfigFixture {
+class ItemStates : public ProfileFixture {
 protected:
-    std::shared_ptr<FakeWebTransport> web = std::make_shared<FakeWebTransport>();
-    KestrelSyncManager* uploads = nullptr;
-    HUDManager* hud = nullptr;
     int vehicleUpdates = 0;
     std::vector<std::string> upgrades;  // "kind level" of every upgrade event
 
     void SetUp() override {
-        ConfigFixture::SetUp();
-        ResetStatics();
-        web->SetDefault(platform::WebResponse::Reply(200, "ok"));
-        platform::WebRequest::SetTransport(web);
-        UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        CreateDataManager();
-        ASSERT_EQ(DataManager::Instance()->lastCompletedStep(), 41);
-        PlayerData::ResetForTests();
-        PlayerData::Init();
-        engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        uploads = engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
-        hud = engine::GameObject::Create("HUDManager")->AddComponent<HUDManager>();
-        StepFrames(3);  // the queue comes a frame after the application manager; its start queues saved values
-        ASSERT_NE(GameManager::TransactionManager(), nullptr);
-        RunQueue();  // those go first
+        ProfileFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+        ASSERT_NO_FATAL_FAILURE(AddMenuManagers());
         ZVActionManager::Vehicle::OnUpdate.Add(this, "t", [this] { ++vehicleUpdates; });
         ZVActionManager::Game::Upgrade.Add(this, "t", [this](const Missions::UpgradeData& u) {
             upgrades.push_back(u.type + " " + std::to_string(u.level));
         });
     }
-    void TearDown() override {
-        engine_.reset();
-        platform::WebRequest::SetTransport(nullptr);
-        ResetStatics();
-        ConfigFixture::TearDown();
-    }
-    static void ResetStatics() {
-        GameManager::ResetForTests();
-        KestrelSyncManager::ResetForTests();
-        LocalStorage::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        AnalyticUtils::ResetForTests();
-        SyncProfile::ResetForTests();
-        platform::Services::ResetForTests();
-        PlayerData::ResetForTests();
-    }
 
-    static DataSchema::PlayerResourceHandler& Wallet() { return PlayerData::ResourceHandler(); }
-    static void SetWallet(int32_t gold, int32_t gems) {
-        Wallet().SetFreeAmount(ResourceType::gold, gold);
-        Wallet().SetFreeAmount(ResourceType::gem, gems);
-    }
     static VehicleData& V1() { return *PlayerData::GetPlayerVehicleById("V1"); }
-    static LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
 
     // the saved profile's V1 part object ("m", "s", "t", "a")
     platform::JSONNode SavedV1Part(const char* key) {
@@ -105,30 +63,11 @@ protected:
         return platform::JSONNode();
     }
 
-    template <class Task, class Record>
-    std::vector<Record> RecordsOf() const {
-        std::vector<Record> out;
-        for (const auto& [code, tasks] : uploads->KestrelSyncTasks)
-            for (const auto& task : tasks)
-                if (const auto* t = dynamic_cast<const Task*>(task.get())) out.push_back(t->Record());
-        return out;
-    }
     std::vector<VehiclePartSyncData> PartRecords() const {
         return RecordsOf<KestrelSyncVehiclePartTask, VehiclePartSyncData>();
     }
-    // "reason amount" of every spend or grant record
-    std::vector<std::string> ItemRecords() const {
-        std::vector<std::string> out;
-        for (const ItemSyncData& r : RecordsOf<KestrelSyncItemTask, ItemSyncData>())
-            out.push_back(std::to_string(r.Cause) + " " + std::to_string(r.Amount));
-        return out;
-    }
-    void RunQueue() {
-        for (int i = 0; i < 60 && (!GameManager::TransactionManager()->ToProcess.empty() ||
-                                   GameManager::TransactionManager()->IsExecuting);
-             ++i)
-            StepFrames(1);
-    }
+    // these tests read the records still in memory, in "reason amount" form
+    std::vector<std::string> ItemRecords() const { return QueuedItemRecords(); }
 };
 
 // ---- quality and progress

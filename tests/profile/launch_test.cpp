@@ -5,70 +5,33 @@
 #include <memory>
 #include <string>
 
-#include "analytics/analytics_events.h"
-#include "backend/kestrel_sync_manager.h"
-#include "config/data_manager.h"
-#include "framework/action_manager.h"
 #include "framework/boot_content.h"
-#include "framework/game_init.h"
-#include "framework/game_manager.h"
-#include "framework/local_storage.h"
 #include "framework/local_store_key.h"
-#include "framework/message_broker.h"
 #include "framework/utils.h"
-#include "platform/services/services.h"
-#include "platform/web_request.h"
-#include "profile/player_data.h"
-#include "support/config_fixture.h"
-#include "support/fake_web_transport.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
 
 using platform::JSONNode;
 
-class LaunchTest : public ConfigFixture {
+class LaunchTest : public ProfileFixture {
 protected:
-    std::shared_ptr<FakeWebTransport> web = std::make_shared<FakeWebTransport>();
-
     void SetUp() override {
-        ConfigFixture::SetUp();
-        ResetStatics();
-        web->SetDefault(platform::WebResponse::Reply(200, "ok"));
-        platform::WebRequest::SetTransport(web);
+        ProfileFixture::SetUp();
         UseShippedResources();
         ::Boot::RegisterContent();
-    }
-    void TearDown() override {
-        engine_.reset();
-        platform::WebRequest::SetTransport(nullptr);
-        ResetStatics();
-        ConfigFixture::TearDown();
-    }
-    static void ResetStatics() {
-        GameInit::ResetForTests();
-        GameManager::ResetForTests();
-        MessageBroker::ResetForTests();
-        LocalStorage::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        platform::Services::ResetForTests();
-        PlayerData::ResetForTests();
-        KestrelSyncManager::ResetForTests();
-        ZVActionManager::ResetForTests();
-        DataManager::ResetForTests();
-        Utils::ResetForTests();
     }
     // One process: the boot scene, then frames enough for the managers and the six launch writes.
     JSONNode Boot() {
         engine_->LoadSceneNow("SplashScene");
         StepFrames(30);
-        return JSONNode::Parse(
-            LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME).GetStringOrDefault(LocalStoreKey::PlayerData));
+        return JSONNode::Parse(Store().GetStringOrDefault(LocalStoreKey::PlayerData));
     }
     // The process ends; the files stay.
     void Restart() {
         engine_.reset();
-        ResetStatics();
+        ResetProfileStatics();
         engine_ = std::make_unique<engine::Engine>();
         ::Boot::RegisterContent();
     }

@@ -5,20 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytics_events.h"
 #include "config/data_manager.h"
 #include "engine/game_object.h"
 #include "framework/action_manager.h"
-#include "framework/local_storage.h"
 #include "framework/local_store_key.h"
 #include "meta/bounty_manager.h"
-#include "meta/drone_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "platform/clock.h"
 #include "platform/json_dict.h"
 #include "profile/bounty_data.h"
-#include "support/config_fixture.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
@@ -27,32 +24,19 @@ int64_t Utc(int year, int month, int day, int hour, int minute) {
     return platform::Clock::ToUnixTimestamp(platform::DateTime::FromParts(year, month, day, hour, minute, 0));
 }
 
-class StandInsTest : public ConfigFixture {
+class StandInsTest : public ProfileFixture {
 protected:
     DataManager* data = nullptr;
     std::vector<Vector2Int> placements;
 
     void SetUp() override {
-        ConfigFixture::SetUp();
-        ResetStatics();
+        ProfileFixture::SetUp();
         UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        data = CreateDataManager();
+        data = LoadProfile();
         ASSERT_EQ(data->leagues.size(), 5u);
         ZVActionManager::PlayerDataEvents::UpdatePlayerLeague.Add(this, "t",
                                                                   [this](Vector2Int p) { placements.push_back(p); });
     }
-    void TearDown() override {
-        ConfigFixture::TearDown();
-        ResetStatics();
-    }
-    static void ResetStatics() {
-        LocalStorage::ResetForTests();
-        KestrelRankingManager::ResetForTests();
-        BountyManager::ResetForTests();
-        DataSchema::BountyData::ResetForTests();
-    }
-    static LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
     static platform::JsonDict StoredBounty() { return platform::ParseJson(*Store().GetString(LocalStoreKey::BountData)); }
     DataStructures::DivisionConfig& Division(int league, int div) {
         return data->leagues[static_cast<size_t>(league)]->division[static_cast<size_t>(div)];

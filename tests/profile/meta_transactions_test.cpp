@@ -8,23 +8,16 @@
 #include <vector>
 
 #include "analytics/analytics_events.h"
-#include "backend/kestrel_sync_manager.h"
 #include "config/cost.h"
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
 #include "engine/game_object.h"
 #include "framework/action_manager.h"
-#include "framework/game_manager.h"
-#include "framework/local_storage.h"
-#include "framework/local_store_key.h"
-#include "framework/message_broker.h"
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
-#include "meta/drone_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/mission_data.h"
 #include "platform/json_dict.h"
-#include "platform/web_request.h"
 #include "profile/bounty_data.h"
 #include "profile/daily_challenge_data.h"
 #include "profile/meta_transactions.h"
@@ -32,49 +25,35 @@
 #include "profile/player_schema.h"
 #include "profile/transaction_manager.h"
 #include "screens/notification_data.h"
-#include "support/config_fixture.h"
-#include "support/fake_web_transport.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
 
 using namespace Transactions;
-using Record = std::pair<int32_t, int32_t>;  // reason code, amount
 
 constexpr const char* kGemsIcon = "resources/Notification/toast_Gems.png";
 constexpr const char* kCoinsIcon = "resources/Notification/toast_Coins.png";
 
-class MetaTransactionsTest : public ConfigFixture {
+class MetaTransactionsTest : public ProfileFixture {
 protected:
     struct Economy {
         std::string line;  // kind and categories
         float gc, pc;      // the deltas as the event saw them
     };
 
-    Managers::TransactionManager* queue = nullptr;
     BountyManager* bounties = nullptr;
     KestrelRankingManager* rankings = nullptr;
     std::vector<std::string> banners;  // title|message|icon
     std::vector<Economy> economy;
-    std::shared_ptr<FakeWebTransport> web = std::make_shared<FakeWebTransport>();
 
     void SetUp() override {
-        ConfigFixture::SetUp();
-        ResetStatics();
-        platform::WebRequest::SetTransport(web);
-        UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        CreateDataManager();
-        ASSERT_TRUE(PlayerData::initialised());
-        engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
-        engine::GameObject::Create("__GameManager__")->AddComponent<GameManager>();
+        ProfileFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+        AddUploadQueue();
         rankings = engine::GameObject::Create("__KestrelRankingManager__")->AddComponent<KestrelRankingManager>();
         bounties = engine::GameObject::Create("__BountyManager__")->AddComponent<BountyManager>();
-        StepFrames(2);  // the application manager adds its queue, then queues its launch values
-        queue = GameManager::TransactionManager();
-        ASSERT_NE(queue, nullptr);
-        for (int i = 0; i < 30 && (!queue->ToProcess.empty() || queue->IsExecuting); ++i) StepFrames(1);
-        ASSERT_TRUE(queue->ToProcess.empty());
+        ASSERT_NO_FATAL_FAILURE(AddGameManager());
         ZVActionManager::Game::ShowNotification.Add(this, "t", [this](const Utils::NotificationData& n) {
             banners.push_back(n.title + "|" + n.message + "|" + n.Img);
         });
@@ -90,55 +69,14 @@ protected:
     }
     void TearDown() override {
         engine::Debug::SetSink(nullptr);
-        Utils::IsLogEnabled = false;
-        ConfigFixture::TearDown();
-        platform::WebRequest::SetTransport(nullptr);
-        ResetStatics();
+        ProfileFixture::TearDown();
     }
-    static void ResetStatics() {
-        LocalStorage::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        GameManager::ResetForTests();
-        MessageBroker::ResetForTests();
-        KestrelSyncManager::ResetForTests();
-        KestrelRankingManager::ResetForTests();
-        BountyManager::ResetForTests();
-        DataSchema::BountyData::ResetForTests();
-    }
-    static LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
-    static DataSchema::PlayerResourceHandler& Wallet() { return PlayerData::ResourceHandler(); }
     static DataSchema::DailyChallengeData& Daily() { return PlayerData::DailyChallengeData(); }
     static Missions::MissionData& Mission() { return PlayerData::CurrentMission(); }
-    static void ForgetSave() { Store().DeleteKey(LocalStoreKey::PlayerData); }
-    static bool Saved() { return Store().HasKey(LocalStoreKey::PlayerData); }
-    static platform::JsonDict SavedProfile() { return platform::ParseJson(*Store().GetString(LocalStoreKey::PlayerData)); }
-    static platform::JsonValue Uploads(const std::string& code) {
-        const std::optional<std::string> text = Store().GetString(KestrelSyncManager::kStoreKey);
-        if (!text) return platform::JsonValue::array();
-        const platform::JsonDict doc = platform::ParseJson(*text);
-        return doc.contains(code) ? doc[code] : platform::JsonValue::array();
-    }
-    static std::vector<Record> ItemRecords() {
-        std::vector<Record> out;
-        for (const auto& e : Uploads("01")) out.emplace_back(e["data"]["c"].get<int32_t>(), e["data"]["a"].get<int32_t>());
-        return out;
-    }
     std::vector<std::string> EconomyLines() const {
         std::vector<std::string> out;
         for (const Economy& e : economy) out.push_back(e.line);
         return out;
-    }
-    // Queues the transaction, steps one frame and answers its outcome (-1: it did not finish).
-    int Run(const std::shared_ptr<AbstractTransaction>& t) {
-        int outcome = -1;
-        AbstractTransaction::FinishedCallback own = t->finishedCallback;
-        t->finishedCallback = [&outcome, own](bool ok) {
-            outcome = ok ? 1 : 0;
-            if (own) own(ok);
-        };
-        queue->QueueTransaction(t);
-        StepFrames(1);
-        return outcome;
     }
     static void StartFirstMission() { Mission().FromJSON(platform::JSONNode::Object()); }
     static DataSchema::BountyStateMap Entries(int n, int32_t state) {

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "analytics/analytics_events.h"
-#include "backend/kestrel_sync_manager.h"
 #include "config/chest_records.h"
 #include "config/data_manager.h"
 #include "config/player_level_config.h"
 #include "engine/game_object.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
-#include "framework/local_storage.h"
 #include "framework/local_store_key.h"
 #include "framework/utils.h"
 #include "meta/drone_manager.h"
@@ -25,11 +23,9 @@
 #include "profile/player_pickup_data.h"
 #include "profile/player_schema.h"
 #include "profile/vehicle_data.h"
-#include "platform/web_request.h"
 #include "profile/transaction_manager.h"
 #include "race/game.h"
-#include "support/config_fixture.h"
-#include "support/fake_web_transport.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
@@ -37,37 +33,17 @@ namespace {
 using platform::JSONNode;
 using PD = ZVActionManager::PlayerDataEvents;
 
-class PlayerDataTest : public ConfigFixture {
+class PlayerDataTest : public ProfileFixture {
 protected:
     void SetUp() override {
-        ConfigFixture::SetUp();
-        ResetStatics();
+        ProfileFixture::SetUp();
         UseShippedResources();
     }
-    void TearDown() override {
-        engine_.reset();
-        ResetStatics();
-        ConfigFixture::TearDown();
-    }
-    static void ResetStatics() {
-        PlayerData::ResetForTests();
-        LocalStorage::ResetForTests();
-        ZVActionManager::ResetForTests();
-        GameManager::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        KestrelSyncManager::ResetForTests();
-        Utils::ResetForTests();
-    }
-    static LocalStorage& store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
-    static bool Saved() { return store().HasKey(LocalStoreKey::PlayerData); }
-    static JSONNode Stored() { return JSONNode::Parse(store().GetStringOrDefault(LocalStoreKey::PlayerData)); }
-    static void Store(const std::string& text) { store().SetString(LocalStoreKey::PlayerData, text); }
+    using ProfileFixture::Store;
+    static JSONNode Stored() { return JSONNode::Parse(Store().GetStringOrDefault(LocalStoreKey::PlayerData)); }
+    static void Store(const std::string& text) { Store().SetString(LocalStoreKey::PlayerData, text); }
 
-    // The drone manager first, as the boot creates it, then the configuration with the profile.
-    DataManager* Load() {
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        return dm_ = CreateDataManager();
-    }
+    DataManager* Load() { return dm_ = LoadProfile(); }
     // A profile text as the game writes it, from a new profile changed by `change`.
     template <class F>
     std::string Written(F change) {
@@ -117,7 +93,7 @@ TEST_F(PlayerDataTest, NewProfileHoldsTheStartingState) {
 TEST_F(PlayerDataTest, NothingIsSavedBeforeTheProfileWasInitialised) {
     Store("{\"l\":12}");
     PlayerData::Save();  // the configuration never loaded
-    EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::PlayerData), "{\"l\":12}");
+    EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), "{\"l\":12}");
     EXPECT_FALSE(PlayerData::ToDictionary().has_value());
     EXPECT_TRUE(log_->Contains("never initialised"));
 }
@@ -231,8 +207,8 @@ TEST_F(PlayerDataTest, AStoredTextThatCannotLoadIsKeptAsideAndANewProfileStarts)
         PlayerData::Init();
         EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 1) << text;
         EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), 100) << text;
-        EXPECT_EQ(store().GetStringOrDefault(PlayerData::kBackupKey), text);
-        EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::PlayerData), text) << "nothing written over it yet";
+        EXPECT_EQ(Store().GetStringOrDefault(PlayerData::kBackupKey), text);
+        EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), text) << "nothing written over it yet";
         EXPECT_TRUE(log_->ContainsError("could not be loaded")) << text;
     }
 }
@@ -313,9 +289,9 @@ TEST_F(PlayerDataTest, SeenVehiclesAreKeptBesideTheProfile) {
     EXPECT_TRUE(PlayerData::HasSeenUnlockedVehicle("V1"));
     EXPECT_FALSE(PlayerData::HasSeenUnlockedVehicle("V3"));
     PlayerData::SeenUnlockedVehicle("V3");
-    EXPECT_EQ(store().GetStringOrDefault("ViewCar"), "V1,V3");
+    EXPECT_EQ(Store().GetStringOrDefault("ViewCar"), "V1,V3");
     EXPECT_TRUE(Saved());
-    store().DeleteKey(LocalStoreKey::PlayerData);
+    Store().DeleteKey(LocalStoreKey::PlayerData);
     PlayerData::SeenUnlockedVehicle("V3");
     EXPECT_FALSE(Saved()) << "an id already seen changes nothing";
     EXPECT_TRUE(PlayerData::IsVehicleOwned(""));
@@ -332,15 +308,8 @@ TEST_F(PlayerDataTest, TheUploadBodyIsTheSavedProfile) {
 }
 
 TEST_F(PlayerDataTest, ARunEndKeepsTheLongestDistanceThroughTheQueue) {
-    auto web = std::make_shared<FakeWebTransport>();
-    web->SetDefault(platform::WebResponse::Reply(200, "ok"));
-    platform::WebRequest::SetTransport(web);
     Load();
-    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-    StepFrames(10);  // the queue arrives and the launch writes go through
-    Managers::TransactionManager* queue = GameManager::TransactionManager();
-    ASSERT_NE(queue, nullptr);
-    ASSERT_TRUE(queue->ToProcess.empty());
+    ASSERT_NO_FATAL_FAILURE(AddGameManager());
     Game* game = engine::GameObject::Create("Game")->AddComponent<Game>();
     AnalyticsEvents::Instance()->times_revived = 2;
 
@@ -355,7 +324,6 @@ TEST_F(PlayerDataTest, ARunEndKeepsTheLongestDistanceThroughTheQueue) {
 
     ZVActionManager::Game::GameOver.Invoke();
     EXPECT_TRUE(queue->ToProcess.empty()) << "an equal distance queues nothing";
-    platform::WebRequest::SetTransport(nullptr);
 }
 
 }  // namespace

@@ -8,15 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/analytics_events.h"
-#include "backend/kestrel_sync_manager.h"
 #include "config/chest_records.h"
 #include "config/store_records.h"
-#include "engine/game_object.h"
 #include "framework/action_manager.h"
-#include "framework/local_storage.h"
 #include "framework/local_store_key.h"
-#include "meta/drone_manager.h"
 #include "meta/unclaimed_reward_data.h"
 #include "platform/json_dict.h"
 #include "profile/achievement_data.h"
@@ -25,60 +20,20 @@
 #include "profile/resource_changes.h"
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
-#include "support/config_fixture.h"
+#include "support/profile_fixture.h"
 
 namespace zvtest {
 namespace {
 
 using namespace Transactions;
-using Record = std::pair<int32_t, int32_t>;  // reason code, amount
 using Reason = ResourceChangeReason;
 
-class RewardTransactionsTest : public ConfigFixture {
+class RewardTransactionsTest : public ProfileFixture {
 protected:
-    Managers::TransactionManager* queue = nullptr;
-
     void SetUp() override {
-        ConfigFixture::SetUp();
-        LocalStorage::ResetForTests();
-        AnalyticsEvents::ResetForTests();
-        UseShippedResources();
-        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
-        CreateDataManager();
-        ASSERT_TRUE(PlayerData::initialised());
-        engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
-        queue = engine::GameObject::Create("queue")->AddComponent<Managers::TransactionManager>();
-    }
-    void TearDown() override {
-        ConfigFixture::TearDown();
-        KestrelSyncManager::ResetForTests();
-        LocalStorage::ResetForTests();
-    }
-    static LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
-    static DataSchema::PlayerResourceHandler& Wallet() { return PlayerData::ResourceHandler(); }
-    static void ForgetSave() { Store().DeleteKey(LocalStoreKey::PlayerData); }
-    static bool Saved() { return Store().HasKey(LocalStoreKey::PlayerData); }
-    static std::vector<Record> ItemRecords() {
-        std::vector<Record> out;
-        const std::optional<std::string> text = Store().GetString(KestrelSyncManager::kStoreKey);
-        if (!text) return out;
-        const platform::JsonDict doc = platform::ParseJson(*text);
-        if (!doc.contains("01")) return out;
-        for (const auto& e : doc["01"]) out.emplace_back(e["data"]["c"].get<int32_t>(), e["data"]["a"].get<int32_t>());
-        return out;
-    }
-
-    // Queues the transaction, steps one frame and answers its outcome (-1: it did not finish).
-    int Run(const std::shared_ptr<AbstractTransaction>& t) {
-        int outcome = -1;
-        AbstractTransaction::FinishedCallback own = t->finishedCallback;
-        t->finishedCallback = [&outcome, own](bool ok) {
-            outcome = ok ? 1 : 0;
-            if (own) own(ok);
-        };
-        queue->QueueTransaction(t);
-        StepFrames(1);
-        return outcome;
+        ProfileFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+        AddTransactionQueue();
     }
 
     static std::shared_ptr<Models::IAPProductPrototype> Product(double cost, ResourceType costType,

@@ -1,0 +1,160 @@
+#include "support/profile_fixture.h"
+
+#include "analytics/analytic_utils.h"
+#include "analytics/analytics_events.h"
+#include "backend/sync_types.h"
+#include "config/data_manager.h"
+#include "engine/game_object.h"
+#include "framework/action_manager.h"
+#include "framework/game_init.h"
+#include "framework/game_manager.h"
+#include "framework/local_store_key.h"
+#include "framework/message_broker.h"
+#include "framework/utils.h"
+#include "meta/bounty_manager.h"
+#include "meta/drone_manager.h"
+#include "meta/kestrel_ranking_manager.h"
+#include "platform/services/services.h"
+#include "platform/web_request.h"
+#include "profile/bounty_data.h"
+#include "profile/player_schema.h"
+#include "screens/hud_manager.h"
+
+namespace zvtest {
+
+void ProfileFixture::SetUp() {
+    ConfigFixture::SetUp();
+    ResetProfileStatics();
+    web->SetDefault(platform::WebResponse::Reply(200, "ok"));
+    platform::WebRequest::SetTransport(web);
+}
+
+void ProfileFixture::TearDown() {
+    engine_.reset();  // the managers go while the statics they use still exist
+    platform::WebRequest::SetTransport(nullptr);
+    ResetProfileStatics();
+    ConfigFixture::TearDown();
+}
+
+void ProfileFixture::ResetProfileStatics() {
+    GameInit::ResetForTests();
+    GameManager::ResetForTests();
+    MessageBroker::ResetForTests();
+    LocalStorage::ResetForTests();
+    AnalyticsEvents::ResetForTests();
+    AnalyticUtils::ResetForTests();
+    SyncProfile::ResetForTests();
+    platform::Services::ResetForTests();
+    PlayerData::ResetForTests();
+    KestrelSyncManager::ResetForTests();
+    KestrelRankingManager::ResetForTests();
+    BountyManager::ResetForTests();
+    DataSchema::BountyData::ResetForTests();
+    ZVActionManager::ResetForTests();
+    DataManager::ResetForTests();
+    Utils::ResetForTests();
+}
+
+DataManager* ProfileFixture::LoadProfile() {
+    engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
+    return CreateDataManager();
+}
+
+void ProfileFixture::LoadShippedProfile() {
+    UseShippedResources();
+    ASSERT_EQ(LoadProfile()->lastCompletedStep(), 41);
+    ASSERT_TRUE(PlayerData::initialised());
+}
+
+KestrelSyncManager* ProfileFixture::AddUploadQueue() {
+    return uploads = engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
+}
+
+HUDManager* ProfileFixture::AddHud() {
+    return hud = engine::GameObject::Create("HUDManager")->AddComponent<HUDManager>();
+}
+
+void ProfileFixture::AddTransactionQueue() {
+    AddUploadQueue();
+    queue = engine::GameObject::Create("queue")->AddComponent<Managers::TransactionManager>();
+}
+
+void ProfileFixture::AddGameManager() {
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    StepFrames(2);
+    queue = GameManager::TransactionManager();
+    ASSERT_NE(queue, nullptr);
+    RunQueue();
+    ASSERT_TRUE(queue->ToProcess.empty());
+    ASSERT_FALSE(queue->IsExecuting);
+    // guards the two frames above: had the writes not been queued yet, they would run inside a test
+    ASSERT_GT(PlayerData::GetSavedIntValue(Vireo::MiscellaneousSchema::LaunchCount), 0);
+}
+
+void ProfileFixture::AddIdleGameManager() {
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
+    StepFrames(1);
+    queue = GameManager::TransactionManager();
+    ASSERT_NE(queue, nullptr);
+}
+
+void ProfileFixture::AddMenuManagers() {
+    AddUploadQueue();
+    AddHud();
+    AddGameManager();
+}
+
+void ProfileFixture::RunQueue() {
+    for (int i = 0; i < 60 && (!queue->ToProcess.empty() || queue->IsExecuting); ++i) StepFrames(1);
+}
+
+int ProfileFixture::Run(const std::shared_ptr<Transactions::AbstractTransaction>& t) {
+    int outcome = -1;
+    Transactions::AbstractTransaction::FinishedCallback own = t->finishedCallback;
+    t->finishedCallback = [&outcome, own](bool ok) {
+        outcome = ok ? 1 : 0;
+        if (own) own(ok);
+    };
+    queue->QueueTransaction(t);
+    StepFrames(1);
+    return outcome;
+}
+
+LocalStorage& ProfileFixture::Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
+
+DataSchema::PlayerResourceHandler& ProfileFixture::Wallet() { return PlayerData::ResourceHandler(); }
+
+void ProfileFixture::SetWallet(int32_t gold, int32_t gems) {
+    Wallet().SetFreeAmount(ResourceType::gold, gold);
+    Wallet().SetFreeAmount(ResourceType::gem, gems);
+}
+
+void ProfileFixture::ForgetSave() { Store().DeleteKey(LocalStoreKey::PlayerData); }
+
+bool ProfileFixture::Saved() { return Store().HasKey(LocalStoreKey::PlayerData); }
+
+platform::JsonDict ProfileFixture::SavedProfile() {
+    return platform::ParseJson(*Store().GetString(LocalStoreKey::PlayerData));
+}
+
+platform::JsonValue ProfileFixture::Uploads(const std::string& code) {
+    const std::optional<std::string> text = Store().GetString(KestrelSyncManager::kStoreKey);
+    if (!text) return platform::JsonValue::array();
+    const platform::JsonDict doc = platform::ParseJson(*text);
+    return doc.contains(code) ? doc[code] : platform::JsonValue::array();
+}
+
+std::vector<ProfileFixture::Record> ProfileFixture::ItemRecords() {
+    std::vector<Record> out;
+    for (const auto& e : Uploads("01")) out.emplace_back(e["data"]["c"].get<int32_t>(), e["data"]["a"].get<int32_t>());
+    return out;
+}
+
+std::vector<std::string> ProfileFixture::QueuedItemRecords() const {
+    std::vector<std::string> out;
+    for (const ItemSyncData& r : RecordsOf<KestrelSyncItemTask, ItemSyncData>())
+        out.push_back(std::to_string(r.Cause) + " " + std::to_string(r.Amount));
+    return out;
+}
+
+}  // namespace zvtest
