@@ -78,11 +78,6 @@ void GrantResourceTransaction::ToJSON(platform::JSONNode& js) const {
     js.Set("reason", static_cast<int32_t>(Reason));
 }
 
-void GrantResourceTransaction::Execute() {
-    if (HasExecuted) return;
-    AbstractTransaction::Execute();
-}
-
 // ---- RaceEndTransaction
 
 RaceEndTransaction::RaceEndTransaction(const int32_t gold) { Init(gold); }
@@ -98,11 +93,6 @@ void RaceEndTransaction::Init(const platform::JSONNode& js) { Init(js.GetInt("go
 void RaceEndTransaction::ToJSON(platform::JSONNode& js) const {
     AbstractTransaction::ToJSON(js);
     js.Set("gold", Gold);
-}
-
-void RaceEndTransaction::Execute() {
-    if (HasExecuted) return;
-    AbstractTransaction::Execute();
 }
 
 // ---- PurchaseItemTransaction
@@ -278,11 +268,6 @@ void UpdateProgressTransaction::ToJSON(platform::JSONNode& js) const {
     AbstractTransaction::ToJSON(js);
     js.Set("progress", Progress);
     js.Set("id", Id);
-}
-
-void UpdateProgressTransaction::Execute() {
-    if (HasExecuted) return;
-    AbstractTransaction::Execute();
 }
 
 // ---- SetValueTransaction

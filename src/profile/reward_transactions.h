@@ -43,7 +43,6 @@ public:
     void Init(ResourceType type, int32_t amount, ResourceChangeReason reason, FinishedCallback finished);
     void Init(const platform::JSONNode& js) override;  // {"type" member name, "amount", "reason" code}
     void ToJSON(platform::JSONNode& js) const override;
-    void Execute() override;
     const char* TypeName() const override { return "Transactions.GrantResourceTransaction"; }
 
     ResourceType Type = ResourceType::none;
@@ -59,7 +58,6 @@ public:
     void Init(int32_t gold);
     void Init(const platform::JSONNode& js) override;  // {"gold"}
     void ToJSON(platform::JSONNode& js) const override;
-    void Execute() override;
     const char* TypeName() const override { return "Transactions.RaceEndTransaction"; }
 
     int32_t Gold = 0;
@@ -151,7 +149,6 @@ public:
     void Init(int64_t amount, const std::string& id);
     void Init(const platform::JSONNode& js) override;  // {"progress" as a 32-bit int, "id"}
     void ToJSON(platform::JSONNode& js) const override;
-    void Execute() override;
     const char* TypeName() const override { return "Transactions.UpdateProgressTransaction"; }
 
     int64_t Progress = 0;
