@@ -1,26 +1,23 @@
-// The analytics tracking hook the upload entry points hand their events to: it takes them and does
-// nothing with them, but keeps what it was handed so tests can read it.
+// The analytics hooks of the splash screen and the upload entry points: Init takes the device
+// identifier and TrackEvent the entry points' own event names; neither reaches a provider.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 class AnalyticUtils {
   public:
     using Parameters = std::map<std::string, std::string>;
-    struct TrackedEvent {
-        std::string name;
-        Parameters parameters;
-    };
 
-    static void TrackEvent(const std::string& eventName, const Parameters& parameters) {
-        tracked_.push_back({eventName, parameters});
-    }
-    static const std::vector<TrackedEvent>& Tracked() { return tracked_; }
-    static void ResetForTests() { tracked_.clear(); }
+    static void Init(const std::string& userId);
+    static void TrackEvent(const std::string& eventName, const Parameters& eventParams);
+
+    // test seam: sees what TrackEvent is handed (tests/support records it)
+    using Observer = std::function<void(const std::string& eventName, const Parameters& eventParams)>;
+    static void SetObserverForTests(Observer observer) { observer_ = std::move(observer); }
+    static void ResetForTests() { observer_ = nullptr; }
 
   private:
-    static inline std::vector<TrackedEvent> tracked_;
+    static inline Observer observer_;
 };

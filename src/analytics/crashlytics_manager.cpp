@@ -4,9 +4,12 @@
 #include "platform/services/crash_reporting_service.h"
 #include "platform/services/services.h"
 
+namespace Halvorn::Core {
+
 CrashlyticsManager* CrashlyticsManager::Instance() {
-    engine::Engine& e = engine::Engine::Get();
-    if (auto* found = e.FindObjectOfType<CrashlyticsManager>()) return found;
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) return nullptr;
+    if (auto* found = e->FindObjectOfType<CrashlyticsManager>()) return found;
     return engine::GameObject::Create("CrashlyticsManager")->AddComponent<CrashlyticsManager>();
 }
 
@@ -16,8 +19,11 @@ void CrashlyticsManager::SetUp() {
     service->SetLogLevel(platform::CrashLogLevel::Debug);
     engine::Handle<CrashlyticsManager> self(this);
     service->CheckAndFixDependenciesAsync([self, service](platform::DependencyStatus status) {
+        // Any other answer leaves crash reporting off; nothing is shown to the player.
         if (status != platform::DependencyStatus::Available) return;
         service->UseDefaultInstance();
         if (auto* me = self.get()) me->available_ = true;
     });
 }
+
+}  // namespace Halvorn::Core

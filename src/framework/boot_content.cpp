@@ -1,5 +1,7 @@
 #include "framework/boot_content.h"
 
+#include "analytics/apps_flyer_manager.h"
+#include "analytics/flurry_manager.h"
 #include "backend/backend_test_screen.h"
 #include "backend/kestrel_api.h"
 #include "backend/kestrel_sync_manager.h"
@@ -41,6 +43,9 @@ void RegisterManager(const std::string& path) {
 }
 
 void BuildSplashScene() {
+    // The attribution and session services start with the splash; a reload replaces them.
+    engine::GameObject::Create("AppsFlyerManager")->AddComponent<Managers::AppsFlyerManager>();
+    engine::GameObject::Create("FlurryManager")->AddComponent<Managers::FlurryManager>();
     auto* boot = engine::GameObject::Create("GameInit");
     auto* init = boot->AddComponent<GameInit>();
     for (const auto& path : ManagerTemplatePaths()) init->InitPrefabs.push_back(engine::Templates::Find(path));

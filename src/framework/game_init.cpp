@@ -25,10 +25,14 @@ void GameInit::Awake() {
 }
 
 void GameInit::Start() {
-    GameAnalyticsEventTracker::StartTracking(AnalyticsEvents::APP_NAME, AnalyticsEvents::APP_CODE,
-                                             &AnalyticsEvents::GetParameterValue);
+    if (!trackingStarted) {  // once per process, also when a second boot object starts
+        trackingStarted = true;
+        AnalyticsEvents::Instance();  // the facade exists before any menu opens or run ends
+        GameAnalyticsEventTracker::StartTracking(AnalyticsEvents::APP_NAME, AnalyticsEvents::APP_CODE,
+                                                 &AnalyticsEvents::GetParameterValue);
+    }
     engine::Application::SetTargetFrameRate(60);
-    CrashlyticsManager::Instance()->SetUp();
+    Halvorn::Core::CrashlyticsManager::Instance()->SetUp();
 }
 
 bool GameInit::TryCreateManager(const engine::Template* tpl) {

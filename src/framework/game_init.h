@@ -12,6 +12,7 @@ public:
     std::vector<const engine::Template*> InitPrefabs;  // the manager templates, in creation order
     static inline bool ran = false;
     static inline bool InitComplete = false;
+    static inline bool trackingStarted = false;  // the analytics tracker was started this process
 
     void Awake() override;
     void Start() override;
@@ -19,6 +20,7 @@ public:
     static void ResetForTests() {
         ran = false;
         InitComplete = false;
+        trackingStarted = false;
     }
 
 private:

@@ -2,7 +2,7 @@
 // activity records per day, the purge and the entry points.
 #include <gtest/gtest.h>
 
-#include "analytics/analytic_utils.h"
+#include "support/tracked_analytic_utils.h"
 #include "backend/backend_fixture.h"
 #include "backend/backend_test_screen.h"
 #include "backend/kestrel_sync_manager.h"
@@ -19,7 +19,7 @@ class SyncQueue : public BackendFixture {
 
     void SetUp() override {
         BackendFixture::SetUp();
-        AnalyticUtils::ResetForTests();
+        TrackedAnalyticUtils::Install();
         SyncProfile::ResetForTests();
     }
     void TearDown() override {
@@ -39,7 +39,7 @@ class SyncQueue : public BackendFixture {
     platform::JsonDict Document() { return platform::ParseJson(*Store().GetString(KestrelSyncManager::kStoreKey)); }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (const auto& e : AnalyticUtils::Tracked()) names.push_back(e.name);
+        for (const auto& e : TrackedAnalyticUtils::Tracked()) names.push_back(e.name);
         return names;
     }
 };
@@ -130,7 +130,7 @@ TEST_F(SyncQueue, ItemEntryPointAmountsAndHooks) {
     KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, 0);
     KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, -3);
     EXPECT_FALSE(Store().GetString(KestrelSyncManager::kStoreKey).has_value());
-    EXPECT_TRUE(AnalyticUtils::Tracked().empty());
+    EXPECT_TRUE(TrackedAnalyticUtils::Tracked().empty());
     const std::vector<std::pair<int32_t, std::string>> cases = {
         {11000, "GemsGained"}, {11051, "GemsGained"}, {12000, "GemsSpent"}, {21030, "CoinsGained"},
         {22051, "CoinsSpent"}, {22052, ""},          {31000, "KeysGained"}, {32051, "KeysSpent"}, {10999, ""},
@@ -138,7 +138,7 @@ TEST_F(SyncQueue, ItemEntryPointAmountsAndHooks) {
     for (const auto& [reason, name] : cases) EXPECT_EQ(KestrelSyncManager::ItemEventName(reason), name) << reason;
     KestrelSyncManager::AddItemSyncTask(static_cast<ResourceChangeReason>(21032), 250);
     ASSERT_EQ(Names(), (std::vector<std::string>{"CoinsGained"}));
-    EXPECT_EQ(AnalyticUtils::Tracked()[0].parameters.at("Reason"), "CoinsSourceLevelUp");
+    EXPECT_EQ(TrackedAnalyticUtils::Tracked()[0].parameters.at("Reason"), "CoinsSourceLevelUp");
 }
 
 TEST_F(SyncQueue, TestScreenHasItsTwentyButtonsAndRaceQueuesNothing) {

@@ -377,15 +377,17 @@ TEST_F(FrameworkTextures, DownloaderJoinsARunningDownloadAndAbandonsItAfter100Se
     EXPECT_EQ(calls, std::vector<std::string>{"second"});
 
     calls.clear();
+    // c.png is cached now, so the abandoned download is of another picture.
+    web_->Reply("GET", "https://pics.test/e.png", WebResponse::Reply(200, "PNG"));
     FacebookPictureDownloader::DownloadPictureFromURL(
-        "https://pics.test/c.png", [&calls](std::shared_ptr<engine::Texture>) { calls.push_back("late"); });
+        "https://pics.test/e.png", [&calls](std::shared_ptr<engine::Texture>) { calls.push_back("late"); });
     StepSeconds(99);
     EXPECT_EQ(web_->held(), 1u);
     StepSeconds(1.1);
     web_->AnswerAll();
     StepFrames(2);
     EXPECT_TRUE(calls.empty());  // abandoned without a callback
-    FacebookPictureDownloader::DownloadPictureFromURL("https://pics.test/c.png", nullptr);
+    FacebookPictureDownloader::DownloadPictureFromURL("https://pics.test/e.png", nullptr);
     EXPECT_EQ(web_->RequestCount(), 3u);  // a new download, not the abandoned one
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/analytic_utils.h"
+#include "support/tracked_analytic_utils.h"
 #include "framework/action_manager.h"
 #include "profile/achievement_data.h"
 #include "profile/player_data.h"
@@ -74,8 +74,8 @@ TEST_F(ChangesTest, GrantsReachTheirWalletPartAndQueueTheirRecords) {
     EXPECT_EQ(Wallet().CurrentFreeGems(), 5);
     EXPECT_EQ(ItemRecords(), (std::vector<Record>{{21032, 40}, {11005, 7}}));
     const std::vector<std::string> expectedHooks = {"CoinsGained", "GemsGained"};
-    ASSERT_EQ(AnalyticUtils::Tracked().size(), 2u);
-    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(AnalyticUtils::Tracked()[i].name, expectedHooks[i]);
+    ASSERT_EQ(TrackedAnalyticUtils::Tracked().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(TrackedAnalyticUtils::Tracked()[i].name, expectedHooks[i]);
 }
 
 TEST_F(ChangesTest, KeysGrantRefusesItsWholeTransaction) {

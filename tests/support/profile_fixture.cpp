@@ -1,6 +1,6 @@
 #include "support/profile_fixture.h"
 
-#include "analytics/analytic_utils.h"
+#include "support/tracked_analytic_utils.h"
 #include "analytics/analytics_events.h"
 #include "backend/sync_types.h"
 #include "config/data_manager.h"
@@ -42,7 +42,7 @@ void ProfileFixture::ResetProfileStatics() {
     MessageBroker::ResetForTests();
     LocalStorage::ResetForTests();
     AnalyticsEvents::ResetForTests();
-    AnalyticUtils::ResetForTests();
+    TrackedAnalyticUtils::Install();
     SyncProfile::ResetForTests();
     platform::Services::ResetForTests();
     PlayerData::ResetForTests();
