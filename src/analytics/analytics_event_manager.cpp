@@ -27,6 +27,12 @@ const AnalyticsEventManager::Registry& AnalyticsEventManager::Providers() {
     return *providers_;
 }
 
+void AnalyticsEventManager::SetProviderForTests(const std::string& type,
+                                                std::shared_ptr<IAnalyticsProvider> provider) {
+    Providers();
+    (*providers_)[type] = std::move(provider);
+}
+
 void AnalyticsEventManager::ResetForTests() {
     providers_.reset();
 }

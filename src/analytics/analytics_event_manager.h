@@ -13,6 +13,9 @@ class AnalyticsEventManager {
     using Registry = nlohmann::ordered_map<std::string, std::shared_ptr<IAnalyticsProvider>>;
 
     static const Registry& Providers();
+
+    // test seam: puts a provider under a type, in the same place when the type is there already
+    static void SetProviderForTests(const std::string& type, std::shared_ptr<IAnalyticsProvider> provider);
     static void ResetForTests();
 
   private:
