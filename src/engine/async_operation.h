@@ -12,16 +12,21 @@ public:
     virtual ~AsyncOperation() = default;
 
     bool isDone() const { return done_; }
+    bool failed() const { return failed_; }  // done without doing its work (see Fail)
     float progress() const { return done_ ? 1.0f : progress_; }
     void SetProgress(float p) { progress_ = p; }
 
     // Marks the operation done and runs the completion callbacks once, in the order added.
     void Complete();
+    // The same, for an operation that could not do its work (a scene that is not registered, a
+    // load replaced by a later one): done, so that waiters go on, and failed.
+    void Fail();
     // Runs at once when already done.
     void OnCompleted(std::function<void()> fn);
 
 private:
     bool done_ = false;
+    bool failed_ = false;
     float progress_ = 0;
     std::vector<std::function<void()>> completed_;
 };

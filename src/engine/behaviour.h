@@ -5,13 +5,17 @@
 //    AddComponent / Instantiate / SetActive(true), also for a disabled behaviour. OnEnable runs
 //    right after it when the behaviour is enabled, and again on every re-enable or reactivation.
 //  - A freshly loaded scene or instantiated template runs every Awake/OnEnable of its objects
-//    before returning; Start comes later.
+//    before returning; Start comes later. Only the objects a builder creates wait for it to
+//    return (so it can set them up first); acting on any other object inside a builder
+//    (AddComponent, SetActive, SetEnabled, a nested Instantiate) runs the same calls in the same
+//    order as outside one.
 //  - Start runs once, before the first Update: at the start of the update pass for behaviours
 //    that exist when the frame begins, right after the pass (and again after the routine step)
 //    for those created during it. Start may start routines.
 //  - Update, then routines, then LateUpdate run each frame for started, enabled behaviours of
 //    active objects, in creation order. One created during Update gets its LateUpdate this frame
-//    but its first Update next frame.
+//    but its first Update next frame. The passes walk only the behaviours whose type overrides
+//    Update / LateUpdate, so the others cost nothing per frame.
 //  - SetActive(false) on the object or an ancestor runs OnDisable and ends the behaviour's
 //    routines inside the call. SetEnabled(false) runs OnDisable but keeps the routines.
 //  - Destroy takes effect at the end of the frame: OnDisable, then OnDestroy (only for behaviours
@@ -75,16 +79,23 @@ public:
 
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
+    uint64_t creationOrder() const { return order_; }  // among behaviours
 
 private:
     friend class Engine;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableState_ = false;  // OnEnable ran and OnDisable has not
+    bool enableState_ = false;  // OnEnable ran and OnDisable has not (so enabled and active)
+    bool updates_ = false;      // overrides Update: listed for the update pass
+    bool lateUpdates_ = false;  // overrides LateUpdate: listed for the late pass
+    bool startQueued_ = false;  // waits in the engine's start queue
     int routineCount_ = 0;
     int invokeCount_ = 0;
+    uint64_t order_ = 0;  // creation order among behaviours
     size_t registryIndex_ = 0;
+    size_t updateIndex_ = 0;
+    size_t lateIndex_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 //  time waits, then due delayed calls, then Starts of behaviours created meanwhile; 7. LateUpdate;
 //  8. deferred destroys, render, end-of-frame waits, a requested scene load.
 // Engine systems (the widget toolkit's input routing, the value tweens) join steps 3, 5 and 8.
+// A steady frame allocates nothing and touches only what is due: updating behaviours, routines
+// whose wait is over, behaviours still to start.
 #pragma once
 
 #include <memory>
@@ -124,66 +126,103 @@ private:
         int64_t notBeforeFrame;
         std::shared_ptr<AsyncOperation> op;
     };
+    // Routines waiting on one kind of wait. Timed lists are min-heaps on the deadline; the others
+    // keep start order. Entries of finished routines are dropped at the next compaction.
+    struct WaitList {
+        std::vector<RoutineTask*> tasks;
+        size_t dead = 0;      // finished routines still listed
+        bool sorted = true;   // start order (untimed lists only)
+    };
 
     // registration
     GameObject* NewObject(std::string name, GameObject* parent);
-    void RegisterComponent(GameObject* go, Component* c);
+    void RegisterComponent(GameObject* go, Component* c, bool updates, bool lateUpdates);
+    void UnregisterBehaviour(Behaviour* b);
     uint64_t NextColliderOrder() { return ++colliderSeq_; }
     void RegisterCollider(Collider* c);
     void UnregisterCollider(Collider* c);
 
-    // lifecycle plumbing
-    bool suspended() const { return suspendDepth_ > 0; }
-    void BeginSuspend() { ++suspendDepth_; }
-    void EndSuspend();
+    // lifecycle plumbing. A builder (a template's or a scene's) holds back the wake of the objects
+    // it creates until it returns; everything else behaves as outside a builder.
+    void BeginBuild();
+    void EndBuild();
     void WakeComponent(Behaviour* b);
+    void WakeObject(GameObject* go);
     void ActivateTree(GameObject* go);
     void DeactivateTree(GameObject* go);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    void CallSafe(Behaviour* b, const char* what, void (*call)(Behaviour*));
+    void Disable(Behaviour* b);    // OnDisable when the behaviour is enabled now
+    void QueueStart(Behaviour* b);
+    void DropFromStartQueue(Behaviour* b);
+    template <void (Behaviour::*Method)()>
+    static void Call(Behaviour* b, const char* what);  // engine_calls.h
     template <class F>
-    void Guard(Behaviour* b, const char* what, F&& f);
+    static void Guard(Behaviour* b, const char* what, F&& f);
 
     // passes
     void StartPass();
     void UpdatePass();
     void LateUpdatePass();
     void PhysicsStep();
+    void DeliverContact(Collider* self, Collider* other, int kind);
     void RoutinePass();
     void EndOfFramePass();
     void Compact();
 
     // routines
     RoutineHandle StartRoutine(Behaviour* owner, std::string name, Routine r);
-    void Resume(const std::shared_ptr<RoutineTask>& t);
+    void Resume(RoutineTask& t);
+    void Enlist(RoutineTask& t);
     void FinishTask(RoutineTask& t);
     void StopTask(RoutineTask& t);
     void StopRoutinesOf(Behaviour* b);
     void StopRoutinesByName(Behaviour* b, const std::string& name);
+    void CollectDue(WaitList& list, double now, int64_t frame);
+    WaitList& ListFor(WaitKind kind);
     void CancelInvokesOf(Behaviour* b, const std::string* name);
     bool HasInvoke(const Behaviour* b, const std::string* name) const;
 
-    void DoLoadScene(const std::string& name);
+    // scenes
+    bool DoLoadScene(const std::string& name);  // false when the scene is not registered
+    void RequestLoad(PendingLoad load);         // replaces (and fails) a pending load
     void RunSystems(void (EngineSystem::*hook)(), const char* what);
 
     static inline Engine* current_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null after destruction
     std::vector<Behaviour*> behaviours_;                 // creation order; null after destruction
+    std::vector<Behaviour*> updaters_;                   // those overriding Update, creation order
+    std::vector<Behaviour*> lateUpdaters_;               // those overriding LateUpdate, creation order
+    std::vector<Behaviour*> startQueue_;                 // enabled, not started: min-heap on creation order
+    std::vector<Behaviour*> startDeferred_;              // re-queued for the next start pass
     std::vector<Collider*> colliders_;                   // creation order; null after destruction
     std::vector<std::unique_ptr<GameObject>> graveyard_; // freed at the end of the frame
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Handle<GameObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
-    std::vector<GameObject*> pendingWake_;
-    std::vector<std::shared_ptr<RoutineTask>> tasks_;
+    std::vector<std::vector<GameObject*>> builds_;       // objects of each running builder, innermost last
+    std::vector<std::shared_ptr<RoutineTask>> tasks_;    // start order; owns every routine until compaction
+    WaitList frameWaits_;                                // next frame, until, operations
+    WaitList secondsWaits_;                              // scaled time
+    WaitList realWaits_;                                 // real time
+    WaitList endOfFrameWaits_;
+    std::vector<RoutineTask*> resumeScratch_;
+    std::vector<RoutineTask*> deferScratch_;
     std::vector<Invocation> invocations_;
     struct Contact {
         uint64_t key;  // (lower collider order << 32) | higher collider order
         Handle<Collider> a, b;
     };
+    struct Live {
+        Collider* c;
+        Rect r;
+    };
     std::vector<Contact> contacts_;  // overlapping pairs of the last physics step, sorted by key
+    std::vector<Contact> contactScratch_;
+    std::vector<Live> liveScratch_;
+    std::vector<std::pair<const Contact*, int>> eventScratch_;
+    std::vector<Behaviour*> deliverScratch_;
     struct SystemEntry {
         const std::type_info* type;
         std::unique_ptr<EngineSystem> system;
@@ -192,9 +231,10 @@ private:
     std::optional<PendingLoad> pendingLoad_;
     std::string activeScene_;
     Renderer* renderer_ = nullptr;
-    int suspendDepth_ = 0;
     uint64_t objectSeq_ = 0;
+    uint64_t behaviourSeq_ = 0;
     uint64_t colliderSeq_ = 0;
+    uint64_t taskSeq_ = 0;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
 };

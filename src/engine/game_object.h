@@ -15,6 +15,24 @@ namespace engine {
 
 class Behaviour;
 
+// Whether a component type overrides Update / LateUpdate, known where it is added, so that the
+// engine walks only those that do. An override that cannot be named from here (a private one)
+// counts as overriding.
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    else
+        return true;
+}
+
 class GameObject : public Object {
 public:
     // Creates an active object in the current engine (lifecycle runs as components are added).
@@ -53,7 +71,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        AttachComponent(std::move(c), OverridesUpdate<T>(), OverridesLateUpdate<T>());
         return raw;
     }
     template <class T>
@@ -103,7 +121,7 @@ private:
     friend void DontDestroyOnLoad(GameObject*);
     explicit GameObject(std::string name);
 
-    void AttachComponent(std::unique_ptr<Component> c);
+    void AttachComponent(std::unique_ptr<Component> c, bool updates, bool lateUpdates);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -123,6 +141,7 @@ private:
     bool kept_ = false;
     bool destroyRequested_ = false;
     bool destroying_ = false;
+    bool building_ = false;  // made by a builder that has not returned: its components wake then
     uint64_t creationOrder_ = 0;
     size_t engineIndex_ = 0;
 };

@@ -19,6 +19,12 @@ void AsyncOperation::Complete() {
         if (fn) fn();
 }
 
+void AsyncOperation::Fail() {
+    if (done_) return;
+    failed_ = true;
+    Complete();
+}
+
 void AsyncOperation::OnCompleted(std::function<void()> fn) {
     if (done_) {
         if (fn) fn();

@@ -89,6 +89,8 @@ struct RoutineTask {
     double deadline = 0;     // for Seconds / RealSeconds
     std::function<bool()> predicate;
     std::shared_ptr<AsyncOperation> op;
+    uint64_t seq = 0;        // start order: routines due together resume in it
+    bool listed = false;     // sits in the engine's list for its wait
     bool running = false;
     bool stopped = false;
     bool finished = false;

@@ -20,8 +20,11 @@ public:
 class SceneManager {
 public:
     // The load happens at the end of the current frame (or at once when no frame is running).
+    // The last request wins: a pending load it replaces completes as failed. A scene that is not
+    // registered is logged and changes nothing.
     static void LoadScene(const std::string& name);
-    // Completes at the end of the next frame; can be awaited and polled.
+    // Completes at the end of the next frame; can be awaited and polled. Completes as failed when
+    // the scene is not registered (at once) or a later request replaces it.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static const std::string& ActiveSceneName();
 };

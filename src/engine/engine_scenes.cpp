@@ -1,0 +1,192 @@
+// Object templates and instantiation, destruction front-ends, scene registry and scene loads.
+#include <map>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace engine {
+namespace {
+std::map<std::string, Template>& TemplateTable() {
+    static std::map<std::string, Template> t;
+    return t;
+}
+std::map<std::string, SceneRegistry::Builder>& SceneTable() {
+    static std::map<std::string, SceneRegistry::Builder> t;
+    return t;
+}
+void LogUnregistered(const std::string& name) { Debug::LogError("[Engine] scene \"" + name + "\" is not registered"); }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// templates
+
+const Template& Templates::Register(const std::string& path, std::function<void(GameObject& root)> build) {
+    size_t slash = path.find_last_of('/');
+    Template t{path, slash == std::string::npos ? path : path.substr(slash + 1), std::move(build)};
+    auto& table = TemplateTable();
+    table[path] = std::move(t);
+    return table[path];
+}
+
+const Template* Templates::Find(const std::string& path) {
+    auto& table = TemplateTable();
+    auto it = table.find(path);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+GameObject* Instantiate(const Template& tpl, GameObject* parent) {
+    Engine& e = Engine::Get();
+    e.BeginBuild();
+    GameObject* root = nullptr;
+    try {
+        root = e.NewObject(tpl.name + "(Clone)", parent);
+        if (tpl.build) tpl.build(*root);
+    } catch (...) {
+        if (root) e.DestroyNow(root);
+        e.EndBuild();
+        throw;
+    }
+    e.EndBuild();
+    return root;
+}
+
+GameObject* Instantiate(const Template& tpl, Vector3 position, GameObject* parent) {
+    Engine& e = Engine::Get();
+    e.BeginBuild();
+    GameObject* root = nullptr;
+    try {
+        root = e.NewObject(tpl.name + "(Clone)", parent);
+        if (tpl.build) tpl.build(*root);
+        root->transform().SetPosition(position);
+    } catch (...) {
+        if (root) e.DestroyNow(root);
+        e.EndBuild();
+        throw;
+    }
+    e.EndBuild();
+    return root;
+}
+
+GameObject* Instantiate(const std::string& path, GameObject* parent) {
+    const Template* t = Templates::Find(path);
+    return t ? Instantiate(*t, parent) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// destruction
+
+void Destroy(GameObject* obj) {
+    if (!obj || !obj->IsAlive() || obj->destroyRequested_) return;
+    obj->destroyRequested_ = true;
+    Engine::Get().pendingDestroy_.push_back(Handle<GameObject>(obj));
+}
+
+void Destroy(Component* comp) {
+    if (!comp || !comp->IsAlive()) return;
+    Engine::Get().pendingComponentDestroy_.push_back(Handle<Component>(comp));
+}
+
+void DestroyImmediate(GameObject* obj) {
+    if (!obj || !obj->IsAlive()) return;
+    Engine::Get().DestroyNow(obj);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+    if (obj) obj->kept_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// scenes
+
+void SceneRegistry::Register(const std::string& name, Builder builder) { SceneTable()[name] = std::move(builder); }
+
+bool SceneRegistry::Has(const std::string& name) { return SceneTable().count(name) > 0; }
+
+const SceneRegistry::Builder* SceneRegistry::Find(const std::string& name) {
+    auto& t = SceneTable();
+    auto it = t.find(name);
+    return it == t.end() ? nullptr : &it->second;
+}
+
+void Engine::LoadSceneNow(const std::string& name) { DoLoadScene(name); }
+
+bool Engine::DoLoadScene(const std::string& name) {
+    const SceneRegistry::Builder* found = SceneRegistry::Find(name);
+    if (!found) {
+        LogUnregistered(name);
+        return false;
+    }
+    const SceneRegistry::Builder builder = *found;  // the builder may register scenes itself
+    // Kept objects under a root that is not kept are lifted out first. They are listed before any
+    // moves: a lifted object may wake (its old parent was inactive) and create objects.
+    std::vector<GameObject*> lift;
+    for (auto& o : objects_) {
+        if (!o || o->destroying_ || !o->kept_ || !o->parent_) continue;
+        bool ancestorKept = false;
+        for (GameObject* p = o->parent_; p; p = p->parent_)
+            if (p->kept_) ancestorKept = true;
+        if (!ancestorKept) lift.push_back(o.get());
+    }
+    for (GameObject* g : lift)
+        if (!g->destroying_) g->SetParent(nullptr, true);
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (o && !o->parent_ && !o->kept_ && !o->destroying_) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(r);
+    activeScene_ = name;
+    BeginBuild();
+    try {
+        if (builder) builder();
+    } catch (const std::exception& e) {
+        Debug::LogError("[Engine] scene \"" + name + "\" builder failed: " + e.what());
+    } catch (...) {
+        Debug::LogError("[Engine] scene \"" + name + "\" builder failed with an unknown exception");
+    }
+    EndBuild();
+    return true;
+}
+
+void Engine::RequestLoad(PendingLoad load) {
+    // The last request wins; an operation it replaces is done, as failed, so nobody waits for ever.
+    std::shared_ptr<AsyncOperation> superseded;
+    if (pendingLoad_) superseded = std::move(pendingLoad_->op);
+    pendingLoad_ = std::move(load);
+    if (superseded) superseded->Fail();
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    Engine& e = Engine::Get();
+    if (!SceneRegistry::Has(name)) {
+        LogUnregistered(name);
+        return;
+    }
+    if (!e.inFrame_) {
+        std::shared_ptr<AsyncOperation> superseded;
+        if (e.pendingLoad_) superseded = std::move(e.pendingLoad_->op);
+        e.pendingLoad_.reset();
+        e.DoLoadScene(name);
+        if (superseded) superseded->Fail();
+        return;
+    }
+    e.RequestLoad(Engine::PendingLoad{name, Time::frameCount(), nullptr});
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    Engine& e = Engine::Get();
+    auto op = std::make_shared<AsyncOperation>();
+    if (!SceneRegistry::Has(name)) {
+        LogUnregistered(name);
+        op->Fail();
+        return op;
+    }
+    // Requested in frame k (or between frames before k), it happens at the end of frame k + 1.
+    int64_t notBefore = Time::frameCount() + (e.inFrame_ ? 1 : 2);
+    e.RequestLoad(Engine::PendingLoad{name, notBefore, op});
+    return op;
+}
+
+const std::string& SceneManager::ActiveSceneName() { return Engine::Get().activeScene_; }
+
+}  // namespace engine
