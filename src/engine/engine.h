@@ -6,6 +6,7 @@
 //  behaviours created during the pass; 6. routines: next-frame, until and operation waits, then
 //  time waits, then due delayed calls, then Starts of behaviours created meanwhile; 7. LateUpdate;
 //  8. deferred destroys, render, end-of-frame waits, a requested scene load.
+// Particle systems step in their LateUpdate (7), after everything has moved.
 // Engine systems (the widget toolkit's input routing, the value tweens) join steps 3, 5 and 8.
 // A steady frame allocates nothing and touches only what is due: updating behaviours, routines
 // whose wait is over, behaviours still to start.

@@ -1,7 +1,7 @@
 #include "support/render_counting_renderer.h"
 
+#include "engine/component.h"
 #include "engine/game_object.h"
-#include "engine/ui/widget.h"
 
 namespace zvtest {
 
@@ -12,7 +12,7 @@ void CountingRenderer::Render() {
 
 std::vector<std::string> CountingRenderer::DrawnNames() const {
     std::vector<std::string> out;
-    for (const auto& it : last) out.push_back(it.widget ? it.widget->gameObject()->name() : "?");
+    for (const auto& it : last) out.push_back(it.source ? it.source->gameObject()->name() : "?");
     return out;
 }
 

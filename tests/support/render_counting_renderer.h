@@ -15,7 +15,7 @@ class CountingRenderer : public engine::Renderer {
 
     int frames = 0;
     std::vector<engine::DrawItem> last;  // back to front
-    // Names of the objects whose widgets were drawn last frame, back to front.
+    // Names of the objects whose widgets and renderers were drawn last frame, back to front.
     std::vector<std::string> DrawnNames() const;
 };
 

@@ -1,6 +1,7 @@
 // The SDL renderer, headless: a small scene drawn into SDL's software renderer has the expected
 // colours at known widgets (PNG texture, stand-in colour, depth order, faded panel), writes a PNG
-// screenshot, and rasterises a label's text once, not every frame.
+// screenshot, rasterises a label's text once, not every frame, and draws scene sprites and a
+// particle system in render-queue order.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "app/sdl/sdl_context.h"
 #include "app/sdl/sdl_renderer.h"
 #include "engine/game_object.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/resources.h"
 #include "engine/ui/ui.h"
 #include "support/ui_fixture.h"
@@ -138,6 +141,49 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
             red = rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] < 60;
         }
     EXPECT_TRUE(red);
+}
+
+TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {
+    WritePng("Textures/blue", 0, 0, 255);
+    // Made first but drawn above the red quad: a later render queue.
+    auto* blueGo = GameObject::Create("blue");
+    auto* blue = blueGo->AddComponent<SpriteRenderer>();
+    blue->size = {200, 200};
+    blue->material().mainTexture = Resources::LoadTexture("Textures/blue");
+    blue->material().renderQueue = 2900;
+    auto* redGo = GameObject::Create("red");
+    redGo->transform().localPosition = {120, 0, 0};
+    auto* red = redGo->AddComponent<SpriteRenderer>();
+    red->size = {200, 200};
+    red->material().color = {1, 0, 0, 1};
+    red->material().renderQueue = 2100;
+    // One big green particle over the blue quad's left half.
+    auto* fxGo = GameObject::Create("sparks");
+    fxGo->transform().localPosition = {-60, 0, 0};
+    auto* fx = fxGo->AddComponent<ParticleSystem>();
+    fx->rateOverTime = 0;
+    fx->bursts = {{0, 1, 1, 0}};
+    fx->startSpeed = 0;
+    fx->startSize = 80;
+    fx->startColor = ColorRange{Color{0, 1, 0, 1}};
+    fx->renderer()->material().renderQueue = 2950;
+    // Above every widget, whatever their depth: a queue past 3000.
+    Add<Sprite>("panel", 300, 120, 50, {0, -300})->spriteName = "panel";
+    auto* topGo = GameObject::Create("top");
+    topGo->transform().localPosition = {0, -300, 0};
+    auto* top = topGo->AddComponent<SpriteRenderer>();
+    top->size = {100, 60};
+    top->material().color = {1, 1, 0, 1};
+    top->material().renderQueue = 3100;
+
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({190, 0})), {1, 0, 0});    // red alone
+    ExpectColor(Pixel(ScreenOf({60, 0})), {0, 0, 1});     // blue over red
+    ExpectColor(Pixel(ScreenOf({-60, 0})), {0, 1, 0});    // the particle over blue
+    ExpectColor(Pixel(ScreenOf({-90, 80})), {0, 0, 1});   // blue beside the particle
+    ExpectColor(Pixel(ScreenOf({0, -300})), {1, 1, 0});   // the queue-3100 quad over the widget
+    ExpectColor(Pixel(ScreenOf({120, -300})), FlatColorFor("panel"));
+    ASSERT_TRUE(renderer_->SaveScreenshot((dir_ / "queues.png").string()));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The SDL2 renderer: draws the frame's widgets (textured and flat quads, text) back to front,
+// The SDL2 renderer: draws the frame's draw list (widgets and scene renderers: textured and flat
+// quads, text) back to front in its order (render queue, panel depth, widget depth, creation),
 // into a window or, headless, into an RGBA surface through SDL's software renderer.
 #pragma once
 

@@ -4,15 +4,35 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
 namespace {
 
-Vector2 ToScreen(const Vector3& v) {
-    return {v.x, v.y};
+// Whether the object sits under a UI root, whose units are screen pixels.
+bool InScreenSpace(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (g->GetComponent<UIRoot>()) return true;
+    return false;
+}
+
+Rect ViewBounds(const Affine2D& view, const Rect& r) {
+    const std::array<Vector3, 4> c{view.Apply({r.x, r.y, 0}), view.Apply({r.x, r.y + r.height, 0}),
+                                   view.Apply({r.x + r.width, r.y + r.height, 0}), view.Apply({r.x + r.width, r.y, 0})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Intersection of every clipping panel's window on the way up; false when nothing is left.
@@ -52,7 +72,10 @@ void DrawList::AddQuad(const std::array<Vector3, 4>& c, const std::array<Vector2
                        std::shared_ptr<Texture> texture, Color color) {
     DrawItem it = context_;
     it.kind = DrawItem::Kind::Quad;
-    for (size_t i = 0; i < 4; ++i) it.corners[i] = ToScreen(c[i]);
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector3 p = screenSpace_ ? c[i] : view_.Apply(c[i]);
+        it.corners[i] = {p.x, p.y};
+    }
     it.uv = uv;
     it.texture = std::move(texture);
     it.color = color;
@@ -72,7 +95,7 @@ void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int f
     it.fontSize = fontSize;
     it.alignment = alignment;
     it.verticalPivot = verticalPivot;
-    it.world = world;
+    it.world = screenSpace_ ? world : view_ * world;
     it.localRect = localRect;
     it.alpha = alpha;
     items.push_back(std::move(it));
@@ -81,25 +104,46 @@ void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int f
 std::vector<DrawItem> BuildDrawList() {
     DrawList list;
     UISystem* ui = UISystem::Find();
-    if (!ui) return {};
-    for (const Widget* w : ui->widgets()) {
-        if (!w || !w->IsAlive() || !w->isActiveAndEnabled()) continue;
-        const float a = w->finalAlpha();
-        if (a <= 0.001f) continue;
-        DrawItem ctx;
-        ctx.widget = w;
-        const Panel* p = w->panel();
-        ctx.panelDepth = p ? p->depth : 0;
-        ctx.depth = w->depth;
-        ctx.order = w->widgetOrder();
-        if (!ClipOf(w->gameObject(), ctx.clipped, ctx.clip)) continue;
-        if (ctx.clipped && !BoundsOf(w->worldCorners()).Overlaps(ctx.clip)) continue;
-        list.context_ = ctx;
-        Color c = w->color;
-        c.a = a;
-        w->Fill(list, c);
+    RenderSystem* rs = RenderSystem::Find();
+    if (!ui && !rs) return {};
+    const Camera* camera = Camera::main();
+    list.view_ = camera ? camera->WorldToScreenMatrix() : Camera::RestingView();
+    if (ui) {
+        for (const Widget* w : ui->widgets()) {
+            if (!w || !w->IsAlive() || !w->isActiveAndEnabled()) continue;
+            const float a = w->finalAlpha();
+            if (a <= 0.001f) continue;
+            DrawItem ctx;
+            ctx.source = w;
+            ctx.widget = w;
+            const Panel* p = w->panel();
+            ctx.panelDepth = p ? p->depth : 0;
+            ctx.depth = w->depth;
+            ctx.order = w->instanceId();  // creation order, shared with the renderers
+            if (!ClipOf(w->gameObject(), ctx.clipped, ctx.clip)) continue;
+            if (ctx.clipped && !BoundsOf(w->worldCorners()).Overlaps(ctx.clip)) continue;
+            list.screenSpace_ = InScreenSpace(w->gameObject());
+            if (ctx.clipped && !list.screenSpace_) ctx.clip = ViewBounds(list.view_, ctx.clip);
+            list.context_ = ctx;
+            Color c = w->color;
+            c.a = a;
+            w->Fill(list, c);
+        }
+    }
+    if (rs) {
+        for (const SceneRenderer* r : rs->renderers()) {
+            if (!r || !r->IsAlive() || !r->isVisible()) continue;
+            DrawItem ctx;
+            ctx.source = r;
+            ctx.renderQueue = r->renderQueue();
+            ctx.order = r->instanceId();
+            list.screenSpace_ = InScreenSpace(r->gameObject());
+            list.context_ = ctx;
+            r->Fill(list);
+        }
     }
     std::stable_sort(list.items.begin(), list.items.end(), [](const DrawItem& x, const DrawItem& y) {
+        if (x.renderQueue != y.renderQueue) return x.renderQueue < y.renderQueue;
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
         if (x.depth != y.depth) return x.depth < y.depth;
         return x.order < y.order;

@@ -1,4 +1,9 @@
-// What the renderer draws in a frame: textured or flat quads and text, back to front.
+// What the renderer draws in a frame: textured or flat quads and text, back to front, in screen pixels.
+//
+// Order: render queue (widgets draw at 3000, scene renderers at their material's, 2000 by
+// default), then panel depth, then widget depth (renderers count as 0), then creation order.
+// Widgets and renderers under a UI root are in screen space already; every other drawable is in
+// scene space and goes through the main camera (a camera at rest when the scene has none).
 #pragma once
 
 #include <array>
@@ -14,7 +19,13 @@
 
 namespace engine {
 
+class Component;
 class Widget;
+
+constexpr int kWidgetRenderQueue = 3000;  // the queue every widget draws in, above default scene drawables
+
+// Texture coordinates of a whole texture for the quad corner order.
+constexpr std::array<Vector2, 4> kWholeTextureUV{Vector2{0, 1}, Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}};
 
 // Label text after markup: lines of runs, each run in one colour.
 struct TextRun {
@@ -32,7 +43,9 @@ enum class TextAlignment { Automatic, Left, Center, Right };
 struct DrawItem {
     enum class Kind { Quad, Text };
     Kind kind = Kind::Quad;
-    const Widget* widget = nullptr;
+    const Component* source = nullptr;  // the widget or scene renderer that drew it
+    const Widget* widget = nullptr;     // the widget, when a widget drew it
+    int renderQueue = kWidgetRenderQueue;
     int panelDepth = 0;
     int depth = 0;
     uint64_t order = 0;
@@ -57,7 +70,7 @@ struct DrawItem {
 
 class DrawList {
   public:
-    // Called by Widget::Fill.
+    // Called by Widget::Fill and SceneRenderer::Fill, in world coordinates.
     void AddQuad(const std::array<Vector3, 4>& worldCorners, const std::array<Vector2, 4>& uv,
                  std::shared_ptr<Texture> texture, Color color);
     void AddFlatQuad(const std::array<Vector3, 4>& worldCorners, Color color);
@@ -68,11 +81,13 @@ class DrawList {
 
   private:
     friend std::vector<DrawItem> BuildDrawList();
-    DrawItem context_;  // depth, order and clip of the widget being filled
+    DrawItem context_;  // queue, depths, order and clip of the drawable being filled
+    Affine2D view_;     // world to screen pixels for it
+    bool screenSpace_ = true;
 };
 
-// Every visible widget of the current engine, sorted back to front: panel depth, then widget
-// depth, then creation order. Widgets clipped away entirely are left out.
+// Every visible widget and scene renderer of the current engine, sorted back to front (see the
+// order above). Widgets clipped away entirely are left out.
 std::vector<DrawItem> BuildDrawList();
 
 // Colour that stands in for a missing texture or sprite, derived from its name.
