@@ -206,5 +206,63 @@ TEST_F(Routines, DestroyingTheOwnerMidRoutineFreesItsFrames) {
     EXPECT_EQ(engine_->routineCount(), 0u);
 }
 
+TEST_F(Routines, RoutinesDueTogetherResumeInStartOrderWhateverTheirWait) {
+    struct Racer : Behaviour {
+        std::vector<std::string>* out = nullptr;
+        Routine Scaled(std::string id) {
+            co_await Seconds(0.5f);
+            out->push_back(id);
+        }
+        Routine Real(std::string id) {
+            co_await RealSeconds(0.5f);
+            out->push_back(id);
+        }
+        Routine Hop(std::string id) {
+            co_await Seconds(0.25f);  // then a frame wait, behind routines started before it
+            co_await NextFrame();
+            out->push_back(id);
+        }
+        Routine Frames(std::string id) {
+            for (int i = 0; i < 16; ++i) co_await NextFrame();
+            out->push_back(id);
+        }
+    };
+    std::vector<std::string> order;
+    auto* r = GameObject::Create("racer")->AddComponent<Racer>();
+    r->out = &order;
+    r->StartRoutine(r->Real("real-1"));
+    r->StartRoutine(r->Hop("hop-2"));
+    r->StartRoutine(r->Scaled("scaled-3"));
+    r->StartRoutine(r->Frames("frames-4"));
+    r->StartRoutine(r->Real("real-5"));
+    StepFrames(40);
+    EXPECT_EQ(order, (std::vector<std::string>{"hop-2", "frames-4", "real-1", "scaled-3", "real-5"}));
+}
+
+TEST_F(Routines, ParkedAndDueRoutinesStoppedByOthersAreFreed) {
+    struct Parker : Behaviour {
+        Parker* victim = nullptr;
+        int woke = 0;
+        Routine Park(float s, bool stopVictim) {
+            co_await Seconds(s);
+            ++woke;
+            if (stopVictim && victim) victim->gameObject()->SetActive(false);
+        }
+    };
+    auto* a = GameObject::Create("a")->AddComponent<Parker>();
+    auto* b = GameObject::Create("b")->AddComponent<Parker>();
+    auto* c = GameObject::Create("c")->AddComponent<Parker>();
+    a->victim = b;
+    a->StartRoutine(a->Park(1.0f, true));
+    b->StartRoutine(b->Park(1.0f, false));  // due in the same frame, stopped before its turn
+    for (int i = 0; i < 50; ++i) c->StartRoutine(c->Park(1000.0f, false));
+    StepFrames(2);
+    c->gameObject()->SetActive(false);  // ends 50 parked routines
+    StepFrames(70);
+    EXPECT_EQ(a->woke, 1);
+    EXPECT_EQ(b->woke, 0);
+    EXPECT_EQ(engine_->routineCount(), 0u);
+}
+
 }  // namespace
 }  // namespace zvtest
