@@ -17,19 +17,19 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 
 class Spinner : public engine::Behaviour {
-public:
+  public:
     void Update() override { transform().localEulerAngles.z += 1.0f; }
 };
 
 class Counter : public engine::Behaviour {
-public:
+  public:
     void Update() override { ++ticks; }
     int ticks = 0;
 };
 
 // Overrides lifecycle calls but neither Update nor LateUpdate: it must cost nothing per frame.
 class Idle : public engine::Behaviour {
-public:
+  public:
     void Awake() override { ++woken; }
     void Start() override { ++started; }
     int woken = 0;
@@ -37,7 +37,7 @@ public:
 };
 
 class Waiter : public engine::Behaviour {
-public:
+  public:
     void Start() override { StartRoutine(Loop()); }
     engine::Routine Loop() {
         for (;;) {
@@ -49,7 +49,7 @@ public:
 };
 
 class Parked : public engine::Behaviour {
-public:
+  public:
     void Start() override { StartRoutine(Wait()); }
     engine::Routine Wait() {
         co_await engine::Seconds(1e6f);

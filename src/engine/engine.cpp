@@ -21,13 +21,16 @@ std::string Describe(const Behaviour* b) {
 }
 
 // Min-heap order of the start queue: the earliest created behaviour on top.
-bool CreatedLater(const Behaviour* a, const Behaviour* b) { return a->creationOrder() > b->creationOrder(); }
+bool CreatedLater(const Behaviour* a, const Behaviour* b) {
+    return a->creationOrder() > b->creationOrder();
+}
 
 }  // namespace
 
 void LogCallbackException(const Behaviour* b, const char* what, const std::exception* e) {
     if (e)
-        Debug::LogError(std::string("[Engine] exception in ") + what + " of " + Describe(b) + ": " + e->what());
+        Debug::LogError(std::string("[Engine] exception in ") + what + " of " + Describe(b) + ": " +
+                        e->what());
     else
         Debug::LogError(std::string("[Engine] unknown exception in ") + what + " of " + Describe(b));
 }
@@ -153,7 +156,9 @@ void Engine::UnregisterBehaviour(Behaviour* b) {
 // ---------------------------------------------------------------------------------------------
 // lifecycle plumbing
 
-void Engine::BeginBuild() { builds_.emplace_back(); }
+void Engine::BeginBuild() {
+    builds_.emplace_back();
+}
 
 void Engine::EndBuild() {
     std::vector<GameObject*> made = std::move(builds_.back());
@@ -327,19 +332,19 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::Step(double dt) {
     inFrame_ = true;
-    Time::Advance(dt);                 // 1
-    MainThreadQueue::Drain();          // 2
-    Input::Snapshot();                 // 3
+    Time::Advance(dt);         // 1
+    MainThreadQueue::Drain();  // 2
+    Input::Snapshot();         // 3
     RunSystems(&EngineSystem::AfterInput, "AfterInput");
-    PhysicsStep();                     // 4
-    StartPass();                       // 5
+    PhysicsStep();  // 4
+    StartPass();    // 5
     UpdatePass();
     StartPass();
     RunSystems(&EngineSystem::AfterUpdate, "AfterUpdate");
-    RoutinePass();                     // 6
+    RoutinePass();  // 6
     StartPass();
-    LateUpdatePass();                  // 7
-    EndOfFramePass();                  // 8
+    LateUpdatePass();  // 7
+    EndOfFramePass();  // 8
     inFrame_ = false;
 }
 
@@ -495,10 +500,12 @@ void Engine::Compact() {
     purge(endOfFrameWaits_, false, dueLater);
     purge(secondsWaits_, true, dueLater);
     purge(realWaits_, true, dueLater);
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t || t->finished; }),
-                 tasks_.end());
-    invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), [](const auto& v) { return v.done; }),
-                       invocations_.end());
+    tasks_.erase(
+        std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t || t->finished; }),
+        tasks_.end());
+    invocations_.erase(
+        std::remove_if(invocations_.begin(), invocations_.end(), [](const auto& v) { return v.done; }),
+        invocations_.end());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 namespace engine {
 
 // Logs "[Engine] exception in <what> of <object>: <message>" (or the unknown-exception line when e is null).
-[[gnu::cold, gnu::noinline]] void LogCallbackException(const Behaviour* b, const char* what, const std::exception* e);
+[[gnu::cold, gnu::noinline]] void LogCallbackException(const Behaviour* b, const char* what,
+                                                       const std::exception* e);
 [[gnu::cold, gnu::noinline]] void LogException(const std::string& where, const std::exception_ptr& ep);
 
 template <void (Behaviour::*Method)()>

@@ -28,11 +28,13 @@ void Engine::PhysicsStep() {
                 const Live& b = live[j];
                 if (b.r.x >= maxX) break;
                 if (a.c->gameObject() == b.c->gameObject()) continue;
-                if (Physics::GetIgnoreLayerCollision(a.c->gameObject()->layer, b.c->gameObject()->layer)) continue;
+                if (Physics::GetIgnoreLayerCollision(a.c->gameObject()->layer, b.c->gameObject()->layer))
+                    continue;
                 if (!a.r.Overlaps(b.r)) continue;
                 Collider* lo = a.c->order_ < b.c->order_ ? a.c : b.c;
                 Collider* hi = lo == a.c ? b.c : a.c;
-                now.push_back({(lo->order_ << 32) | (hi->order_ & 0xffffffffu), Handle<Collider>(lo), Handle<Collider>(hi)});
+                now.push_back({(lo->order_ << 32) | (hi->order_ & 0xffffffffu), Handle<Collider>(lo),
+                               Handle<Collider>(hi)});
             }
         }
         std::sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
@@ -103,8 +105,12 @@ void Engine::UnregisterCollider(Collider* c) {
     compactNeeded_ = true;
 }
 
-void Collider::OnAttached() { Engine::Get().RegisterCollider(this); }
-void Collider::OnDetached() { Engine::Get().UnregisterCollider(this); }
+void Collider::OnAttached() {
+    Engine::Get().RegisterCollider(this);
+}
+void Collider::OnDetached() {
+    Engine::Get().UnregisterCollider(this);
+}
 
 Rect BoxCollider::WorldBounds() const {
     const Transform& t = gameObject()->transform();

@@ -19,7 +19,9 @@ constexpr double kTimeSlack = 1e-7;
 bool DueLater(const RoutineTask* a, const RoutineTask* b) {
     return a->deadline != b->deadline ? a->deadline > b->deadline : a->seq > b->seq;
 }
-bool StartedBefore(const RoutineTask* a, const RoutineTask* b) { return a->seq < b->seq; }
+bool StartedBefore(const RoutineTask* a, const RoutineTask* b) {
+    return a->seq < b->seq;
+}
 
 std::string OwnerName(const Behaviour* b) {
     return b && b->gameObject() ? b->gameObject()->name() : std::string("?");
@@ -174,7 +176,8 @@ void Engine::RoutinePass() {
                     try {
                         ready = t->predicate && t->predicate();
                     } catch (...) {
-                        LogException("wait predicate of routine \"" + t->name + "\"", std::current_exception());
+                        LogException("wait predicate of routine \"" + t->name + "\"",
+                                     std::current_exception());
                         StopTask(*t);
                         continue;
                     }
@@ -286,8 +289,12 @@ RoutineTask& TaskOf(Routine::Handle h) {
 }
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const { TaskOf(h).SetWait(WaitKind::NextFrame, h); }
-void EndOfFrame::await_suspend(Routine::Handle h) const { TaskOf(h).SetWait(WaitKind::EndOfFrame, h); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    TaskOf(h).SetWait(WaitKind::NextFrame, h);
+}
+void EndOfFrame::await_suspend(Routine::Handle h) const {
+    TaskOf(h).SetWait(WaitKind::EndOfFrame, h);
+}
 void Seconds::await_suspend(Routine::Handle h) const {
     auto& t = TaskOf(h);
     t.SetWait(WaitKind::Seconds, h);

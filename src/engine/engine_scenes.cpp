@@ -16,7 +16,9 @@ std::map<std::string, SceneRegistry::Builder>& SceneTable() {
     static std::map<std::string, SceneRegistry::Builder> t;
     return t;
 }
-void LogUnregistered(const std::string& name) { Debug::LogError("[Engine] scene \"" + name + "\" is not registered"); }
+void LogUnregistered(const std::string& name) {
+    Debug::LogError("[Engine] scene \"" + name + "\" is not registered");
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -100,9 +102,13 @@ void DontDestroyOnLoad(GameObject* obj) {
 // ---------------------------------------------------------------------------------------------
 // scenes
 
-void SceneRegistry::Register(const std::string& name, Builder builder) { SceneTable()[name] = std::move(builder); }
+void SceneRegistry::Register(const std::string& name, Builder builder) {
+    SceneTable()[name] = std::move(builder);
+}
 
-bool SceneRegistry::Has(const std::string& name) { return SceneTable().count(name) > 0; }
+bool SceneRegistry::Has(const std::string& name) {
+    return SceneTable().count(name) > 0;
+}
 
 const SceneRegistry::Builder* SceneRegistry::Find(const std::string& name) {
     auto& t = SceneTable();
@@ -110,7 +116,9 @@ const SceneRegistry::Builder* SceneRegistry::Find(const std::string& name) {
     return it == t.end() ? nullptr : &it->second;
 }
 
-void Engine::LoadSceneNow(const std::string& name) { DoLoadScene(name); }
+void Engine::LoadSceneNow(const std::string& name) {
+    DoLoadScene(name);
+}
 
 bool Engine::DoLoadScene(const std::string& name) {
     const SceneRegistry::Builder* found = SceneRegistry::Find(name);
@@ -187,6 +195,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-const std::string& SceneManager::ActiveSceneName() { return Engine::Get().activeScene_; }
+const std::string& SceneManager::ActiveSceneName() {
+    return Engine::Get().activeScene_;
+}
 
 }  // namespace engine

@@ -104,10 +104,18 @@ GameObject* GameObject::FindChild(const std::string& path) const {
 // ---------------------------------------------------------------------------------------------
 // Component, Behaviour
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->tag == t;
+}
 
 Behaviour::~Behaviour() = default;
 
@@ -128,7 +136,9 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject() && gameObject()->activeInHierarchy();
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(this, "", std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return Engine::Get().StartRoutine(this, "", std::move(routine));
+}
 
 RoutineHandle Behaviour::StartRoutine(std::string name, Routine routine) {
     return Engine::Get().StartRoutine(this, std::move(name), std::move(routine));
@@ -139,19 +149,32 @@ void Behaviour::StopRoutine(const RoutineHandle& handle) {
     if (t && t->owner == this) Engine::Get().StopTask(*t);
 }
 
-void Behaviour::StopRoutine(const std::string& name) { Engine::Get().StopRoutinesByName(this, name); }
+void Behaviour::StopRoutine(const std::string& name) {
+    Engine::Get().StopRoutinesByName(this, name);
+}
 
-void Behaviour::StopAllRoutines() { Engine::Get().StopRoutinesOf(this); }
+void Behaviour::StopAllRoutines() {
+    Engine::Get().StopRoutinesOf(this);
+}
 
 void Behaviour::Invoke(std::string name, float delaySeconds, std::function<void()> fn) {
     Engine& e = Engine::Get();
-    e.invocations_.push_back({this, std::move(name), Time::timeExact() + delaySeconds, Time::frameCount(), std::move(fn)});
+    e.invocations_.push_back(
+        {this, std::move(name), Time::timeExact() + delaySeconds, Time::frameCount(), std::move(fn)});
     ++invokeCount_;
 }
 
-void Behaviour::CancelInvoke() { Engine::Get().CancelInvokesOf(this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& name) { Engine::Get().CancelInvokesOf(this, &name); }
-bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Get().HasInvoke(this, &name); }
-bool Behaviour::IsInvoking() const { return Engine::Get().HasInvoke(this, nullptr); }
+void Behaviour::CancelInvoke() {
+    Engine::Get().CancelInvokesOf(this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& name) {
+    Engine::Get().CancelInvokesOf(this, &name);
+}
+bool Behaviour::IsInvoking(const std::string& name) const {
+    return Engine::Get().HasInvoke(this, &name);
+}
+bool Behaviour::IsInvoking() const {
+    return Engine::Get().HasInvoke(this, nullptr);
+}
 
 }  // namespace engine

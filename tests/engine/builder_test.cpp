@@ -14,10 +14,11 @@ namespace zvtest {
 namespace {
 
 class Builders : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Templates::Register("Test/Turret", [this](GameObject& r) { r.AddComponent<Recorder>(&log, "turret"); });
+        Templates::Register("Test/Turret",
+                            [this](GameObject& r) { r.AddComponent<Recorder>(&log, "turret"); });
         existing = GameObject::Create("car");
         existing->AddComponent<Recorder>(&log, "car");
         turret = Instantiate(*Templates::Find("Test/Turret"), existing);
@@ -66,13 +67,13 @@ protected:
     GameObject* sleeper = nullptr;
 };
 
-const Lines kActCalls{
-    "added.Awake",   "added.OnEnable",  "car.OnDisable",   "added.OnDisable",  "turret.OnDisable",
-    "act.off",       "car.OnEnable",    "added.OnEnable",  "turret.OnEnable",  "added.OnDisable",
-    "added.OnEnable", "sleeper.Awake",  "sleeper.OnEnable", "act.woken",       "car.OnDisable",
-    "added.OnDisable", "turret.OnDisable", "turret.OnDestroy", "act.rebuilt",  "car.OnEnable",
-    "added.OnEnable", "turret.Awake",   "turret.OnEnable", "turret.Awake",     "turret.OnEnable",
-    "act.returned"};
+const Lines kActCalls{"added.Awake",      "added.OnEnable",   "car.OnDisable",   "added.OnDisable",
+                      "turret.OnDisable", "act.off",          "car.OnEnable",    "added.OnEnable",
+                      "turret.OnEnable",  "added.OnDisable",  "added.OnEnable",  "sleeper.Awake",
+                      "sleeper.OnEnable", "act.woken",        "car.OnDisable",   "added.OnDisable",
+                      "turret.OnDisable", "turret.OnDestroy", "act.rebuilt",     "car.OnEnable",
+                      "added.OnEnable",   "turret.Awake",     "turret.OnEnable", "turret.Awake",
+                      "turret.OnEnable",  "act.returned"};
 
 TEST_F(Builders, OutsideABuilderTheCallsRunInsideEachCall) {
     Act();

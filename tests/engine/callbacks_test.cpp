@@ -16,13 +16,13 @@ namespace zvtest {
 namespace {
 
 class Callbacks : public EngineFixture {
-protected:
+  protected:
     CallLog log;
 };
 
 // Throws from one named callback, a standard exception or a plain int.
 class Thrower : public Recorder {
-public:
+  public:
     Thrower(CallLog* log, std::string id, std::string in, bool standard)
         : Recorder(log, std::move(id)), in_(std::move(in)), standard_(standard) {}
     void Awake() override {
@@ -46,7 +46,7 @@ public:
         Throw("OnTriggerStay");
     }
 
-private:
+  private:
     void Throw(const char* where) {
         if (in_ != where) return;
         if (standard_) throw std::runtime_error(std::string("bad ") + where);
@@ -71,9 +71,11 @@ TEST_F(Callbacks, AnExceptionEndsOnlyTheCallThatThrewIt) {
             StepFrames(3);
             // Every call still ran on later frames, and the sibling never noticed.
             const Lines last = log.Frame(frame());
-            EXPECT_EQ(last, (Lines{"t.Stay", "t.Update", "sibling.Update", "t.LateUpdate", "sibling.LateUpdate"}));
-            const std::string line = standard ? std::string("[Engine] exception in ") + where + " of thrower: bad " + where
-                                              : std::string("[Engine] unknown exception in ") + where + " of thrower";
+            EXPECT_EQ(last,
+                      (Lines{"t.Stay", "t.Update", "sibling.Update", "t.LateUpdate", "sibling.LateUpdate"}));
+            const std::string line =
+                standard ? std::string("[Engine] exception in ") + where + " of thrower: bad " + where
+                         : std::string("[Engine] unknown exception in ") + where + " of thrower";
             if (std::string(where) != "Awake") {
                 EXPECT_TRUE(log_->ContainsError(line)) << line;
             }
@@ -131,12 +133,12 @@ TEST_F(Callbacks, DestroyOfAComponentAtTheEndOfTheFrameAndDestroyImmediateAtOnce
 class PrivateUpdate : public Behaviour {
     void Update() override { ++updates; }
 
-public:
+  public:
     int updates = 0;
 };
 class Derived : public PrivateUpdate {};
 class LateOnly : public Behaviour {
-public:
+  public:
     void LateUpdate() override { ++lates; }
     int lates = 0;
 };
@@ -173,8 +175,9 @@ TEST_F(Callbacks, ClocksUnderTimeScaleTheDeltaCapAndRealTime) {
         double dt;
         float delta;  // expected scaled delta
     };
-    for (const Case& c : {Case{1, 1.0f / 3, 1.0 / 60, 1.0f / 60}, Case{0.5f, 1.0f / 3, 0.1, 0.05f},
-                          Case{1, 1.0f / 3, 1.0, 1.0f / 3}, Case{2, 0.1f, 0.5, 0.2f}, Case{0, 1.0f / 3, 0.1, 0}}) {
+    for (const Case& c :
+         {Case{1, 1.0f / 3, 1.0 / 60, 1.0f / 60}, Case{0.5f, 1.0f / 3, 0.1, 0.05f},
+          Case{1, 1.0f / 3, 1.0, 1.0f / 3}, Case{2, 0.1f, 0.5, 0.2f}, Case{0, 1.0f / 3, 0.1, 0}}) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " cap " << c.cap << " dt " << c.dt);
         Time::SetTimeScale(c.scale);
         Time::SetMaximumDeltaTime(c.cap);

@@ -1,9 +1,10 @@
 // The main camera: found by its tag, scene units equal screen pixels at rest, and conversions
 // that round-trip through a moved camera and a node under a turned, scaled parent.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
-#include "engine/render/camera.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -12,7 +13,7 @@ namespace zvtest {
 namespace {
 
 class Cameras : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Screen::SetSize(640, 1136);

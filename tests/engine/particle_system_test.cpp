@@ -1,10 +1,11 @@
 // Particle systems at a fixed seed: counts over their lives, bursts, stop against clear, the cap,
 // a cycle that ends, templates, simulation spaces and trails.
+#include "engine/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
 #include "engine/random.h"
-#include "engine/render/particle_system.h"
 #include "engine/templates.h"
 #include "engine/ui/draw_list.h"
 #include "support/engine_fixture.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr double kStep = 0.125;  // exact in binary, so cycle ends and burst times fall on steps
 
 class Particles : public EngineFixture {
-protected:
+  protected:
     ParticleSystem* Make(const std::string& name = "fx") {
         auto* ps = GameObject::Create(name)->AddComponent<ParticleSystem>();
         ps->rateOverTime = 8;  // one per step
@@ -96,7 +97,8 @@ TEST_F(Particles, TheSameSeedGivesTheSameParticles) {
         ps->startColor = ColorRange{Color{1, 0, 0, 1}, Color{0, 0, 1, 1}};
         Steps(5);
         std::vector<float> out;
-        for (const auto& p : ps->particles()) out.insert(out.end(), {p.position.x, p.position.y, p.startSize, p.startColor.r});
+        for (const auto& p : ps->particles())
+            out.insert(out.end(), {p.position.x, p.position.y, p.startSize, p.startColor.r});
         DestroyImmediate(ps->gameObject());
         return out;
     };

@@ -14,7 +14,7 @@ namespace zvtest {
 namespace {
 
 class Waiter : public Behaviour {
-public:
+  public:
     Routine Wait(std::shared_ptr<AsyncOperation> op) {
         co_await op;
         resumed = true;
@@ -25,7 +25,7 @@ public:
 };
 
 class SceneLoads : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         SceneRegistry::Register("TestLoadA", [] { GameObject::Create("a"); });
@@ -103,7 +103,7 @@ TEST_F(SceneLoads, AnUnregisteredSceneLogsLoadsNothingAndFailsItsOperation) {
 
 // Creates many objects from its callbacks, enough to move the engine's object list.
 class Breeder : public Behaviour {
-public:
+  public:
     static inline int made = 0;
     static inline int destroyed = 0;
     struct Child : Behaviour {

@@ -23,7 +23,8 @@ class SceneDraw : public UIFixture {
         UIFixture::SetUp();
         engine_->SetRenderer(&renderer);
     }
-    SpriteRenderer* Quad(const std::string& name, int queue = Material::kDefaultRenderQueue, Vector3 at = {}) {
+    SpriteRenderer* Quad(const std::string& name, int queue = Material::kDefaultRenderQueue,
+                         Vector3 at = {}) {
         auto* go = GameObject::Create(name);
         go->transform().localPosition = at;
         auto* r = go->AddComponent<SpriteRenderer>();

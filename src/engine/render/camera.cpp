@@ -42,21 +42,29 @@ float Camera::size() const {
     return orthographicSize > 0 ? orthographicSize : float(Screen::height()) * 0.5f;
 }
 
-float Camera::pixelsPerUnit() const { return float(Screen::height()) * 0.5f / size(); }
+float Camera::pixelsPerUnit() const {
+    return float(Screen::height()) * 0.5f / size();
+}
 
 Affine2D Camera::WorldToScreenMatrix() const {
     return View(transform().position(), transform().rotationZ(), pixelsPerUnit());
 }
 
-Affine2D Camera::RestingView() { return View({}, 0, 1); }
+Affine2D Camera::RestingView() {
+    return View({}, 0, 1);
+}
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return WorldToScreenMatrix().Apply(world); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return WorldToScreenMatrix().Apply(world);
+}
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     return WorldToScreenMatrix().Inverse().Apply(screen);
 }
 
-void Camera::OnAttached() { RenderSystem::Get().RegisterCamera(this); }
+void Camera::OnAttached() {
+    RenderSystem::Get().RegisterCamera(this);
+}
 
 void Camera::OnDetached() {
     if (RenderSystem* rs = RenderSystem::Find()) rs->UnregisterCamera(this);

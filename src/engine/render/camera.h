@@ -18,7 +18,7 @@ class Camera : public Behaviour {
     static Camera* main();
 
     // projection
-    float orthographicSize = 0;  // half the visible height in scene units; 0: half the screen height
+    float orthographicSize = 0;   // half the visible height in scene units; 0: half the screen height
     float size() const;           // the half height in use
     float pixelsPerUnit() const;  // screen pixels per scene unit
 

@@ -19,8 +19,8 @@ class Material {
     explicit Material(std::string n) : name(std::move(n)) {}
 
     std::string name;
-    std::shared_ptr<Texture> mainTexture;  // none: flat quads in the colour
-    Color color = Color::white();          // multiplies what the renderer draws
+    std::shared_ptr<Texture> mainTexture;   // none: flat quads in the colour
+    Color color = Color::white();           // multiplies what the renderer draws
     int renderQueue = kDefaultRenderQueue;  // lower draws first, whatever the panel and widget depths
 };
 

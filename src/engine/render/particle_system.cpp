@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 template <class T, class Mix>
 T Between(const std::vector<std::pair<float, T>>& keys, float t, T none, Mix mix) {
@@ -59,7 +61,9 @@ void ParticleSystem::OnDisable() {
     Clear();
 }
 
-void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
+void ParticleSystem::LateUpdate() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Play() {
     if (playing_) return;
@@ -77,13 +81,21 @@ void ParticleSystem::Stop() {
     emitting_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
-float ParticleSystem::Draw01() { return static_cast<float>(static_cast<double>(rng_()) / 4294967295.0); }
+float ParticleSystem::Draw01() {
+    return static_cast<float>(static_cast<double>(rng_()) / 4294967295.0);
+}
 
-Color ParticleSystem::ColorOf(const Particle& p) const { return Times(p.startColor, colorOverLifetime.Evaluate(p.life())); }
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    return Times(p.startColor, colorOverLifetime.Evaluate(p.life()));
+}
 
-float ParticleSystem::SizeOf(const Particle& p) const { return p.startSize * sizeOverLifetime.Evaluate(p.life()); }
+float ParticleSystem::SizeOf(const Particle& p) const {
+    return p.startSize * sizeOverLifetime.Evaluate(p.life());
+}
 
 Vector3 ParticleSystem::WorldPositionOf(const Particle& p) const {
     return simulationSpace == SimulationSpace::Local ? transform().TransformPoint(p.position) : p.position;
@@ -102,7 +114,8 @@ int ParticleSystem::BurstsBetween(float from, float to) const {
 void ParticleSystem::Simulate(float dt) {
     const Vector3 world = transform().position();
     // Age and move the live particles; the dead leave, the rest keep their order.
-    const Vector3 g = simulationSpace == SimulationSpace::Local ? transform().InverseTransformVector(gravity) : gravity;
+    const Vector3 g =
+        simulationSpace == SimulationSpace::Local ? transform().InverseTransformVector(gravity) : gravity;
     size_t w = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle p = particles_[i];
@@ -212,7 +225,8 @@ void ParticleSystemRenderer::Fill(DrawList& out) const {
     };
     std::vector<Point> points;
     points.reserve(ps->particles().size() + 1);
-    for (const auto& p : ps->particles()) points.push_back({ps->WorldPositionOf(p), ps->SizeOf(p) * 0.5f, ps->ColorOf(p)});
+    for (const auto& p : ps->particles())
+        points.push_back({ps->WorldPositionOf(p), ps->SizeOf(p) * 0.5f, ps->ColorOf(p)});
     if (ps->isEmitting()) {
         const Point& newest = points.back();
         points.push_back({transform().position(), newest.half, newest.color});

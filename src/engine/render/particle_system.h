@@ -53,9 +53,9 @@ struct Gradient {
 };
 
 struct Burst {
-    float time = 0;        // seconds into the cycle
-    int count = 1;         // particles per shot
-    int cycles = 1;        // shots
+    float time = 0;          // seconds into the cycle
+    int count = 1;           // particles per shot
+    int cycles = 1;          // shots
     float interval = 0.01f;  // seconds between shots
 };
 

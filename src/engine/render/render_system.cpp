@@ -4,18 +4,26 @@
 
 namespace engine {
 
-RenderSystem& RenderSystem::Get() { return Engine::Get().GetSystem<RenderSystem>(); }
+RenderSystem& RenderSystem::Get() {
+    return Engine::Get().GetSystem<RenderSystem>();
+}
 
 RenderSystem* RenderSystem::Find() {
     Engine* e = Engine::Current();
     return e ? e->FindSystem<RenderSystem>() : nullptr;
 }
 
-void RenderSystem::RegisterCamera(Camera* c) { cameras_.push_back(c); }
+void RenderSystem::RegisterCamera(Camera* c) {
+    cameras_.push_back(c);
+}
 
-void RenderSystem::UnregisterCamera(Camera* c) { std::erase(cameras_, c); }
+void RenderSystem::UnregisterCamera(Camera* c) {
+    std::erase(cameras_, c);
+}
 
-void RenderSystem::RegisterRenderer(SceneRenderer* r) { renderers_.push_back(r); }
+void RenderSystem::RegisterRenderer(SceneRenderer* r) {
+    renderers_.push_back(r);
+}
 
 void RenderSystem::UnregisterRenderer(SceneRenderer* r) {
     auto it = std::find(renderers_.begin(), renderers_.end(), r);

@@ -9,7 +9,9 @@ namespace engine {
 // ---------------------------------------------------------------------------------------------
 // SceneRenderer
 
-bool SceneRenderer::isVisible() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
+bool SceneRenderer::isVisible() const {
+    return enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
 
 void SceneRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     material_ = std::move(m);
@@ -29,7 +31,9 @@ void SceneRenderer::SetMaterial(std::shared_ptr<Material> m) {
     own_ = material_ != nullptr;
 }
 
-int SceneRenderer::renderQueue() const { return material_ ? material_->renderQueue : Material::kDefaultRenderQueue; }
+int SceneRenderer::renderQueue() const {
+    return material_ ? material_->renderQueue : Material::kDefaultRenderQueue;
+}
 
 Color SceneRenderer::Tint(Color c) const {
     if (!material_) return c;
@@ -37,7 +41,9 @@ Color SceneRenderer::Tint(Color c) const {
     return {c.r * m.r, c.g * m.g, c.b * m.b, c.a * m.a};
 }
 
-void SceneRenderer::OnAttached() { RenderSystem::Get().RegisterRenderer(this); }
+void SceneRenderer::OnAttached() {
+    RenderSystem::Get().RegisterRenderer(this);
+}
 
 void SceneRenderer::OnDetached() {
     if (RenderSystem* rs = RenderSystem::Find()) rs->UnregisterRenderer(this);
@@ -62,8 +68,8 @@ void SpriteRenderer::Fill(DrawList& out) const {
             out.AddFlatQuad(corners, {flat.r * c.r, flat.g * c.g, flat.b * c.b, c.a});
             return;
         }
-        out.AddQuad(corners, UVsFor(*tex, float(s->x), float(s->y), float(s->width), float(s->height)), std::move(tex),
-                    c);
+        out.AddQuad(corners, UVsFor(*tex, float(s->x), float(s->y), float(s->width), float(s->height)),
+                    std::move(tex), c);
         return;
     }
     std::shared_ptr<Texture> tex = texture();

@@ -59,8 +59,8 @@ class SpriteRenderer : public SceneRenderer {
     std::shared_ptr<Atlas> atlas;
     std::string spriteName;
     void SetAtlas(const std::string& atlasName) { atlas = Atlas::Find(atlasName); }
-    Vector2 size{100, 100};       // local units
-    Vector2 pivot{0.5f, 0.5f};    // where the object's origin sits, as shares from the lower-left corner
+    Vector2 size{100, 100};        // local units
+    Vector2 pivot{0.5f, 0.5f};     // where the object's origin sits, as shares from the lower-left corner
     Color color = Color::white();  // multiplies the material's colour
 
     void Fill(DrawList& out) const override;
