@@ -389,6 +389,8 @@ void KestrelAPI::ReplaceDeviceId() {
     if (!unique || unique->empty()) return;  // never replace with an unknown id
     const std::string stored = Utils::DeviceId();
     if (stored == *unique) return;
+    // Every diverted request lands here; one replacement at a time is enough.
+    if (replacingDeviceId_) return;
     platform::JsonDict body = platform::JsonDict::object();
     body[APIRequest::DeviceId] = *unique;
     body[APIRequest::OldDeviceId] = stored;
@@ -399,11 +401,17 @@ void KestrelAPI::ReplaceDeviceId() {
     req->ForceUnzip = true;
     req->SetBody(text);
     const std::string newId = *unique;
-    req->OnSuccess.push_back([newId](const std::string& reply) {
+    engine::Handle<KestrelAPI> self(this);
+    req->OnSuccess.push_back([self, newId](const std::string& reply) {
+        if (KestrelAPI* me = self.get()) me->replacingDeviceId_ = false;
         Utils::Log("KestrelApi: PlayerLink SUCCESS. response: " + reply);
         Store().SetString(LocalStoreKey::DeviceId, newId);
         Utils::__deviceId = newId;  // the id held in memory follows, so requests stop diverting
     });
+    req->OnFailure.push_back([self](int32_t, const std::string&) {
+        if (KestrelAPI* me = self.get()) me->replacingDeviceId_ = false;
+    });
+    replacingDeviceId_ = true;
     req->Execute(false);
 }
 
@@ -463,7 +471,7 @@ void KestrelAPI::PlayerGet(Success successCallback, Failure failureCallback) {
                 return;
             }
             const std::string nickname = PlayerData::Nickname();
-            if (!PlayerData::FromJSON(*reply)) {
+            if (!PlayerData::FromDownloadedJSON(platform::JSONNode(*reply))) {
                 Fail(failureCallback, static_cast<int32_t>(ResponseCodes::UNSUPPORTED_MEDIA_TYPE),
                      kInvalidProfile);
                 return;

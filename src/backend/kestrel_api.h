@@ -208,6 +208,7 @@ class KestrelAPI : public engine::Behaviour {
     static bool DeviceIdChanged();
 
     bool isSyncingGet = false;  // a profile set is in flight
+    bool replacingDeviceId_ = false;  // a device-id replacement is in flight
 
     static void ResetForTests();
 

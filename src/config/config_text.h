@@ -1,10 +1,14 @@
 // The configuration texts: built-in resources under "Configs/", XOR-scrambled with the configuration
-// key, each read into one JSON document (a missing or unparsable text reads as an empty object).
+// key, each read into one JSON document. A missing or unparsable text reads as an empty object, and
+// says so on the error log: the load goes on, but whoever keeps data must know it was incomplete.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/json_node.h"
 
@@ -12,15 +16,30 @@
 struct ConfigText {
     // The descrambled text of "Configs/" + resourceName, or none when there is no such resource.
     static std::optional<std::string> ReadTextFromResource(const std::string& resourceName);
+    // Whether the resource exists (nothing is read or logged).
+    static bool Exists(const std::string& resourceName);
     // Unit i of the result is input[i] ^ key[i % key length]; its own inverse.
     static std::u16string XOR(std::u16string_view key, std::u16string_view input);
-    // The text as one JSON object; an empty object when the text is missing or not a JSON object.
+    // Raw UTF-16LE bytes XORed with the key and turned into UTF-8 in one pass; the same text as
+    // Utf16ToUtf8(XOR(key, units)), lone surrogates becoming U+FFFD.
+    static std::string DescrambleUtf16Le(std::string_view bytes, std::u16string_view key);
+    // The text as one JSON object; an empty object (and an error line naming the text) when the
+    // text is missing or not a JSON object.
     static platform::JSONObject ReadConfigDocument(const std::string& name);
+
+    // Texts that were missing or broken since the last reset, in the order they were met.
+    static const std::vector<std::string>& FailedTexts() { return failedTexts_; }
+    static void ResetFailedTexts() { failedTexts_.clear(); }
+    static void NoteFailedText(const std::string& name, const std::string& why);  // logs it too
 
     // Name of the text read last, so a failed load step can say which text broke it.
     static const std::string& lastReadText() { return lastReadText_; }
     static void ClearLastReadText() { lastReadText_.clear(); }
 
+    // Told the name of every text read (the load benchmark lists what the game reads).
+    static inline std::function<void(const std::string&)> readObserver;
+
 private:
     static inline std::string lastReadText_;
+    static inline std::vector<std::string> failedTexts_;
 };

@@ -80,8 +80,12 @@ const std::vector<DataManager::LoadStep>& DataManager::LoadSteps() {
 }
 
 void DataManager::LoadConfigData() {
+    const size_t failedBefore = FailedTexts().size();
     for (const LoadStep& step : LoadSteps()) {
         ClearLastReadText();
+        // The profile must know before it loads that some texts were missing or broken.
+        for (size_t i = failedBefore + loadFailures_.size(); i < FailedTexts().size(); ++i)
+            loadFailures_.push_back(FailedTexts()[i]);
         try {
             step.run(*this);
         } catch (const std::exception& e) {
@@ -96,7 +100,7 @@ void DataManager::LoadConfigData() {
     }
 }
 
-void DataManager::LoadGameElements() { GameElementManager::LoadGameElementsFromString(ReadTextFromResource("GameElements")); }
+void DataManager::LoadGameElements() { GameElementManager::LoadGameElements(ReadConfigDocument("GameElements")); }
 
 void DataManager::InitDroneManager() {
     if (DroneManager* drones = DroneManager::Instance()) drones->Init();

@@ -42,6 +42,10 @@ public:
     // Runs the steps in order; the first error is logged with its step and text and ends the load.
     void LoadConfigData();
     int32_t lastCompletedStep() const { return lastCompletedStep_; }  // 41 after a full load
+    // Texts of the start-up load that were missing or broken. While any are listed the loaded
+    // configuration is incomplete, and the profile built on it is never saved.
+    const std::vector<std::string>& loadFailures() const { return loadFailures_; }
+    bool configLoadFailed() const { return !loadFailures_.empty(); }
 
     // ---- queries (answered from the loaded tables; the profile-dependent ones read PlayerData) ----
     // player vehicles and their parts; level numbers are 1-based, an upgrade cost at level L is the
@@ -173,4 +177,5 @@ private:
 
     static inline DataManager* _instance = nullptr;
     int32_t lastCompletedStep_ = 0;
+    std::vector<std::string> loadFailures_;
 };

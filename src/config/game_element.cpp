@@ -56,10 +56,13 @@ platform::JSONObject GameElement::ToJSON() const {
 void GameElementManager::LoadGameElementsFromString(const std::optional<std::string>& str) {
     std::optional<platform::JSONNode> doc;
     if (str) doc = platform::JSONNode::TryParseObject(*str);
+    LoadGameElements(doc ? *doc : platform::JSONNode::Object());
+}
+
+void GameElementManager::LoadGameElements(const platform::JSONNode& document) {
     std::vector<std::shared_ptr<GameElement>> loaded;
-    if (doc)
-        for (const platform::JSONNode& element : doc->GetArray("GameElements"))
-            loaded.push_back(std::make_shared<GameElement>(GameElement::FromJSON(element)));
+    for (const platform::JSONNode& element : document.GetArray("GameElements"))
+        loaded.push_back(std::make_shared<GameElement>(GameElement::FromJSON(element)));
     GameElements = std::move(loaded);
 }
 

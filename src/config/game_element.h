@@ -61,6 +61,7 @@ public:
     // Replaces the catalogue with the array "GameElements" of str (none or no JSON object: empty).
     // A broken element throws and leaves the earlier catalogue in place.
     static void LoadGameElementsFromString(const std::optional<std::string>& str);
+    static void LoadGameElements(const platform::JSONNode& document);  // the same from a parsed document
     static std::shared_ptr<GameElement> GetGameElementWithId(const std::string& id);  // null when none
     static std::vector<std::shared_ptr<GameElement>> GetPickupGameElements();
 

@@ -42,7 +42,8 @@ public:
     static std::shared_ptr<T> Instance() {
         if (_Instance) return _Instance;
         {
-            std::lock_guard<std::mutex> lock(_padLock_);
+            // Recursive: the load runs converters, and a converter may read Items() or Instance().
+            std::lock_guard<std::recursive_mutex> lock(_padLock_);
             if (!_Instance) {
                 _Instance = std::make_shared<T>();
                 _Instance->Load();
@@ -52,11 +53,12 @@ public:
         return _Instance;
     }
 
-    // items, built on first access (and tried again while the document has none)
+    // items, built on first access (and tried again while the document has none). A converter that
+    // asks for the items while they are being built gets none rather than building them again.
     const std::optional<Items_t>& Items() {
         if (!_Items) {
-            std::lock_guard<std::mutex> lock(_padLock_);
-            if (!_Items) LoadItems();
+            std::lock_guard<std::recursive_mutex> lock(_padLock_);
+            if (!_Items && !_buildingItems) LoadItems();
         }
         return _Items;
     }
@@ -87,7 +89,14 @@ public:
         PostLoad();
     }
     virtual void LoadItems() {
+        std::lock_guard<std::recursive_mutex> lock(_padLock_);
         std::function<std::shared_ptr<U>(Doc)> convert = [this](Doc d) { return ItemConverter(std::move(d)); };
+        struct Building {
+            bool& flag;
+            bool was;
+            explicit Building(bool& f) : flag(f), was(f) { flag = true; }
+            ~Building() { flag = was; }
+        } building(_buildingItems);
         _Items = GetModelListFromArray<U>(RootKey(), convert);
     }
     virtual void Reload() { Load(); }
@@ -132,6 +141,7 @@ public:
 
 protected:
     std::optional<Items_t> _Items;
+    bool _buildingItems = false;
 
 private:
     platform::JsonValue* RootArray() {
@@ -139,7 +149,7 @@ private:
         auto it = _Record->find(RootKey());
         return it != _Record->end() && it->is_array() ? &*it : nullptr;
     }
-    static inline std::mutex _padLock_;
+    static inline std::recursive_mutex _padLock_;
     static inline std::shared_ptr<T> _Instance;
 };
 

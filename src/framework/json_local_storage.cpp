@@ -130,7 +130,13 @@ platform::JsonDict JSONLocalStorage::GetSerializedDataForHash() { return DATA; }
 
 void JSONLocalStorage::Initialize(const std::string& productName) {
     ProductName = productName;
+    writesRefused_ = false;
+    refusalLogged_ = false;
     Files::ProductPath(ProductName);  // owner-only
+    // Only an interrupted write leaves a temporary behind; nothing will ever rename it in.
+    if (const int stale = Files::RemoveStaleTemporaries(FilePath()); stale > 0)
+        engine::Debug::LogWarning("[JSONLocalStorage] Removed " + std::to_string(stale) +
+                                  " temporary file(s) left by an interrupted save");
     ReadDataFromFile();
     if (DATA.is_null()) DATA = platform::JsonDict::object();
 }
@@ -164,6 +170,14 @@ std::optional<std::string> JSONLocalStorage::Serialize(const platform::JsonDict&
 }
 
 void JSONLocalStorage::WriteDataToFile() {
+    if (writesRefused_) {
+        // The unreadable file could not be moved aside: writing now would destroy it.
+        if (!refusalLogged_)
+            engine::Debug::LogError("[JSONLocalStorage] Not saved: the unreadable store file " + FilePath() +
+                                    " is kept as it is, and nothing is written to it during this run");
+        refusalLogged_ = true;
+        return;
+    }
     std::string error;
     try {
         const auto text = Serialize(DATA);
@@ -181,9 +195,12 @@ void JSONLocalStorage::KeepAside(const std::string& reason) {
     const std::string stem = path + ".unreadable-" + std::to_string(platform::Clock::UtcNowSeconds());
     std::string aside = stem;
     for (int n = 1; Files::Exists(aside); ++n) aside = stem + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    std::string error;
+    if (Files::Rename(path, aside, &error)) {
         engine::Debug::LogWarning("[JSONLocalStorage] The unreadable store file (" + reason + ") was kept as " + aside);
     } else {
-        engine::Debug::LogError("[JSONLocalStorage] Could not keep the unreadable store file aside: " + path);
+        writesRefused_ = true;
+        engine::Debug::LogError("[JSONLocalStorage] Could not keep the unreadable store file aside (" + error +
+                                "): " + path + "; it stays in place and this run writes no store file");
     }
 }

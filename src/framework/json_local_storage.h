@@ -47,7 +47,12 @@ protected:
     struct DeferInitialize {};
     JSONLocalStorage(DeferInitialize) {}  // a subclass initialises once its overrides are in place
 
+    // The unreadable file could not be moved aside, so this run leaves the file alone.
+    bool writesRefused() const { return writesRefused_; }
+
 private:
     // An unreadable or broken file is moved aside so the next save cannot overwrite it.
     void KeepAside(const std::string& reason);
+    bool writesRefused_ = false;
+    bool refusalLogged_ = false;
 };

@@ -16,7 +16,8 @@ public:
     void MarkAsFinished();
 
     bool isRunning = false;
-    static constexpr const char* LastStepName = "Finished";  // the step whose value is 4
+    // The last step of the walk-through; stored, it reads back as finished.
+    static constexpr const char* LastStepName = "SwipeMove";
 
 private:
     static inline OnboardingManager* instance_ = nullptr;

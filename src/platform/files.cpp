@@ -16,6 +16,8 @@ namespace platform {
 namespace {
 
 std::atomic<int> gFailNextWrites{0};
+std::atomic<int> gFailNextFolderSyncs{0};
+std::atomic<int> gFailNextRenames{0};
 
 std::string ErrnoText(const std::string& what, int err) {
     return what + ": " + std::generic_category().message(err);
@@ -50,10 +52,11 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
-// Owner-only folder, also when it was made wider by someone else: it holds the saves and the token.
+// The folders the game creates are owner-only (they hold the saves and the token). A folder that
+// already exists keeps its mode: it may be shared, and narrowing it would lock others out.
 std::string OwnerOnlyFolder(const std::string& path) {
     std::string error;
-    if (Files::CreateDirectory(path, &error)) ::chmod(path.c_str(), 0700);
+    Files::CreateDirectory(path, &error);
     return path;
 }
 
@@ -77,9 +80,13 @@ bool Files::CreateDirectory(const std::string& path, std::string* error) {
     while (true) {
         pos = path.find('/', pos + 1);
         const std::string part = path.substr(0, pos);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST && !DirectoryExists(part)) {
-            SetError(error, ErrnoText("Cannot create folder " + part, errno));
-            return false;
+        if (!part.empty()) {
+            if (::mkdir(part.c_str(), 0700) == 0) {
+                ::chmod(part.c_str(), 0700);  // exactly, whatever the umask
+            } else if (errno != EEXIST && !DirectoryExists(part)) {
+                SetError(error, ErrnoText("Cannot create folder " + part, errno));
+                return false;
+            }
         }
         if (pos == std::string::npos) break;
     }
@@ -171,13 +178,56 @@ bool Files::WriteAllTextAtomic(const std::string& path, std::string_view content
     }
     if (pending > 0) return fail("Cannot write " + path + ": simulated failure");
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(ErrnoText("Cannot replace " + path, errno));
-    // the rename itself reaches the disk with the folder
+    // The rename itself reaches the disk with the folder; until it does, a power cut may bring the
+    // old file back, so a failure here is reported (the new file is in place all the same).
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (dfd < 0) {
+        SetError(error, ErrnoText("Cannot open folder " + folder + " to flush it", errno));
+        return false;
+    }
+    int syncFailure = 0;
+    pending = gFailNextFolderSyncs.load();
+    while (pending > 0 && !gFailNextFolderSyncs.compare_exchange_weak(pending, pending - 1)) {
+    }
+    if (pending > 0) syncFailure = EIO;
+    else if (::fsync(dfd) != 0) syncFailure = errno;
+    ::close(dfd);
+    if (syncFailure != 0) {
+        SetError(error, ErrnoText("Cannot flush folder " + folder, syncFailure));
+        return false;
     }
     return true;
+}
+
+bool Files::Rename(const std::string& from, const std::string& to, std::string* error) {
+    int pending = gFailNextRenames.load();
+    while (pending > 0 && !gFailNextRenames.compare_exchange_weak(pending, pending - 1)) {
+    }
+    if (pending > 0) {
+        SetError(error, "Cannot rename " + from + ": simulated failure");
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        SetError(error, ErrnoText("Cannot rename " + from, errno));
+        return false;
+    }
+    return true;
+}
+
+bool Files::IsTemporaryOf(const std::string& name, const std::string& fileName) {
+    const std::string prefix = "." + fileName + ".tmp-";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = ParentOf(path);
+    const std::string base = BaseName(path);
+    int removed = 0;
+    for (const std::string& name : List(folder)) {
+        if (!IsTemporaryOf(name, base)) continue;
+        if (::unlink(Join(folder, name).c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool Files::Append(const std::string& path, std::string_view contents, std::string* error) {
@@ -203,6 +253,12 @@ bool Files::Delete(const std::string& path, std::string* error) {
 }
 
 void Files::FailNextWritesForTests(int n) { gFailNextWrites.store(n); }
-void Files::ResetForTests() { gFailNextWrites.store(0); }
+void Files::FailNextFolderSyncsForTests(int n) { gFailNextFolderSyncs.store(n); }
+void Files::FailNextRenamesForTests(int n) { gFailNextRenames.store(n); }
+void Files::ResetForTests() {
+    gFailNextWrites.store(0);
+    gFailNextFolderSyncs.store(0);
+    gFailNextRenames.store(0);
+}
 
 }  // namespace platform

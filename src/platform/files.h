@@ -11,7 +11,7 @@ namespace platform {
 
 class Files {
 public:
-    // folders (created 0700 when missing)
+    // folders (the levels created here are 0700; existing folders keep their mode)
     static std::string CachePath();                          // engine::Application::temporaryCachePath()
     static std::string ProductPath(std::string_view product);  // the cache folder / product ("Zelvana")
     static std::string Join(std::string_view a, std::string_view b);
@@ -30,9 +30,17 @@ public:
                                    std::string* error = nullptr);
     static bool Append(const std::string& path, std::string_view contents, std::string* error = nullptr);
     static bool Delete(const std::string& path, std::string* error = nullptr);  // true when gone
+    static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // Temporaries an interrupted atomic write of path left behind (".<name>.tmp-XXXXXX"); the count removed.
+    static int RemoveStaleTemporaries(const std::string& path);
+    static bool IsTemporaryOf(const std::string& name, const std::string& fileName);
 
     // test seam: the next n atomic writes fail after the temporary file is written, before the rename
     static void FailNextWritesForTests(int n);
+    // test seam: the folder flush of the next n atomic writes fails (after the rename)
+    static void FailNextFolderSyncsForTests(int n);
+    // test seam: the next n calls of Rename fail
+    static void FailNextRenamesForTests(int n);
     static void ResetForTests();
 };
 

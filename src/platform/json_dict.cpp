@@ -1,7 +1,11 @@
 #include "platform/json_dict.h"
 
+#include <simdjson.h>
+
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -24,14 +28,77 @@ std::string KindName(const JsonValue& v) {
     return v.type_name();
 }
 
+// simdjson finds the structure; the tree is built from its document in one walk. Duplicate keys
+// keep the first key's place and the last value, as the nlohmann reader does.
+JsonValue Convert(simdjson::dom::element e, int depth);
+
+void AddMember(JsonValue::object_t& object, std::string_view key, JsonValue value, bool checkDuplicates) {
+    if (checkDuplicates)
+        for (auto& member : object)
+            if (std::string_view(member.first) == key) {
+                member.second = std::move(value);
+                return;
+            }
+    object.emplace_back(std::string(key), std::move(value));
+}
+
+JsonValue Convert(simdjson::dom::element e, int depth) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+        case element_type::OBJECT: {
+            const simdjson::dom::object members = e.get_object().value_unsafe();
+            JsonValue out = JsonValue::object();
+            auto& object = *out.get_ptr<JsonValue::object_t*>();
+            const size_t count = members.size();
+            object.reserve(count);
+            // large objects check for repeated keys through a set instead of a scan
+            std::unordered_set<std::string_view> seen;
+            const bool big = count > 32;
+            for (const auto field : members) {
+                bool repeated = false;
+                if (big) repeated = !seen.insert(field.key).second;
+                AddMember(object, field.key, Convert(field.value, depth + 1), big ? repeated : true);
+            }
+            return out;
+        }
+        case element_type::ARRAY: {
+            const simdjson::dom::array elements = e.get_array().value_unsafe();
+            JsonValue out = JsonValue::array();
+            auto& array = *out.get_ptr<JsonValue::array_t*>();
+            array.reserve(elements.size());
+            for (const auto element : elements) array.push_back(Convert(element, depth + 1));
+            return out;
+        }
+        case element_type::STRING: return JsonValue(std::string(e.get_string().value_unsafe()));
+        case element_type::INT64: return JsonValue(e.get_int64().value_unsafe());
+        case element_type::UINT64: {
+            // whole numbers beyond int64 become double, as in the game's documents
+            return JsonValue(static_cast<double>(e.get_uint64().value_unsafe()));
+        }
+        case element_type::DOUBLE: return JsonValue(e.get_double().value_unsafe());
+        case element_type::BOOL: return JsonValue(e.get_bool().value_unsafe());
+        case element_type::NULL_VALUE: return JsonValue(nullptr);
+    }
+    return JsonValue(nullptr);
+}
+
 }  // namespace
 
 JsonValue ParseJson(std::string_view text) {
-    try {
-        return JsonValue::parse(text.begin(), text.end(), NormaliseNumber);
-    } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers beyond a double
-        throw JsonParseError(e.what());
+    // one parser per thread: it keeps its buffers between texts
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(text.data(), text.size(), true).get(root);
+    if (error != simdjson::SUCCESS) {
+        // The nlohmann reader has the last word: it takes what simdjson declines (integers past
+        // 64 bits, very deep nesting) and words the position of a real fault.
+        try {
+            return JsonValue::parse(text.begin(), text.end(), NormaliseNumber);
+        } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers beyond a double
+            throw JsonParseError(e.what());
+        }
     }
+    return Convert(root, 0);
 }
 
 std::optional<JsonDict> DeSerializeJSON(std::string_view text) {

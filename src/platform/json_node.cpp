@@ -101,10 +101,29 @@ std::string ToText(const JsonValue& v) {
 
 }  // namespace
 
-JSONNode::JSONNode() : value_(JsonValue::object()) {}
-JSONNode::JSONNode(JsonValue value) : value_(std::move(value)) {}
+JSONNode::JSONNode() : JSONNode(JsonValue::object()) {}
+JSONNode::JSONNode(JsonValue value) : doc_(std::make_shared<JsonValue>(std::move(value))), at_(doc_.get()) {}
 JSONNode JSONNode::Object() { return JSONNode(JsonValue::object()); }
 JSONNode JSONNode::Array() { return JSONNode(JsonValue::array()); }
+
+JSONNode JSONNode::Null() {
+    // one shared null for every missing member; a write to it takes a copy like any shared node
+    static const std::shared_ptr<JsonValue> null = std::make_shared<JsonValue>();
+    return JSONNode(null, null.get());
+}
+
+JSONNode JSONNode::EmptyObject() {
+    static const std::shared_ptr<JsonValue> empty = std::make_shared<JsonValue>(JsonValue::object());
+    return JSONNode(empty, empty.get());
+}
+
+JsonValue& JSONNode::Own() {
+    if (doc_.use_count() > 1) {
+        doc_ = std::make_shared<JsonValue>(*at_);
+        at_ = doc_.get();
+    }
+    return *at_;
+}
 
 JSONNode JSONNode::Parse(std::string_view text) { return JSONNode(ParseJson(text)); }
 
@@ -113,40 +132,52 @@ std::optional<JSONNode> JSONNode::TryParseObject(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<JSONNode> JSONNode::TryParseObject(std::string_view text, std::string* error) {
+    try {
+        JsonValue v = ParseJson(text);
+        if (v.is_object()) return JSONNode(std::move(v));
+        if (error) *error = std::string("the text holds ") + v.type_name() + ", not an object";
+    } catch (const JsonParseError& e) {
+        if (error) *error = e.what();
+    }
+    return std::nullopt;
+}
+
 // kind
 
-bool JSONNode::IsObject() const { return value_.is_object(); }
-bool JSONNode::IsArray() const { return value_.is_array(); }
-bool JSONNode::IsString() const { return value_.is_string(); }
-bool JSONNode::IsNumber() const { return value_.is_number(); }
-bool JSONNode::IsBool() const { return value_.is_boolean(); }
-bool JSONNode::IsNull() const { return value_.is_null(); }
-size_t JSONNode::Count() const { return value_.is_object() || value_.is_array() ? value_.size() : 0; }
+bool JSONNode::IsObject() const { return at_->is_object(); }
+bool JSONNode::IsArray() const { return at_->is_array(); }
+bool JSONNode::IsString() const { return at_->is_string(); }
+bool JSONNode::IsNumber() const { return at_->is_number(); }
+bool JSONNode::IsBool() const { return at_->is_boolean(); }
+bool JSONNode::IsNull() const { return at_->is_null(); }
+size_t JSONNode::Count() const { return at_->is_object() || at_->is_array() ? at_->size() : 0; }
 
 // this value
 
-int32_t JSONNode::AsInt() const { return ToInt(value_); }
-int64_t JSONNode::AsLong() const { return ToLong(value_); }
-float JSONNode::AsFloat() const { return ToFloat(value_); }
-double JSONNode::AsDouble() const { return ToDouble(value_); }
-int32_t JSONNode::AsIntTruncated() const { return ToIntTruncated(value_); }
-bool JSONNode::AsBool() const { return ToBool(value_); }
-std::string JSONNode::AsString() const { return ToText(value_); }
+int32_t JSONNode::AsInt() const { return ToInt(*at_); }
+int64_t JSONNode::AsLong() const { return ToLong(*at_); }
+float JSONNode::AsFloat() const { return ToFloat(*at_); }
+double JSONNode::AsDouble() const { return ToDouble(*at_); }
+int32_t JSONNode::AsIntTruncated() const { return ToIntTruncated(*at_); }
+bool JSONNode::AsBool() const { return ToBool(*at_); }
+std::string JSONNode::AsString() const { return ToText(*at_); }
 
 std::vector<JSONNode> JSONNode::AsArray() const {
     std::vector<JSONNode> out;
-    if (!value_.is_array()) return out;
-    out.reserve(value_.size());
-    for (const auto& e : value_) out.emplace_back(e);
+    if (!at_->is_array()) return out;
+    out.reserve(at_->size());
+    for (const auto& e : *at_) out.push_back(Child(e));
     return out;
 }
 
 // members
 
 const JsonValue* JSONNode::FindMember(std::string_view key) const {
-    if (!value_.is_object()) return nullptr;
-    for (const auto& [k, v] : value_.items())
-        if (k == key) return &v;
+    const auto* object = at_->get_ptr<const JsonValue::object_t*>();
+    if (!object) return nullptr;
+    for (const auto& member : *object)
+        if (std::string_view(member.first) == key) return &member.second;
     return nullptr;
 }
 
@@ -154,21 +185,21 @@ bool JSONNode::HasKey(std::string_view key) const { return FindMember(key) != nu
 
 std::vector<std::string> JSONNode::Keys() const {
     std::vector<std::string> out;
-    if (!value_.is_object()) return out;
-    out.reserve(value_.size());
-    for (const auto& [k, v] : value_.items()) out.push_back(k);
+    if (!at_->is_object()) return out;
+    out.reserve(at_->size());
+    for (const auto& [k, v] : at_->items()) out.push_back(k);
     return out;
 }
 
 JSONNode JSONNode::Get(std::string_view key) const {
     const JsonValue* v = FindMember(key);
-    return v ? JSONNode(*v) : JSONNode(JsonValue());
+    return v ? Child(*v) : Null();
 }
 
 JSONNode JSONNode::At(std::string_view key) const {
     const JsonValue* v = FindMember(key);
     if (!v) throw JsonError("Required key '" + KeyText(key) + "' is missing");
-    return JSONNode(*v);
+    return Child(*v);
 }
 
 int32_t JSONNode::GetInt(std::string_view key) const {
@@ -208,9 +239,9 @@ std::string JSONNode::GetString(std::string_view key) const {
 
 JSONNode JSONNode::GetObject(std::string_view key) const {
     const JsonValue* v = FindMember(key);
-    if (!v || v->is_null()) return Object();
+    if (!v || v->is_null()) return EmptyObject();
     if (!v->is_object()) throw JsonError("Key '" + KeyText(key) + "': " + WrongKindText(*v, "an object"));
-    return JSONNode(*v);
+    return Child(*v);
 }
 
 std::vector<JSONNode> JSONNode::GetArray(std::string_view key) const {
@@ -218,7 +249,7 @@ std::vector<JSONNode> JSONNode::GetArray(std::string_view key) const {
     const JsonValue* v = FindMember(key);
     if (!v || !v->is_array()) return out;
     out.reserve(v->size());
-    for (const auto& e : *v) out.emplace_back(e);
+    for (const auto& e : *v) out.push_back(Child(e));
     return out;
 }
 
@@ -271,24 +302,26 @@ std::vector<std::vector<float>> JSONNode::GetFloatArrays(std::string_view key) c
 }
 
 JSONNode JSONNode::ElementAt(size_t index) const {
-    if (!value_.is_array()) WrongKind(value_, "an array");
-    if (index >= value_.size())
-        throw JsonError("Index " + std::to_string(index) + " is outside an array of " + std::to_string(value_.size()));
-    return JSONNode(value_[index]);
+    if (!at_->is_array()) WrongKind(*at_, "an array");
+    if (index >= at_->size())
+        throw JsonError("Index " + std::to_string(index) + " is outside an array of " + std::to_string(at_->size()));
+    return Child((*at_)[index]);
 }
 
 // writing
 
 JsonValue& JSONNode::ObjectForWrite() {
-    if (value_.is_null()) value_ = JsonValue::object();
-    if (!value_.is_object()) WrongKind(value_, "an object");
-    return value_;
+    if (!at_->is_null() && !at_->is_object()) WrongKind(*at_, "an object");
+    JsonValue& v = Own();
+    if (v.is_null()) v = JsonValue::object();
+    return v;
 }
 
 JsonValue& JSONNode::ArrayForWrite() {
-    if (value_.is_null()) value_ = JsonValue::array();
-    if (!value_.is_array()) WrongKind(value_, "an array");
-    return value_;
+    if (!at_->is_null() && !at_->is_array()) WrongKind(*at_, "an array");
+    JsonValue& v = Own();
+    if (v.is_null()) v = JsonValue::array();
+    return v;
 }
 
 namespace {
@@ -311,11 +344,11 @@ JSONNode& JSONNode::Set(std::string_view key, float value) { Put(ObjectForWrite(
 JSONNode& JSONNode::Set(std::string_view key, double value) { Put(ObjectForWrite(), key, value); return *this; }
 JSONNode& JSONNode::Set(std::string_view key, const char* value) { Put(ObjectForWrite(), key, std::string(value ? value : "")); return *this; }
 JSONNode& JSONNode::Set(std::string_view key, std::string value) { Put(ObjectForWrite(), key, std::move(value)); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, JSONNode value) { Put(ObjectForWrite(), key, std::move(value.value_)); return *this; }
+JSONNode& JSONNode::Set(std::string_view key, JSONNode value) { Put(ObjectForWrite(), key, std::move(value.Own())); return *this; }
 
 bool JSONNode::Remove(std::string_view key) {
-    if (!value_.is_object() || !HasKey(key)) return false;
-    value_.erase(std::string(key));
+    if (!at_->is_object() || !HasKey(key)) return false;
+    Own().erase(std::string(key));
     return true;
 }
 
@@ -326,9 +359,9 @@ JSONNode& JSONNode::Add(float value) { ArrayForWrite().push_back(JsonFloat(value
 JSONNode& JSONNode::Add(double value) { ArrayForWrite().push_back(value); return *this; }
 JSONNode& JSONNode::Add(const char* value) { ArrayForWrite().push_back(std::string(value ? value : "")); return *this; }
 JSONNode& JSONNode::Add(std::string value) { ArrayForWrite().push_back(std::move(value)); return *this; }
-JSONNode& JSONNode::Add(JSONNode value) { ArrayForWrite().push_back(std::move(value.value_)); return *this; }
+JSONNode& JSONNode::Add(JSONNode value) { ArrayForWrite().push_back(std::move(value.Own())); return *this; }
 
-std::string JSONNode::ToString() const { return SerializeJSON(value_); }
-std::string JSONNode::ToString(int indent) const { return SerializeJSON(value_, indent); }
+std::string JSONNode::ToString() const { return SerializeJSON(*at_); }
+std::string JSONNode::ToString(int indent) const { return SerializeJSON(*at_, indent); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,11 @@
 
 namespace platform {
 
-// Holds its value (copies are deep). Readers throw JsonError for a value of the wrong kind: text
-// that is not a number where a number is expected, a non-object where an object is expected.
-// JSON null reads like a missing key.
+// Behaves as if it held its value (a copy never sees later changes of the original), but copies
+// and member lookups share one parsed document: a node is the document plus a place in it, and a
+// write first takes a private copy when the document is shared (copy on write). Readers throw
+// JsonError for a value of the wrong kind: text that is not a number where a number is expected,
+// a non-object where an object is expected. JSON null reads like a missing key.
 class JSONNode {
 public:
     JSONNode();                         // an empty object
@@ -27,6 +30,7 @@ public:
     // parsing
     static JSONNode Parse(std::string_view text);  // any value; JsonParseError when not JSON
     static std::optional<JSONNode> TryParseObject(std::string_view text);  // none unless an object
+    static std::optional<JSONNode> TryParseObject(std::string_view text, std::string* error);  // and why not
 
     // kind
     bool IsObject() const;
@@ -120,18 +124,24 @@ public:
     std::string ToString() const;            // compact, in document order
     std::string ToString(int indent) const;  // pretty
 
-    // the underlying document
-    const JsonValue& raw() const { return value_; }
-    JsonValue& raw() { return value_; }
+    // the underlying value (the writable one is this node's own)
+    const JsonValue& raw() const { return *at_; }
+    JsonValue& raw() { return Own(); }
 
-    bool operator==(const JSONNode& other) const { return value_ == other.value_; }
+    bool operator==(const JSONNode& other) const { return *at_ == *other.at_; }
 
 private:
+    JSONNode(std::shared_ptr<JsonValue> doc, JsonValue* at) : doc_(std::move(doc)), at_(at) {}
+    JSONNode Child(const JsonValue& v) const { return JSONNode(doc_, const_cast<JsonValue*>(&v)); }
+    static JSONNode Null();
+    static JSONNode EmptyObject();  // shared, like Null
     const JsonValue* FindMember(std::string_view key) const;
+    JsonValue& Own();  // this node's value, copied out of a shared document first
     JsonValue& ObjectForWrite();
     JsonValue& ArrayForWrite();
 
-    JsonValue value_;
+    std::shared_ptr<JsonValue> doc_;  // the document the node lives in; never changed while shared
+    JsonValue* at_;                   // the node's value inside doc_
 };
 
 using JSONObject = JSONNode;

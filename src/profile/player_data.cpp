@@ -166,13 +166,36 @@ void PlayerData::Init() {
         } catch (const std::exception& e) {
             // Keep the text for a later look instead of writing a new profile over it.
             engine::Debug::LogError(std::string("PlayerData: the stored profile could not be loaded (") + e.what() +
-                                    "); it is kept under \"" + kBackupKey + "\" and a new profile is started");
-            Store().SetString(kBackupKey, *stored);
+                                    "); it is kept under \"" + kBackupKey + "-<time>\" and a new profile is started");
+            KeepUnreadable(*stored);
         }
     }
     BuildNewProfile(*fresh);
     TakeOver(std::move(fresh));
     initialised_ = true;
+}
+
+std::vector<std::string> PlayerData::BackupKeys() {
+    std::vector<std::string> keys;
+    const std::string prefix = std::string(kBackupKey);
+    const platform::JsonDict data = Store().GetSerializedData();
+    if (!data.is_object()) return keys;
+    for (const auto& [key, value] : data.items())
+        if (key == prefix || key.starts_with(prefix + "-")) keys.push_back(key);
+    return keys;  // the store keeps keys in the order they were first written
+}
+
+// Each unreadable text gets a key of its own; only the oldest beyond the newest few are dropped.
+void PlayerData::KeepUnreadable(const std::string& text) {
+    LocalStorage& store = Store();
+    const std::string stem = std::string(kBackupKey) + "-" + std::to_string(Utils::CurrentUTCTimestamp());
+    std::string key = stem;
+    for (int n = 2; store.HasKey(key); ++n) key = stem + "-" + std::to_string(n);
+    for (const std::string& existing : BackupKeys())
+        if (store.GetString(existing) == text) return;  // the same text is kept already
+    store.SetString(key, text);
+    std::vector<std::string> keys = BackupKeys();
+    for (size_t i = 0; i + kKeptBackups < keys.size(); ++i) store.DeleteKey(keys[i]);
 }
 
 void PlayerData::BuildNewProfile(State& state) {
@@ -241,6 +264,49 @@ bool PlayerData::FromJSON(const JSONNode& json) {
     }
 }
 
+std::optional<std::string> PlayerData::CheckDownloadedProfile(const JSONNode& json) {
+    if (!json.IsObject()) return "the profile is not a JSON object";
+    for (const char* key : {PKey::Level, PKey::XP, PKey::Coins, PKey::Gems, PKey::VehicleSet, PKey::DroneSet})
+        if (!json.HasKey(key) || json.Get(key).IsNull()) return std::string("the key \"") + key + "\" is missing";
+    try {
+        const int32_t level = json.GetInt(PKey::Level);
+        const DataManager* dm = DataManager::Instance();
+        const int32_t maxLevel = dm && dm->playerLevelConfig ? dm->playerLevelConfig->MAX_PLAYER_LEVEL : 0;
+        if (level < 1 || (maxLevel > 0 && level > maxLevel))
+            return "level " + std::to_string(level) + " is outside 1 to " + std::to_string(maxLevel);
+        if (json.GetLong(PKey::XP) < 0) return "the experience is below 0";
+        for (const char* wallet : {PKey::Coins, PKey::Gems, PKey::Keys}) {
+            if (!json.HasKey(wallet)) continue;
+            const JSONNode amounts = json.GetObject(wallet);
+            for (const char* part : {"f", "p", "a"})
+                if (amounts.GetInt(part) < 0) return std::string("the amount \"") + wallet + "." + part + "\" is below 0";
+        }
+        const JSONNode vehicles = json.GetObject(PKey::VehicleSet);
+        std::vector<std::string> owned;
+        for (const JSONNode& saved : vehicles.GetArray("a"))
+            if (saved.IsObject()) owned.push_back(saved.GetString("i"));
+        const bool anyKnown = std::any_of(owned.begin(), owned.end(), [dm](const std::string& id) {
+            return !dm || dm->playerVehicleConfigs.count(id) != 0;
+        });
+        if (!anyKnown) return "it owns no vehicle";
+        const std::string current = vehicles.GetString("i");
+        if (!current.empty() && std::find(owned.begin(), owned.end(), current) == owned.end())
+            return "the current vehicle \"" + current + "\" is not owned";
+        json.GetObject(PKey::DroneSet);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+bool PlayerData::FromDownloadedJSON(const JSONNode& json) {
+    if (const auto fault = CheckDownloadedProfile(json)) {
+        engine::Debug::LogError("PlayerData: the downloaded profile is refused (" + *fault + "); the running one is kept");
+        return false;
+    }
+    return FromJSON(json);
+}
+
 bool PlayerData::FromJSON(const platform::JsonDict& document) {
     if (!document.is_object()) {
         engine::Debug::LogError("PlayerData: profile not loaded, the running one is kept: not a JSON object");
@@ -265,10 +331,15 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
     st.CurrentVehicleId = vehicles.GetString("i");
     st.AllPlayerVehicles.clear();
     st.OwnedPlayerVehicles.clear();
+    st.unmatchedVehicles.clear();
     for (const JSONNode& saved : vehicles.GetArray("a")) {
         if (!saved.IsObject()) throw platform::JsonError("a saved vehicle is not an object");
         const std::string id = saved.GetString("i");
-        if (!(dm.playerVehicleConfigs.find(id) != dm.playerVehicleConfigs.end()) || st.AllPlayerVehicles.contains(id)) continue;
+        if (st.AllPlayerVehicles.contains(id)) continue;
+        if (dm.playerVehicleConfigs.find(id) == dm.playerVehicleConfigs.end()) {
+            st.unmatchedVehicles.push_back(saved);
+            continue;
+        }
         auto vehicle = std::make_unique<DataSchema::VehicleData>(dm.GetPlayerVehicleById(id));
         vehicle->FromJSON(saved);
         vehicle->LoadConfigs();
@@ -289,13 +360,17 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
     st.CurrentLeftDroneId = drones.GetString("l");
     st.CurrentRightDroneId = drones.GetString("r");
     st.AllPlayerDrones.clear();
+    st.unmatchedDrones.clear();
     std::vector<std::string> loaded;
     for (const JSONNode& saved : drones.GetArray("a")) {
         if (!saved.IsObject()) throw platform::JsonError("a saved drone is not an object");
         const std::string id = saved.GetString("i");
-        if (!(dm.playerDroneConfigs.find(id) != dm.playerDroneConfigs.end()) ||
-            std::find(loaded.begin(), loaded.end(), id) != loaded.end())
+        if (std::find(loaded.begin(), loaded.end(), id) != loaded.end()) continue;
+        if (dm.playerDroneConfigs.find(id) == dm.playerDroneConfigs.end()) {
+            st.unmatchedDrones.push_back(saved);
+            loaded.push_back(id);
             continue;
+        }
         auto drone = std::make_unique<DataSchema::DroneData>();
         drone->FromJSON(saved);
         drone->LoadConfigs(dm.GetPlayerDroneById(id));
@@ -305,6 +380,7 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
     for (int32_t n = 1; n <= dm.GetPlayerDroneCount(); ++n) {
         const std::string id = Numbered('D', n);
         if (std::find(loaded.begin(), loaded.end(), id) != loaded.end()) continue;
+        if (dm.playerDroneConfigs.find(id) == dm.playerDroneConfigs.end()) continue;
         auto drone = std::make_unique<DataSchema::DroneData>();
         drone->LoadConfigs(dm.GetPlayerDroneById(id));
         st.AllPlayerDrones.push_back(std::move(drone));
@@ -314,6 +390,12 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
 
     const JSONNode achievements = json.GetObject(PKey::AchievementSet);
     st.AllPlayerAchievements.clear();
+    st.unmatchedAchievements = JSONNode::Object();
+    for (const std::string& key : achievements.Keys()) {
+        const bool known = std::any_of(dm.achievementConfigs.begin(), dm.achievementConfigs.end(),
+                                       [&key](const auto& config) { return config->shortId == key; });
+        if (!known) st.unmatchedAchievements.Set(key, achievements.Get(key));
+    }
     for (const auto& config : dm.achievementConfigs) {
         auto record = std::make_unique<DataSchema::AchievementData>(config);
         record->SetDefault();
@@ -332,6 +414,13 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
 
     const JSONNode pickups = json.GetObject(PKey::PickupSet);
     st.playerPickupData.clear();
+    st.unmatchedPickups = JSONNode::Object();
+    for (const std::string& key : pickups.Keys()) {
+        const bool known = std::any_of(dm.Pickups.begin(), dm.Pickups.end(), [&key](const auto& entry) {
+            return (entry.second->shortName.empty() ? entry.second->Id : entry.second->shortName) == key;
+        });
+        if (!known) st.unmatchedPickups.Set(key, pickups.Get(key));
+    }
     for (const auto& [type, pickup] : dm.Pickups) {
         auto item = std::make_unique<DataSchema::PlayerPickupData>();
         const std::string key = pickup->shortName.empty() ? pickup->Id : pickup->shortName;
@@ -425,6 +514,7 @@ JSONNode PlayerData::ToJSON() {
         it->second->ToJSON(v);
         owned.Add(std::move(v));
     }
+    for (const JSONNode& kept : st.unmatchedVehicles) owned.Add(kept);
     vehicles.Set("a", std::move(owned));
     vehicles.Set("i", st.CurrentVehicleId);
     js.Set(PKey::VehicleSet, std::move(vehicles));
@@ -437,14 +527,20 @@ JSONNode PlayerData::ToJSON() {
         drone->ToJSON(d);
         ownedDrones.Add(std::move(d));
     }
+    for (const JSONNode& kept : st.unmatchedDrones) ownedDrones.Add(kept);
     drones.Set("a", std::move(ownedDrones));
     drones.Set("l", st.CurrentLeftDroneId);
     drones.Set("r", st.CurrentRightDroneId);
     js.Set(PKey::DroneSet, std::move(drones));
 
-    js.Set(PKey::PickupSet, SavedByKey(st.playerPickupData, [](const auto& item) { return item.shortName(); }));
-    js.Set(PKey::AchievementSet,
-           SavedByKey(st.AllPlayerAchievements, [](const auto& record) { return record.ShortId(); }));
+    JSONNode pickups = SavedByKey(st.playerPickupData, [](const auto& item) { return item.shortName(); });
+    for (const std::string& key : st.unmatchedPickups.Keys())
+        if (!pickups.HasKey(key)) pickups.Set(key, st.unmatchedPickups.Get(key));
+    js.Set(PKey::PickupSet, std::move(pickups));
+    JSONNode achievements = SavedByKey(st.AllPlayerAchievements, [](const auto& record) { return record.ShortId(); });
+    for (const std::string& key : st.unmatchedAchievements.Keys())
+        if (!achievements.HasKey(key)) achievements.Set(key, st.unmatchedAchievements.Get(key));
+    js.Set(PKey::AchievementSet, std::move(achievements));
 
     st.CurrentMission->ToJSON(js);
     st.DailyChallengeData->ToJSON(js);
@@ -470,19 +566,35 @@ JSONNode PlayerData::ToJSON() {
     return js;
 }
 
-void PlayerData::Save() {
+bool PlayerData::MaySave() {
     if (!initialised_) {
         // A profile that never loaded must not replace the one on disk.
         engine::Debug::LogWarning("PlayerData: not saved, the profile was never initialised");
-        return;
+        return false;
     }
+    const DataManager* dm = DataManager::Instance();
+    if (dm && dm->configLoadFailed()) {
+        static const DataManager* told = nullptr;  // once per load is enough
+        if (told != dm)
+            engine::Debug::LogError("PlayerData: not saved, the configuration did not load whole (\"" +
+                                    dm->loadFailures().front() + "\"); the stored profile is kept as it is");
+        told = dm;
+        return false;
+    }
+    return true;
+}
+
+void PlayerData::Save() {
+    if (!MaySave()) return;
     const std::string text = ToJSON().ToString();
     Store().SetString(LocalStoreKey::PlayerData, text);
     Utils::Log("Player data saved: \n " + text);
 }
 
 std::optional<platform::JsonDict> PlayerData::ToDictionary() {
-    if (!initialised_) return std::nullopt;  // an empty profile must never reach the server
+    // an empty or incomplete profile must never reach the server
+    if (!initialised_) return std::nullopt;
+    if (const DataManager* dm = DataManager::Instance(); dm && dm->configLoadFailed()) return std::nullopt;
     const std::string text = ToJSON().ToString();
     Utils::Log("PlayerDAta to dictionary. String  = " + text);
     if (text.empty()) return std::nullopt;

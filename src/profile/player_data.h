@@ -41,7 +41,10 @@ class PlayerData {
 public:
     static constexpr const char* DEFAULT_VEHICLE_ID = "V1";
     static constexpr const char* DEFAULT_AVATAR_SPRITE_NAME = "1";
-    static constexpr const char* kBackupKey = "kestrel-player-data-unreadable";  // a text that failed to load
+    // A stored text that failed to load is kept under this key + "-" + the time, the newest few.
+    static constexpr const char* kBackupKey = "kestrel-player-data-unreadable";
+    static constexpr size_t kKeptBackups = 3;
+    static std::vector<std::string> BackupKeys();  // oldest first
     static constexpr const char* kSeenVehiclesKey = "ViewCar";
 
     // Everything one profile holds; the live profile is one of these, a load builds a second.
@@ -68,16 +71,28 @@ public:
         int32_t BountyCollectedCount = 0;
         std::string CurrentVehicleId = DEFAULT_VEHICLE_ID;
         std::string CurrentLeftDroneId, CurrentRightDroneId;
+        // Saved entries no configuration matches (a damaged or older data set): written back as
+        // they were read, so a boot with broken data loses nothing.
+        std::vector<platform::JSONNode> unmatchedVehicles, unmatchedDrones;
+        platform::JSONNode unmatchedAchievements = platform::JSONNode::Object();
+        platform::JSONNode unmatchedPickups = platform::JSONNode::Object();
     };
 
     // whole-profile life
     static void Init();  // loads the stored profile, or builds a new one; never saves
     static bool initialised() { return initialised_; }
-    static void Save();  // refused (logged) until the profile was initialised
+    // Refused (logged) until the profile was initialised, and while the configuration it was
+    // built on failed to load (it may lack what the stored profile holds).
+    static void Save();
+    static bool MaySave();
     static platform::JSONNode ToJSON();
     // Loads a profile object over the running one; false (with a log line) leaves it untouched.
     static bool FromJSON(const platform::JSONNode& json);
     static bool FromJSON(const platform::JsonDict& document);
+    // A profile from the server: checked first (the keys a saved profile always holds, values in
+    // range, at least one owned vehicle); one that fails is logged and the running one stays.
+    static bool FromDownloadedJSON(const platform::JSONNode& json);
+    static std::optional<std::string> CheckDownloadedProfile(const platform::JSONNode& json);  // the fault
     static void ValidateSavedData();
     static std::optional<platform::JsonDict> ToDictionary();
     static void SubscribeEvents();
@@ -183,6 +198,7 @@ private:
     static void LoadInto(State& state, DataSchema::PlayerResourceHandler& wallet, const platform::JSONNode& json,
                          std::vector<std::unique_ptr<Missions::UnclaimedRewardData>>& rewards);
     static void TakeOver(std::unique_ptr<State> state);
+    static void KeepUnreadable(const std::string& text);
     static std::vector<std::string> SeenVehicles();
     static void ConnectSyncProfile();
     static void WireEvents(bool add);

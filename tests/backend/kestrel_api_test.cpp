@@ -2,6 +2,8 @@
 // reactions, the bounded fallbacks, device-id replacement and one answer per operation.
 #include "backend/kestrel_api.h"
 
+#include <functional>
+
 #include "backend/i_sync_data.h"
 #include "backend_fixture.h"
 
@@ -223,7 +225,7 @@ TEST_F(KestrelApiTest, ASecondProfileSetWhileOneIsInFlightIsAnsweredAtOnce) {
 
 TEST_F(KestrelApiTest, ANewerServerProfileIsFetchedAndAnnounced) {
     SignIn();
-    platform::JsonDict server = platform::JsonDict::object();
+    platform::JsonDict server = PlayerData::ToDictionary().value();
     server["l"] = 9;
     server["ni"] = "ServerName";
     backend.SetProfile(server, 5000);
@@ -248,6 +250,48 @@ TEST_F(KestrelApiTest, ADownloadedProfileThatIsNotAnObjectReplacesNothing) {
     EXPECT_EQ(a.failures, (std::vector<int>{415}));
     EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 1);
     EXPECT_FALSE(Store().HasKey(LocalStoreKey::LastPlayerDataSyncTimestamp));
+}
+
+TEST_F(KestrelApiTest, ADownloadedProfileThatFailsItsChecksLeavesTheRunningOneAndTheSave) {
+    SignIn();
+    PlayerData::ResourceHandler().GrantFree(ResourceType::gold, 400);
+    PlayerData::Save();
+    const std::string saved = Store().GetStringOrDefault(LocalStoreKey::PlayerData);
+    const int32_t gold = PlayerData::ResourceHandler().CurrentGold();
+    const platform::JsonDict good = PlayerData::ToDictionary().value();
+    const struct {
+        const char* what;
+        std::function<void(platform::JsonDict&)> edit;
+        const char* fault;
+    } cases[] = {
+        {"empty", [](auto& p) { p = platform::JsonDict::object(); }, "\"l\" is missing"},
+        {"no wallet", [](auto& p) { p.erase("c"); }, "\"c\" is missing"},
+        {"level 0", [](auto& p) { p["l"] = 0; }, "level 0 is outside"},
+        {"level past the table", [](auto& p) { p["l"] = 100000; }, "level 100000 is outside"},
+        {"negative gold", [](auto& p) { p["c"]["f"] = -5; }, "\"c.f\" is below 0"},
+        {"negative experience", [](auto& p) { p["x"] = -1; }, "experience is below 0"},
+        {"no vehicle", [](auto& p) { p["v"]["a"] = platform::JsonDict::array(); }, "owns no vehicle"},
+        {"only unknown vehicles", [](auto& p) { p["v"]["a"][0]["i"] = "V77"; }, "owns no vehicle"},
+        {"current vehicle not owned", [](auto& p) { p["v"]["i"] = "V4"; }, "\"V4\" is not owned"},
+        {"level of the wrong kind", [](auto& p) { p["l"] = "high"; }, "Cannot read 'high'"},
+        {"part above its quality", [](auto& p) { p["v"]["a"][0]["m"]["q"] = 99; }, "running one is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::JsonDict download = good;
+        c.edit(download);
+        backend.SetProfile(download, 7000);
+        log_->Clear();
+        Answers a;
+        api->PlayerGet(a.OnSuccess(), a.OnFailure());
+        ASSERT_TRUE(Answered(a));
+        EXPECT_EQ(a.failures, (std::vector<int>{415}));
+        EXPECT_TRUE(log_->ContainsError(c.fault)) << c.fault;
+        EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 1);
+        EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), gold);
+        EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), saved);
+        EXPECT_FALSE(Store().HasKey(LocalStoreKey::LastPlayerDataSyncTimestamp));
+    }
 }
 
 TEST_F(KestrelApiTest, OtherFailuresReachTheCallerUnchanged) {
@@ -363,6 +407,30 @@ TEST_F(KestrelApiTest, NoReplyGivesStatusZero) {
     api->PlayerLogin(a.OnLogin(), a.OnFailure());
     ASSERT_TRUE(Answered(a));
     EXPECT_EQ(a.failures, (std::vector<int>{0}));
+}
+
+TEST_F(KestrelApiTest, RequestsDivertedWhileAReplacementIsInFlightSendOneReplacement) {
+    SignIn();
+    Store().SetString(LocalStoreKey::DeviceId, kDevice);
+    Utils::ResetForTests();
+    Utils::SetDeviceUniqueIdentifier("NEW-device_03");
+    std::vector<Answers> diverted(6);
+    for (auto& d : diverted) api->PlayerSet(platform::JsonDict::object(), d.OnSet(), d.OnFailure());
+    for (auto& d : diverted) EXPECT_EQ(d.failures, (std::vector<int>{KestrelAPI::LocalCodes::DeviceIdReplacement}));
+    ASSERT_TRUE(Until([&] { return Utils::DeviceId() == "newdevice03"; }));
+    EXPECT_EQ(backend.Requests("POST", "/account/replace").size(), 1u);
+
+    // a failed replacement frees the next one
+    Utils::SetDeviceUniqueIdentifier("NEW-device_04");
+    backend.Fault("POST", "/account/replace", CannedReply::Status(503), 1);
+    api->ReplaceDeviceId();
+    api->ReplaceDeviceId();
+    ASSERT_TRUE(Until([&] { return backend.Requests("POST", "/account/replace").size() == 2u; }));
+    ASSERT_TRUE(Until([&] {
+        api->ReplaceDeviceId();
+        return Utils::DeviceId() == "newdevice04";
+    }));
+    EXPECT_EQ(backend.Requests("POST", "/account/replace").size(), 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/data_manager.h"
+#include "framework/game_manager.h"
 #include "engine/text.h"
 #include "support/config_fixture.h"
 
@@ -44,13 +45,39 @@ TEST_F(ConfigTextTest, DocumentIsEmptyUnlessTheTextIsAJsonObject) {
         {"{\"cut\":", false},
     };
     for (const Case& c : cases) {
+        log_->Clear();
+        ConfigText::ResetFailedTexts();
         WriteConfigText("DOC", c.text);
         const platform::JSONObject doc = DataManager::ReadConfigDocument("DOC");
         EXPECT_TRUE(doc.IsObject()) << c.text;
         EXPECT_EQ(doc.Count(), c.object ? 1u : 0u) << c.text;
+        // a broken text says which it is; the reader goes on with an empty document
+        EXPECT_EQ(log_->ContainsError("Configuration text \"DOC\" is not a JSON object"), !c.object) << c.text;
+        EXPECT_EQ(ConfigText::FailedTexts(), c.object ? std::vector<std::string>{} : std::vector<std::string>{"DOC"});
     }
+    log_->Clear();
     EXPECT_EQ(DataManager::ReadConfigDocument("MISSING").Count(), 0u);
-    EXPECT_EQ(log_->lines().size(), 0u);
+    EXPECT_TRUE(log_->ContainsError("Configuration text \"MISSING\" is missing"));
+    EXPECT_FALSE(ConfigText::Exists("MISSING"));
+    EXPECT_TRUE(ConfigText::Exists("DOC"));
+}
+
+TEST_F(ConfigTextTest, TheOnePassDescrambleMatchesTheUnitByUnitForm) {
+    const std::u16string key = engine::Utf8ToUtf16(GameManager::ZV_CONFIG_TEST());
+    const std::u16string texts[] = {
+        u"", u"{\"a\":1}", u"caf\u00e9 \u20ac", u"\U0001F600 pair", std::u16string(1, char16_t(0xD800)) + u"x",
+        std::u16string(1, char16_t(0xDC00)), std::u16string(1, char16_t(0xD83D)),
+    };
+    for (const std::u16string& text : texts) {
+        const std::u16string stored = DataManager::XOR(key, text);
+        std::string bytes;
+        for (const char16_t u : stored) {
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
+        }
+        EXPECT_EQ(ConfigText::DescrambleUtf16Le(bytes, key), engine::Utf16ToUtf8(text));
+        EXPECT_EQ(ConfigText::DescrambleUtf16Le(bytes + "z", key), engine::Utf16ToUtf8(text)) << "odd byte dropped";
+    }
 }
 
 TEST_F(ConfigTextTest, TextScrambledWithAnotherKeyDoesNotRead) {

@@ -182,8 +182,11 @@ TEST_F(DataManagerTest, MissingStoreDataLeavesNoProductsAndTheLoadGoesOn) {
     RemoveConfigText("GameElements");
     CreateDroneManager();
     DataManager* data = CreateDataManager();
-    EXPECT_EQ(log_->ErrorCount(), 0);
+    // each missing text is named, and the load goes on
+    EXPECT_TRUE(log_->ContainsError("Configuration text \"STORE_DATA\" is missing"));
+    EXPECT_TRUE(log_->ContainsError("Configuration text \"GameElements\" is missing"));
     EXPECT_EQ(data->lastCompletedStep(), 41);
+    EXPECT_EQ(data->loadFailures(), (std::vector<std::string>{"GameElements", "STORE_DATA"}));
     EXPECT_TRUE(data->IAPProducts.empty());
     EXPECT_TRUE(GameElementManager::GameElements.empty());
     EXPECT_EQ(completions, 1);

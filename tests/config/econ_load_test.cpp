@@ -65,7 +65,8 @@ TEST_F(EconLoadTest, MissingTextsGiveEmptyTablesAndAllDefaultRecords) {
     EXPECT_TRUE(data->chestGrantConfig->lsr.empty());
     EXPECT_EQ(data->mission_duration, 0);
     EXPECT_TRUE(data->guests.empty());
-    EXPECT_EQ(log_->lines().size(), 0u);
+    EXPECT_EQ(log_->ErrorCount(), 16);  // one line per missing text
+    EXPECT_TRUE(log_->ContainsError("Configuration text \"STORE_DATA\" is missing"));
 }
 
 TEST_F(EconLoadTest, TwoPickupsOfOneTypeEndTheLoadAtStep21) {

@@ -2,6 +2,8 @@
 // the pickup and consumable texts, fly-outs, and the lazy and per-call getters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "config/data_manager.h"
@@ -46,7 +48,9 @@ TEST_F(RoadTablesTest, ADuplicateIdEndsTheLoadAtItsStep) {
         DataManager* data = Load();
         EXPECT_EQ(data->lastCompletedStep(), c.failingStep - 1);
         EXPECT_TRUE(log_->ContainsError("load step " + std::to_string(c.failingStep)));
-        EXPECT_EQ(log_->ErrorCount(), 1);
+        EXPECT_EQ(std::count_if(log_->lines().begin(), log_->lines().end(),
+                                [](const auto& line) { return line.text.find("load step") != std::string::npos; }),
+                  1);
         if (c.failingStep == 8) {
             EXPECT_EQ(data->playerDroneConfigs.size(), 2u);  // the ones before stay
         }

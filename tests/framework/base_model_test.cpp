@@ -96,5 +96,33 @@ TEST(BaseConfigInstance, OneInstanceLoadedAndRegisteredOnce) {
     BaseConfigManager::ResetForTests();
 }
 
+// A converter that looks at the configuration's own items while they are first built.
+class SelfReadingConfig : public BaseConfig<SelfReadingConfig, BaseModel> {
+public:
+    std::string ResourceName() const override { return "SelfReadingDoc"; }
+    std::string RootKey() const override { return "entries"; }
+    std::shared_ptr<BaseModel> ItemConverter(Doc d) const override {
+        const auto& items = Instance()->Items();
+        seenDuringBuild.push_back(items.has_value() ? static_cast<int>(items->size()) : -1);
+        return std::make_shared<BaseModel>(d);
+    }
+    std::optional<platform::JsonDict> DeserializeFunc(const std::string&) const override {
+        return platform::JsonDict::parse(R"({"entries": [{"id": "a"}, {"id": "b"}]})");
+    }
+    static inline std::vector<int> seenDuringBuild;
+};
+
+TEST(BaseConfigInstance, AConverterReadingItemsWhileTheyAreBuiltGetsNoneInsteadOfHanging) {
+    BaseConfigManager::ResetForTests();
+    SelfReadingConfig::ResetForTests();
+    SelfReadingConfig::seenDuringBuild.clear();
+    auto config = SelfReadingConfig::Instance();
+    EXPECT_EQ(SelfReadingConfig::seenDuringBuild, (std::vector<int>{-1, -1}));
+    ASSERT_TRUE(config->Items().has_value());
+    EXPECT_EQ(config->Items()->size(), 2u);
+    EXPECT_EQ(BaseConfigManager::Configurations().size(), 1u);
+    BaseConfigManager::ResetForTests();
+}
+
 }  // namespace
 }  // namespace zvtest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -194,6 +195,41 @@ TEST_F(Store, AnUnreadableFileIsKeptAsideToo) {
     Game().SetInt("k", 3);
     Restart();
     EXPECT_EQ(Game().GetInt("k"), 3);
+}
+
+TEST_F(Store, AnUnreadableFileThatCannotBeMovedAsideIsKeptAndThisRunWritesNothing) {
+    const std::string text = "\x01\x02{not json";
+    WriteFile(text);
+    platform::Files::FailNextRenamesForTests(1);
+    EXPECT_FALSE(Game().HasKey("k"));
+    EXPECT_TRUE(log_->ContainsError("Could not keep the unreadable store file aside"));
+    EXPECT_TRUE(AsideFiles().empty());
+    Game().SetInt("k", 1);
+    Game().SetString("t", "x");
+    EXPECT_EQ(ReadFile(FilePath()), text);  // not overwritten
+    EXPECT_TRUE(log_->ContainsError("[JSONLocalStorage] Not saved"));
+    EXPECT_EQ(Game().GetInt("k"), 1);  // the run goes on in memory
+
+    Restart();  // the next run can move it aside and write again
+    EXPECT_FALSE(Game().HasKey("k"));
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_EQ(ReadFile(AsideFiles()[0]), text);
+    Game().SetInt("k", 2);
+    Restart();
+    EXPECT_EQ(Game().GetInt("k"), 2);
+}
+
+TEST_F(Store, TemporariesOfInterruptedSavesAreRemovedWhenTheStoreOpens) {
+    Game().SetInt("k", 4);
+    for (const char* suffix : {"abc123", "Q1w2E3"})
+        std::ofstream(Folder() + "/." + JSONLocalStorage::FILENAME + ".tmp-" + suffix) << "half a file";
+    std::ofstream(Folder() + "/notes.txt") << "kept";
+    Restart();
+    EXPECT_EQ(Game().GetInt("k"), 4);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Folder())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{JSONLocalStorage::FILENAME, "notes.txt"}));
 }
 
 TEST_F(Store, AnEmptyFileIsAnEmptyStoreWithoutAMessage) {

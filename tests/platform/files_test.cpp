@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/application.h"
 #include "platform/files.h"
 #include "support/platform_fixture.h"
 
@@ -29,6 +30,39 @@ TEST_F(FilesTest, FoldersAreOwnerOnly) {
     EXPECT_EQ(ModeOf(product), 0700);
     EXPECT_TRUE(Files::CreateDirectory(cacheDir() + "/a/b/c"));
     EXPECT_EQ(ModeOf(cacheDir() + "/a/b"), 0700);
+}
+
+TEST_F(FilesTest, AnExistingFolderKeepsItsMode) {
+    const std::string shared = cacheDir() + "/shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+    engine::Application::SetTemporaryCachePath(shared);
+    EXPECT_EQ(Files::CachePath(), shared);
+    EXPECT_EQ(ModeOf(shared), 0775);  // pointing the game at a shared folder leaves it shared
+    const std::string product = Files::ProductPath("Zelvana");
+    EXPECT_EQ(ModeOf(product), 0700);  // what the game creates in it is its own
+    ASSERT_EQ(::chmod(product.c_str(), 0750), 0);
+    Files::ProductPath("Zelvana");
+    EXPECT_EQ(ModeOf(product), 0750);
+    engine::Application::SetTemporaryCachePath(cacheDir());
+}
+
+TEST_F(FilesTest, AFailedFolderFlushIsReportedWithTheNewFileInPlace) {
+    const std::string path = Files::Join(cacheDir(), "store");
+    Files::FailNextFolderSyncsForTests(1);
+    std::string error;
+    EXPECT_FALSE(Files::WriteAllTextAtomic(path, "new", &error));
+    EXPECT_NE(error.find("flush folder"), std::string::npos) << error;
+    EXPECT_EQ(Files::ReadAllText(path), "new");
+    EXPECT_TRUE(Files::WriteAllTextAtomic(path, "newer"));
+}
+
+TEST_F(FilesTest, StaleTemporariesOfOneFileAreRemoved) {
+    const std::string path = Files::Join(cacheDir(), "store");
+    for (const char* name : {".store.tmp-abc123", ".store.tmp-ZZZZZZ", ".store.tmp-short", ".other.tmp-abc123", "store2"})
+        ASSERT_TRUE(Files::Append(Files::Join(cacheDir(), name), "x"));
+    EXPECT_EQ(Files::RemoveStaleTemporaries(path), 2);
+    EXPECT_EQ(Files::List(cacheDir()), (std::vector<std::string>{".other.tmp-abc123", ".store.tmp-short", "store2"}));
 }
 
 TEST_F(FilesTest, ReplaceWritesTheWholeFileOwnerOnly) {

@@ -2,6 +2,8 @@
 // stored text that cannot be loaded, experience, hub handlers and the seen-vehicle list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "config/data_manager.h"
 #include "config/player_level_config.h"
 #include "engine/game_object.h"
+#include "engine/resources.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
 #include "framework/local_store_key.h"
@@ -201,16 +204,127 @@ TEST_F(PlayerDataTest, AStoredTextThatCannotLoadIsKeptAsideAndANewProfileStarts)
         "{\"l\":5,\"d\":{\"a\":[{\"i\":\"D1\",\"q\":76}]}}",          // a drone above its highest quality
         "{\"l\":5,\"o\":{\"skin\":1.5}}",                             // an owned count that is no whole number
     };
+    std::vector<std::string> kept;
     for (const char* text : broken) {
         Store(text);
         log_->Clear();
         PlayerData::Init();
         EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 1) << text;
         EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), 100) << text;
-        EXPECT_EQ(Store().GetStringOrDefault(PlayerData::kBackupKey), text);
         EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), text) << "nothing written over it yet";
         EXPECT_TRUE(log_->ContainsError("could not be loaded")) << text;
+        kept.push_back(text);
+        // every unreadable text has a key of its own; only the newest few are kept
+        const std::vector<std::string> keys = PlayerData::BackupKeys();
+        ASSERT_EQ(keys.size(), std::min(kept.size(), PlayerData::kKeptBackups));
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_TRUE(keys[i].starts_with(std::string(PlayerData::kBackupKey) + "-")) << keys[i];
+            EXPECT_EQ(Store().GetStringOrDefault(keys[i]), kept[kept.size() - keys.size() + i]);
+        }
     }
+    PlayerData::Init();  // the same text again is not kept twice
+    EXPECT_EQ(PlayerData::BackupKeys().size(), PlayerData::kKeptBackups);
+    EXPECT_EQ(Store().GetStringOrDefault(PlayerData::BackupKeys().back()), kept.back());
+}
+
+// A profile saved with vehicle V2 and drone D2 owned, as the game writes it.
+std::string ProfileOwningV2AndD2() {
+    JSONNode profile = PlayerData::ToJSON();
+    JSONNode vehicles = profile.GetObject("v");
+    JSONNode owned = JSONNode::Array();
+    for (const JSONNode& v : vehicles.GetArray("a")) owned.Add(v);
+    owned.Add(JSONNode::Parse(R"({"i":"V2","m":{"c":3,"q":4},"s":{"c":0,"q":2},"t":{"c":1,"q":1},"a":{"c":0,"q":5}})"));
+    vehicles.Set("a", owned);
+    vehicles.Set("i", "V2");
+    profile.Set("v", vehicles);
+    JSONNode drones = profile.GetObject("d");
+    drones.Set("a", JSONNode::Parse(R"([{"i":"D2","q":7,"c":2,"e":1}])"));
+    drones.Set("l", "D2");
+    profile.Set("d", drones);
+    return profile.ToString();
+}
+
+TEST_F(PlayerDataTest, ABootWithDamagedConfigurationKeepsTheStoredProfileAsItIs) {
+    const struct {
+        const char* text;
+        const char* damage;  // none: the text is taken out
+    } cases[] = {
+        {"PLAYER_VEHICLE", "{\"PlayerVehicles\": [{\"id\": \"V1\"},"},
+        {"PLAYER_DRONE", nullptr},
+        {"Vehicles/PLAYER_V2_ARMOR", "not json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine_.reset();
+        ResetProfileStatics();
+        engine_ = std::make_unique<engine::Engine>();
+        UseShippedResources();
+        Load();
+        const std::string saved = ProfileOwningV2AndD2();
+        Store(saved);
+
+        // the next boot meets a damaged data set
+        engine_.reset();
+        ResetProfileStatics();
+        engine_ = std::make_unique<engine::Engine>();
+        engine::Resources::SetRoot(resourceRoot());
+        CopyShippedResources();
+        if (c.damage) WriteConfigText(c.text, c.damage);
+        else RemoveConfigText(c.text);
+        log_->Clear();
+        Load();
+        EXPECT_TRUE(log_->ContainsError(std::string("Configuration text \"") + c.text + "\"")) << "the text is named";
+        EXPECT_TRUE(dm_->configLoadFailed());
+        PlayerData::Save();
+        PlayerData::UpdateCurrentVehicle("V1");
+        EXPECT_TRUE(log_->ContainsError("PlayerData: not saved, the configuration did not load whole"));
+        EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), saved) << "nothing written over it";
+        EXPECT_FALSE(PlayerData::ToDictionary().has_value()) << "nor sent to the server";
+        CopyShippedResources();  // repaired for the next case
+    }
+}
+
+TEST_F(PlayerDataTest, SavedEntriesWithoutConfigurationAreWrittenBackUnchanged) {
+    Load();
+    JSONNode profile = JSONNode::Parse(ProfileOwningV2AndD2());
+    const JSONNode lostVehicle = JSONNode::Parse(R"({"i":"V77","m":{"c":1,"q":9},"x":"future field"})");
+    const JSONNode lostDrone = JSONNode::Parse(R"({"i":"D99","q":40,"c":3})");
+    JSONNode vehicles = profile.GetObject("v");
+    JSONNode owned = vehicles.GetArray("a").empty() ? JSONNode::Array() : JSONNode::Array();
+    for (const JSONNode& v : vehicles.GetArray("a")) owned.Add(v);
+    owned.Add(lostVehicle);
+    vehicles.Set("a", owned);
+    profile.Set("v", vehicles);
+    JSONNode drones = profile.GetObject("d");
+    JSONNode ownedDrones = JSONNode::Array();
+    for (const JSONNode& d : drones.GetArray("a")) ownedDrones.Add(d);
+    ownedDrones.Add(lostDrone);
+    drones.Set("a", ownedDrones);
+    profile.Set("d", drones);
+    JSONNode achievements = profile.GetObject("a");
+    achievements.Set("old-achievement", JSONNode::Parse(R"({"r":2,"p":40})"));
+    profile.Set("a", achievements);
+    JSONNode pickups = profile.GetObject("p");
+    pickups.Set("OLD", JSONNode::Parse(R"({"l":3})"));
+    profile.Set("p", pickups);
+    Store(profile.ToString());
+
+    PlayerData::Init();
+    EXPECT_EQ(PlayerData::AllPlayerVehicles().count("V77"), 0u);
+    EXPECT_NE(PlayerData::GetPlayerVehicleById("V2"), nullptr);
+    PlayerData::Save();
+    const JSONNode written = Stored();
+    const auto contains = [](const std::vector<JSONNode>& list, const JSONNode& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    EXPECT_TRUE(contains(written.GetObject("v").GetArray("a"), lostVehicle));
+    EXPECT_TRUE(contains(written.GetObject("d").GetArray("a"), lostDrone));
+    EXPECT_EQ(written.GetObject("a").Get("old-achievement"), JSONNode::Parse(R"({"r":2,"p":40})"));
+    EXPECT_EQ(written.GetObject("p").Get("OLD"), JSONNode::Parse(R"({"l":3})"));
+    PlayerData::Init();  // and again after a reload: kept once, not twice
+    PlayerData::Save();
+    const auto v = Stored().GetObject("v").GetArray("a");
+    EXPECT_EQ(std::count(v.begin(), v.end(), lostVehicle), 1);
 }
 
 TEST_F(PlayerDataTest, AProfileThatFailsToLoadLeavesTheRunningOneAlone) {
