@@ -5,6 +5,9 @@
 #include <unordered_set>
 
 #include "config/data_manager.h"
+#include "config/game_element.h"
+#include "config/player_level_config.h"
+#include "meta/drone_manager.h"
 
 namespace {
 
@@ -19,25 +22,46 @@ class Checker {
 public:
     explicit Checker(DataManager& data) : data_(data) {}
 
-    void Run() {
-        CheckSpawnMatrix();
-        CheckDirector();
-        CheckDistanceScores();
-        CheckTrafficChart();
-        CheckHazardChart();
-        CheckPickupChart();
-        CheckScenarioChart();
+    // Every group of rules runs; a group stops at its first broken rule (later rules of a group
+    // often lean on the earlier ones), and a template that does not load is a broken rule too.
+    std::vector<std::string> Run() {
+        Guard("", [this] { CheckTables(); });
+        Guard("", [this] { CheckSpawnMatrix(); });
+        Guard("", [this] { CheckDirector(); });
+        Guard("", [this] { CheckDistanceScores(); });
+        Guard("", [this] { CheckTrafficChart(); });
+        Guard("", [this] { CheckBackgrounds(); });
+        Guard("", [this] { CheckHazardChart(); });
+        Guard("", [this] { CheckPickupChart(); });
+        Guard("", [this] { CheckScenarioChart(); });
         CheckEnemies();
         CheckPlayerParts();
         CheckDrones();
-        CheckChests();
-        CheckLeagues();
-        CheckRivals();
-        CheckMissionVictims();
+        Guard("", [this] { CheckGameElements(); });
+        Guard("", [this] { CheckChests(); });
+        Guard("", [this] { CheckLeagues(); });
+        Guard("", [this] { CheckRivals(); });
+        Guard("", [this] { CheckMissionVictims(); });
+        Guard("", [this] { CheckPlayerLevels(); });
+        return std::move(broken_);
     }
 
 private:
     // rules
+
+    template <class F>
+    void Guard(const std::string& text, F&& check) {
+        try {
+            check();
+        } catch (const ConfigValidationError& e) {
+            Note(e.what());
+        } catch (const std::exception& e) {
+            Note("\"" + (text.empty() ? ConfigText::lastReadText() : text) + "\": does not load: " + e.what());
+        }
+    }
+    void Note(const std::string& line) {
+        if (std::find(broken_.begin(), broken_.end(), line) == broken_.end()) broken_.push_back(line);
+    }
 
     static void Require(bool ok, const std::string& text, const std::string& key, const std::string& what) {
         if (!ok) throw ConfigValidationError("\"" + text + "\": \"" + key + "\": " + what);
@@ -63,9 +87,7 @@ private:
     static void Positive(double value, const std::string& text, const std::string& key, const std::string& where = "") {
         Require(value > 0, text, key, where + "the run divides by it, so it must be above 0");
     }
-    static void Exists(const std::string& name) {
-        Require(ConfigText::ReadTextFromResource(name).has_value(), name, "", "the text does not exist");
-    }
+    static void Exists(const std::string& name) { Require(ConfigText::Exists(name), name, "", "the text does not exist"); }
     template <class Durations>
     static void Rising(const Durations& rows, float last, const std::string& text) {
         Require(!rows.empty(), text, "duration", "the chart has no rows");
@@ -75,7 +97,7 @@ private:
                 "the last row must outlast any run (above " + std::to_string(last) + ")");
     }
     void Sound(const std::vector<std::string>& ids, const std::string& text, const std::string& key) const {
-        if (data_.audioConfigs.empty()) return;  // no sound table, nothing to play
+        if (data_.audioConfigs.empty()) return;  // reported once by CheckTables
         for (const auto& id : ids)
             Require(data_.audioConfigs.count(id) != 0, text, key, "no sound \"" + id + "\" in MASTER_VOLUME_TABLE_CONFIG");
     }
@@ -85,6 +107,28 @@ private:
     }
     static void Lane(int32_t lane, const std::string& text, const std::string& where) {
         Require(lane >= 0 && lane < kLaneCount, text, "lane", where + "lanes are 1 to 5");
+    }
+
+    // the tables the other rules lean on
+
+    void CheckTables() {
+        Require(!data_.audioConfigs.empty(), "MASTER_VOLUME_TABLE_CONFIG", "MasterVolumeConfig",
+                "no sound table: every sound the game plays must be in it");
+        Require(!data_.playerVehicleConfigs.empty(), "PLAYER_VEHICLE", "PlayerVehicles", "no vehicles");
+        Require(!data_.playerDroneConfigs.empty(), "PLAYER_DRONE", "PlayerDrones", "no drones");
+        Require(!GameElementManager::GameElements.empty(), "GameElements", "GameElements", "no game elements");
+        Require(data_.playerLevelConfig && data_.playerLevelConfig->MAX_PLAYER_LEVEL > 0, "PLAYER_LEVEL",
+                "MAX_PLAYER_LEVEL", "the level table is missing or empty");
+        Require(!data_.ReviveCosts.empty(), "TEMPLATE_REVIVE_COST", "cost", "a revive price list is drawn from");
+        Length(data_.consumableConfigs, 3, "Consumables", "", "");
+    }
+
+    void CheckBackgrounds() {
+        const std::string text = "BACKGROUND_TEMPLATES";
+        Require(!data_.backgroundTemplateConfigs.empty(), text, "BackgroundTemplates", "no backgrounds to draw from");
+        for (size_t i = 0; i < data_.backgroundTemplateConfigs.size(); ++i)
+            Require(!data_.backgroundTemplateConfigs[i]->tile.empty(), text, "tile",
+                    Row(i) + "the road shows tile i modulo the count, so it needs at least one tile");
     }
 
     // spawn matrix and traffic
@@ -166,13 +210,13 @@ private:
     // hazards and pickups
 
     void CheckMissile(const std::string& id, const std::string& from, const std::string& key) {
-        Require(ConfigText::ReadTextFromResource(id).has_value(), from, key, "no missile template \"" + id + "\"");
+        Require(ConfigText::Exists(id), from, key, "no missile template \"" + id + "\"");
         const auto missile = data_.GetMissileTemplateConfig(id);
         Positive(missile->trackTargetTime, id, "trackTargetTime");
         Sound(missile->templateData.explosion.sounds.start, id, "sounds");
     }
     void CheckBarricade(const std::string& id, const std::string& from, const std::string& key) {
-        Require(ConfigText::ReadTextFromResource(id).has_value(), from, key, "no barricade template \"" + id + "\"");
+        Require(ConfigText::Exists(id), from, key, "no barricade template \"" + id + "\"");
         data_.GetBarricadeConfig(id);
     }
 
@@ -219,7 +263,7 @@ private:
 
     void CheckScenario(const std::string& id, const std::string& chart) {
         if (id.find("TEMPLATE_SCENARIO_BARRICADE") != std::string::npos) {
-            Require(ConfigText::ReadTextFromResource(id).has_value(), chart, "template", "no scenario \"" + id + "\"");
+            Require(ConfigText::Exists(id), chart, "template", "no scenario \"" + id + "\"");
             const auto variants = data_.GetBarricadeScenarioConfig(id);
             Require(!variants->empty(), id, "BarricadeScenario", "no variants");
             for (size_t v = 0; v < variants->size(); ++v)
@@ -228,7 +272,7 @@ private:
                     CheckBarricade(wall.template_, id, "template");
                 }
         } else if (id.find("TEMPLATE_SCENARIO_MISSILE") != std::string::npos) {
-            Require(ConfigText::ReadTextFromResource(id).has_value(), chart, "template", "no scenario \"" + id + "\"");
+            Require(ConfigText::Exists(id), chart, "template", "no scenario \"" + id + "\"");
             const auto variants = data_.GetScenarioHazardConfig(id);
             Require(!variants->empty(), id, "HazardScenario", "no variants");
             for (size_t v = 0; v < variants->size(); ++v)
@@ -261,7 +305,7 @@ private:
     void CheckEnemies() {
         std::set<std::string> ids = {"TEMPLATE_BOSS_TANK_BASE", "TEMPLATE_DAILY_CHOPPER"};
         for (const auto& [band, list] : data_.vehicleTemplateKeys) ids.insert(list.begin(), list.end());
-        for (const auto& id : ids) CheckEnemy(id);
+        for (const auto& id : ids) Guard("Vehicles/" + id, [this, &id] { CheckEnemy(id); });
     }
 
     void CheckEnemy(const std::string& id) {
@@ -323,9 +367,24 @@ private:
     // player vehicles and drones
 
     void CheckPlayerParts() {
-        Require(!data_.playerVehicleConfigs.empty(), "PLAYER_VEHICLE", "PlayerVehicles", "no vehicles");
-        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) {
-            const auto& files = vehicle->configFiles;
+        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) Guard("PLAYER_VEHICLE", [&] { CheckVehicle(id, *vehicle); });
+    }
+
+    void CheckVehicle(const std::string& id, const VehicleConfig& vehicle) {
+        {
+            const auto& files = vehicle.configFiles;
+            for (const auto& [key, file] : {std::pair{"mainWeaponConfigFile", &files.mainWeaponConfigFile},
+                                            {"sideWeaponConfigFile", &files.sideWeaponConfigFile},
+                                            {"turretConfigFile", &files.turretConfigFile},
+                                            {"armorConfigFile", &files.armorConfigFile},
+                                            {"paintConfigFile", &files.paintConfigFile}}) {
+                Require(!file->empty(), "PLAYER_VEHICLE", key, id + ": no file named");
+                Require(ConfigText::Exists(*file), "PLAYER_VEHICLE", key, id + ": no text \"" + *file + "\"");
+            }
+            if (data_.playerLevelConfig)
+                for (const auto& [vehicleId, level] : data_.playerLevelConfig->carUnlockLevel)
+                    Require(data_.playerVehicleConfigs.count(vehicleId) != 0, "PLAYER_LEVEL", "carUnlockLevel",
+                            "no player vehicle \"" + vehicleId + "\"");
             const auto& mains = data_.mainWeaponConfigs[id];
             AtLeast(mains, 1, files.mainWeaponConfigFile, "level");
             for (size_t i = 0; i < mains.size(); ++i) Positive(mains[i]->delay, files.mainWeaponConfigFile, "delay", Row(i));
@@ -340,21 +399,77 @@ private:
         }
     }
 
+    // Every vehicle and drone the game configures is in the catalogue, and the other way round.
+    void CheckGameElements() {
+        std::set<std::string> vehicles, drones;
+        for (const auto& e : GameElementManager::GameElements) {
+            if (e->Type == GameElementType::Vehicle) vehicles.insert(e->Id);
+            if (e->Type == GameElementType::Drone) drones.insert(e->Id);
+        }
+        for (const auto& [id, config] : data_.playerVehicleConfigs)
+            Require(vehicles.count(id) != 0, "GameElements", "GameElements", "no element for player vehicle \"" + id + "\"");
+        for (const auto& [id, config] : data_.playerDroneConfigs)
+            Require(drones.count(id) != 0, "GameElements", "GameElements", "no element for player drone \"" + id + "\"");
+        for (const auto& id : vehicles)
+            Require(data_.playerVehicleConfigs.count(id) != 0, "GameElements", "i", "no player vehicle \"" + id + "\"");
+        for (const auto& id : drones)
+            Require(data_.playerDroneConfigs.count(id) != 0, "GameElements", "i", "no player drone \"" + id + "\"");
+    }
+
+    void CheckPlayerLevels() {
+        if (!data_.playerLevelConfig) return;
+        const PlayerLevelConfig& levels = *data_.playerLevelConfig;
+        const size_t n = static_cast<size_t>(std::max(levels.MAX_PLAYER_LEVEL, 0));
+        AtLeast(levels.coinReward, n, "PLAYER_LEVEL", "coinReward", "one per level: ");
+        AtLeast(levels.gemReward, n, "PLAYER_LEVEL", "gemReward", "one per level: ");
+    }
+
     void CheckDrones() {
-        for (const auto& [id, drone] : data_.playerDroneConfigs) {
+        Guard("Drones/DRONE_DEFAULT_TABLE", [this] { CheckDroneTable(); });
+        for (const auto& [id, drone] : data_.playerDroneConfigs) Guard("PLAYER_DRONE", [&] { CheckDrone(*drone); });
+    }
+
+    void CheckDroneTable() {
+        const std::string text = "Drones/DRONE_DEFAULT_TABLE";
+        const DroneManager* manager = DroneManager::Instance();
+        Require(manager != nullptr, text, "", "no drone manager to read it");
+        const DroneDefaultDataTable& table = manager->DEFAULT_DATA_TABLE;
+        // drone type i ("D1" is 0) draws with weight i
+        Length(table.droneAbilityOdds, data_.playerDroneConfigs.size(), text, "droneAbilityOdds", "one per drone: ");
+        Require(!table.droneUpgradeCost.empty() && !table.droneUpgradeCost[0].empty(), text, "droneUpgradeCost",
+                "the upgrade prices are looked up by rarity and level");
+        Require(!table.droneMaxCards.empty() && !table.droneMaxCards[0].empty(), text, "droneMaxCards",
+                "the card needs are looked up by rarity and level");
+        Require(!table.droneEvolveCost.empty(), text, "droneEvolveCost", "the evolution prices are looked up by rarity");
+        std::set<std::string> factories;
+        for (const auto& [id, drone] : data_.playerDroneConfigs) factories.insert(drone->factory);
+        for (const auto& factory : factories) {
+            const auto stats = table.droneStats.droneStats.find(factory);
+            Require(stats != table.droneStats.droneStats.end(), text, "droneStats", "no stats for \"" + factory + "\" drones");
+            AtLeast(stats->second.level, 1, text, "droneStats." + factory + ".level");
+            AtLeast(stats->second.rarity, 1, text, "droneStats." + factory + ".rarity");
+            if (factory == "boost")  // the charge threshold: kills over this value
+                for (size_t i = 0; i < stats->second.level.size(); ++i)
+                    Positive(stats->second.level[i], text, "droneStats.boost.level", Row(i));
+        }
+    }
+
+    void CheckDrone(const DroneConfig& drone) {
+        {
+            const std::string textureFile = "Drones/" + drone.configFiles.textureConfigFile;
+            Exists(textureFile);
             // the drone manager reads its files from the "Drones/" folder
-            const std::string baseFile = "Drones/" + drone->configFiles.baseConfigFile;
-            const std::string abilityFile = "Drones/" + drone->configFiles.abilityConfigFile;
+            const std::string baseFile = "Drones/" + drone.configFiles.baseConfigFile;
+            const std::string abilityFile = "Drones/" + drone.configFiles.abilityConfigFile;
             Exists(baseFile);
             Exists(abilityFile);
             const platform::JSONObject base = ConfigText::ReadConfigDocument(baseFile);
-            if (drone->factory == "boost") Positive(base.GetFloat("chargeThreshold"), baseFile, "chargeThreshold");
-            if (drone->factory == "gun") {
+            if (drone.factory == "gun") {
                 const auto delays = ConfigText::ReadConfigDocument(abilityFile).GetFloatArray("shootDelay");
                 AtLeast(delays, 1, abilityFile, "shootDelay");
                 for (const float d : delays) Positive(d, abilityFile, "shootDelay");
             }
-            if (drone->factory == "laser" || drone->factory == "missile")
+            if (drone.factory == "laser" || drone.factory == "missile")
                 Positive(base.GetFloat("shootDelay"), baseFile, "shootDelay");
         }
     }
@@ -364,6 +479,13 @@ private:
     void CheckChests() {
         std::unordered_set<std::string> chestIds;
         for (const auto& chest : data_.chests) chestIds.insert(chest->Id);
+        for (const auto& chest : data_.chests)
+            Require(!chest->rewardItems.empty(), "CHEST_DATA", "items", chest->Id + ": a chest draws its reward from them");
+        for (const auto& spin : data_.gachaSpinConfigs)
+            for (const auto& bucket : spin->bucketConfigs)
+                Require(!bucket.items.empty(), "GACHA_SPIN_REWARD_CONFIG", "items", "a bucket draws a chest from them");
+        Require(!data_.guests.empty(), "GUEST_INFO", "guests", "a guest rival is drawn from them");
+        Require(!data_.ghosts.empty(), "GHOST_INFO", "ghosts", "a ghost rival is drawn from them");
         for (const auto& window : data_.chestRewardItemsConfigs) {
             int64_t sum = 0;
             for (const auto& item : window->rewardItems) sum += item.entries;
@@ -418,8 +540,14 @@ private:
     }
 
     DataManager& data_;
+    std::vector<std::string> broken_;
 };
 
 }  // namespace
 
-void ConfigValidation::Validate(DataManager& data) { Checker(data).Run(); }
+std::vector<std::string> ConfigValidation::Check(DataManager& data) { return Checker(data).Run(); }
+
+void ConfigValidation::Validate(DataManager& data) {
+    const std::vector<std::string> broken = Check(data);
+    if (!broken.empty()) throw ConfigValidationError(broken.front());
+}

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class DataManager;
 
@@ -19,7 +20,9 @@ namespace ConfigValidation {
 constexpr float kLongestRun = 86400;
 
 // Walks the loaded tables of data (and the templates they name, read through its getters) and
-// throws ConfigValidationError on the first rule that does not hold.
+// answers one line per broken rule, naming the text and the key; none when the data is sound.
+std::vector<std::string> Check(DataManager& data);
+// The same, throwing ConfigValidationError with the first broken rule.
 void Validate(DataManager& data);
 
 }  // namespace ConfigValidation

@@ -36,10 +36,10 @@ ExplosionConfig ExplosionConfig::FromJSON(const JSONObject& js) {
     e.fadeStart = js.GetFloat("fadeStart");
     e.duration = js.GetFloat("duration");
     e.sounds = Sounds::FromJSON(js.GetObject("sounds"));
-    if (js.HasKey("damage")) e.damage = ExplosionDamageConfig::FromJSON(js.GetObject("damage"));
+    if (js.HasValue("damage")) e.damage = ExplosionDamageConfig::FromJSON(js.GetObject("damage"));
     e.texture = js.GetString("texture");
-    if (js.HasKey("color")) e.color = js.GetFloatArray("color");
-    if (js.HasKey("colorRnd")) e.colorRnd = js.GetFloatArray("colorRnd");
+    if (js.HasValue("color")) e.color = js.GetFloatArray("color");
+    if (js.HasValue("colorRnd")) e.colorRnd = js.GetFloatArray("colorRnd");
     e.spin = js.GetInt("spin");
     e.spinRnd = js.GetInt("spinRnd");
     e.angleRnd = js.GetInt("angleRnd");

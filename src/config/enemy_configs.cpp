@@ -57,16 +57,16 @@ EnemyConfig EnemyConfig::FromJSON(const JSONObject& js) {
     e.shadowBlade = std::make_shared<EnemyVehicleProp>(EnemyVehicleProp::FromJSON(js.GetObject("shadowBlade")));
     e.warningLogo = std::make_shared<WarningLogo>(WarningLogo::FromJSON(js.GetObject("warningLogo")));
     e.layer = js.GetInt("layer");
-    e.scale = js.HasKey("scale") ? js.GetFloatArray("scale") : std::vector<float>{1, 1};
+    e.scale = js.HasValue("scale") ? js.GetFloatArray("scale") : std::vector<float>{1, 1};
 
     // motion
     const auto pair = [&js](const char* key) {
-        return js.HasKey(key) ? js.GetFloatArray(key) : std::vector<float>{0, 0};
+        return js.HasValue(key) ? js.GetFloatArray(key) : std::vector<float>{0, 0};
     };
     e.speed = pair("speed");
     e.speedRnd = pair("speedRnd");
     // the default leaves the speed practically unlimited downward
-    e.speedMin = js.HasKey("speedMin") ? js.GetFloatArray("speedMin") : std::vector<float>{-10000, -10000};
+    e.speedMin = js.HasValue("speedMin") ? js.GetFloatArray("speedMin") : std::vector<float>{-10000, -10000};
     e.speedMinRnd = pair("speedMinRnd");
     e.speedMax = js.GetIntArray("speedMax");
     e.speedMaxRnd = js.GetIntArray("speedMaxRnd");
@@ -92,8 +92,8 @@ EnemyConfig EnemyConfig::FromJSON(const JSONObject& js) {
     e.score = js.GetInt("score");
     e.type = js.GetString("type");
     e.explosion = std::make_shared<ExplosionConfig>(ExplosionConfig::FromJSON(js.GetObject("explosion")));
-    if (js.HasKey("turret")) e.turretConfig = std::make_shared<TurretConfig>(TurretConfig::FromJSON(js.GetObject("turret")));
-    if (js.HasKey("onHitSound")) e.onHitSound = std::make_shared<Sounds>(Sounds::FromJSON(js.GetObject("onHitSound")));
+    if (js.HasValue("turret")) e.turretConfig = std::make_shared<TurretConfig>(TurretConfig::FromJSON(js.GetObject("turret")));
+    if (js.HasValue("onHitSound")) e.onHitSound = std::make_shared<Sounds>(Sounds::FromJSON(js.GetObject("onHitSound")));
 
     // drops
     e.drop = js.GetIntArray("drop");

@@ -29,12 +29,12 @@ TplPowerup TplPowerup::FromJSON(const JSONObject& js) {
     p.layer = js.GetInt("layer");
     p.invisble = js.GetBool("invisible");
     p.factory = js.GetString("factory");
-    if (js.HasKey("sounds")) p.sounds = Sounds::FromJSON(js.GetObject("sounds"));
+    if (js.HasValue("sounds")) p.sounds = Sounds::FromJSON(js.GetObject("sounds"));
     p.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
     p.tplProjectile = ProjectileConfig::FromJSON(js.GetObject("tplProjectile"));
     p.duration = js.GetFloat("duration");
     p.radius = js.GetFloat("radius");
-    if (js.HasKey("color")) p.color = js.GetFloatArray("color");
+    if (js.HasValue("color")) p.color = js.GetFloatArray("color");
     p.pulseTime = js.GetFloat("pulseTime");
     p.spin = js.GetFloat("spin");
     p.scoreK = js.GetFloat("scoreK");

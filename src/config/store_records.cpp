@@ -25,7 +25,8 @@ IAPProductPrototype IAPProductPrototype::FromJSON(const platform::JSONObject& js
     p.Index = js.Get("index").IsNull() ? -1 : js.GetInt("index");
     p.Cost = js.GetDouble("cost");
     js.GetDouble("msrp");  // list price: read, not used
-    p.CostType = js.At("costType").AsEnum(ResourceTypeNames());
+    js.At("costType");  // required
+    p.CostType = js.GetEnum("costType", ResourceTypeNames());
     p.GoogleId = js.GetString("googleId");
     p.AppleId = js.GetString("appleId");
 

@@ -183,6 +183,11 @@ const JsonValue* JSONNode::FindMember(std::string_view key) const {
 
 bool JSONNode::HasKey(std::string_view key) const { return FindMember(key) != nullptr; }
 
+bool JSONNode::HasValue(std::string_view key) const {
+    const JsonValue* v = FindMember(key);
+    return v && !v->is_null();
+}
+
 std::vector<std::string> JSONNode::Keys() const {
     std::vector<std::string> out;
     if (!at_->is_object()) return out;

@@ -58,7 +58,8 @@ public:
     }
 
     // members of an object; a missing key (or null) gives the default of the kind
-    bool HasKey(std::string_view key) const;
+    bool HasKey(std::string_view key) const;    // true also when the value is null
+    bool HasValue(std::string_view key) const;  // present and not null: where a default rides on presence
     std::vector<std::string> Keys() const;           // in document order
     JSONNode Get(std::string_view key) const;        // null node when missing
     JSONNode At(std::string_view key) const;         // required: JsonError when missing
@@ -73,14 +74,23 @@ public:
     std::vector<JSONNode> GetArray(std::string_view key) const;  // empty when missing or not an array
     template <class E>
     E GetEnum(std::string_view key, const EnumTable<E>& table) const {
-        return Get(key).AsEnum(table);  // missing reads as "", which is no member
+        // missing reads as "", which is no member; the error names the key
+        try {
+            return Get(key).AsEnum(table);
+        } catch (const JsonError& e) {
+            throw JsonError("Key '" + std::string(key) + "': " + e.what());
+        }
     }
     // for records that map an empty name to a default member
     template <class E>
     E GetEnum(std::string_view key, const EnumTable<E>& table, E whenEmpty) const {
-        const JSONNode v = Get(key);
-        if (v.AsString().empty()) return whenEmpty;
-        return v.AsEnum(table);
+        try {
+            const JSONNode v = Get(key);
+            if (v.AsString().empty()) return whenEmpty;
+            return v.AsEnum(table);
+        } catch (const JsonError& e) {
+            throw JsonError("Key '" + std::string(key) + "': " + e.what());
+        }
     }
 
     // arrays under a key, converted element by element (empty when missing or not an array)

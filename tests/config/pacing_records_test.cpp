@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "config/config_enums.h"
 #include "config/enemy_configs.h"
 #include "config/pacing_charts.h"
 #include "config/scenario_configs.h"
@@ -125,7 +126,10 @@ TEST(ScenarioConfigsTest, VariantsKeepTheirPlacementsInOrder) {
 }
 
 TEST(EnemyConfigsTest, MissingKeysTakeTheirDefaults) {
-    const auto e = EnemyConfig::FromJSON(Json("{}"));
+    for (const char* text : {"{}", R"({"speedMin": null, "scale": null, "speed": null, "speedRnd": null,
+            "speedMinRnd": null, "accel": null, "turret": null, "onHitSound": null})"}) {
+    SCOPED_TRACE(text);  // null takes the default as a missing key does
+    const auto e = EnemyConfig::FromJSON(Json(text));
     EXPECT_EQ(e.speedMin.values(), (std::vector<float>{-10000, -10000}));
     EXPECT_EQ(e.scale, (std::vector<float>{1, 1}));
     for (const auto* pair : {&e.speed, &e.speedRnd, &e.speedMinRnd, &e.accel})
@@ -144,6 +148,24 @@ TEST(EnemyConfigsTest, MissingKeysTakeTheirDefaults) {
     EXPECT_TRUE(e.barrLaneLimit.empty());
     EXPECT_TRUE(e.mirelId.empty());
     EXPECT_EQ(e.vehcArmor, nullptr);
+    }
+    EXPECT_TRUE(Json(R"({"turret": null})").HasKey("turret"));  // the key itself is there
+}
+
+TEST(EnemyConfigsTest, EnumerationErrorsNameTheirKey) {
+    try {
+        Json(R"({"kind": "Nope"})").GetEnum("kind", ResourceTypeNames());
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::JsonError& e) {
+        EXPECT_STREQ(e.what(), "Key 'kind': 'Nope' is not a member name");
+    }
+    try {
+        Json("{}").GetEnum("tp", ResourceTypeNames(), ResourceType::none);
+        Json(R"({"tp": "bogus"})").GetEnum("tp", ResourceTypeNames(), ResourceType::none);
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::JsonError& e) {
+        EXPECT_STREQ(e.what(), "Key 'tp': 'bogus' is not a member name");
+    }
 }
 
 TEST(EnemyConfigsTest, GivenKeysAreRead) {

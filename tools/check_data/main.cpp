@@ -1,0 +1,128 @@
+// The data checker: loads a game data folder (laid out like data/) as the game loads it and prints
+// one line per broken rule; exits 1 when anything is broken, 0 when the data is sound.
+//
+//   zv_check_data DIR
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/config_text.h"
+#include "config/config_validation.h"
+#include "config/data_manager.h"
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/text.h"
+#include "framework/game_manager.h"
+#include "meta/drone_manager.h"
+#include "platform/json_dict.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Report {
+    std::vector<std::string> lines;
+    std::vector<std::string> unparsed;  // texts already reported as not parsing
+    void Add(const std::string& line) {
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    }
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every text checked to parse, then scrambled into a resource folder exactly as the data build does.
+bool ScrambleAll(const fs::path& configs, const fs::path& out, Report& report) {
+    const std::u16string key = engine::Utf8ToUtf16(GameManager::ZV_CONFIG_TEST());
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(configs))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string rel = fs::relative(file, configs).generic_string();
+        rel.erase(rel.size() - 5);  // ".json"
+        std::string text = ReadFile(file);
+        if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+        try {
+            if (!platform::ParseJson(text).is_object()) throw platform::JsonParseError("the text is no JSON object");
+        } catch (const std::exception& e) {
+            report.Add("\"" + rel + "\": does not parse as a JSON object: " + e.what());
+            report.unparsed.push_back(rel);
+        }
+        const std::u16string units = ConfigText::XOR(key, engine::Utf8ToUtf16(text));
+        std::string bytes;
+        bytes.reserve(units.size() * 2);
+        for (const char16_t u : units) {
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
+        }
+        const fs::path target = out / "Configs" / (rel + ".bytes");
+        fs::create_directories(target.parent_path());
+        std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    return !files.empty();
+}
+
+void CheckLoad(Report& report) {
+    engine::LogCapture log;
+    engine::Engine eng;
+    engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
+    DataManager* data = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+    for (const std::string& text : data->loadFailures())
+        if (std::find(report.unparsed.begin(), report.unparsed.end(), text) == report.unparsed.end())
+            report.Add("\"" + text + "\": the text is missing or cannot be read");
+    if (data->lastCompletedStep() != 41) {
+        for (const auto& line : log.lines())
+            if (line.text.find("load step") != std::string::npos) report.Add(line.text);
+        report.Add("the configuration load stopped after step " + std::to_string(data->lastCompletedStep()));
+        return;  // the later tables are empty: their rules say nothing
+    }
+    for (const std::string& line : ConfigValidation::Check(*data)) report.Add(line);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zv_check_data DIR   (DIR holds configs/ like data/)\n");
+        return 2;
+    }
+    const fs::path configs = fs::path(argv[1]) / "configs";
+    if (!fs::is_directory(configs)) {
+        std::printf("%s: no configs folder\n", argv[1]);
+        return 1;
+    }
+    std::string work = (fs::temp_directory_path() / "zv-check-data-XXXXXX").string();
+    if (!::mkdtemp(work.data())) {
+        std::fprintf(stderr, "zv_check_data: cannot make a work folder\n");
+        return 2;
+    }
+    engine::Debug::SetEchoToStderr(false);
+    Report report;
+    if (ScrambleAll(configs, fs::path(work) / "resources", report)) {
+        engine::Resources::SetRoot((fs::path(work) / "resources").string());
+        engine::Application::SetTemporaryCachePath((fs::path(work) / "cache").string());  // no real save is touched
+        try {
+            CheckLoad(report);
+        } catch (const std::exception& e) {
+            report.Add(std::string("the configuration does not load: ") + e.what());
+        }
+    } else {
+        report.Add(configs.string() + ": no configuration texts");
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+    return report.lines.empty() ? 0 : 1;
+}
