@@ -35,7 +35,7 @@ engine::Routine WWWRequestExecutor::ExecuteRequest(std::shared_ptr<WWWRequest> r
     // EnableGZipResponse / EnableGZipRequest would add the encodings here; both are off for good.
 
     auto web = platform::WebRequest::Create(req->Uri(), req->Method());
-    web->SetTimeout(kTimeoutSeconds);
+    web->SetTimeout(timeoutSeconds);
     if (req->Body()) web->SetBody(*req->Body());
     for (const auto& [name, value] : req->GetHeaders()) web->SetRequestHeader(name, value);
     Utils::Log("[WWWRequestExecutor] web request created");

@@ -17,6 +17,7 @@ class WWWRequestExecutor : public SingletonComponent<WWWRequestExecutor> {
   public:
     static constexpr const char* kObjectName = "WWWRequestExecutor";
     static constexpr int kTimeoutSeconds = 20;
+    static inline int timeoutSeconds = kTimeoutSeconds;  // tests of stalled replies shorten it
 
     // switches nothing in the game turns on
     static inline std::string USER_AGENT;

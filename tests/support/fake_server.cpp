@@ -138,6 +138,12 @@ CannedReply CannedReply::Hang() {
     return r;
 }
 
+CannedReply CannedReply::Reset() {
+    CannedReply r;
+    r.reset = true;
+    return r;
+}
+
 CannedReply CannedReply::Delayed(double seconds) const {
     CannedReply r = *this;
     r.delaySeconds = seconds;
@@ -201,6 +207,12 @@ bool FakeServer::Start() {
         Wait(reply);
         res.status = reply.status;
         for (const auto& h : reply.headers) res.set_header(h.name.c_str(), h.value);
+        if (reply.reset) {
+            // a body promised and never sent: the connection closes half way
+            res.set_content_provider(1024, "application/json",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         if (!reply.body.empty() || !reply.contentType.empty())
             res.set_content(reply.body, reply.contentType.c_str());
     };

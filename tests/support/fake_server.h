@@ -42,12 +42,14 @@ struct CannedReply {
     std::vector<platform::WebHeader> headers;
     double delaySeconds = 0;  // wait before answering
     bool hang = false;        // never answer until the server stops, so the client times out
+    bool reset = false;       // cut the connection after the headers: the client gets no usable reply
 
     static CannedReply Json(std::string body, int status = 200);
     static CannedReply Status(int status, std::string body = "");
     static CannedReply NotJson();        // an HTML page
     static CannedReply TopLevelArray();  // "[]"
     static CannedReply Hang();
+    static CannedReply Reset();
     CannedReply Delayed(double seconds) const;
 };
 
