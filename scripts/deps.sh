@@ -10,10 +10,13 @@ ZV_PACKAGES=(
   fonts-dejavu-core openssl ca-certificates
 )
 
+# Only for the fuzz build (scripts/fuzz.sh): clang with libFuzzer and its sanitizer runtimes.
+ZV_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 zv_missing_packages() {
   local missing=()
   local p
-  for p in "${ZV_PACKAGES[@]}"; do
+  for p in "${@:-${ZV_PACKAGES[@]}}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -23,7 +26,7 @@ zv_missing_packages() {
 
 zv_install_deps() {
   local missing
-  missing=$(zv_missing_packages)
+  missing=$(zv_missing_packages "$@")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages: $missing" >&2

@@ -367,7 +367,8 @@ private:
     // player vehicles and drones
 
     void CheckPlayerParts() {
-        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) Guard("PLAYER_VEHICLE", [&] { CheckVehicle(id, *vehicle); });
+        for (const auto& entry : data_.playerVehicleConfigs)
+            Guard("PLAYER_VEHICLE", [this, &entry] { CheckVehicle(entry.first, *entry.second); });
     }
 
     void CheckVehicle(const std::string& id, const VehicleConfig& vehicle) {
@@ -426,7 +427,8 @@ private:
 
     void CheckDrones() {
         Guard("Drones/DRONE_DEFAULT_TABLE", [this] { CheckDroneTable(); });
-        for (const auto& [id, drone] : data_.playerDroneConfigs) Guard("PLAYER_DRONE", [&] { CheckDrone(*drone); });
+        for (const auto& entry : data_.playerDroneConfigs)
+            Guard("PLAYER_DRONE", [this, &entry] { CheckDrone(*entry.second); });
     }
 
     void CheckDroneTable() {

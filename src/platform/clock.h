@@ -2,6 +2,7 @@
 // advance. Nothing else in the game reads the system clock.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace platform {

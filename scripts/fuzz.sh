@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) into build-fuzz/ and runs each for
+# SECONDS (default 60), starting from its committed corpus under fuzz/corpus/. New inputs go to
+# build-fuzz/corpus/ (the committed corpora stay small); a crash stops the script with its input
+# saved in build-fuzz/crashes/.
+#
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+zv_install_deps "${ZV_PACKAGES[@]}" "${ZV_FUZZ_PACKAGES[@]}"
+
+seconds=${1:-60}
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+targets=(store_file profile_load config_text backend_replies upload_entries)
+
+# shellcheck disable=SC2046
+CC=clang CXX=clang++ cmake -S . -B build-fuzz $(zv_generator) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZV_FUZZ=ON -DZV_BUILD_BENCH=OFF -DZV_BUILD_APP=OFF
+cmake --build build-fuzz -j "$jobs" --target game_resources $(printf 'zv_fuzz_%s ' "${targets[@]}")
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p build-fuzz/crashes
+for t in "${targets[@]}"; do
+  work=build-fuzz/corpus/$t
+  mkdir -p "$work"
+  echo "== $t: ${seconds}s"
+  ./build-fuzz/fuzz/zv_fuzz_"$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/"$t"- "$work" fuzz/corpus/"$t"
+done
+echo "Every fuzz target ran ${seconds}s without a crash."
