@@ -58,7 +58,6 @@ TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
     std::uniform_int_distribution<int> delayUs(0, 4000);
     int64_t seenSaved = 0;  // the highest counter a child reported as saved
     int64_t onDisk = 0;
-    int roundsWithSaves = 0;
     for (int round = 0; round < 200; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -71,19 +70,17 @@ TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
         ::close(fds[1]);
         char ready = 0;
         ASSERT_EQ(::read(fds[0], &ready, 1), 1) << "round " << round;
+        // the kill falls among the saves: after the first has returned, at a random moment
+        int64_t reported = 0;
+        ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported)) << "round " << round;
+        seenSaved = std::max(seenSaved, reported);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended by itself";
-        int64_t reported = 0;
-        bool anySave = false;
-        while (::read(fds[0], &reported, sizeof reported) == sizeof reported) {
-            seenSaved = std::max(seenSaved, reported);
-            anySave = true;
-        }
+        while (::read(fds[0], &reported, sizeof reported) == sizeof reported) seenSaved = std::max(seenSaved, reported);
         ::close(fds[0]);
-        roundsWithSaves += anySave ? 1 : 0;
 
         // the store file decodes, and its profile is a whole one
         const std::optional<std::string> bytes = Files::ReadAllText(file);
@@ -100,7 +97,7 @@ TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
         EXPECT_GE(counter, seenSaved) << "round " << round << ": a save that returned was lost";
         onDisk = counter;
     }
-    EXPECT_GT(roundsWithSaves, 100) << "most kills should land among saves";
+    EXPECT_GE(onDisk, 200) << "every round saved at least once";
     // nothing but the store file is left behind once a new run opens the store
     LocalStorage::ResetForTests();
     LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME);
