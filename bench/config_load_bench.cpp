@@ -61,13 +61,17 @@ void LoadAsTheGame() {
     for (const auto& id : enemies) benchmark::DoNotOptimize(dm->GetEnemyVehicleConfig(id));
     for (const auto& row : dm->hazardSpawnChartConfigs)
         for (const auto& id : row->templates) {
-            if (id.find("MISSILE") != std::string::npos) benchmark::DoNotOptimize(dm->GetMissileTemplateConfig(id));
-            else benchmark::DoNotOptimize(dm->GetBarricadeConfig(id));
+            if (id.find("MISSILE") != std::string::npos)
+                benchmark::DoNotOptimize(dm->GetMissileTemplateConfig(id));
+            else
+                benchmark::DoNotOptimize(dm->GetBarricadeConfig(id));
         }
     for (const auto& row : dm->scenarioChartConfigs)
         for (const auto& id : row->templates) {
-            if (id.find("BARRICADE") != std::string::npos) benchmark::DoNotOptimize(dm->GetBarricadeScenarioConfig(id));
-            else if (id.find("MISSILE") != std::string::npos) benchmark::DoNotOptimize(dm->GetScenarioHazardConfig(id));
+            if (id.find("BARRICADE") != std::string::npos)
+                benchmark::DoNotOptimize(dm->GetBarricadeScenarioConfig(id));
+            else if (id.find("MISSILE") != std::string::npos)
+                benchmark::DoNotOptimize(dm->GetScenarioHazardConfig(id));
         }
     benchmark::DoNotOptimize(DataManager::GetScenarioBossConfig());
     benchmark::DoNotOptimize(DataManager::GetBossTurretConfig("TEMPLATE_BOSS_TANK_TURRET_BASE"));

@@ -22,7 +22,8 @@ namespace {
 const std::vector<fs::path>& Texts() {
     static const std::vector<fs::path> texts = [] {
         std::vector<fs::path> out;
-        for (const auto& e : fs::recursive_directory_iterator(fs::path(zvfuzz::ScratchResources()) / "Configs"))
+        for (const auto& e :
+             fs::recursive_directory_iterator(fs::path(zvfuzz::ScratchResources()) / "Configs"))
             if (e.is_regular_file()) out.push_back(e.path());
         std::sort(out.begin(), out.end());
         return out;

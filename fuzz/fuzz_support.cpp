@@ -87,14 +87,18 @@ void LoadAsTheGame() {
     for (const auto& row : dm->hazardSpawnChartConfigs)
         for (const auto& id : row->templates)
             attempt([&] {
-                if (id.find("MISSILE") != std::string::npos) dm->GetMissileTemplateConfig(id);
-                else dm->GetBarricadeConfig(id);
+                if (id.find("MISSILE") != std::string::npos)
+                    dm->GetMissileTemplateConfig(id);
+                else
+                    dm->GetBarricadeConfig(id);
             });
     for (const auto& row : dm->scenarioChartConfigs)
         for (const auto& id : row->templates)
             attempt([&] {
-                if (id.find("BARRICADE") != std::string::npos) dm->GetBarricadeScenarioConfig(id);
-                else if (id.find("MISSILE") != std::string::npos) dm->GetScenarioHazardConfig(id);
+                if (id.find("BARRICADE") != std::string::npos)
+                    dm->GetBarricadeScenarioConfig(id);
+                else if (id.find("MISSILE") != std::string::npos)
+                    dm->GetScenarioHazardConfig(id);
             });
     attempt([] { DataManager::GetScenarioBossConfig(); });
     attempt([] { DataManager::GetBossTurretConfig("TEMPLATE_BOSS_TANK_TURRET_BASE"); });
@@ -107,6 +111,8 @@ void LoadAsTheGame() {
             });
 }
 
-std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+std::string Text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 }  // namespace zvfuzz

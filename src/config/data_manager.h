@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/config_cache.h"
@@ -46,6 +47,7 @@ public:
     // configuration is incomplete, and the profile built on it is never saved.
     const std::vector<std::string>& loadFailures() const { return loadFailures_; }
     bool configLoadFailed() const { return !loadFailures_.empty(); }
+    bool FirstSaveRefusal() { return !std::exchange(saveRefusalTold_, true); }  // true once
 
     // ---- queries (answered from the loaded tables; the profile-dependent ones read PlayerData) ----
     // player vehicles and their parts; level numbers are 1-based, an upgrade cost at level L is the
@@ -178,4 +180,5 @@ private:
     static inline DataManager* _instance = nullptr;
     int32_t lastCompletedStep_ = 0;
     std::vector<std::string> loadFailures_;
+    bool saveRefusalTold_ = false;
 };

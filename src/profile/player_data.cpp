@@ -572,13 +572,11 @@ bool PlayerData::MaySave() {
         engine::Debug::LogWarning("PlayerData: not saved, the profile was never initialised");
         return false;
     }
-    const DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Instance();
     if (dm && dm->configLoadFailed()) {
-        static const DataManager* told = nullptr;  // once per load is enough
-        if (told != dm)
+        if (dm->FirstSaveRefusal())  // once per load is enough
             engine::Debug::LogError("PlayerData: not saved, the configuration did not load whole (\"" +
                                     dm->loadFailures().front() + "\"); the stored profile is kept as it is");
-        told = dm;
         return false;
     }
     return true;

@@ -17,13 +17,21 @@ namespace zvtest {
 namespace {
 
 // What the server does with one upload.
-enum class Outcome { Unavailable, TooMany, CutBeforeStoring, StallBeforeStoring, CutAfterStoring, StallAfterStoring, Ok };
+enum class Outcome {
+    Unavailable,
+    TooMany,
+    CutBeforeStoring,
+    StallBeforeStoring,
+    CutAfterStoring,
+    StallAfterStoring,
+    Ok
+};
 
 class UploadFaultTest : public BackendFixture {
   protected:
     KestrelSyncManager* queue = nullptr;
     std::mutex mutex;
-    std::map<int, int> applied;         // record id -> times the server stored it
+    std::map<int, int> applied;          // record id -> times the server stored it
     std::set<int> answerLostAfterStore;  // ids of a request stored but never answered
     size_t requests = 0;
     std::set<Outcome> seen;
@@ -32,7 +40,8 @@ class UploadFaultTest : public BackendFixture {
     void SetUp() override {
         BackendFixture::SetUp();
         WWWRequestExecutor::timeoutSeconds = 1;  // a stalled reply times out quickly
-        backend.server().Route("POST", "/v1/resources", [this](const RecordedRequest& r) { return Serve(r); });
+        backend.server().Route("POST", "/v1/resources",
+                               [this](const RecordedRequest& r) { return Serve(r); });
     }
     void TearDown() override {
         WWWRequestExecutor::timeoutSeconds = WWWRequestExecutor::kTimeoutSeconds;
@@ -47,9 +56,15 @@ class UploadFaultTest : public BackendFixture {
     }
 
     CannedReply Serve(const RecordedRequest& request) {
-        static const Outcome script[] = {Outcome::Unavailable,       Outcome::CutAfterStoring, Outcome::TooMany,
-                                         Outcome::StallBeforeStoring, Outcome::Ok,              Outcome::CutBeforeStoring,
-                                         Outcome::StallAfterStoring,  Outcome::Unavailable,     Outcome::Ok};
+        static const Outcome script[] = {Outcome::Unavailable,
+                                         Outcome::CutAfterStoring,
+                                         Outcome::TooMany,
+                                         Outcome::StallBeforeStoring,
+                                         Outcome::Ok,
+                                         Outcome::CutBeforeStoring,
+                                         Outcome::StallAfterStoring,
+                                         Outcome::Unavailable,
+                                         Outcome::Ok};
         std::lock_guard<std::mutex> lock(mutex);
         const Outcome outcome = healthy ? Outcome::Ok : script[requests++ % std::size(script)];
         seen.insert(outcome);
@@ -61,13 +76,19 @@ class UploadFaultTest : public BackendFixture {
         if (outcome == Outcome::CutAfterStoring || outcome == Outcome::StallAfterStoring)
             answerLostAfterStore.insert(ids.begin(), ids.end());
         switch (outcome) {
-            case Outcome::Unavailable: return CannedReply::Status(503);
-            case Outcome::TooMany: return CannedReply::Status(429);
+            case Outcome::Unavailable:
+                return CannedReply::Status(503);
+            case Outcome::TooMany:
+                return CannedReply::Status(429);
             case Outcome::CutBeforeStoring:
-            case Outcome::CutAfterStoring: return CannedReply::Reset();
-            case Outcome::StallBeforeStoring: return CannedReply::Status(503).Delayed(1.5);
-            case Outcome::StallAfterStoring: return CannedReply::Json("{}").Delayed(1.5);
-            case Outcome::Ok: return CannedReply::Json("{}");
+            case Outcome::CutAfterStoring:
+                return CannedReply::Reset();
+            case Outcome::StallBeforeStoring:
+                return CannedReply::Status(503).Delayed(1.5);
+            case Outcome::StallAfterStoring:
+                return CannedReply::Json("{}").Delayed(1.5);
+            case Outcome::Ok:
+                return CannedReply::Json("{}");
         }
         return CannedReply::Status(500);
     }
@@ -94,7 +115,8 @@ TEST_F(UploadFaultTest, NoRecordIsLostAndNoneAppliedTwiceUnlessItsAnswerWasLost)
     int next = 1;
     for (int session = 0; session < 6; ++session) {
         SCOPED_TRACE("session " + std::to_string(session));
-        for (int i = 0; i < 4; ++i) KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, next++);
+        for (int i = 0; i < 4; ++i)
+            KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, next++);
         for (int pass = 0; pass < 4; ++pass) Pass();
         if (session == 5) break;
         // a restart: the queue comes back from the store file alone

@@ -10,10 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zvtest {
 namespace {
@@ -38,7 +37,9 @@ Outcome Shell(const std::string& command) {
     return r;
 }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,7 +47,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 class DataCheckerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zv-data-check-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -75,12 +76,14 @@ protected:
                 continue;
             }
             Json doc = Json::parse(ReadFile(file));
-            if (edit.contains("pointer")) doc[Json::json_pointer(edit["pointer"].get<std::string>())] = edit["value"];
+            if (edit.contains("pointer"))
+                doc[Json::json_pointer(edit["pointer"].get<std::string>())] = edit["value"];
             if (edit.contains("remove_element")) {
                 Json& list = doc[Json::json_pointer(edit["remove_element"].get<std::string>())];
                 for (auto it = list.begin(); it != list.end(); ++it) {
                     bool match = true;
-                    for (const auto& [k, v] : edit["where"].items()) match = match && it->value(k, Json()) == v;
+                    for (const auto& [k, v] : edit["where"].items())
+                        match = match && it->value(k, Json()) == v;
                     if (match) {
                         list.erase(it);
                         break;
@@ -134,8 +137,8 @@ TEST_F(DataCheckerTest, TheDataBuildRemovesOutputsWhoseTextIsGone) {
     fs::create_directories(out / "Configs" / "Vehicles");
     fs::create_directories(out / "Configs" / "Gone");
     for (const char* rel : {"Configs/KEPT.bytes", "Configs/REMOVED.bytes", "Configs/Vehicles/V_KEPT.bytes",
-                            "Configs/Vehicles/V_REMOVED.bytes", "Configs/Gone/X.bytes", "plain.json", "old.json",
-                            "textures/other.png"}) {
+                            "Configs/Vehicles/V_REMOVED.bytes", "Configs/Gone/X.bytes", "plain.json",
+                            "old.json", "textures/other.png"}) {
         fs::create_directories((out / rel).parent_path());
         std::ofstream(out / rel) << "x";
     }

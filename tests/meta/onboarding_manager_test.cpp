@@ -1,17 +1,18 @@
 // Onboarding: what MarkAsFinished leaves in the store reads back as a finished walk-through.
+#include "meta/onboarding_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
-#include "meta/onboarding_manager.h"
 #include "support/platform_fixture.h"
 
 namespace zvtest {
 namespace {
 
 class OnboardingTest : public PlatformFixture {
-protected:
+  protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         LocalStorage::ResetForTests();

@@ -53,7 +53,8 @@ class SaveKillTest : public ProfileFixture {};
 TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
     LoadShippedProfile();
     PlayerData::Save();
-    const std::string file = Files::Join(Files::ProductPath(AnalyticsEvents::APP_NAME), JSONLocalStorage::FILENAME);
+    const std::string file =
+        Files::Join(Files::ProductPath(AnalyticsEvents::APP_NAME), JSONLocalStorage::FILENAME);
     std::mt19937 random(20261218);
     std::uniform_int_distribution<int> delayUs(0, 4000);
     int64_t seenSaved = 0;  // the highest counter a child reported as saved
@@ -72,14 +73,16 @@ TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
         ASSERT_EQ(::read(fds[0], &ready, 1), 1) << "round " << round;
         // the kill falls among the saves: after the first has returned, at a random moment
         int64_t reported = 0;
-        ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported)) << "round " << round;
+        ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported))
+            << "round " << round;
         seenSaved = std::max(seenSaved, reported);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended by itself";
-        while (::read(fds[0], &reported, sizeof reported) == sizeof reported) seenSaved = std::max(seenSaved, reported);
+        while (::read(fds[0], &reported, sizeof reported) == sizeof reported)
+            seenSaved = std::max(seenSaved, reported);
         ::close(fds[0]);
 
         // the store file decodes, and its profile is a whole one

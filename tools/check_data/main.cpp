@@ -55,7 +55,8 @@ bool ScrambleAll(const fs::path& configs, const fs::path& out, Report& report) {
         std::string text = ReadFile(file);
         if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
         try {
-            if (!platform::ParseJson(text).is_object()) throw platform::JsonParseError("the text is no JSON object");
+            if (!platform::ParseJson(text).is_object())
+                throw platform::JsonParseError("the text is no JSON object");
         } catch (const std::exception& e) {
             report.Add("\"" + rel + "\": does not parse as a JSON object: " + e.what());
             report.unparsed.push_back(rel);
@@ -69,7 +70,8 @@ bool ScrambleAll(const fs::path& configs, const fs::path& out, Report& report) {
         }
         const fs::path target = out / "Configs" / (rel + ".bytes");
         fs::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(target, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     return !files.empty();
 }
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
     Report report;
     if (ScrambleAll(configs, fs::path(work) / "resources", report)) {
         engine::Resources::SetRoot((fs::path(work) / "resources").string());
-        engine::Application::SetTemporaryCachePath((fs::path(work) / "cache").string());  // no real save is touched
+        engine::Application::SetTemporaryCachePath(
+            (fs::path(work) / "cache").string());  // no real save is touched
         try {
             CheckLoad(report);
         } catch (const std::exception& e) {
