@@ -17,6 +17,7 @@
 #include "meta/drone_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/onboarding_manager.h"
+#include "race/game_scene.h"
 
 namespace Boot {
 
@@ -67,7 +68,7 @@ void RegisterContent() {
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     engine::SceneRegistry::Register("MainMenuScene", BuildGuardedScene);
-    engine::SceneRegistry::Register("GameScene", BuildGuardedScene);
+    GameScene::Register();  // the run, with its road entities' templates
     KestrelAPITester::RegisterContent();  // developer scene only
 }
 

@@ -1,9 +1,428 @@
 #include "race/game.h"
 
-void Game::Awake() {
-    if (!_instance) _instance = this;
+#include <cmath>
+
+#include "analytics/analytics_events.h"
+#include "analytics/game_analytics_event_tracker.h"
+#include "config/data_manager.h"
+#include "config/road_set_pieces.h"
+#include "engine/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/time.h"
+#include "entities/barricade.h"
+#include "entities/effects.h"
+#include "entities/hazard.h"
+#include "entities/lane.h"
+#include "entities/pickup.h"
+#include "entities/projectile.h"
+#include "entities/vehicle.h"
+#include "framework/action_manager.h"
+#include "framework/qp_pool_manager.h"
+#include "framework/utils.h"
+#include "meta/onboarding_manager.h"
+#include "profile/player_data.h"
+#include "profile/player_schema.h"
+#include "race/avatar.h"
+#include "race/background.h"
+#include "race/director.h"
+#include "race/entity_manager.h"
+#include "race/spawner.h"
+#include "race/touch_kit.h"
+#include "screens/audio_manager.h"
+#include "screens/consumable_manager.h"
+#include "screens/in_game_ui_controller.h"
+
+using engine::Mathf;
+
+namespace {
+// Walks a live list first to last by index, re-reading its length: an entity that leaves the
+// list during its own step moves the next one into its slot, which is stepped next frame.
+template <class T>
+void StepForward(std::vector<T*>& list, float dt, float avatarSpeedY) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (T* e = list[i]) e->OnUpdate(dt, avatarSpeedY);
+}
+
+// Walks a live list last to first; an entry removed meanwhile shortens the walk.
+template <class T, class After>
+void StepBackward(std::vector<T*>& list, float dt, float avatarSpeedY, After after) {
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) continue;
+        T* e = list[i];
+        if (!e) continue;
+        e->OnUpdate(dt, avatarSpeedY);
+        after(*e);
+    }
+}
+
+float LocalY(const engine::GameObject* anchor) { return anchor ? anchor->transform().localPosition.y : 0.0f; }
+float LocalX(const engine::GameObject* anchor) { return anchor ? anchor->transform().localPosition.x : 0.0f; }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// lifecycle
+
+void Game::Awake() { _instance = this; }
+
+void Game::OnEnable() {
+    ZVActionManager::Game::GameInitialized.Add(this, &Game::OnGameInitialized);
+    ZVActionManager::Game::GameStarted.Add(this, &Game::OnStarted);
+    timeFactor = 1;
+}
+
+void Game::Start() {
+    dataManager = DataManager::Instance();
+    if (auto& e = ZVActionManager::Game::GameInitialized) e.Invoke();
+}
+
+void Game::OnDisable() {
+    ZVActionManager::Game::GameInitialized.Remove(this, &Game::OnGameInitialized);
+    UnRegisterInputEvent();
+    ZVActionManager::Game::GameStarted.Remove(this, &Game::OnStarted);
 }
 
 void Game::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+}
+
+void Game::ResetForTests() {
+    _instance = nullptr;
+    MIN_X = MAX_X = MIN_Y = MAX_Y = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// set-up and start
+
+void Game::OnGameInitialized() {
+    mainCamera_ = engine::Camera::main();
+    MAX_Y = LocalY(topAnchor);
+    MIN_Y = LocalY(bottomAnchor);
+    MAX_X = LocalX(rightAnchor);
+    MIN_X = LocalX(leftAnchor);
+
+    if (OnboardingManager* onboarding = OnboardingManager::Instance())
+        onboarding->Check();
+    else
+        Utils::LogError("[Game] no onboarding manager at run set-up");
+    if (ConsumableManager* consumables = ConsumableManager::Instance()) consumables->Init();
+
+    background = BackgroundManager::Instance();
+    if (dataManager && background) {
+        std::shared_ptr<BackgroundTemplateConfig> tpl = dataManager->GetBackgroundTemplate();
+        background->Init(tpl);
+        backgroundType = tpl ? tpl->type : "";
+    }
+
+    gameOver = false;
+    vehicleSpawnedTime.fill(0);
+    vehicleSpawnedType.fill(0);
+    pickupEnabled.fill(true);
+    pickupSpawnTime.clear();
+
+    distanceScoreK = 0.1f;
+    duration = 0;
+    distance = distanceScore = killScore = 0;
+    durationCounterEnabled = distanceCounterEnabled = false;
+    scoreK = secretScoreK = 0;
+    currency = 0;
+    gameSpeedK = 1;
+    playerDamageK = 1;
+
+    entityManager = EntityManager::Instance();
+    spawner = GameSpawner::Instance();
+    director = GameDirector::Instance();
+    laneManager = LaneManager::Instance();
+    if (entityManager) entityManager->OnActivate();
+    if (spawner) spawner->OnActivate();
+    if (laneManager) laneManager->Init();
+
+    if (entityManager) {
+        if (!entityManager->avatarInit) entityManager->InitAvatar();
+        avatar = entityManager->GetAvatar();
+    }
+    if (InGameUIController* hud = InGameUIController::Instance()) hud->Init();
+    if (dataManager) tplPickups = dataManager->GetPickupTemplates();
+    SetPause(false);
+    LogGameStartEvent();
+}
+
+void Game::OnStarted() {
+    started = true;
+    Input = Zelvana::ZVInput{};
+    // Spawning and the counters wait only for a tutorial step on screen, which switches them on
+    // itself; pending chest rewards alone would leave them off for the whole run.
+    const OnboardingManager* onboarding = OnboardingManager::Instance();
+    if (!onboarding || !onboarding->IsStepRunning()) {
+        if (spawner) spawner->EnableSpawn();
+        EnableDistanceCounter();
+        EnableDurationCounter();
+    }
+    if (director) director->OnStarted();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayLoop("EngineLoop", "EngineLoop");
+
+    // A negative counter is parked by its owner and stays as it is.
+    using Misc = Vireo::MiscellaneousSchema;
+    const char* counters[] = {Misc::MissionGames, Misc::DailyGames,  Misc::AchievementGames,
+                              Misc::BossGames,    Misc::TotalRaces,  Misc::RacesSinceLevelUp};
+    for (size_t i = 0; i < std::size(counters); ++i) {
+        const int32_t v = PlayerData::GetSavedIntValue(counters[i]);
+        PlayerData::SaveData(counters[i], v >= 0 ? v + 1 : v, i + 1 == std::size(counters));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// per frame
+
+void Game::Update() {
+    if (Zelvana::TCKControlManager* kit = Zelvana::TCKControlManager::instance) kit->OnUpdate();
+    const float dt = engine::Time::deltaTime() * timeFactor;
+
+    if (avatar) {
+        scoreK = avatar->GetScoreK();
+        secretScoreK = avatar->GetSecretScoreK();
+    }
+    avatarSpeedY = 0;
+    if (!pause_ && avatar) {
+        avatar->OnUpdate(dt, Input ? &*Input : nullptr);
+        avatarSpeedY = avatar->GetSpeedY(true);
+    }
+
+    const bool alive = !avatar || !avatar->IsDead();
+    if (alive) {
+        if (durationCounterEnabled) duration += dt;
+        if (distanceCounterEnabled) {
+            // Each frame adds whole units only; its fraction is dropped.
+            distance += static_cast<int64_t>(std::floor(std::max(dt * avatarSpeedY, 0.0f)));
+            distanceScore = static_cast<int64_t>(distanceScoreK * static_cast<float>(distance));
+            if (auto& e = ZVActionManager::Game::AvatarDistance) e.Invoke(distanceScore);
+            if (auto& e = ZVActionManager::Game::AvatarScore) e.Invoke(distanceScore + killScore);
+        }
+    }
+
+    if (background) background->OnUpdate(dt, avatarSpeedY);
+    if (EntityManager* em = entityManager) {
+        StepForward(em->explosions, dt, avatarSpeedY);
+        StepForward(em->hitmarkers, dt, avatarSpeedY);
+        UpdatePickups(dt);
+        StepForward(em->hazards, dt, avatarSpeedY);
+        UpdateProjectiles(dt);
+        UpdateLaneTimers(dt);
+        StepBackward(em->vehicles, dt, avatarSpeedY, [this](const Entities::Vehicle& v) {
+            if (v.type >= 0 && v.type < kVehicleTypes) vehicleSpawnedTime[static_cast<size_t>(v.type)] = duration;
+        });
+        StepBackward(em->barricades, dt, avatarSpeedY, [](const Entities::Barricade&) {});
+        StepForward(em->flyOuts, dt, avatarSpeedY);
+    } else {
+        UpdateLaneTimers(dt);
+    }
+    if (director) director->OnUpdate(dt);
+    if (spawner) spawner->OnUpdate(dt);
+
+    if (!alive) {
+        if (!gameOver) LogGameEndedEvents();
+        gameOver = true;
+    }
+}
+
+void Game::UpdatePickups(float dt) {
+    std::vector<Entities::Pickup*>& pickups = entityManager->pickups;
+    if (pickups.empty()) return;
+    const float radius = avatar ? avatar->GetMagnetRadius() : 0.0f;
+    for (size_t i = 0; i < pickups.size(); ++i) {
+        Entities::Pickup* p = pickups[i];
+        if (!p) continue;
+        p->OnUpdate(dt, avatarSpeedY);
+        const float x = avatar ? avatar->transform().localPosition.x : 0.0f;
+        const float y = GetAvatarLocY();
+        if (!p->pickable) continue;
+        if (radius > 0) UpdatePickupMagLoc(p, x, y, radius, "");
+        if (avatar && p->collidedWith == avatar) {
+            p->UpdateDeleteStatus(true);
+            if (p->config) avatar->OnPickUp(*p->config);
+            if (auto& e = ZVActionManager::Game::AvatarPickup) e.Invoke(p);
+            if (auto* poolable = p->GetComponent<QPSimplePoolable>()) poolable->Pool();
+        }
+    }
+    std::erase_if(pickups, [](const Entities::Pickup* p) { return !p || p->DeleteMe(); });
+}
+
+void Game::UpdateProjectiles(float dt) {
+    // Hits are resolved here once the shots collect what they touch.
+    StepForward(entityManager->projectiles, dt, avatarSpeedY);
+}
+
+void Game::UpdatePickupMagLoc(Entities::Pickup*, float, float, float, const std::string&) {
+    Utils::Log("[Game] the magnet pull is not built yet");
+}
+
+void Game::UpdateLaneTimers(float dt) {
+    if (!laneManager) return;
+    for (Entities::Lane* lane : laneManager->lanes) {
+        if (!lane) continue;
+        lane->delay += gameSpeedK * dt;
+        bool carAbove = false;
+        for (const Entities::Vehicle* v : lane->vehicles)
+            if (v && v->GetLocY() + v->GetHeight() / 2 > LANE_SPAWN_DELAY_2_VEHICLE_MAX_Y) carAbove = true;
+        lane->delay2 = carAbove ? 0 : lane->delay2 + gameSpeedK * dt;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// queries
+
+float Game::gameSpeed() const { return director ? director->gameSpeedK : gameSpeedK; }
+
+float Game::GetAvatarLocY() const {
+    return LocalY(bottomAnchor) + (avatar ? avatar->transform().localPosition.y : 0.0f);
+}
+
+float Game::GetLaneLocX(int index) const {
+    const Entities::Lane* lane = laneManager ? laneManager->GetLane(index) : nullptr;
+    return lane ? lane->LocX : 0.0f;
+}
+
+float Game::GetLaneLocY(int index) const {
+    const Entities::Lane* lane = laneManager ? laneManager->GetLane(index) : nullptr;
+    return lane ? lane->transform().position().y : 0.0f;
+}
+
+int Game::GetClosestLaneTo(float x) const {
+    int best = 0;
+    float bestDistance = 100000;
+    for (int i = 0; i < GameSpawner::kLanes; ++i) {
+        const Entities::Lane* lane = laneManager ? laneManager->GetLane(i) : nullptr;
+        if (!lane) continue;
+        const float d = std::fabs(lane->transform().localPosition.x - x);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// pause and slow motion
+
+void Game::SetPause(bool value) {
+    if (value) {
+        timeFactor = 0;
+        UpdateInput(engine::Vector3::zero(), true, false);  // a held touch is let go
+        UnRegisterInputEvent();
+    } else {
+        timeFactor = 1;
+        RegisterInputEvent();
+    }
+    pause_ = value;
+}
+
+void Game::RunSlowDownTime() {
+    StopRoutine(returnToNormal_);
+    slowDown_ = StartRoutine("SlowDownTime", SlowDownTime());
+}
+
+void Game::RunReturnToNormalTime() {
+    StopRoutine(slowDown_);
+    returnToNormal_ = StartRoutine("ReturnToNormalTime", ReturnToNormalTime());
+}
+
+engine::Routine Game::SlowDownTime() {
+    // Runs until stopped: the factor only approaches 0.
+    while (timeFactor >= 0) {
+        timeFactor = Mathf::Lerp(timeFactor, 0, 2 * engine::Time::deltaTime());
+        co_await engine::NextFrame();
+    }
+}
+
+engine::Routine Game::ReturnToNormalTime() {
+    for (;;) {
+        if (Mathf::Approximately(timeFactor, 1)) {
+            timeFactor = 1;
+            co_return;
+        }
+        timeFactor = Mathf::Lerp(timeFactor, 1, 2 * engine::Time::deltaTime());
+        Utils::LogError("updating time " + std::to_string(timeFactor));
+        co_await engine::NextFrame();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// touch input
+
+void Game::RegisterInputEvent() {
+    // Once only: a second unpause must not double the handlers.
+    if (inputRegistered_) return;
+    inputRegistered_ = true;
+    using C = ZVActionManager::Controls;
+    C::OnStartHold[0].Add(this, &Game::StartHold);
+    C::OnReleaseHold[0].Add(this, &Game::EndHold);
+    C::OnKeepDrag[0].Add(this, &Game::KeepDrag);
+    C::OnStartDrag[0].Add(this, &Game::StartDrag);
+    C::OnReleaseDrag[0].Add(this, &Game::EndDrag);
+}
+
+void Game::UnRegisterInputEvent() {
+    if (!inputRegistered_) return;
+    inputRegistered_ = false;
+    using C = ZVActionManager::Controls;
+    C::OnStartHold[0].Remove(this, &Game::StartHold);
+    C::OnReleaseHold[0].Remove(this, &Game::EndHold);
+    C::OnKeepDrag[0].Remove(this, &Game::KeepDrag);
+    C::OnStartDrag[0].Remove(this, &Game::StartDrag);
+    C::OnReleaseDrag[0].Remove(this, &Game::EndDrag);
+}
+
+engine::Vector3 Game::ScreenToScene(engine::Vector2 screen) const {
+    const engine::Camera* cam = mainCamera_.get();
+    return cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : engine::Vector3(screen);
+}
+
+void Game::StartHold(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), false, true); }
+void Game::EndHold(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), true, false); }
+void Game::StartDrag(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), false, true); }
+void Game::KeepDrag(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), false, true); }
+void Game::EndDrag(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), true, false); }
+
+void Game::UpdateInput(engine::Vector3 point, bool wasTouchReleased, bool wasTouchPressed) {
+    if (!Input) return;
+    const engine::Vector2 p = (entityManager ? entityManager->ConvertFromWorldToEntity(point) : point).xy();
+    Zelvana::ZVInput& in = *Input;
+    if (in.down) {
+        if (wasTouchReleased) {
+            in.down = false;
+            in.move = false;
+        }
+        in.move = true;
+        in.lastDownPt = p;
+    } else if (wasTouchPressed) {
+        in.down = true;
+        in.move = false;
+        in.firstDownPt = in.lastDownPt = p;
+    }
+    in.curPt = p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// analytics
+
+void Game::LogGameStartEvent() {
+    const std::string level = std::to_string(PlayerData::CurrentPlayerLevel());
+    OnboardingManager* onboarding = OnboardingManager::Instance();
+    const bool firstTime = onboarding ? onboarding->isFirstTime() : false;
+    GameAnalyticsEventTracker::LogRoundStarted(AnalyticsEvents::APP_NAME, level, "vs_bot", "new", 1, 0, 0, firstTime,
+                                               0, 0, 0, "", level, "");
+    AnalyticsEvents* analytics = AnalyticsEvents::Instance();
+    if (!analytics) return;
+    AnalyticsEvents::ui_type = AnalyticsEvents::UIType::Screen;
+    AnalyticsEvents::ui_name = "action_phase";
+    analytics->LogUIOpened();
+    analytics->LogGameStartedFTUE();
+}
+
+void Game::LogGameEndedEvents() {
+    AnalyticsEvents* analytics = AnalyticsEvents::Instance();
+    if (!analytics) return;
+    AnalyticsEvents::ui_type = AnalyticsEvents::UIType::Screen;
+    AnalyticsEvents::ui_name = "game_over";
+    analytics->LogUIOpened();
 }

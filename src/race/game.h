@@ -1,22 +1,165 @@
-// The run singleton: the state of the race being played. The race loop fills it in; the profile
-// reads the distance score when a run ends.
+// The run controller of "GameScene": sets a run up on GameInitialized, starts it on GameStarted,
+// keeps its counters and scores, turns touches into the run's input record and owns the only
+// per-frame loop that moves the road.
+//
+// One frame (Update), in this order:
+//  1. touch kit; 2. the run's frame time (engine frame time x timeFactor); 3. score factors;
+//  4. the avatar and its road speed; 5. duration, distance and score, raising AvatarDistance then
+//  AvatarScore; 6. background; 7. explosions, hit markers; 8. pickups; 9. missile hazards;
+//  10. shots; 11. lane timers; 12. enemy cars (last first); 13. barricades (last first);
+//  14. fly-outs; 15. director; 16. spawner; 17. the run-end analytics on the first dead frame.
+// Lists walked first to last re-read their length at each entry: an entity that leaves its list
+// during its own step moves the next one into its slot, and that one is stepped next frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "race/zv_input.h"
+
+class Avatar;
+class BackgroundManager;
+class DataManager;
+class EntityManager;
+class GameDirector;
+class GameSpawner;
+class LaneManager;
+struct PickupConfig;
+namespace engine {
+class Camera;
+class GameObject;
+}  // namespace engine
+namespace Entities {
+class Pickup;
+}
+namespace Zelvana {
+class TCKTouchData;
+}
 
 class Game : public engine::Behaviour {
 public:
     static Game* Instance() { return _instance; }
 
+    // ---- screen edges on the road, from the anchors at set-up
+    static inline float MIN_X = 0, MAX_X = 0, MIN_Y = 0, MAX_Y = 0;
+    static constexpr float LANE_SPAWN_DELAY_2_VEHICLE_MAX_Y = -50;  // a lane's clear timer runs below this
+    static constexpr int kVehicleTypes = 22;
+    static constexpr int kPickupSlots = 8;
+
+    // ---- scene data
+    engine::GameObject* bottomAnchor = nullptr;
+    engine::GameObject* topAnchor = nullptr;
+    engine::GameObject* leftAnchor = nullptr;
+    engine::GameObject* rightAnchor = nullptr;
+    float spawnVehicleY = 0;  // where the boss scenario places the boss
+
+    // ---- lifecycle
     void Awake() override;
+    void OnEnable() override;
+    void Start() override;  // raises GameInitialized
+    void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
+    // ---- run state
+    DataManager* dataManager = nullptr;
+    std::string backgroundType;
+    float duration = 0;       // run time; counts while the duration counter is on and the avatar lives
+    int64_t distance = 0;     // road units driven, whole units per frame
     int64_t distanceScore = 0;  // the run's distance score, a whole number
+    float distanceScoreK = 0.1f;
+    bool durationCounterEnabled = false;
+    bool distanceCounterEnabled = false;
+    int64_t killScore = 0;
+    float scoreK = 0, secretScoreK = 0;  // the avatar's, copied every frame
+    int32_t currency = 0;                // gold collected in the run
+    float playerDamageK = 1;
+    float gameSpeedK = 1;   // factor of lane timers, spawning and road speeds
+    float avatarSpeedY = 0;  // the avatar's road speed this frame; 0 while paused
+    std::array<float, kVehicleTypes> vehicleSpawnedTime{};  // per type: run time a car was last on the road
+    std::array<int32_t, kVehicleTypes> vehicleSpawnedType{};  // per type: live cars
+    std::array<bool, kPickupSlots> pickupEnabled{};
+    std::map<std::string, float> pickupSpawnTime;  // per pickup type: run time of its last spawn
+    std::vector<std::shared_ptr<PickupConfig>> tplPickups;  // entry i is pickup index i + 1
+    std::optional<Zelvana::ZVInput> Input;  // the touch record; none until the run starts
+    float timeFactor = 1;                   // run frame time = engine frame time x this
+    bool started = false;
+    bool gameOver = false;  // the avatar died at least once in this run
 
-    static void ResetForTests() { _instance = nullptr; }
+    // the run's other singletons, taken at set-up
+    EntityManager* entityManager = nullptr;
+    GameSpawner* spawner = nullptr;
+    GameDirector* director = nullptr;
+    BackgroundManager* background = nullptr;
+    LaneManager* laneManager = nullptr;
+    Avatar* avatar = nullptr;
+
+    // ---- properties and small operations
+    bool pause() const { return pause_; }
+    void SetPause(bool value);  // time factor, touch release and handlers (see Pause)
+    void SetGameSpeedK(float k) { gameSpeedK = k; }
+    float gameSpeed() const;  // the director's ramped speed, without the revive factor
+    void SetPlayerDamageK(float k) { playerDamageK = k; }
+    void SetDistanceScoreK(float k) { distanceScoreK = k; }
+    float GetDistanceScoreK() const { return distanceScoreK; }
+    void EnableDurationCounter() { durationCounterEnabled = true; }
+    void DisableDurationCounter() { durationCounterEnabled = false; }
+    void EnableDistanceCounter() { distanceCounterEnabled = true; }
+    void DisableDistanceCounter() { distanceCounterEnabled = false; }
+    void UpdateCurrency(int32_t value) { currency += value; }
+    float GetAvatarLocY() const;  // bottom anchor's local y + the avatar's local y
+    float GetLaneLocX(int index) const;
+    float GetLaneLocY(int index) const;  // scene y of the lane's node
+    int GetClosestLaneTo(float x) const;  // the lower index on a tie
+    void OnPause() {}
+    void OnResume() {}
+
+    // ---- slow motion
+    void RunSlowDownTime();
+    void RunReturnToNormalTime();
+
+    // ---- touch input
+    // Writes the run's record from a scene point; nothing before the run has started.
+    void UpdateInput(engine::Vector3 point, bool wasTouchReleased, bool wasTouchPressed);
+    void StartHold(const Zelvana::TCKTouchData& data);
+    void EndHold(const Zelvana::TCKTouchData& data);
+    void StartDrag(const Zelvana::TCKTouchData& data);
+    void KeepDrag(const Zelvana::TCKTouchData& data);
+    void EndDrag(const Zelvana::TCKTouchData& data);
+    void RegisterInputEvent();
+    void UnRegisterInputEvent();
+    engine::Vector3 ScreenToScene(engine::Vector2 screen) const;  // through the main camera, depth 0
+
+    // ---- hub handlers
+    void OnGameInitialized();  // run set-up
+    void OnStarted();          // run start
+
+    // ---- road steps the frame calls
+    void UpdateProjectiles(float dt);  // shots and, once built, their hits
+    void UpdatePickupMagLoc(Entities::Pickup* pickup, float x, float y, float radius, const std::string& mount);
+
+    static void ResetForTests();
 
 private:
+    void UpdatePickups(float dt);
+    void UpdateLaneTimers(float dt);
+    void LogGameStartEvent();
+    void LogGameEndedEvents();
+    engine::Routine SlowDownTime();
+    engine::Routine ReturnToNormalTime();
+
     static inline Game* _instance = nullptr;
+    engine::Handle<engine::Camera> mainCamera_;
+    bool pause_ = false;
+    bool inputRegistered_ = false;  // the five handlers are in the hub
+    engine::RoutineHandle slowDown_, returnToNormal_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/math.h"
 
@@ -25,6 +26,17 @@ public:
     float _lifetime = 0;          // seconds since the touch began
 
     int32_t countIndex() const { return count - 1; }  // element of the hub's gesture arrays
+    engine::Vector2 Movement() const { return pos - _initialPos; }
+    float SqrDist() const;
+
+    // Restarts the record for a new touch at a screen position.
+    void Take(engine::Vector2 position);
+    // Advances the record by a time: held after HOLD_TIME; past the drag distance it stops being
+    // still and, unless a flick could follow (a flick listener for its finger count), is held and
+    // raises OnStartDrag.
+    void Update(float time);
+
+    std::string ToString() const;
 };
 
 }  // namespace Zelvana

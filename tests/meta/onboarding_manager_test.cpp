@@ -25,9 +25,9 @@ class OnboardingTest : public PlatformFixture {
 
 TEST_F(OnboardingTest, MarkAsFinishedStoresTheLastStepSoAReloadDoesNotRestart) {
     auto* onboarding = engine::GameObject::Create("OnboardingManager")->AddComponent<OnboardingManager>();
-    onboarding->isRunning = true;
+    onboarding->SetIsRunning(true);
     onboarding->MarkAsFinished();
-    EXPECT_FALSE(onboarding->isRunning);
+    EXPECT_FALSE(onboarding->IsStepRunning());
     LocalStorage::ResetForTests();  // as after a restart
     EXPECT_EQ(LocalStorage::GetLocalStorage("Zelvana").GetString(LocalStoreKey::OnboardStep), "SwipeMove");
 }

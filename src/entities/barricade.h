@@ -1,0 +1,22 @@
+// A road barricade. For now it only takes its variant and place; its pieces, their collisions and
+// the lane it blocks come with the barricades.
+#pragma once
+
+#include <cstdint>
+
+#include "entities/entity.h"
+
+struct BarricadeData;
+
+namespace Entities {
+
+class Barricade : public Entity {
+public:
+    const BarricadeData* config = nullptr;  // the variant for the run's background
+    int32_t lane = -1;
+
+    void Init(const BarricadeData& variant, float x, float y, int32_t laneIndex);
+    void OnUpdate(float dt, float avatarSpeedY) override;
+};
+
+}  // namespace Entities

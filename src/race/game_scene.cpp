@@ -1,0 +1,308 @@
+#include "race/game_scene.h"
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/render/camera.h"
+#include "engine/scene.h"
+#include "engine/templates.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_texture.h"
+#include "entities/barricade.h"
+#include "entities/effects.h"
+#include "entities/game_constants.h"
+#include "entities/hazard.h"
+#include "entities/lane.h"
+#include "entities/pickup.h"
+#include "entities/powerup.h"
+#include "entities/projectile.h"
+#include "entities/vehicle.h"
+#include "entities/visual.h"
+#include "entities/weapons.h"
+#include "framework/game_init.h"
+#include "framework/qp_pool_manager.h"
+#include "race/avatar.h"
+#include "race/background.h"
+#include "race/director.h"
+#include "race/entity_manager.h"
+#include "race/game.h"
+#include "race/spawner.h"
+#include "race/tap_to_start.h"
+#include "race/touch_kit.h"
+#include "screens/audio_manager.h"
+#include "screens/consumable_manager.h"
+#include "screens/in_game_ui_controller.h"
+#include "screens/onboarding_script.h"
+
+namespace GameScene {
+
+namespace {
+using engine::GameObject;
+using engine::UITexture;
+
+// Drawing order of the road, back to front.
+enum Depth { kRoadDepth = 0, kShadowDepth = 1, kPickupDepth = 2, kCarDepth = 3, kSideWeaponDepth = 4,
+             kPaintDepth = 5, kArmorDepth = 6, kTurretDepth = 7, kShotDepth = 8, kEffectDepth = 9 };
+
+constexpr float kTileHeight = BackgroundManager::HOLDER_SPACING / 3;  // three tiles per holder
+constexpr float kDroneMountX = 64;
+
+GameObject* Child(GameObject* parent, const std::string& name, engine::Vector3 at = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().localPosition = at;
+    return go;
+}
+
+UITexture* Texture(GameObject* go, int depth, int w = 0, int h = 0) {
+    auto* t = go->AddComponent<UITexture>();
+    t->depth = depth;
+    if (w > 0) t->SetDimensions(w, h);
+    return t;
+}
+
+UITexture* TextureChild(GameObject* parent, const std::string& name, int depth) {
+    return Texture(Child(parent, name), depth);
+}
+
+engine::BoxCollider* Box(GameObject* go) { return go->AddComponent<engine::BoxCollider>(); }
+
+template <class T>
+T* Pooled(GameObject& root) {
+    root.AddComponent<QPSimplePoolable>();
+    return root.AddComponent<T>();
+}
+
+Entities::VehiclePaintJob* Paint(GameObject* parent, const std::string& name) {
+    GameObject* go = Child(parent, name);
+    auto* paint = go->AddComponent<Entities::VehiclePaintJob>();
+    paint->unSplitTexture = TextureChild(go, "Whole", kPaintDepth);
+    paint->leftTexture = TextureChild(go, "Left", kPaintDepth);
+    paint->rightTexture = TextureChild(go, "Right", kPaintDepth);
+    return paint;
+}
+
+Entities::VehicleArmor* Armor(GameObject* parent, const std::string& name) {
+    GameObject* go = Child(parent, name);
+    auto* armor = go->AddComponent<Entities::VehicleArmor>();
+    armor->texture = Texture(go, kArmorDepth);
+    return armor;
+}
+
+Entities::AvatarSideWeapon* SideWeapon(GameObject* parent, const std::string& name) {
+    GameObject* go = Child(parent, name);
+    auto* weapon = go->AddComponent<Entities::AvatarSideWeapon>();
+    weapon->texture = Texture(go, kSideWeaponDepth);
+    return weapon;
+}
+
+Entities::EntityShadow* ShadowOf(GameObject* parent) {
+    GameObject* go = Child(parent, "Shadow");
+    Texture(go, kShadowDepth);
+    return go->AddComponent<Entities::EntityShadow>();
+}
+
+// ---- pooled road entities
+
+void BuildVehicle(GameObject& root) {
+    root.tag = GameConstants::Tags::EnemyVehicle;
+    auto* v = Pooled<Entities::Vehicle>(root);
+    v->boxCollider = Box(&root);
+    v->shadow = ShadowOf(&root);
+    v->unsplitTexture = TextureChild(&root, "Body", kCarDepth);
+    v->leftTexture = TextureChild(&root, "Left", kCarDepth);
+    v->rightTexture = TextureChild(&root, "Right", kCarDepth);
+    v->turretParent = Child(&root, "Turret");
+}
+
+void BuildProjectile(GameObject& root) {
+    auto* p = Pooled<Entities::Projectile>(root);
+    p->boxCollider = Box(&root);
+    p->texture = Texture(&root, kShotDepth);
+}
+
+void BuildRocket(GameObject& root) {
+    auto* r = Pooled<Entities::Rocket>(root);
+    r->boxCollider = Box(&root);
+    r->texture = Texture(&root, kShotDepth);
+}
+
+void BuildPickup(GameObject& root) {
+    root.tag = GameConstants::Tags::Pickup;
+    auto* p = Pooled<Entities::Pickup>(root);
+    Box(&root);
+    p->texture = Texture(&root, kPickupDepth);
+}
+
+template <class T>
+void BuildTextured(GameObject& root) {
+    Pooled<T>(root)->texture = Texture(&root, kEffectDepth);
+}
+
+void BuildFlyout(GameObject& root) {
+    auto* f = Pooled<Entities::Flyout>(root);
+    f->text = root.AddComponent<engine::Label>();
+    f->text->depth = kEffectDepth;
+}
+
+void BuildHazard(GameObject& root) {
+    root.tag = GameConstants::Tags::Hazard;
+    Pooled<Entities::Hazard>(root);
+}
+
+void BuildBarricade(GameObject& root) { Pooled<Entities::Barricade>(root); }
+
+// ---- the scene
+
+Avatar* BuildAvatar(GameObject* bottomAnchor) {
+    GameObject* go = Child(bottomAnchor, "Avatar");
+    go->tag = GameConstants::Tags::Player;
+    auto* a = go->AddComponent<Avatar>();
+    a->boxCollider = Box(go);
+    a->shadow = ShadowOf(go);
+    a->vehiclePaint = Paint(go, "Paint");
+    a->vehiclePaintDesaturated = Paint(go, "PaintDesaturated");
+    a->vehicleArmor = Armor(go, "Armor");
+    a->vehicleArmorDesaturated = Armor(go, "ArmorDesaturated");
+    a->mainWeapon = Child(go, "MainWeapon")->AddComponent<Entities::AvatarMainWeapon>();
+    a->sideWeapon = SideWeapon(go, "SideWeapon");
+    a->sideWeaponDesaturated = SideWeapon(go, "SideWeaponDesaturated");
+    a->turretParent = Child(go, "TurretMount");
+    a->leftDroneParent = Child(go, "LeftDroneMount", {-kDroneMountX, 0, 0});
+    a->rightDroneParent = Child(go, "RightDroneMount", {kDroneMountX, 0, 0});
+    a->targetY = kAvatarTargetY;
+    a->transform().localPosition = {0, kAvatarTargetY, 0};
+    return a;
+}
+
+BackgroundManager* BuildBackground(GameObject* entityParent) {
+    GameObject* go = Child(entityParent, "Background");
+    auto* bg = go->AddComponent<BackgroundManager>();
+    for (int h = 0; h < 2; ++h) {
+        GameObject* holder = Child(go, "Road" + std::to_string(h), {0, h * BackgroundManager::HOLDER_SPACING, 0});
+        bg->TextureParents.push_back(holder->AddComponent<Entities::Entity>());
+        for (int t = 0; t < 3; ++t) {
+            GameObject* tile = Child(holder, "Tile" + std::to_string(t), {0, (t - 1) * kTileHeight, 0});
+            bg->actualTextures.push_back(
+                Texture(tile, kRoadDepth, static_cast<int>(kRoadWidth), static_cast<int>(kTileHeight)));
+        }
+    }
+    return bg;
+}
+
+void BuildInterface(Avatar*) {
+    GameObject* ui = GameObject::Create("UI Root");
+    ui->AddComponent<engine::UIRoot>();
+
+    // The tap-to-start overlay covers the road until the run starts.
+    GameObject* overlay = Child(ui, "TapToStart");
+    overlay->layer = engine::UILayer;
+    auto* shade = Texture(overlay, 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
+    shade->texturePath = "UI/TapToStart";
+    shade->color = {1, 1, 1, 0.25f};
+    Box(overlay);
+    shade->autoResizeBoxCollider = true;
+    shade->ResizeCollider();
+    auto* tap = overlay->AddComponent<TapToStart>();
+    overlay->AddComponent<engine::Button>()->onClick.Add(tap, [tap] { tap->OnStartTapped(); });
+    auto* prompt = Child(overlay, "Label")->AddComponent<engine::Label>();
+    prompt->depth = 11;
+    prompt->fontSize = 48;
+    prompt->SetText("TAP TO START");
+
+    // The in-run HUD, after the run controller in the frame.
+    GameObject* hudObject = Child(ui, "HUD");
+    auto* hud = hudObject->AddComponent<InGameUIController>();
+    GameObject* score = Child(hudObject, "Score", {0, kRoadHeight / 2 - 60, 0});
+    hud->scoreLabel = score->AddComponent<engine::Label>();
+    hud->scoreLabel->depth = 20;
+    hud->scoreLabel->fontSize = 40;
+
+    Child(ui, "Consumables")->AddComponent<ConsumableManager>();
+
+    GameObject* onboardingObject = Child(ui, "Onboarding");
+    auto* onboarding = onboardingObject->AddComponent<OnboardingScript>();
+    onboarding->OnboardingPanel = onboardingObject->AddComponent<engine::Panel>();
+    onboarding->OnboardingPanel->depth = 5;
+    onboarding->OnboardingPanel->SetAlpha(0);
+    GameObject* message = Child(onboardingObject, "Message", {0, 200, 0});
+    onboarding->Message = message->AddComponent<engine::Label>();
+    onboarding->Message->fontSize = 32;
+    onboarding->Message->depth = 1;
+    onboarding->swipArrows = Child(onboardingObject, "SwipeArrows");
+    Child(onboarding->swipArrows, "Label", {0, -100, 0})->AddComponent<engine::Label>()->SetText("<<   >>");
+    onboarding->swipArrows->SetActive(false);
+}
+
+}  // namespace
+
+void Build() {
+    // The scene guard first: an unbooted process goes back to the splash.
+    GameObject::Create("GameIntegrityManager")->AddComponent<GameIntegrityManager>();
+
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = engine::Camera::kMainCameraTag;
+    cameraObject->AddComponent<engine::Camera>();
+
+    // The run's managers, in frame order: the run controller steps the road.
+    auto* game = GameObject::Create("Game")->AddComponent<Game>();
+    GameObject::Create("TouchKit")->AddComponent<Zelvana::TCKControlManager>();
+    auto* entities = GameObject::Create("EntityManager")->AddComponent<EntityManager>();
+    GameObject::Create("GameDirector")->AddComponent<GameDirector>();
+    GameObject::Create("GameSpawner")->AddComponent<GameSpawner>();
+    auto* laneManager = GameObject::Create("LaneManager")->AddComponent<LaneManager>();
+    GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+
+    // The road: the entity parent at the scene origin, its local space road units.
+    GameObject* road = GameObject::Create("Entities");
+    entities->entityParent = road;
+    game->bottomAnchor = Child(road, "BottomAnchor", {0, -kRoadHeight / 2, 0});
+    game->topAnchor = Child(road, "TopAnchor", {0, kRoadHeight / 2, 0});
+    game->leftAnchor = Child(road, "LeftAnchor", {-kRoadWidth / 2, 0, 0});
+    game->rightAnchor = Child(road, "RightAnchor", {kRoadWidth / 2, 0, 0});
+    game->spawnVehicleY = kRoadHeight / 4;
+    laneManager->background = BuildBackground(road);
+    for (int i = 0; i < GameSpawner::kLanes; ++i)
+        laneManager->lanes[static_cast<size_t>(i)] =
+            Child(road, "Lane" + std::to_string(i))->AddComponent<Entities::Lane>();
+    entities->avatar = BuildAvatar(game->bottomAnchor);
+
+    using engine::Templates;
+    entities->vehicleTemplate = Templates::Find(kVehicle);
+    entities->hazardTemplate = Templates::Find(kHazard);
+    entities->barricadeTemplate = Templates::Find(kBarricade);
+    entities->projectileTemplate = Templates::Find(kProjectile);
+    entities->explosionTemplate = Templates::Find(kExplosion);
+    entities->pickupTemplate = Templates::Find(kPickup);
+    entities->powerupDashTemplate = Templates::Find(kPowerupDash);
+    entities->powerupMagnetTemplate = Templates::Find(kPowerupMagnet);
+    entities->powerupTemplate = Templates::Find(kPowerup);
+    entities->rocketTemplate = Templates::Find(kRocket);
+    entities->hitMarkerTemplate = Templates::Find(kHitMarker);
+    entities->flyputScoreTemplate = Templates::Find(kFlyoutScore);
+
+    BuildInterface(entities->avatar);
+}
+
+void Register() {
+    using engine::Templates;
+    Templates::Register(kVehicle, BuildVehicle);
+    Templates::Register(kHazard, BuildHazard);
+    Templates::Register(kBarricade, BuildBarricade);
+    Templates::Register(kProjectile, BuildProjectile);
+    Templates::Register(kExplosion, BuildTextured<Entities::Explosion>);
+    Templates::Register(kPickup, BuildPickup);
+    Templates::Register(kPowerupDash, BuildTextured<Entities::PowerupDash>);
+    Templates::Register(kPowerupMagnet, BuildTextured<Entities::PowerupMagnet>);
+    Templates::Register(kPowerup, BuildTextured<Entities::Powerup>);
+    Templates::Register(kRocket, BuildRocket);
+    Templates::Register(kHitMarker, BuildTextured<Entities::HitMarker>);
+    Templates::Register(kFlyoutScore, BuildFlyout);
+    engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);
+}
+
+}  // namespace GameScene

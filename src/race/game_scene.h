@@ -1,0 +1,31 @@
+// "GameScene", one run: the road with its anchors, entity parent, background, lanes and the
+// player's vehicle; the run's managers in frame order; the tap-to-start overlay and the in-run
+// interface; and the object templates of the pooled road entities.
+#pragma once
+
+namespace GameScene {
+
+// Road size in units: the portrait screen the road fills.
+constexpr float kRoadWidth = 640;
+constexpr float kRoadHeight = 1136;
+constexpr float kAvatarTargetY = 100;  // the vehicle's resting line above the bottom edge
+
+// Pooled templates, by resource path.
+constexpr const char* kVehicle = "Prefabs/EnemyVehicle";
+constexpr const char* kHazard = "Prefabs/Hazard";
+constexpr const char* kBarricade = "Prefabs/Barricade";
+constexpr const char* kProjectile = "Prefabs/Projectile";
+constexpr const char* kExplosion = "Prefabs/Explosion";
+constexpr const char* kPickup = "Prefabs/Pickup";
+constexpr const char* kPowerupDash = "Prefabs/PowerupDash";
+constexpr const char* kPowerupMagnet = "Prefabs/PowerupMagnet";
+constexpr const char* kPowerup = "Prefabs/Powerup";
+constexpr const char* kRocket = "Prefabs/Rocket";
+constexpr const char* kHitMarker = "Prefabs/HitMarker";
+constexpr const char* kFlyoutScore = "Prefabs/FlyoutScore";
+
+// Registers the road entities' templates and the scene builder under "GameScene".
+void Register();
+void Build();
+
+}  // namespace GameScene
