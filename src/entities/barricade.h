@@ -11,7 +11,7 @@ struct BarricadeData;
 namespace Entities {
 
 class Barricade : public Entity {
-public:
+  public:
     const BarricadeData* config = nullptr;  // the variant for the run's background
     int32_t lane = -1;
 

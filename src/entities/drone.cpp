@@ -5,8 +5,8 @@
 
 namespace Entities {
 
-void Drone::Init(const platform::JSONObject&, const std::string& mount, int32_t, Entity*, const platform::JSONObject&,
-                 const DroneStatConfig&, std::shared_ptr<DroneTextureConfig>) {
+void Drone::Init(const platform::JSONObject&, const std::string& mount, int32_t, Entity*,
+                 const platform::JSONObject&, const DroneStatConfig&, std::shared_ptr<DroneTextureConfig>) {
     mountPoint = mount;
 }
 

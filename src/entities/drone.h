@@ -19,7 +19,7 @@ namespace Entities {
 class EntityShadow;
 
 class Drone : public Entity {
-public:
+  public:
     static constexpr const char* MOUNT_POINT_LEFT = "left";
     static constexpr const char* MOUNT_POINT_RIGHT = "right";
 

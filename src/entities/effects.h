@@ -20,43 +20,43 @@ namespace Entities {
 
 // What the three share: a life in scaled seconds, then out of its live list and back to the pool.
 class TimedEffect : public Entity {
-public:
+  public:
     void OnUpdate(float dt, float avatarSpeedY) override;
 
-protected:
+  protected:
     void Begin(float x, float y, bool scenePosition, float life);
     virtual void LeaveRoad() = 0;
     void Pool();
     float life_ = 0;
 
-private:
+  private:
     QPSimplePoolable* poolable_ = nullptr;
 };
 
 class Explosion : public TimedEffect {
-public:
+  public:
     engine::UITexture* texture = nullptr;
     void Init(const ExplosionConfig& config, float x, float y, bool flipHoriz);
 
-protected:
+  protected:
     void LeaveRoad() override;
 };
 
 class HitMarker : public TimedEffect {
-public:
+  public:
     engine::UITexture* texture = nullptr;
     void Init(const HitMarkerConfig& config, float x, float y);  // x, y in scene coordinates
 
-protected:
+  protected:
     void LeaveRoad() override;
 };
 
 class Flyout : public TimedEffect {
-public:
+  public:
     engine::Label* text = nullptr;
     void Init(const ScoreFlyoutConfig& config, const std::string& label, float x, float y);
 
-protected:
+  protected:
     void LeaveRoad() override;
 };
 

@@ -28,12 +28,14 @@ void Entity::OnUpdate(float dt, float /*avatarSpeedY*/) {
 
     // The clamp bounds the relative speed only; the impulse rides on top and decays per step,
     // and acceleration takes effect from the next step.
-    const float rx = FinalSpeed(mSpeed.x, mAvatarSpeed.x, mAvatarSpeedK.x, mSpeedMin.x, mSpeedMax.x, mImpulse.x);
+    const float rx =
+        FinalSpeed(mSpeed.x, mAvatarSpeed.x, mAvatarSpeedK.x, mSpeedMin.x, mSpeedMax.x, mImpulse.x);
     mImpulse.x *= mImpulseStopK.x;
     mSpeed.x += t * mAccel.x;
     const float dx = rx * t;
 
-    const float ry = FinalSpeed(mSpeed.y, mAvatarSpeed.y, mAvatarSpeedK.y, mSpeedMin.y, mSpeedMax.y, mImpulse.y);
+    const float ry =
+        FinalSpeed(mSpeed.y, mAvatarSpeed.y, mAvatarSpeedK.y, mSpeedMin.y, mSpeedMax.y, mImpulse.y);
     mImpulse.y *= mImpulseStopK.y;
     mSpeed.y += t * mAccel.y;
     const float dy = ry * t;
@@ -67,8 +69,8 @@ float Entity::CalcFinalSpeedY() const {
     return FinalSpeed(mSpeed.y, mAvatarSpeed.y, mAvatarSpeedK.y, mSpeedMin.y, mSpeedMax.y, mImpulse.y);
 }
 
-float Entity::SpeedOverRoad(float speed, float avatarSpeed, float avatarSpeedK, float lo, float hi, float impulse,
-                            bool addImpulse) const {
+float Entity::SpeedOverRoad(float speed, float avatarSpeed, float avatarSpeedK, float lo, float hi,
+                            float impulse, bool addImpulse) const {
     if (!addImpulse) return speed;
     // The bounds are compared with the own speed plus the unshared part of the player's speed.
     float a = speed + avatarSpeed * (1.0f - avatarSpeedK);
@@ -80,11 +82,13 @@ float Entity::SpeedOverRoad(float speed, float avatarSpeed, float avatarSpeedK, 
 }
 
 float Entity::GetSpeedX(bool addImpulse) const {
-    return SpeedOverRoad(mSpeed.x, mAvatarSpeed.x, mAvatarSpeedK.x, mSpeedMin.x, mSpeedMax.x, mImpulse.x, addImpulse);
+    return SpeedOverRoad(mSpeed.x, mAvatarSpeed.x, mAvatarSpeedK.x, mSpeedMin.x, mSpeedMax.x, mImpulse.x,
+                         addImpulse);
 }
 
 float Entity::GetSpeedY(bool addImpulse) const {
-    return SpeedOverRoad(mSpeed.y, mAvatarSpeed.y, mAvatarSpeedK.y, mSpeedMin.y, mSpeedMax.y, mImpulse.y, addImpulse);
+    return SpeedOverRoad(mSpeed.y, mAvatarSpeed.y, mAvatarSpeedK.y, mSpeedMin.y, mSpeedMax.y, mImpulse.y,
+                         addImpulse);
 }
 
 bool Entity::OnDamage(float d) {
@@ -92,7 +96,9 @@ bool Entity::OnDamage(float d) {
     return damageValue >= hitPoints;
 }
 
-float Entity::GetHealth() const { return std::max(hitPoints - damageValue, 0.0f); }
+float Entity::GetHealth() const {
+    return std::max(hitPoints - damageValue, 0.0f);
+}
 
 void Entity::SetLocAndTransform(float px, float py) {
     mLoc = {px, py};
@@ -105,18 +111,26 @@ void Entity::SetFaceAngle(float val) {
     transform().SetLocalRotationZ(val);
 }
 
-void Entity::SetRot(float a) { transform().SetLocalRotationZ(a); }
+void Entity::SetRot(float a) {
+    transform().SetLocalRotationZ(a);
+}
 
-void Entity::SetScale(float scale) { transform().localScale = {scale, scale, scale}; }
+void Entity::SetScale(float scale) {
+    transform().localScale = {scale, scale, scale};
+}
 
 void Entity::SetScale(float sx, float sy) {
     engine::Transform& tr = transform();
     tr.localScale = {sx, sy, tr.localScale.z};
 }
 
-float Entity::GetTop() const { return transform().localPosition.y + mSize.y / 2; }
+float Entity::GetTop() const {
+    return transform().localPosition.y + mSize.y / 2;
+}
 
-bool Entity::IsVisible() const { return mLoc.y - mSize.y / 2 < Game::MAX_Y; }
+bool Entity::IsVisible() const {
+    return mLoc.y - mSize.y / 2 < Game::MAX_Y;
+}
 
 void Entity::KeepInsideBoundary() {
     const BackgroundManager* background = BackgroundManager::Instance();

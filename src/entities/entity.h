@@ -23,7 +23,7 @@ class Widget;
 namespace Entities {
 
 class Entity : public engine::Behaviour {
-public:
+  public:
     // ---- virtual slots
     virtual void Reset() {}
     // The kinematic step; the base does not read avatarSpeedY.
@@ -34,7 +34,7 @@ public:
     virtual bool OnDamage(float d);
 
     // ---- kinematics
-    float mAge = 0;   // scaled seconds stepped; 0 after MonoReset
+    float mAge = 0;    // scaled seconds stepped; 0 after MonoReset
     float mTimeK = 0;  // time scale of the steps; initialisers of moving objects set 1
     engine::Vector2 mLoc;
     engine::Vector2 mAvatarSpeed;   // the player's speed last handed to it
@@ -167,8 +167,9 @@ public:
     // rotation 0, spin, damage and age 0, removed mark cleared.
     void MonoReset(engine::Widget* tex, engine::Widget* left = nullptr, engine::Widget* right = nullptr);
 
-private:
-    float FinalSpeed(float speed, float avatarSpeed, float avatarSpeedK, float lo, float hi, float impulse) const;
+  private:
+    float FinalSpeed(float speed, float avatarSpeed, float avatarSpeedK, float lo, float hi,
+                     float impulse) const;
     float SpeedOverRoad(float speed, float avatarSpeed, float avatarSpeedK, float lo, float hi, float impulse,
                         bool addImpulse) const;
 };

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 class GameConstants {
-public:
+  public:
     static constexpr const char* GameName = "Zelvana";
 
     // Tags of the road objects' nodes, compared on trigger contacts.
     class Tags {
-    public:
+      public:
         static constexpr const char* None = "None";
         static constexpr const char* EnemyVehicle = "EnemyVehicle";
         static constexpr const char* Player = "Player";
@@ -22,7 +22,7 @@ public:
 
     // Types of pickups and consumables, and the keys of the player's running powerups.
     class PowerUps {
-    public:
+      public:
         static constexpr const char* MagnetPowerup = "powerup_magnet";
         static constexpr const char* DoublePowerup = "powerup_double";
         static constexpr const char* ScorePowerup = "powerup_scoreK";
@@ -35,7 +35,7 @@ public:
     };
 
     class PickupIndex {
-    public:
+      public:
         static constexpr int32_t PICKUP_BOOST_INDEX = 1;
         static constexpr int32_t PICKUP_MAGNET_INDEX = 2;
         static constexpr int32_t PICKUP_DOUBLE_SHOT_INDEX = 3;
@@ -50,7 +50,7 @@ public:
     };
 
     class BossColor {
-    public:
+      public:
         static constexpr int32_t BOSS_COLOR_GREEN = 0;
         static constexpr int32_t BOSS_COLOR_BLUE = 1;
         static constexpr int32_t BOSS_COLOR_VIOLET = 2;
@@ -63,7 +63,7 @@ public:
     };
 
     class PlayerCarID {
-    public:
+      public:
         static constexpr const char* SPORT_CAR = "V1";
         static constexpr const char* MAGNET_CAR = "V2";
         static constexpr const char* MISSILE_CAR = "V3";
@@ -73,7 +73,7 @@ public:
 
     // The "factory" strings of the drone configuration.
     class DroneFactory {
-    public:
+      public:
         static constexpr const char* GUN_DRONE = "gun";
         static constexpr const char* LASER_DRONE = "laser";
         static constexpr const char* BOOST_DRONE = "boost";
@@ -81,7 +81,7 @@ public:
     };
 
     class Scenes {
-    public:
+      public:
         static constexpr const char* SPLASH = "SplashScene";
         static constexpr const char* MAIN_MENU = "MainMenuScene";
         static constexpr const char* GAME = "GameScene";

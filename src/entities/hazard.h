@@ -14,7 +14,7 @@ class GameObject;
 namespace Entities {
 
 class Hazard : public Entity {
-public:
+  public:
     std::shared_ptr<MissileTemplateConfig> config;
     engine::GameObject* target = nullptr;  // the node the missile tracks
 

@@ -11,7 +11,7 @@ namespace Entities {
 class Vehicle;
 
 class Lane : public Entity {
-public:
+  public:
     float LocX = 0;    // x of the lane's centre in road units
     float delay = 0;   // game-speed time since a car last spawned in it
     float delay2 = 0;  // game-speed time with none of its cars above y = -50

@@ -12,7 +12,9 @@
 namespace Entities {
 
 namespace {
-float At(const std::vector<float>& a, size_t i) { return i < a.size() ? a[i] : 0.0f; }
+float At(const std::vector<float>& a, size_t i) {
+    return i < a.size() ? a[i] : 0.0f;
+}
 }  // namespace
 
 void Pickup::Init(std::shared_ptr<PickupConfig> c, float x, float y, int32_t, int32_t,

@@ -19,7 +19,7 @@ class UITexture;
 namespace Entities {
 
 class Pickup : public Entity {
-public:
+  public:
     engine::UITexture* texture = nullptr;
 
     std::shared_ptr<PickupConfig> config;
@@ -35,7 +35,7 @@ public:
               const std::vector<float>* K);
     void OnUpdate(float dt, float avatarSpeedY) override;
 
-private:
+  private:
     QPSimplePoolable* poolable_ = nullptr;
 };
 

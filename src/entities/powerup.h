@@ -14,7 +14,7 @@ class UITexture;
 namespace Entities {
 
 class Powerup : public Entity {
-public:
+  public:
     engine::UITexture* texture = nullptr;
     TplPowerup config;
     float duration = 0;  // seconds it lasts
@@ -25,19 +25,19 @@ public:
     // Restarts a running powerup with a new template.
     void ResetPowerup(const TplPowerup& c);
 
-protected:
+  protected:
     void SetUp(const TplPowerup& c, const Avatar* avatar);
 };
 
 class PowerupMagnet : public Powerup {
-public:
+  public:
     Avatar* owner = nullptr;
     void Init(const TplPowerup& c, float x, float y, Avatar* avatar) override;
     bool isDone() const override { return duration >= 0 && mAge > duration; }  // negative: the whole run
 };
 
 class PowerupDash : public Powerup {
-public:
+  public:
     enum class DASH_STATE { STATE_ACCEL = 0, STATE_DECEL = 1 };
     Avatar* owner = nullptr;
     DASH_STATE state = DASH_STATE::STATE_ACCEL;

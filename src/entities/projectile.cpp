@@ -13,7 +13,9 @@
 namespace Entities {
 
 namespace {
-float At(const SharedArray<float>& a, size_t i) { return i < a.size() ? a[i] : 0.0f; }
+float At(const SharedArray<float>& a, size_t i) {
+    return i < a.size() ? a[i] : 0.0f;
+}
 }  // namespace
 
 void Projectile::Init(const ProjectileConfig& p, float x, float y, float moveAngle, bool localPos) {
@@ -56,7 +58,8 @@ void Projectile::OnUpdate(float dt, float avatarSpeedY) {
     Entity::OnUpdate(dt, avatarSpeedY);
     if (config.scaleRate.size() >= 2) {
         const engine::Vector3 s = transform().localScale;
-        SetScale(std::max(s.x + config.scaleRate[0] * dt, 0.0f), std::max(s.y + config.scaleRate[1] * dt, 0.0f));
+        SetScale(std::max(s.x + config.scaleRate[0] * dt, 0.0f),
+                 std::max(s.y + config.scaleRate[1] * dt, 0.0f));
     }
     const EntityManager* em = EntityManager::Instance();
     const float y = em ? em->ConvertFromWorldToEntity(transform().position()).y : mLoc.y;
@@ -79,7 +82,9 @@ void Projectile::SetInvic(bool state, bool destroyBarricade, bool destroyMissile
     damageBoss = damageBossToo;
 }
 
-void Projectile::SetObjectTag(const std::string& tag) { gameObject()->tag = tag; }
+void Projectile::SetObjectTag(const std::string& tag) {
+    gameObject()->tag = tag;
+}
 
 void Rocket::Init(const ProjectileConfig& p, float x, float y, float moveAngle, bool localPos, Entity* tgt) {
     Projectile::Init(p, x, y, moveAngle, localPos);

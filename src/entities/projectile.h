@@ -17,7 +17,7 @@ class UITexture;
 namespace Entities {
 
 class Projectile : public Entity {
-public:
+  public:
     engine::UITexture* texture = nullptr;
     engine::BoxCollider* boxCollider = nullptr;
 
@@ -41,13 +41,13 @@ public:
     void SetObjectTag(const std::string& tag);
     void SetLayer(int) {}
 
-protected:
+  protected:
     void LeaveRoad();  // out of the shot list and back to the pool
     QPSimplePoolable* poolable_ = nullptr;
 };
 
 class Rocket : public Projectile {
-public:
+  public:
     float angle = 0;
     engine::Handle<Entity> target;
 

@@ -12,7 +12,9 @@ void Turret::Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy) {
     targetType = isEnemy;
 }
 
-void Turret::SetPosition() { transform().localPosition = engine::Vector3::zero(); }
+void Turret::SetPosition() {
+    transform().localPosition = engine::Vector3::zero();
+}
 
 void Turret::SetRot(float a) {
     transform().SetLocalRotationZ(a);

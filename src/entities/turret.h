@@ -15,7 +15,7 @@ class UITexture;
 namespace Entities {
 
 class Turret : public Entity {
-public:
+  public:
     static constexpr const char* TURRET_SHOOT_SLEEP = "sleep";
 
     engine::UITexture* texture = nullptr;  // the turret's look

@@ -22,10 +22,13 @@ void Show(engine::UITexture* w, bool on) {
 void Desaturate(engine::UITexture* w) {
     if (w && w->gameObject()->activeSelf()) Entity::SetColor(w, 0, 0, 0, 0.5f);
 }
-float At(const SharedArray<float>& a, size_t i) { return i < a.size() ? a[i] : 0.0f; }
+float At(const SharedArray<float>& a, size_t i) {
+    return i < a.size() ? a[i] : 0.0f;
+}
 }  // namespace
 
-void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t t, int32_t laneIndex, int32_t a) {
+void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t t, int32_t laneIndex,
+                   int32_t a) {
     if (!poolable_) {
         poolable_ = GetComponent<QPSimplePoolable>();
     } else {

@@ -26,7 +26,7 @@ class Turret;
 // An enemy car. For now it drives relative to the player and leaves the road off the bottom of
 // the screen; its turret, health bar, reticle and collisions come with the enemy traffic.
 class Vehicle : public Entity {
-public:
+  public:
     // scene data of the template
     engine::UITexture* leftTexture = nullptr;
     engine::UITexture* rightTexture = nullptr;
@@ -47,13 +47,13 @@ public:
     // Removal of a killed car: out of the live lists and the counters, back to the pool.
     void DestroyThis();
 
-private:
+  private:
     void LeaveRoad();
     QPSimplePoolable* poolable_ = nullptr;
 };
 
 class VehicleArmor : public Entity {
-public:
+  public:
     engine::UITexture* texture = nullptr;
     std::shared_ptr<VehicleArmorConfig> config;
 
@@ -64,7 +64,7 @@ public:
 };
 
 class VehiclePaintJob : public Entity {
-public:
+  public:
     engine::UITexture* leftTexture = nullptr;
     engine::UITexture* rightTexture = nullptr;
     engine::UITexture* unSplitTexture = nullptr;

@@ -12,7 +12,7 @@ class UITexture;
 namespace Entities {
 
 class EntityShadow : public engine::Behaviour {
-public:
+  public:
     engine::UITexture* shadow = nullptr;  // the texture widget of the node, taken at each Init
     float prevAlpha = 0;                  // the configured alpha, restored by ShowShadow
 

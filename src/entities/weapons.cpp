@@ -42,7 +42,8 @@ void AvatarSideWeapon::Init(std::shared_ptr<VehicleSideWeaponConfig> c, const st
         SetTexture(texture, config->texture);
         if (texture) texture->SetDimensions(config->width, config->height);
     }
-    transform().localPosition = {offset.size() > 0 ? offset[0] : 0.0f, offset.size() > 1 ? offset[1] : 0.0f, 0};
+    transform().localPosition = {offset.size() > 0 ? offset[0] : 0.0f, offset.size() > 1 ? offset[1] : 0.0f,
+                                 0};
     shootDelay = 0;
     if (desaturate) SetColor(texture, 0, 0, 0, 0.5f);
 }
@@ -64,6 +65,8 @@ void AvatarSideWeapon::OnUpdate(float dt, float /*avatarSpeedY*/) {
     shootDelay = config->delay;
 }
 
-void AvatarSideWeapon::OnDisable() { config.reset(); }
+void AvatarSideWeapon::OnDisable() {
+    config.reset();
+}
 
 }  // namespace Entities

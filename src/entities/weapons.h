@@ -18,7 +18,7 @@ class UITexture;
 namespace Entities {
 
 class AvatarMainWeapon : public Entity {
-public:
+  public:
     static constexpr float BULLET_SPAWN_OFFSET = 50;  // shots start this far above the vehicle
     static constexpr float kFireThreshold = 0.001f;   // a timer at or below this fires
 
@@ -33,7 +33,7 @@ public:
 };
 
 class AvatarSideWeapon : public Entity {
-public:
+  public:
     std::shared_ptr<VehicleSideWeaponConfig> config;  // none while disabled: it does not fire
     engine::UITexture* texture = nullptr;
     float shootDelay = 0;

@@ -16,13 +16,18 @@
 
 namespace {
 constexpr const char* kStepNames[] = {
-    "None",           "FirstLaunch",     "Welcome",           "TapShoot",     "SwipeMove",          "FirstGameStart",
-    "FirstGameDone",  "CarUpgrade",      "CarButtonTapped",   "DroneUnlock",  "RightSlotUnlock",    "MainWeaponUpgrade",
-    "MainScreen_2",   "Play_Button_Tapped", "Game_2_Start",   "Game_2_Done",
+    "None",          "FirstLaunch",        "Welcome",
+    "TapShoot",      "SwipeMove",          "FirstGameStart",
+    "FirstGameDone", "CarUpgrade",         "CarButtonTapped",
+    "DroneUnlock",   "RightSlotUnlock",    "MainWeaponUpgrade",
+    "MainScreen_2",  "Play_Button_Tapped", "Game_2_Start",
+    "Game_2_Done",
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(std::size(kStepNames));
 
-LocalStorage& Store() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
+LocalStorage& Store() {
+    return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME);
+}
 }  // namespace
 
 const char* ToString(OnboardStep step) {
@@ -36,7 +41,8 @@ std::optional<OnboardStep> OnboardStepFromString(const std::string& text) {
     int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec == std::errc() && ptr == end && value >= 0 && value < kStepCount) return static_cast<OnboardStep>(value);
+    if (ec == std::errc() && ptr == end && value >= 0 && value < kStepCount)
+        return static_cast<OnboardStep>(value);
     return std::nullopt;
 }
 
@@ -53,7 +59,9 @@ void OnboardingManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-bool OnboardingManager::IsRunning() const { return _isRunning || !PlayerData::unclaimedRewards().empty(); }
+bool OnboardingManager::IsRunning() const {
+    return _isRunning || !PlayerData::unclaimedRewards().empty();
+}
 
 bool OnboardingManager::isFirstTime() {
     LocalStorage& store = Store();
@@ -64,7 +72,9 @@ bool OnboardingManager::isFirstTime() {
     return store.GetBool(LocalStoreKey::isFirstTime);
 }
 
-void OnboardingManager::SetIsFirstTime(bool value) { Store().SetBool(LocalStoreKey::isFirstTime, value); }
+void OnboardingManager::SetIsFirstTime(bool value) {
+    Store().SetBool(LocalStoreKey::isFirstTime, value);
+}
 
 OnboardStep OnboardingManager::GetLastStep() {
     const std::string text = Store().GetStringOrDefault(LocalStoreKey::OnboardStep);

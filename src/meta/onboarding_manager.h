@@ -35,7 +35,7 @@ const char* ToString(OnboardStep step);
 std::optional<OnboardStep> OnboardStepFromString(const std::string& text);
 
 class OnboardingManager : public engine::Behaviour {
-public:
+  public:
     static OnboardingManager* Instance() { return instance_; }
     void Awake() override;
     void OnDestroy() override;
@@ -69,7 +69,7 @@ public:
 
     OnboardStep CurrentStep = OnboardStep::None;
 
-private:
+  private:
     OnboardingScript* Overlay();  // the overlay of the loaded scene, found again after a scene change
     void ShowStep(OnboardStep step);
 

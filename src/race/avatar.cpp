@@ -35,7 +35,9 @@ using engine::Vector2;
 using PowerUps = GameConstants::PowerUps;
 
 namespace {
-float At(const std::vector<float>& a, size_t i) { return i < a.size() ? a[i] : 0.0f; }
+float At(const std::vector<float>& a, size_t i) {
+    return i < a.size() ? a[i] : 0.0f;
+}
 
 void SetActive(engine::Component* c, bool on) {
     if (c) c->gameObject()->SetActive(on);
@@ -108,7 +110,8 @@ void Avatar::Init(std::shared_ptr<VehicleConfig> v, std::shared_ptr<MainWeaponLe
     powerUps.clear();
     powerupsToRemove.clear();
 
-    SetColliderSize(boxCollider, static_cast<float>(v->collisionWidth), static_cast<float>(v->collisionHeight));
+    SetColliderSize(boxCollider, static_cast<float>(v->collisionWidth),
+                    static_cast<float>(v->collisionHeight));
     explosion = v->explosion;
 
     if (s) {
@@ -189,16 +192,17 @@ void Avatar::LoadDrones() {
 }
 
 void Avatar::LoadLeftDrone() {
-    leftDrone = LoadDrone(PlayerData::CurrentLeftDrone(), leftDroneParent, Entities::Drone::MOUNT_POINT_LEFT, leftDrone);
+    leftDrone = LoadDrone(PlayerData::CurrentLeftDrone(), leftDroneParent, Entities::Drone::MOUNT_POINT_LEFT,
+                          leftDrone);
 }
 
 void Avatar::LoadRightDrone() {
-    rightDrone =
-        LoadDrone(PlayerData::CurrentRightDrone(), rightDroneParent, Entities::Drone::MOUNT_POINT_RIGHT, rightDrone);
+    rightDrone = LoadDrone(PlayerData::CurrentRightDrone(), rightDroneParent,
+                           Entities::Drone::MOUNT_POINT_RIGHT, rightDrone);
 }
 
-Entities::Drone* Avatar::LoadDrone(DataSchema::DroneData* data, engine::GameObject* mount, const char* mountName,
-                                   Entities::Drone* previous) {
+Entities::Drone* Avatar::LoadDrone(DataSchema::DroneData* data, engine::GameObject* mount,
+                                   const char* mountName, Entities::Drone* previous) {
     if (!data || !data->Config || !mount) return previous;
     // A second load on the same mount replaces the drone instead of stacking another.
     if (previous && previous->IsAlive()) engine::DestroyImmediate(previous->gameObject());
@@ -216,7 +220,8 @@ Entities::Drone* Avatar::LoadDrone(DataSchema::DroneData* data, engine::GameObje
     }
     go->transform().localPosition = engine::Vector3::zero();
     go->transform().localScale = engine::Vector3::one();
-    drone->Init(data->BaseData(), mountName, 1, this, data->AbilityData(), data->StatsData(), data->TextureData());
+    drone->Init(data->BaseData(), mountName, 1, this, data->AbilityData(), data->StatsData(),
+                data->TextureData());
     return drone;
 }
 
@@ -247,7 +252,8 @@ void Avatar::OnUpdate(float dt, const Zelvana::ZVInput* runInput) {
                 onboarding->Check();
             }
         }
-        if (ContainsPowerup(PowerUps::DoublePowerup) && audio) audio->PlayLoop("DoubleGunLoop", PowerUps::DoublePowerup);
+        if (ContainsPowerup(PowerUps::DoublePowerup) && audio)
+            audio->PlayLoop("DoubleGunLoop", PowerUps::DoublePowerup);
         if (mainWeapon) mainWeapon->OnUpdate(t, false);
         if (sideWeapon) sideWeapon->OnUpdate(t, 0);
     } else if (ContainsPowerup(PowerUps::DoublePowerup) && audio) {
@@ -306,7 +312,8 @@ void Avatar::UpdateSteering(const Zelvana::ZVInput& run) {
 }
 
 void Avatar::UpdateLoc() {
-    const float x = input.myAnchorPos.x + (input.inSmoothPos.x - input.inAnchorPos.x) * controlMoveK + collideMove.x;
+    const float x =
+        input.myAnchorPos.x + (input.inSmoothPos.x - input.inAnchorPos.x) * controlMoveK + collideMove.x;
     const float y = input.myAnchorPos.y + touchDeltaY + collideMove.y;
     SetLocAndTransform(x, y);
     if (TutorialStepRunning()) {
@@ -315,7 +322,8 @@ void Avatar::UpdateLoc() {
         OnboardingManager* onboarding = OnboardingManager::Instance();
         if (moveLeft && moveRight && onboarding->CurrentStepRunning() == OnboardStep::SwipeMove) {
             onboarding->Hide(OnboardStep::SwipeMove);
-            if (AnalyticsEvents* analytics = AnalyticsEvents::Instance()) analytics->LogFTUEvent(5, "game_1_start");
+            if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+                analytics->LogFTUEvent(5, "game_1_start");
             if (InGameUIController* hud = InGameUIController::Instance()) hud->ShowPauseButton();
         }
     }
@@ -406,13 +414,21 @@ float Avatar::GetScoreK() const {
     return ContainsPowerup(PowerUps::DoubleScorePowerup) ? k * 2 : k;
 }
 
-bool Avatar::IsSpeedBurstOn() const { return ContainsPowerup(PowerUps::DashPowerup); }
+bool Avatar::IsSpeedBurstOn() const {
+    return ContainsPowerup(PowerUps::DashPowerup);
+}
 
-void Avatar::OnPickUp(const PickupConfig&) { Utils::Log("[Avatar] pickup effects are not built yet"); }
+void Avatar::OnPickUp(const PickupConfig&) {
+    Utils::Log("[Avatar] pickup effects are not built yet");
+}
 
 // ---------------------------------------------------------------------------------------------
 // hub handlers
 
-void Avatar::OnGameStarted() { ToggleCollider(true); }
+void Avatar::OnGameStarted() {
+    ToggleCollider(true);
+}
 
-void Avatar::OnRevive(ReviveMethod, int32_t) { Utils::Log("[Avatar] revive is not built yet"); }
+void Avatar::OnRevive(ReviveMethod, int32_t) {
+    Utils::Log("[Avatar] revive is not built yet");
+}

@@ -46,7 +46,7 @@ class DroneData;
 }  // namespace DataSchema
 
 class Avatar : public Entities::Entity {
-public:
+  public:
     // ---- tuning (template values may replace these defaults)
     engine::Vector2 AVATAR_MOVE_K{1, 2};  // steering gain range, blended by the touch sensitivity
     engine::Vector2 AVATAR_COLLISION_IMPULSE_K{1, 1};
@@ -61,7 +61,7 @@ public:
     static constexpr float AVATAR_MIN_TIME_BETWEEN_COLLIDE = 0.05f;
     static constexpr float AVATAR_TOUCH_DELTA_Y = 60;  // extra lift while the finger is in the valid area
     static constexpr float kRestLift = 128;            // lift with the finger up or outside the valid area
-    static constexpr float kTutorialTurnX = 85;         // how far out the steering tutorial wants the vehicle
+    static constexpr float kTutorialTurnX = 85;        // how far out the steering tutorial wants the vehicle
 
     // ---- template data
     engine::BoxCollider* boxCollider = nullptr;
@@ -86,18 +86,18 @@ public:
     Entities::Drone* rightDrone = nullptr;
     std::map<std::string, Entities::Powerup*> powerUps;  // by type; an ended one leaves an empty value
     std::vector<std::string> powerupsToRemove;
-    ExplosionConfig explosion;  // shown when the vehicle dies
-    float timeK = 1;            // time scale of its own step: 0 after death
-    float controlMoveK = 0;     // steering gain of this frame
-    float touchDeltaY = 0;      // lift above targetY
-    float prevX = 0;            // local x at the previous step
-    float speedBurst = 0;       // extra forward speed of a dash
+    ExplosionConfig explosion;         // shown when the vehicle dies
+    float timeK = 1;                   // time scale of its own step: 0 after death
+    float controlMoveK = 0;            // steering gain of this frame
+    float touchDeltaY = 0;             // lift above targetY
+    float prevX = 0;                   // local x at the previous step
+    float speedBurst = 0;              // extra forward speed of a dash
     engine::Vector2 collisionImpulse;  // collision push on the speed
     engine::Vector2 collideMove;       // collision displacement of the position
     float timeSinceCollide = 0;
-    float hitSlowTimer = 100000;    // seconds since the last hit that costs steering
-    float timeSinceDamage = 1000;   // seconds since it last took positive damage
-    bool forceResetMove = false;    // the steering anchors are taken anew at the next step
+    float hitSlowTimer = 100000;               // seconds since the last hit that costs steering
+    float timeSinceDamage = 1000;              // seconds since it last took positive damage
+    bool forceResetMove = false;               // the steering anchors are taken anew at the next step
     bool moveLeft = false, moveRight = false;  // the steering tutorial saw it far left / far right
 
     // ---- lifecycle
@@ -109,7 +109,7 @@ public:
               std::shared_ptr<VehiclePaintConfig> p, std::shared_ptr<VehicleArmorConfig> a,
               std::shared_ptr<VehicleSideWeaponConfig> s, std::shared_ptr<TurretConfig> turretConfig,
               bool displayDrones, bool desaturate);
-    void InitWithCurrentVehicle();                   // without drones (the main menu's preview)
+    void InitWithCurrentVehicle();                      // without drones (the main menu's preview)
     void InitWithRewardVehicle(const std::string& id);  // only for an owned vehicle
     void LoadDrones();
     void LoadLeftDrone();
@@ -137,7 +137,7 @@ public:
     void OnGameStarted();
     void OnRevive(ReviveMethod method, int32_t cost);
 
-private:
+  private:
     void InitFrom(const DataSchema::VehicleData& v, bool displayDrones, bool desaturate);
     Entities::Turret* MakeTurret(const std::shared_ptr<TurretConfig>& turretConfig);
     Entities::Drone* LoadDrone(DataSchema::DroneData* data, engine::GameObject* mount, const char* mountName,

@@ -13,14 +13,14 @@ class UITexture;
 }
 
 class BackgroundManager : public Entities::Entity {
-public:
+  public:
     static BackgroundManager* Instance() { return instance_; }
 
-    static constexpr float WRAP_BELOW_Y = -2870;  // a holder under this line moves up
+    static constexpr float WRAP_BELOW_Y = -2870;   // a holder under this line moves up
     static constexpr float HOLDER_SPACING = 2880;  // to this far above the other holder
 
     // scene data
-    std::vector<Entities::Entity*> TextureParents;  // the two tile holders
+    std::vector<Entities::Entity*> TextureParents;   // the two tile holders
     std::vector<engine::UITexture*> actualTextures;  // the road tiles, in order
 
     std::shared_ptr<BackgroundTemplateConfig> config;
@@ -39,7 +39,7 @@ public:
     // The road's width in road units: the width of the first tile of the first holder.
     int Width() const { return width_; }
 
-private:
+  private:
     static inline BackgroundManager* instance_ = nullptr;
     int width_ = 0;
 };

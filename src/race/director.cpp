@@ -32,4 +32,6 @@ void GameDirector::OnUpdate(float /*dt*/) {
     if (!gameSpawner) return;  // the run has not started
 }
 
-void GameDirector::OnAvatarRevive(ReviveMethod, int32_t) { reviveSlowGameSpeedK = REVIVE_SLOW_GAMESPEED_K; }
+void GameDirector::OnAvatarRevive(ReviveMethod, int32_t) {
+    reviveSlowGameSpeedK = REVIVE_SLOW_GAMESPEED_K;
+}

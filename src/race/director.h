@@ -13,7 +13,7 @@
 class GameSpawner;
 
 class GameDirector : public engine::Behaviour {
-public:
+  public:
     static GameDirector* Instance() { return instance_; }
 
     static constexpr float REVIVE_SLOW_GAMESPEED_K = 0.75f;
@@ -38,6 +38,6 @@ public:
     void OnAvatarRevive(ReviveMethod method, int32_t cost);
     void OnGameInitalized() {}
 
-private:
+  private:
     static inline GameDirector* instance_ = nullptr;
 };

@@ -26,7 +26,9 @@
 #include "race/game.h"
 #include "race/spawner.h"
 
-void EntityManager::Awake() { instance_ = this; }
+void EntityManager::Awake() {
+    instance_ = this;
+}
 
 void EntityManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
@@ -86,8 +88,8 @@ T* EntityManager::Take(const engine::Template* tpl, bool resetScale) {
     return t;
 }
 
-Entities::Vehicle* EntityManager::SpawnVehicle(std::shared_ptr<EnemyConfig> config, float x, float y, int a, int type,
-                                               int lane) {
+Entities::Vehicle* EntityManager::SpawnVehicle(std::shared_ptr<EnemyConfig> config, float x, float y, int a,
+                                               int type, int lane) {
     auto* v = Take<Entities::Vehicle>(vehicleTemplate, false);
     if (!v) return nullptr;
     v->Init(std::move(config), x, y, type, lane, a);
@@ -96,14 +98,17 @@ Entities::Vehicle* EntityManager::SpawnVehicle(std::shared_ptr<EnemyConfig> conf
     if (lane >= 0 && lanes)
         if (Entities::Lane* l = lanes->GetLane(lane)) l->vehicles.push_back(v);
     Game* game = Game::Instance();
-    if (game && type >= 0 && type < Game::kVehicleTypes) ++game->vehicleSpawnedType[static_cast<size_t>(type)];
+    if (game && type >= 0 && type < Game::kVehicleTypes)
+        ++game->vehicleSpawnedType[static_cast<size_t>(type)];
     if (lanes && lane >= 0 && lane <= 4)
         if (Entities::Lane* l = lanes->GetLane(lane)) l->delay = 0;
-    if (game && type >= 0 && type < Game::kVehicleTypes) game->vehicleSpawnedTime[static_cast<size_t>(type)] = 0;
+    if (game && type >= 0 && type < Game::kVehicleTypes)
+        game->vehicleSpawnedTime[static_cast<size_t>(type)] = 0;
     return v;
 }
 
-Entities::Hazard* EntityManager::SpawnHazard(const std::string& id, float x, float y, engine::GameObject* target) {
+Entities::Hazard* EntityManager::SpawnHazard(const std::string& id, float x, float y,
+                                             engine::GameObject* target) {
     DataManager* dm = DataManager::Instance();
     if (!dm) return nullptr;
     auto* h = Take<Entities::Hazard>(hazardTemplate, true);
@@ -127,7 +132,8 @@ Entities::Barricade* EntityManager::SpawnBarricade(const std::string& id, float 
     return b;
 }
 
-Entities::Projectile* EntityManager::SpawnProjectile(const ProjectileConfig& config, float x, float y, float a) {
+Entities::Projectile* EntityManager::SpawnProjectile(const ProjectileConfig& config, float x, float y,
+                                                     float a) {
     auto* p = Take<Entities::Projectile>(projectileTemplate, true);
     if (!p) return nullptr;
     p->Init(config, x, y, a, false);
@@ -153,8 +159,8 @@ Entities::Rocket* EntityManager::SpawnRocket(const ProjectileConfig& config, flo
     return r;
 }
 
-Entities::Rocket* EntityManager::SpawnRocketWithLocalPosition(const ProjectileConfig& config, float x, float y,
-                                                              float a, Entities::Entity* tgt) {
+Entities::Rocket* EntityManager::SpawnRocketWithLocalPosition(const ProjectileConfig& config, float x,
+                                                              float y, float a, Entities::Entity* tgt) {
     auto* r = Take<Entities::Rocket>(rocketTemplate, true);
     if (!r) return nullptr;
     r->Init(config, x, y, a, true, tgt);
@@ -162,7 +168,8 @@ Entities::Rocket* EntityManager::SpawnRocketWithLocalPosition(const ProjectileCo
     return r;
 }
 
-Entities::Explosion* EntityManager::SpawnExplosion(const ExplosionConfig& config, float x, float y, bool flipHoriz) {
+Entities::Explosion* EntityManager::SpawnExplosion(const ExplosionConfig& config, float x, float y,
+                                                   bool flipHoriz) {
     auto* e = Take<Entities::Explosion>(explosionTemplate, true);
     if (!e) return nullptr;
     e->Init(config, x, y, flipHoriz);
@@ -170,8 +177,8 @@ Entities::Explosion* EntityManager::SpawnExplosion(const ExplosionConfig& config
     return e;
 }
 
-Entities::Pickup* EntityManager::SpawnPickup(std::shared_ptr<PickupConfig> config, float x, float y, int i, int count,
-                                             const std::vector<float>* speedK) {
+Entities::Pickup* EntityManager::SpawnPickup(std::shared_ptr<PickupConfig> config, float x, float y, int i,
+                                             int count, const std::vector<float>* speedK) {
     // A score pickup drops as the next multiplier above the one the vehicle holds.
     if (config && config->type == GameConstants::PowerUps::ScorePowerup && avatar && DataManager::Instance())
         config = DataManager::Instance()->GetScorePowerup(avatar->GetCurrentPickupK());
@@ -220,7 +227,8 @@ Entities::Flyout* EntityManager::SpawnFlyoutScore(const ScoreFlyoutConfig& confi
     return f;
 }
 
-int EntityManager::GetBarricadeDataIndexForBackground(const std::string& currentConfig, const BarricadeConfig& config) {
+int EntityManager::GetBarricadeDataIndexForBackground(const std::string& currentConfig,
+                                                      const BarricadeConfig& config) {
     for (size_t i = 0; i < config.data.size(); ++i)
         if (config.data[i].type == currentConfig) return static_cast<int>(i);
     return 0;

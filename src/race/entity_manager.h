@@ -41,7 +41,7 @@ class Vehicle;
 }  // namespace Entities
 
 class EntityManager : public engine::Behaviour {
-public:
+  public:
     static EntityManager* Instance() { return instance_; }
 
     // Idle instances each run keeps ready, by kind.
@@ -86,12 +86,15 @@ public:
     Avatar* GetAvatar();
 
     // ---- spawning (pooled, under the entity parent with scale 1; none without the kind's template)
-    Entities::Vehicle* SpawnVehicle(std::shared_ptr<EnemyConfig> config, float x, float y, int a, int type, int lane);
+    Entities::Vehicle* SpawnVehicle(std::shared_ptr<EnemyConfig> config, float x, float y, int a, int type,
+                                    int lane);
     Entities::Hazard* SpawnHazard(const std::string& id, float x, float y, engine::GameObject* target);
     Entities::Barricade* SpawnBarricade(const std::string& id, float x, float y, int lane);
     Entities::Projectile* SpawnProjectile(const ProjectileConfig& config, float x, float y, float a);
-    Entities::Projectile* SpawnProjectileWithLocalPosition(const ProjectileConfig& config, float x, float y, float a);
-    Entities::Rocket* SpawnRocket(const ProjectileConfig& config, float x, float y, float a, Entities::Entity* tgt);
+    Entities::Projectile* SpawnProjectileWithLocalPosition(const ProjectileConfig& config, float x, float y,
+                                                           float a);
+    Entities::Rocket* SpawnRocket(const ProjectileConfig& config, float x, float y, float a,
+                                  Entities::Entity* tgt);
     Entities::Rocket* SpawnRocketWithLocalPosition(const ProjectileConfig& config, float x, float y, float a,
                                                    Entities::Entity* tgt);
     Entities::Explosion* SpawnExplosion(const ExplosionConfig& config, float x, float y, bool flipHoriz);
@@ -100,16 +103,19 @@ public:
     Entities::PowerupDash* DashPowerUp(const TplPowerup& p, float x, float y, Avatar* a);
     Entities::PowerupMagnet* MagnetPowerup(const TplPowerup& p, float x, float y, Avatar* a);
     Entities::Powerup* Powerup(const TplPowerup& p, float x, float y, Avatar* a);
-    Entities::HitMarker* SpawnHitMarker(const HitMarkerConfig& c, float x, float y, engine::GameObject* parent);
-    Entities::Flyout* SpawnFlyoutScore(const ScoreFlyoutConfig& config, float x, float y, const std::string& text);
+    Entities::HitMarker* SpawnHitMarker(const HitMarkerConfig& c, float x, float y,
+                                        engine::GameObject* parent);
+    Entities::Flyout* SpawnFlyoutScore(const ScoreFlyoutConfig& config, float x, float y,
+                                       const std::string& text);
 
-    static int GetBarricadeDataIndexForBackground(const std::string& currentConfig, const BarricadeConfig& config);
+    static int GetBarricadeDataIndexForBackground(const std::string& currentConfig,
+                                                  const BarricadeConfig& config);
 
     // ---- conversions (vectors from the scene origin: the entity parent sits there)
     engine::Vector3 ConvertFromWorldToEntity(engine::Vector3 worldPos) const;
     engine::Vector2 ConvertFromEntityToWorldPos(engine::Vector2 localPos) const;
 
-private:
+  private:
     // Takes an instance of the template, parented under the entity parent; none without a template.
     template <class T>
     T* Take(const engine::Template* tpl, bool resetScale);

@@ -55,14 +55,20 @@ void StepBackward(std::vector<T*>& list, float dt, float avatarSpeedY, After aft
     }
 }
 
-float LocalY(const engine::GameObject* anchor) { return anchor ? anchor->transform().localPosition.y : 0.0f; }
-float LocalX(const engine::GameObject* anchor) { return anchor ? anchor->transform().localPosition.x : 0.0f; }
+float LocalY(const engine::GameObject* anchor) {
+    return anchor ? anchor->transform().localPosition.y : 0.0f;
+}
+float LocalX(const engine::GameObject* anchor) {
+    return anchor ? anchor->transform().localPosition.x : 0.0f;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // lifecycle
 
-void Game::Awake() { _instance = this; }
+void Game::Awake() {
+    _instance = this;
+}
 
 void Game::OnEnable() {
     ZVActionManager::Game::GameInitialized.Add(this, &Game::OnGameInitialized);
@@ -162,8 +168,8 @@ void Game::OnStarted() {
 
     // A negative counter is parked by its owner and stays as it is.
     using Misc = Vireo::MiscellaneousSchema;
-    const char* counters[] = {Misc::MissionGames, Misc::DailyGames,  Misc::AchievementGames,
-                              Misc::BossGames,    Misc::TotalRaces,  Misc::RacesSinceLevelUp};
+    const char* counters[] = {Misc::MissionGames, Misc::DailyGames, Misc::AchievementGames,
+                              Misc::BossGames,    Misc::TotalRaces, Misc::RacesSinceLevelUp};
     for (size_t i = 0; i < std::size(counters); ++i) {
         const int32_t v = PlayerData::GetSavedIntValue(counters[i]);
         PlayerData::SaveData(counters[i], v >= 0 ? v + 1 : v, i + 1 == std::size(counters));
@@ -208,7 +214,8 @@ void Game::Update() {
         UpdateProjectiles(dt);
         UpdateLaneTimers(dt);
         StepBackward(em->vehicles, dt, avatarSpeedY, [this](const Entities::Vehicle& v) {
-            if (v.type >= 0 && v.type < kVehicleTypes) vehicleSpawnedTime[static_cast<size_t>(v.type)] = duration;
+            if (v.type >= 0 && v.type < kVehicleTypes)
+                vehicleSpawnedTime[static_cast<size_t>(v.type)] = duration;
         });
         StepBackward(em->barricades, dt, avatarSpeedY, [](const Entities::Barricade&) {});
         StepForward(em->flyOuts, dt, avatarSpeedY);
@@ -270,7 +277,9 @@ void Game::UpdateLaneTimers(float dt) {
 // ---------------------------------------------------------------------------------------------
 // queries
 
-float Game::gameSpeed() const { return director ? director->gameSpeedK : gameSpeedK; }
+float Game::gameSpeed() const {
+    return director ? director->gameSpeedK : gameSpeedK;
+}
 
 float Game::GetAvatarLocY() const {
     return LocalY(bottomAnchor) + (avatar ? avatar->transform().localPosition.y : 0.0f);
@@ -377,11 +386,21 @@ engine::Vector3 Game::ScreenToScene(engine::Vector2 screen) const {
     return cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : engine::Vector3(screen);
 }
 
-void Game::StartHold(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), false, true); }
-void Game::EndHold(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), true, false); }
-void Game::StartDrag(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), false, true); }
-void Game::KeepDrag(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), false, true); }
-void Game::EndDrag(const Zelvana::TCKTouchData& data) { UpdateInput(ScreenToScene(data.pos), true, false); }
+void Game::StartHold(const Zelvana::TCKTouchData& data) {
+    UpdateInput(ScreenToScene(data.pos), false, true);
+}
+void Game::EndHold(const Zelvana::TCKTouchData& data) {
+    UpdateInput(ScreenToScene(data.pos), true, false);
+}
+void Game::StartDrag(const Zelvana::TCKTouchData& data) {
+    UpdateInput(ScreenToScene(data.pos), false, true);
+}
+void Game::KeepDrag(const Zelvana::TCKTouchData& data) {
+    UpdateInput(ScreenToScene(data.pos), false, true);
+}
+void Game::EndDrag(const Zelvana::TCKTouchData& data) {
+    UpdateInput(ScreenToScene(data.pos), true, false);
+}
 
 void Game::UpdateInput(engine::Vector3 point, bool wasTouchReleased, bool wasTouchPressed) {
     if (!Input) return;
@@ -409,8 +428,8 @@ void Game::LogGameStartEvent() {
     const std::string level = std::to_string(PlayerData::CurrentPlayerLevel());
     OnboardingManager* onboarding = OnboardingManager::Instance();
     const bool firstTime = onboarding ? onboarding->isFirstTime() : false;
-    GameAnalyticsEventTracker::LogRoundStarted(AnalyticsEvents::APP_NAME, level, "vs_bot", "new", 1, 0, 0, firstTime,
-                                               0, 0, 0, "", level, "");
+    GameAnalyticsEventTracker::LogRoundStarted(AnalyticsEvents::APP_NAME, level, "vs_bot", "new", 1, 0, 0,
+                                               firstTime, 0, 0, 0, "", level, "");
     AnalyticsEvents* analytics = AnalyticsEvents::Instance();
     if (!analytics) return;
     AnalyticsEvents::ui_type = AnalyticsEvents::UIType::Screen;

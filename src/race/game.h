@@ -46,7 +46,7 @@ class TCKTouchData;
 }
 
 class Game : public engine::Behaviour {
-public:
+  public:
     static Game* Instance() { return _instance; }
 
     // ---- screen edges on the road, from the anchors at set-up
@@ -73,8 +73,8 @@ public:
     // ---- run state
     DataManager* dataManager = nullptr;
     std::string backgroundType;
-    float duration = 0;       // run time; counts while the duration counter is on and the avatar lives
-    int64_t distance = 0;     // road units driven, whole units per frame
+    float duration = 0;         // run time; counts while the duration counter is on and the avatar lives
+    int64_t distance = 0;       // road units driven, whole units per frame
     int64_t distanceScore = 0;  // the run's distance score, a whole number
     float distanceScoreK = 0.1f;
     bool durationCounterEnabled = false;
@@ -83,15 +83,15 @@ public:
     float scoreK = 0, secretScoreK = 0;  // the avatar's, copied every frame
     int32_t currency = 0;                // gold collected in the run
     float playerDamageK = 1;
-    float gameSpeedK = 1;   // factor of lane timers, spawning and road speeds
+    float gameSpeedK = 1;    // factor of lane timers, spawning and road speeds
     float avatarSpeedY = 0;  // the avatar's road speed this frame; 0 while paused
-    std::array<float, kVehicleTypes> vehicleSpawnedTime{};  // per type: run time a car was last on the road
+    std::array<float, kVehicleTypes> vehicleSpawnedTime{};    // per type: run time a car was last on the road
     std::array<int32_t, kVehicleTypes> vehicleSpawnedType{};  // per type: live cars
     std::array<bool, kPickupSlots> pickupEnabled{};
-    std::map<std::string, float> pickupSpawnTime;  // per pickup type: run time of its last spawn
+    std::map<std::string, float> pickupSpawnTime;           // per pickup type: run time of its last spawn
     std::vector<std::shared_ptr<PickupConfig>> tplPickups;  // entry i is pickup index i + 1
-    std::optional<Zelvana::ZVInput> Input;  // the touch record; none until the run starts
-    float timeFactor = 1;                   // run frame time = engine frame time x this
+    std::optional<Zelvana::ZVInput> Input;                  // the touch record; none until the run starts
+    float timeFactor = 1;                                   // run frame time = engine frame time x this
     bool started = false;
     bool gameOver = false;  // the avatar died at least once in this run
 
@@ -118,7 +118,7 @@ public:
     void UpdateCurrency(int32_t value) { currency += value; }
     float GetAvatarLocY() const;  // bottom anchor's local y + the avatar's local y
     float GetLaneLocX(int index) const;
-    float GetLaneLocY(int index) const;  // scene y of the lane's node
+    float GetLaneLocY(int index) const;   // scene y of the lane's node
     int GetClosestLaneTo(float x) const;  // the lower index on a tie
     void OnPause() {}
     void OnResume() {}
@@ -145,11 +145,12 @@ public:
 
     // ---- road steps the frame calls
     void UpdateProjectiles(float dt);  // shots and, once built, their hits
-    void UpdatePickupMagLoc(Entities::Pickup* pickup, float x, float y, float radius, const std::string& mount);
+    void UpdatePickupMagLoc(Entities::Pickup* pickup, float x, float y, float radius,
+                            const std::string& mount);
 
     static void ResetForTests();
 
-private:
+  private:
     void UpdatePickups(float dt);
     void UpdateLaneTimers(float dt);
     void LogGameStartEvent();

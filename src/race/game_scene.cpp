@@ -46,8 +46,18 @@ using engine::GameObject;
 using engine::UITexture;
 
 // Drawing order of the road, back to front.
-enum Depth { kRoadDepth = 0, kShadowDepth = 1, kPickupDepth = 2, kCarDepth = 3, kSideWeaponDepth = 4,
-             kPaintDepth = 5, kArmorDepth = 6, kTurretDepth = 7, kShotDepth = 8, kEffectDepth = 9 };
+enum Depth {
+    kRoadDepth = 0,
+    kShadowDepth = 1,
+    kPickupDepth = 2,
+    kCarDepth = 3,
+    kSideWeaponDepth = 4,
+    kPaintDepth = 5,
+    kArmorDepth = 6,
+    kTurretDepth = 7,
+    kShotDepth = 8,
+    kEffectDepth = 9
+};
 
 constexpr float kTileHeight = BackgroundManager::HOLDER_SPACING / 3;  // three tiles per holder
 constexpr float kDroneMountX = 64;
@@ -69,7 +79,9 @@ UITexture* TextureChild(GameObject* parent, const std::string& name, int depth) 
     return Texture(Child(parent, name), depth);
 }
 
-engine::BoxCollider* Box(GameObject* go) { return go->AddComponent<engine::BoxCollider>(); }
+engine::BoxCollider* Box(GameObject* go) {
+    return go->AddComponent<engine::BoxCollider>();
+}
 
 template <class T>
 T* Pooled(GameObject& root) {
@@ -154,7 +166,9 @@ void BuildHazard(GameObject& root) {
     Pooled<Entities::Hazard>(root);
 }
 
-void BuildBarricade(GameObject& root) { Pooled<Entities::Barricade>(root); }
+void BuildBarricade(GameObject& root) {
+    Pooled<Entities::Barricade>(root);
+}
 
 // ---- the scene
 
@@ -183,7 +197,8 @@ BackgroundManager* BuildBackground(GameObject* entityParent) {
     GameObject* go = Child(entityParent, "Background");
     auto* bg = go->AddComponent<BackgroundManager>();
     for (int h = 0; h < 2; ++h) {
-        GameObject* holder = Child(go, "Road" + std::to_string(h), {0, h * BackgroundManager::HOLDER_SPACING, 0});
+        GameObject* holder =
+            Child(go, "Road" + std::to_string(h), {0, h * BackgroundManager::HOLDER_SPACING, 0});
         bg->TextureParents.push_back(holder->AddComponent<Entities::Entity>());
         for (int t = 0; t < 3; ++t) {
             GameObject* tile = Child(holder, "Tile" + std::to_string(t), {0, (t - 1) * kTileHeight, 0});
@@ -231,7 +246,7 @@ void BuildInterface(Avatar*) {
     onboarding->OnboardingPanel->SetAlpha(0);
     GameObject* message = Child(onboardingObject, "Message", {0, 200, 0});
     onboarding->Message = message->AddComponent<engine::Label>();
-    onboarding->Message->fontSize = 32;
+    onboarding->Message->fontSize = 24;
     onboarding->Message->depth = 1;
     onboarding->swipArrows = Child(onboardingObject, "SwipeArrows");
     Child(onboarding->swipArrows, "Label", {0, -100, 0})->AddComponent<engine::Label>()->SetText("<<   >>");

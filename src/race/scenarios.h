@@ -3,7 +3,7 @@
 #pragma once
 
 class BaseScenario {
-public:
+  public:
     virtual ~BaseScenario() = default;
     virtual void OnUpdate(float dt) = 0;
     virtual bool isDone() const = 0;

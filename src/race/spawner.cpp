@@ -4,9 +4,13 @@
 #include "entities/lane.h"
 #include "race/background.h"
 
-void GameSpawner::Awake() { instance_ = this; }
+void GameSpawner::Awake() {
+    instance_ = this;
+}
 
-void GameSpawner::OnEnable() { ResetSpawner(); }
+void GameSpawner::OnEnable() {
+    ResetSpawner();
+}
 
 void GameSpawner::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
@@ -32,7 +36,9 @@ void GameSpawner::OnUpdate(float dt) {
         if (t > 0) t -= dt;
 }
 
-void LaneManager::Awake() { instance_ = this; }
+void LaneManager::Awake() {
+    instance_ = this;
+}
 
 void LaneManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;

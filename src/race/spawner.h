@@ -17,7 +17,7 @@ class Lane;
 }
 
 class GameSpawner : public engine::Behaviour {
-public:
+  public:
     static GameSpawner* Instance() { return instance_; }
     static constexpr int kLanes = 5;
 
@@ -53,12 +53,12 @@ public:
     // The spawner's step with the run's frame time (its age runs on the engine's).
     void OnUpdate(float dt);
 
-private:
+  private:
     static inline GameSpawner* instance_ = nullptr;
 };
 
 class LaneManager : public engine::Behaviour {
-public:
+  public:
     static LaneManager* Instance() { return instance_; }
 
     std::array<Entities::Lane*, GameSpawner::kLanes> lanes{};  // the lane nodes of the scene, left to right
@@ -71,6 +71,6 @@ public:
     void Init();
     Entities::Lane* GetLane(int index) const;  // none outside 0 to 4
 
-private:
+  private:
     static inline LaneManager* instance_ = nullptr;
 };

@@ -5,9 +5,13 @@
 #include "framework/action_manager.h"
 #include "meta/onboarding_manager.h"
 
-void TapToStart::OnEnable() { ZVActionManager::Game::GameInitialized.Add(this, &TapToStart::OnGameInitialized); }
+void TapToStart::OnEnable() {
+    ZVActionManager::Game::GameInitialized.Add(this, &TapToStart::OnGameInitialized);
+}
 
-void TapToStart::OnDisable() { ZVActionManager::Game::GameInitialized.Remove(this, &TapToStart::OnGameInitialized); }
+void TapToStart::OnDisable() {
+    ZVActionManager::Game::GameInitialized.Remove(this, &TapToStart::OnGameInitialized);
+}
 
 void TapToStart::OnGameInitialized() {
     Invoke("CheckAfterFrame", engine::Time::deltaTime(), [this] { CheckAfterFrame(); });

@@ -5,7 +5,7 @@
 #include "engine/behaviour.h"
 
 class TapToStart : public engine::Behaviour {
-public:
+  public:
     bool start = false;  // taps count once the check after set-up has run
 
     void OnEnable() override;
@@ -15,6 +15,6 @@ public:
     void CheckAfterFrame();
     void OnStartTapped();  // bound to the overlay's tap
 
-private:
+  private:
     void StartRun();
 };

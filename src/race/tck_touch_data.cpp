@@ -5,7 +5,9 @@
 namespace Zelvana {
 
 namespace {
-std::string PointText(engine::Vector2 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string PointText(engine::Vector2 p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 }  // namespace
 
 float TCKTouchData::SqrDist() const {

@@ -9,13 +9,13 @@
 namespace Zelvana {
 
 class TCKTouchData {
-public:
+  public:
     enum class Phase { TAP = 0, HOLD = 1 };
 
     static constexpr float SQR_DRAG_DIST = 225.0f;  // more than 15 pixels from the start is a drag
 
-    float HOLD_TIME = 0.2f;       // seconds after which a still touch is held
-    bool stationary = true;       // not yet moved more than the drag distance
+    float HOLD_TIME = 0.2f;  // seconds after which a still touch is held
+    bool stationary = true;  // not yet moved more than the drag distance
     Phase phase = Phase::TAP;
     engine::Vector2 _initialPos;  // screen position where the touch began
     engine::Vector2 pos;          // current screen position

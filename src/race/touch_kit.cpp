@@ -19,7 +19,9 @@ void Raise(Controls::Gesture& gesture, const TCKTouchData& r) {
 }
 }  // namespace
 
-void TCKControlManager::Awake() { instance = this; }
+void TCKControlManager::Awake() {
+    instance = this;
+}
 
 void TCKControlManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -46,7 +48,8 @@ void TCKControlManager::OnUpdate() {
     const float frameTime = engine::Time::deltaTime();
     for (const engine::Touch& t : engine::Input::touches()) {
         if (t.phase == engine::TouchPhase::Began) {
-            if (touches.count(t.fingerId)) ReturnRecord(touches[t.fingerId]);  // a finger the engine restarted
+            if (touches.count(t.fingerId))
+                ReturnRecord(touches[t.fingerId]);  // a finger the engine restarted
             TCKTouchData* r = TakeRecord(t.position);
             r->id = t.fingerId;
             touches[t.fingerId] = r;

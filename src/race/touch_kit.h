@@ -14,7 +14,7 @@
 namespace Zelvana {
 
 class TCKControlManager : public engine::Behaviour {
-public:
+  public:
     static inline TCKControlManager* instance = nullptr;
 
     static constexpr int MAX_TOUCHES = 5;  // the hub's gesture arrays serve one to five fingers
@@ -32,7 +32,7 @@ public:
     TCKTouchData* multiData = nullptr;     // the combined record while two or more fingers are down
     TCKTouchData* recentTap = nullptr;     // the last tap, for 0.8 s after its release
 
-private:
+  private:
     TCKTouchData* TakeRecord(engine::Vector2 position);
     void ReturnRecord(TCKTouchData* r);
     void Release(TCKTouchData& r);

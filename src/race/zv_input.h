@@ -7,11 +7,11 @@
 namespace Zelvana {
 
 class ZVInput {
-public:
-    bool isInit = false;     // own record: the vehicle has taken its steering anchors
-    bool down = false;       // run: a one-finger press is active; own: anchored to the current press
-    bool move = false;       // run: cleared at a press, set by every later event of it
-    bool validArea = false;  // own: the finger is down below road y = 0 (fire and lift)
+  public:
+    bool isInit = false;          // own record: the vehicle has taken its steering anchors
+    bool down = false;            // run: a one-finger press is active; own: anchored to the current press
+    bool move = false;            // run: cleared at a press, set by every later event of it
+    bool validArea = false;       // own: the finger is down below road y = 0 (fire and lift)
     engine::Vector2 firstDownPt;  // run: where the press began
     engine::Vector2 lastDownPt;   // run: the finger at the press and at every later event of it
     engine::Vector2 curPt;        // run: the latest event

@@ -3,13 +3,17 @@
 #include "engine/random.h"
 #include "framework/utils.h"
 
-void AudioManager::Awake() { instance_ = this; }
+void AudioManager::Awake() {
+    instance_ = this;
+}
 
 void AudioManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-void AudioManager::PlaySFX(const std::string& id) { Utils::Log("[AudioManager] sfx " + id); }
+void AudioManager::PlaySFX(const std::string& id) {
+    Utils::Log("[AudioManager] sfx " + id);
+}
 
 void AudioManager::PlaySFX(const std::vector<std::string>& ids) {
     if (ids.empty()) return;
@@ -27,4 +31,6 @@ void AudioManager::PlayLoop(const std::vector<std::string>& ids, const std::stri
     PlayLoop(ids[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(ids.size())))], key);
 }
 
-void AudioManager::StopLoop(const std::string& key) { loopingSounds.erase(key); }
+void AudioManager::StopLoop(const std::string& key) {
+    loopingSounds.erase(key);
+}

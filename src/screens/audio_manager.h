@@ -9,7 +9,7 @@
 #include "engine/behaviour.h"
 
 class AudioManager : public engine::Behaviour {
-public:
+  public:
     static AudioManager* Instance() { return instance_; }
 
     void Awake() override;
@@ -24,6 +24,6 @@ public:
 
     std::map<std::string, std::string> loopingSounds;  // loop key -> the sound id it plays
 
-private:
+  private:
     static inline AudioManager* instance_ = nullptr;
 };

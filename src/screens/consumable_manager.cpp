@@ -3,7 +3,9 @@
 #include "engine/game_object.h"
 #include "framework/utils.h"
 
-void ConsumableManager::Awake() { instance_ = this; }
+void ConsumableManager::Awake() {
+    instance_ = this;
+}
 
 void ConsumableManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/behaviour.h"
 
 class ConsumableManager : public engine::Behaviour {
-public:
+  public:
     static ConsumableManager* Instance() { return instance_; }
 
     void Awake() override;
@@ -13,6 +13,6 @@ public:
 
     void Init();  // at run set-up
 
-private:
+  private:
     static inline ConsumableManager* instance_ = nullptr;
 };

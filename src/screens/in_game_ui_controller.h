@@ -11,7 +11,7 @@ class Label;
 }  // namespace engine
 
 class InGameUIController : public engine::Behaviour {
-public:
+  public:
     static InGameUIController* Instance() { return instance_; }
 
     // scene data
@@ -31,6 +31,6 @@ public:
     void ShowPauseButton();
     void OnGameStarted();  // the pause button, unless onboarding runs
 
-private:
+  private:
     static inline InGameUIController* instance_ = nullptr;
 };

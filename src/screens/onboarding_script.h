@@ -16,20 +16,21 @@ class Panel;
 }  // namespace engine
 
 class OnboardingScript : public engine::Behaviour {
-public:
+  public:
     // scene data
     engine::Label* Title = nullptr;
     engine::Label* Message = nullptr;
     engine::Panel* OnboardingPanel = nullptr;  // its alpha shows (1) or hides (0) the overlay
     engine::GameObject* swipArrows = nullptr;
 
-    static constexpr const char* kTapShootText = "[F6C844]HOLD[-] your finger on the screen to [F6C844]shoot![-]";
+    static constexpr const char* kTapShootText =
+        "[F6C844]HOLD[-] your finger on the screen to [F6C844]shoot![-]";
     static constexpr const char* kSwipeMoveText = "Swipe [F6C844]LEFT[-] and [F6C844]RIGHT[-] to drive!";
 
     void ShowStep(OnboardStep step);  // also sets the onboarding's running flag
     void Hide(OnboardStep step);
 
-private:
+  private:
     void SetMessage(const std::string& title, const std::string& message);
     static void HoldRunBack();
 };
