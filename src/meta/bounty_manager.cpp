@@ -1,8 +1,22 @@
 #include "meta/bounty_manager.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "config/data_manager.h"
 #include "framework/action_manager.h"
+#include "meta/kestrel_ranking_manager.h"
+#include "meta/league_manager.h"
+#include "platform/numbers.h"
+#include "profile/player_data.h"
+#include "profile/player_schema.h"
+
+namespace {
+// Truncation toward zero of a single-precision product, as the ranking keys are worked out.
+int64_t TruncF(const float v) {
+    return platform::TruncateToInt64(static_cast<double>(v));
+}
+}  // namespace
 
 void BountyManager::Awake() { _instance = this; }
 
@@ -28,6 +42,82 @@ int32_t BountyManager::StateOf(const std::string& id) const {
     if (!_bountyList) return 0;
     const auto it = _bountyList->find(id);
     return it == _bountyList->end() ? 0 : it->second;
+}
+
+bool BountyManager::IsBountyUnlocked() {
+    const DataManager* data = DataManager::Instance();
+    if (!data || !data->playerLevelConfig) return false;
+    return PlayerData::CurrentPlayerLevel() >= data->playerLevelConfig->BOUNTY_UNLOCK_LEVEL;
+}
+
+std::shared_ptr<DataSchema::BountyStateMap> BountyManager::GetBountySelection() {
+    if (!_bountyList) PickBountSelection();
+    if (_bountyList->empty()) PickBountSelection();
+    if (!IsBountyListValid()) PickBountSelection();
+    return _bountyList;
+}
+
+bool BountyManager::IsBountyListValid() const {
+    const int32_t valid = LeagueManager::IsLeagueUnlocked() ? 5 : 3;
+    return GetBountySelectionSize() == valid;
+}
+
+void BountyManager::InsertBountySelection(std::vector<BountyCandidate>& list, const std::string& entry,
+                                          const int64_t score, const bool isGhost, const std::string& fName) {
+    const auto at =
+        std::find_if(list.begin(), list.end(), [score](const BountyCandidate& c) { return c.key > score; });
+    list.insert(at, BountyCandidate{entry, score, isGhost, fName});
+}
+
+void BountyManager::ForceSortGhost(std::vector<BountyCandidate>& list, int32_t /*ghostIndex*/) {
+    if (LeagueManager::IsLeagueUnlocked()) {
+        std::erase_if(list, [](const BountyCandidate& c) { return c.isGhost; });
+        return;
+    }
+    const auto ghost =
+        std::find_if(list.begin(), list.end(), [](const BountyCandidate& c) { return c.isGhost; });
+    if (ghost != list.end()) std::rotate(list.begin(), ghost, ghost + 1);
+}
+
+void BountyManager::PickBountSelection() {
+    const std::string me = KestrelRankingManager::GetPlayerId();
+    const bool league = LeagueManager::IsLeagueUnlocked();
+    std::vector<DataSchema::PlayerRanking> source;
+    if (const KestrelRankingManager* rankings = KestrelRankingManager::Instance())
+        source = league ? rankings->LeaderboardRanking : rankings->FriendsRanking;
+
+    const int64_t P =
+        std::max<int64_t>(0, PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::HighScore));
+    const int32_t collected = PlayerData::GetBountyRewardCount();
+    const int64_t base = TruncF(1.25f * static_cast<float>(TruncF(-2.0f * static_cast<float>(P))));
+
+    std::vector<BountyCandidate> candidates;
+    for (const DataSchema::PlayerRanking& e : source) {
+        if (e.mirelId == me) continue;
+        const int64_t S = e.score;
+        // Rivals already behind the player weigh double.
+        const int64_t rating = S > P ? S - P : TruncF(2.0f * static_cast<float>(S - P));
+        const int64_t r = rating + base;
+        int64_t key;
+        if (e.isGhost()) {
+            key = TruncF(1.25f * static_cast<float>(r));
+        } else {
+            key = r;
+            if (e.prevScore == 0) key += 100000000;  // rivals without a score go last
+            if (e.score == 0) key += 1000000000;
+        }
+        InsertBountySelection(candidates, e.mirelId, key, e.isGhost(), e.firstName());
+    }
+    ForceSortGhost(candidates, 1);
+
+    const size_t n = std::min<size_t>(kMaxBounties, candidates.size());
+    int32_t active = kMaxBounties - collected;
+    DataSchema::BountyStateMap list;
+    for (size_t i = 0; i < n; ++i) {
+        list[candidates[i].id] = active > 0 ? STATE_ACTIVE : STATE_INACTIVE;
+        if (active > 0) --active;
+    }
+    SetSelection(std::move(list));
 }
 
 int32_t BountyManager::GetBountySelectionSize() const {

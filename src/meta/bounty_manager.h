@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
 #include "profile/bounty_data.h"
@@ -15,7 +16,17 @@ public:
     static constexpr int32_t STATE_READY = 2;     // pickup collected, reward pending
     static constexpr int32_t STATE_INACTIVE = 3;  // collected, or not offered this week
 
+    static constexpr int32_t kMaxBounties = 5;  // per week
+
     static BountyManager* Instance() { return _instance; }
+
+    // A rival considered for the week's list, by rising key (the easiest targets first).
+    struct BountyCandidate {
+        std::string id;
+        int64_t key = 0;
+        bool isGhost = false;
+        std::string firstName;
+    };
 
     // lifecycle
     void Awake() override;      // publishes the instance
@@ -25,6 +36,17 @@ public:
     void OnDestroy() override;
 
     // the list
+    static bool IsBountyUnlocked();  // the player's level has reached the configured bounty level
+    // This week's list, picked first when missing, empty or not of the valid size.
+    std::shared_ptr<DataSchema::BountyStateMap> GetBountySelection();
+    bool IsBountyListValid() const;  // 5 entries once leagues are unlocked, else 3
+    // Picks, ranks and saves a new list from the ranking of the player's mode.
+    void PickBountSelection();
+    // Ordered insert: before the first candidate of a greater key, else at the end.
+    static void InsertBountySelection(std::vector<BountyCandidate>& list, const std::string& entry,
+                                      int64_t score, bool isGhost, const std::string& fName);
+    // Leagues locked: the first ghost moves to the front; unlocked: ghosts leave the list.
+    static void ForceSortGhost(std::vector<BountyCandidate>& list, int32_t ghostIndex);
     int32_t GetBountySelectionSize() const;  // 0 while there is none
     bool IsBountyEntryValid(const std::string& id) const;
     bool IsBountyEntryActive(const std::string& id) const;

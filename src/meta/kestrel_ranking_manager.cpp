@@ -1,12 +1,26 @@
 #include "meta/kestrel_ranking_manager.h"
 
+#include <algorithm>
+
 #include "framework/utils.h"
 #include "platform/clock.h"
 #include "profile/bounty_data.h"
+#include "profile/player_data.h"
+#include "profile/player_schema.h"
 
 namespace {
 constexpr int64_t kDay = 86400;
 constexpr int64_t kWeekEndOffset = 28800;  // Monday 08:00 rather than midnight
+
+std::vector<DataSchema::PlayerRanking> WithPlayer(std::vector<DataSchema::PlayerRanking> list) {
+    list.emplace_back(KestrelRankingManager::GetPlayerId(),
+                      PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::HighScore), -1,
+                      PlayerData::CurrentPlayerLevel(), 0);
+    // Stable: the player, added last, stays behind every rival of the same score.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.score > b.score; });
+    return list;
+}
 }  // namespace
 
 void KestrelRankingManager::Awake() {
@@ -39,6 +53,24 @@ void KestrelRankingManager::LoadWeeklyResetTime() {
         SaveWeeklyResetTime(GetReferenceTime());
     else
         _weeklyTimerResetTime2 = DataSchema::BountyData::rankWeeklyResetTime;
+}
+
+std::string KestrelRankingManager::GetPlayerId() {
+    return Utils::DeviceId();
+}
+
+DataSchema::PlayerRanking KestrelRankingManager::CreatePlayerRanking(const std::string& id,
+                                                                     const int64_t score,
+                                                                     const int32_t level) {
+    return DataSchema::PlayerRanking(id, score, score, level, 0);
+}
+
+std::vector<DataSchema::PlayerRanking> KestrelRankingManager::GetFriendsWithPlayer() const {
+    return WithPlayer(FriendsRanking);
+}
+
+std::vector<DataSchema::PlayerRanking> KestrelRankingManager::GetLeaderboardWithPlayer() const {
+    return WithPlayer(LeaderboardRanking);
 }
 
 void KestrelRankingManager::ClearRankings() {

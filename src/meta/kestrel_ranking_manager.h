@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -23,6 +24,15 @@ public:
     static int64_t GetResetTime(int64_t time) { return time + GetResetTimeDelta(time); }
     void SaveWeeklyResetTime(int64_t time);  // the week's end from time, stored in the bounty save
     void LoadWeeklyResetTime();              // the stored end, or one computed from now when none
+
+    // the player's ranking id: the device id
+    static std::string GetPlayerId();
+    // a new entry whose previous score is its score
+    static DataSchema::PlayerRanking CreatePlayerRanking(const std::string& id, int64_t score, int32_t level);
+    // Copies of the two rankings with the player's entry (saved high score, previous score -1,
+    // current level) added, highest score first; a rival tied with the player stays ahead.
+    std::vector<DataSchema::PlayerRanking> GetFriendsWithPlayer() const;
+    std::vector<DataSchema::PlayerRanking> GetLeaderboardWithPlayer() const;
 
     // Ends the ranking week: flag cleared, rankings emptied, the next end computed from now and saved.
     void ClearRankings();

@@ -42,6 +42,12 @@ void RaisePlacement(const Vector2Int placement) {
 }
 }  // namespace
 
+bool LeagueManager::IsLeagueUnlocked() {
+    const DataManager* data = DataManager::Instance();
+    if (!data || !data->playerLevelConfig) return false;
+    return PlayerData::CurrentPlayerLevel() >= data->playerLevelConfig->LEAGUE_UNLOCK_LEVEL;
+}
+
 const DivisionConfig* LeagueManager::Division(const int32_t leagueIndex, const int32_t divIndex) {
     const LeagueConfig* league = League(leagueIndex);
     if (!league || divIndex < 0 || divIndex > LastDivision(*league)) return nullptr;

@@ -12,6 +12,9 @@
 
 class LeagueManager {
 public:
+    // The player's level has reached the configured league level (false before the configuration).
+    static bool IsLeagueUnlocked();
+
     // "<league name> <division name>"; "" when either index is not configured
     static std::string GetLeagueName(int32_t leagueIndex, int32_t divIndex);
 

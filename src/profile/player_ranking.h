@@ -20,6 +20,12 @@ public:
     bool isFriend() const { return false; }
     bool IsLeague() const { return !isGhost(); }  // ghosts sit on the friends board only
 
+    // a rival's names and portrait from the ghost or guest configuration with its id; "" for a
+    // player, or when no configuration holds the id
+    std::string firstName() const;
+    std::string fullName() const;  // first name, a space, last name
+    std::string Portrait() const;
+
     // stored form: {"id", "s", "ps", "l"}
     platform::JSONNode ToJSON() const;
     void FromJSON(const platform::JSONNode& js);
