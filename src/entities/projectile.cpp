@@ -6,6 +6,7 @@
 #include "engine/physics.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/game_constants.h"
+#include "entities/visual.h"
 #include "framework/qp_pool_manager.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
@@ -22,6 +23,7 @@ void Projectile::Init(const ProjectileConfig& p, float x, float y, float moveAng
     if (!poolable_) poolable_ = GetComponent<QPSimplePoolable>();
     MonoReset(texture);
     gameObject()->tag = GameConstants::Tags::None;
+    if (trailFX) trailFX->gameObject()->SetActive(false);
     config = p;
     invincible = damageBarricade = damageMissile = false;
     damageBoss = true;
@@ -52,6 +54,8 @@ void Projectile::Init(const ProjectileConfig& p, float x, float y, float moveAng
                     p.collisionHeight != 0 ? static_cast<float>(p.collisionHeight) : p.height);
     collidedWith.clear();
     SetFaceAngle(moveAngle);
+    if (trailFX && !p.fxPrefab.empty())
+        trailFX->Init(p.fxPrefab, p.fxPrefabOffset.values(), p.fxPrefabRotation);
 }
 
 void Projectile::OnUpdate(float dt, float avatarSpeedY) {

@@ -16,10 +16,13 @@ class UITexture;
 
 namespace Entities {
 
+class ZVAtachedFX;
+
 class Projectile : public Entity {
   public:
     engine::UITexture* texture = nullptr;
     engine::BoxCollider* boxCollider = nullptr;
+    ZVAtachedFX* trailFX = nullptr;  // holder of the shot's trail effect
 
     ProjectileConfig config;
     float damageAvatar = 0;

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/ui/button.h"
@@ -26,6 +27,7 @@
 #include "entities/weapons.h"
 #include "framework/game_init.h"
 #include "framework/qp_pool_manager.h"
+#include "race/app_data.h"
 #include "race/avatar.h"
 #include "race/background.h"
 #include "race/director.h"
@@ -34,6 +36,7 @@
 #include "race/spawner.h"
 #include "race/tap_to_start.h"
 #include "race/touch_kit.h"
+#include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
 #include "screens/consumable_manager.h"
 #include "screens/in_game_ui_controller.h"
@@ -118,6 +121,14 @@ Entities::EntityShadow* ShadowOf(GameObject* parent) {
     return go->AddComponent<Entities::EntityShadow>();
 }
 
+// The holder of a shot's trail, shown by the shot's Init when its configuration names one.
+Entities::ZVAtachedFX* TrailOf(GameObject* root) {
+    GameObject* go = Child(root, "Trail");
+    auto* fx = go->AddComponent<Entities::ZVAtachedFX>();
+    go->SetActive(false);
+    return fx;
+}
+
 // ---- pooled road entities
 
 void BuildVehicle(GameObject& root) {
@@ -135,12 +146,36 @@ void BuildProjectile(GameObject& root) {
     auto* p = Pooled<Entities::Projectile>(root);
     p->boxCollider = Box(&root);
     p->texture = Texture(&root, kShotDepth);
+    p->trailFX = TrailOf(&root);
 }
 
 void BuildRocket(GameObject& root) {
     auto* r = Pooled<Entities::Rocket>(root);
     r->boxCollider = Box(&root);
     r->texture = Texture(&root, kShotDepth);
+    r->trailFX = TrailOf(&root);
+}
+
+// ---- effects
+
+// Exhaust smoke left on the road behind a rocket: a ribbon of fading, shrinking puffs.
+void BuildRocketTrail(GameObject& root) {
+    auto* smoke = root.AddComponent<engine::ParticleSystem>();
+    smoke->simulationSpace = engine::SimulationSpace::World;
+    smoke->looping = true;
+    smoke->duration = 1;
+    smoke->startLifetime = {0.3f, 0.45f};
+    smoke->startSpeed = {10, 30};
+    smoke->startSize = {10, 14};
+    smoke->spread = 30;
+    smoke->rateOverTime = 20;
+    smoke->rateOverDistance = 0.15f;
+    smoke->maxParticles = 64;
+    smoke->colorOverLifetime.keys = {{0, engine::Color(1, 0.8f, 0.4f, 0.9f)},
+                                     {1, engine::Color(0.4f, 0.4f, 0.4f, 0)}};
+    smoke->sizeOverLifetime.keys = {{0, 1}, {1, 0.3f}};
+    smoke->renderer()->renderMode = engine::ParticleSystemRenderer::RenderMode::Trail;
+    root.AddComponent<Entities::SetRenderQueue>()->renderQueue = kTrailRenderQueue;
 }
 
 void BuildPickup(GameObject& root) {
@@ -209,7 +244,41 @@ BackgroundManager* BuildBackground(GameObject* entityParent) {
     return bg;
 }
 
-void BuildInterface(Avatar*) {
+// The scene's alert popup, hidden until a dialog is shown.
+AlertPopupScript* BuildAlert(GameObject* ui) {
+    GameObject* popup = Child(ui, "AlertPopup");
+    auto* shade = popup->AddComponent<engine::Panel>();
+    shade->depth = 30;
+    UITexture* back = Texture(popup, 0, 560, 340);
+    back->texturePath = "UI/AlertPopup";
+    back->color = {0.35f, 0.35f, 0.45f, 0.95f};  // darkened, so the white texts read on any art
+    auto* alert = popup->AddComponent<AlertPopupScript>();
+    auto label = [popup](const std::string& name, float y, int size) {
+        auto* l = Child(popup, name, {0, y, 0})->AddComponent<engine::Label>();
+        l->depth = 2;
+        l->fontSize = size;
+        return l;
+    };
+    alert->Title = label("Title", 110, 36);
+    alert->Message = label("Message", 30, 22);
+    auto button = [popup](const std::string& name) {
+        GameObject* go = Child(popup, name, {0, -100, 0});
+        Texture(go, 1, 200, 72)->texturePath = "UI/AlertButton";
+        Box(go)->size = {200, 72};
+        go->AddComponent<engine::Button>();
+        auto* text = Child(go, "Label")->AddComponent<engine::Label>();
+        text->depth = 3;
+        text->fontSize = 28;
+        return go;
+    };
+    alert->OkButton = button("OkButton");
+    alert->CancelButton = button("CancelButton");
+    // Enabled once so the buttons are wired, then hidden.
+    popup->SetActive(false);
+    return alert;
+}
+
+void BuildInterface(AppData* results) {
     GameObject* ui = GameObject::Create("UI Root");
     ui->AddComponent<engine::UIRoot>();
 
@@ -236,6 +305,14 @@ void BuildInterface(Avatar*) {
     hud->scoreLabel = score->AddComponent<engine::Label>();
     hud->scoreLabel->depth = 20;
     hud->scoreLabel->fontSize = 40;
+    // the next target, top left: rank and name, then the gap
+    GameObject* target = Child(hudObject, "Target", {-kRoadWidth / 2 + 140, kRoadHeight / 2 - 50, 0});
+    hud->targetNameLabel = target->AddComponent<engine::Label>();
+    hud->targetNameLabel->depth = 20;
+    hud->targetNameLabel->fontSize = 24;
+    hud->targetScoreLabel = Child(target, "Gap", {0, -30, 0})->AddComponent<engine::Label>();
+    hud->targetScoreLabel->depth = 20;
+    hud->targetScoreLabel->fontSize = 24;
 
     Child(ui, "Consumables")->AddComponent<ConsumableManager>();
 
@@ -251,6 +328,8 @@ void BuildInterface(Avatar*) {
     onboarding->swipArrows = Child(onboardingObject, "SwipeArrows");
     Child(onboarding->swipArrows, "Label", {0, -100, 0})->AddComponent<engine::Label>()->SetText("<<   >>");
     onboarding->swipArrows->SetActive(false);
+
+    results->Alert = BuildAlert(ui);
 }
 
 }  // namespace
@@ -265,6 +344,7 @@ void Build() {
 
     // The run's managers, in frame order: the run controller steps the road.
     auto* game = GameObject::Create("Game")->AddComponent<Game>();
+    auto* results = GameObject::Create("AppData")->AddComponent<AppData>();
     GameObject::Create("TouchKit")->AddComponent<Zelvana::TCKControlManager>();
     auto* entities = GameObject::Create("EntityManager")->AddComponent<EntityManager>();
     GameObject::Create("GameDirector")->AddComponent<GameDirector>();
@@ -300,7 +380,7 @@ void Build() {
     entities->hitMarkerTemplate = Templates::Find(kHitMarker);
     entities->flyputScoreTemplate = Templates::Find(kFlyoutScore);
 
-    BuildInterface(entities->avatar);
+    BuildInterface(results);
 }
 
 void Register() {
@@ -317,6 +397,7 @@ void Register() {
     Templates::Register(kRocket, BuildRocket);
     Templates::Register(kHitMarker, BuildTextured<Entities::HitMarker>);
     Templates::Register(kFlyoutScore, BuildFlyout);
+    Templates::Register(kRocketTrail, BuildRocketTrail);
     engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);
 }
 

@@ -1,6 +1,7 @@
 // "GameScene", one run: the road with its anchors, entity parent, background, lanes and the
-// player's vehicle; the run's managers in frame order; the tap-to-start overlay and the in-run
-// interface; and the object templates of the pooled road entities.
+// player's vehicle; the run's managers in frame order and the results holder; the tap-to-start
+// overlay, the in-run interface and the alert popup; and the object templates of the pooled road
+// entities and their effects.
 #pragma once
 
 namespace GameScene {
@@ -23,6 +24,10 @@ constexpr const char* kPowerup = "Prefabs/Powerup";
 constexpr const char* kRocket = "Prefabs/Rocket";
 constexpr const char* kHitMarker = "Prefabs/HitMarker";
 constexpr const char* kFlyoutScore = "Prefabs/FlyoutScore";
+
+// Effect templates attached to shots (a projectile's "fxPrefab").
+constexpr const char* kRocketTrail = "FX/RocketTrail";
+constexpr int kTrailRenderQueue = 3000;  // among the road's widgets, behind every sprite of depth > 0
 
 // Registers the road entities' templates and the scene builder under "GameScene".
 void Register();

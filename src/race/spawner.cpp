@@ -36,6 +36,23 @@ void GameSpawner::OnUpdate(float dt) {
         if (t > 0) t -= dt;
 }
 
+bool GameSpawner::QueueBounty(const DataSchema::PlayerRanking* bounty) {
+    if (!bountySpawnList) bountySpawnList = std::make_unique<std::vector<DataSchema::PlayerRanking>>();
+    if (!bountyActiveVehicles) bountyActiveVehicles = std::make_unique<std::map<std::string, bool>>();
+    if (!bounty || !IsBountyValid(*bounty)) return false;
+    bountySpawnList->push_back(*bounty);
+    (*bountyActiveVehicles)[bounty->mirelId] = true;
+    return true;
+}
+
+bool GameSpawner::IsBountyValid(const DataSchema::PlayerRanking& bounty) const {
+    if (bounty.score <= 0) return false;
+    if (bountySpawnList)
+        for (const auto& waiting : *bountySpawnList)
+            if (waiting.mirelId == bounty.mirelId) return false;
+    return !bountyActiveVehicles || bountyActiveVehicles->count(bounty.mirelId) == 0;
+}
+
 void LaneManager::Awake() {
     instance_ = this;
 }

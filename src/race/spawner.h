@@ -1,12 +1,18 @@
 // The lane spawner and the lane manager. GameSpawner holds the switches the run, the scenarios and
-// the onboarding script use to pause traffic and hazards; for now it keeps its clocks and
-// switches, and the traffic, hazards and bounty cars it feeds the road come with the lane spawner.
+// the onboarding script use to pause traffic and hazards; for now it keeps its clocks, switches and
+// the queue of rivals waiting for a bounty car, and the traffic, hazards and bounty cars it feeds
+// the road come with the lane spawner.
 // LaneManager places the five lanes across the road's width.
 #pragma once
 
 #include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
+#include "profile/player_ranking.h"
 
 class BackgroundManager;
 namespace engine {
@@ -49,6 +55,14 @@ class GameSpawner : public engine::Behaviour {
     void SetVehicleChartTarget(float f) { vehicleChartTarget = f; }
     void SetVehicleChartMax(float maxTime) { vehicleChartMax = maxTime; }
     engine::GameObject* GetUIParent() const { return SpawnedUIRoot; }
+
+    // ---- bounty cars
+    // Queues a rival for a bounty car; false for one without a score, one waiting already or one
+    // queued before in this run.
+    bool QueueBounty(const DataSchema::PlayerRanking* bounty);
+    bool IsBountyValid(const DataSchema::PlayerRanking& bounty) const;
+    std::unique_ptr<std::vector<DataSchema::PlayerRanking>> bountySpawnList;  // waiting, in queue order
+    std::unique_ptr<std::map<std::string, bool>> bountyActiveVehicles;        // ids queued in this run
 
     // The spawner's step with the run's frame time (its age runs on the engine's).
     void OnUpdate(float dt);

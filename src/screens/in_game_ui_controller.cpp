@@ -5,6 +5,7 @@
 #include "framework/action_manager.h"
 #include "framework/utils.h"
 #include "meta/onboarding_manager.h"
+#include "race/app_data.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 
@@ -40,9 +41,17 @@ void InGameUIController::OnGameStarted() {
     if (!onboarding || !onboarding->IsRunning()) ShowPauseButton();
 }
 
+namespace {
+void Show(engine::Label* label, std::string text) {
+    if (label && text != label->text()) label->SetText(std::move(text));
+}
+}  // namespace
+
 void InGameUIController::Update() {
     const Game* game = Game::Instance();
-    if (!scoreLabel || !game) return;
-    std::string text = game->started ? Utils::CommafyNumber(game->distanceScore + game->killScore) : "";
-    if (text != scoreLabel->text()) scoreLabel->SetText(std::move(text));
+    if (!game) return;
+    Show(scoreLabel, game->started ? Utils::CommafyNumber(game->distanceScore + game->killScore) : "");
+    const AppData* results = AppData::Instance();
+    Show(targetNameLabel, game->started && results ? results->nameText : "");
+    Show(targetScoreLabel, game->started && results ? results->scoreText : "");
 }

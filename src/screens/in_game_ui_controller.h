@@ -1,5 +1,6 @@
-// The in-run HUD. For now it keeps the run's vehicle, shows the run's score and owns the pause
-// button; the health bar, the damage flash, the pause menu and the result screen come with the HUD.
+// The in-run HUD. For now it keeps the run's vehicle, shows the run's score and the two lines of the
+// next target, and owns the pause button; the health bar, the damage flash, the pause menu and the
+// result screen come with the HUD.
 #pragma once
 
 #include "engine/behaviour.h"
@@ -16,6 +17,8 @@ class InGameUIController : public engine::Behaviour {
 
     // scene data
     engine::Label* scoreLabel = nullptr;
+    engine::Label* targetNameLabel = nullptr;   // AppData's nameText
+    engine::Label* targetScoreLabel = nullptr;  // AppData's scoreText
     engine::GameObject* pauseButton = nullptr;
 
     Avatar* a = nullptr;  // the run's vehicle, taken at Init
