@@ -967,9 +967,9 @@ void PlayerData::OnMissionGoalCompleted(Missions::MissionGoal* goal) {
 void PlayerData::OnMissionCompleted(Missions::Mission*) {}
 
 void PlayerData::OnGameOver() {
-    const int64_t score = Game::Instance() ? Game::Instance()->distanceScore : 0;
-    const auto d = static_cast<int32_t>(std::floor(static_cast<float>(score)));
-    if (GetSavedLongValue(Misc::MaxDistance) < d) SaveData(Misc::MaxDistance, static_cast<int64_t>(d), true);
+    // Whole 64-bit units: a float would lose the last units past 2^24, and an int past 2^31 overflows.
+    const int64_t d = Game::Instance() ? Game::Instance()->distanceScore : 0;
+    if (GetSavedLongValue(Misc::MaxDistance) < d) SaveData(Misc::MaxDistance, d, true);
     AnalyticsEvents* analytics = AnalyticsEvents::Instance();
     analytics->isRevived = false;
     analytics->times_revived = 0;

@@ -438,6 +438,12 @@ TEST_F(PlayerDataTest, ARunEndKeepsTheLongestDistanceThroughTheQueue) {
 
     ZVActionManager::Game::GameOver.Invoke();
     EXPECT_TRUE(queue->ToProcess.empty()) << "an equal distance queues nothing";
+
+    // past single precision and 32 bits the distance stays exact
+    game->distanceScore = 3000000001;
+    ZVActionManager::Game::GameOver.Invoke();
+    StepFrames(1);
+    EXPECT_EQ(PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::MaxDistance), 3000000001);
 }
 
 }  // namespace
