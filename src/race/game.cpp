@@ -63,6 +63,14 @@ float LocalX(const engine::GameObject* anchor) {
 }
 }  // namespace
 
+// Single precision as the game always scored, until the product leaves the range where a
+// float holds every whole number; past it the score goes on in double, so it keeps counting.
+int64_t Game::DistanceScoreOf(int64_t distance, float k) {
+    const float single = k * static_cast<float>(distance);
+    if (std::fabs(single) < 16777216.0f) return static_cast<int64_t>(single);
+    return static_cast<int64_t>(static_cast<double>(k) * static_cast<double>(distance));
+}
+
 // ---------------------------------------------------------------------------------------------
 // lifecycle
 
@@ -199,7 +207,7 @@ void Game::Update() {
         if (distanceCounterEnabled) {
             // Each frame adds whole units only; its fraction is dropped.
             distance += static_cast<int64_t>(std::floor(std::max(dt * avatarSpeedY, 0.0f)));
-            distanceScore = static_cast<int64_t>(distanceScoreK * static_cast<float>(distance));
+            distanceScore = DistanceScoreOf(distance, distanceScoreK);
             if (auto& e = ZVActionManager::Game::AvatarDistance) e.Invoke(distanceScore);
             if (auto& e = ZVActionManager::Game::AvatarScore) e.Invoke(distanceScore + killScore);
         }

@@ -111,6 +111,7 @@ class Game : public engine::Behaviour {
     void SetPlayerDamageK(float k) { playerDamageK = k; }
     void SetDistanceScoreK(float k) { distanceScoreK = k; }
     float GetDistanceScoreK() const { return distanceScoreK; }
+    static int64_t DistanceScoreOf(int64_t distance, float k);  // distance × k, whole units
     void EnableDurationCounter() { durationCounterEnabled = true; }
     void DisableDurationCounter() { durationCounterEnabled = false; }
     void EnableDistanceCounter() { distanceCounterEnabled = true; }

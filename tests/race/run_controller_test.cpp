@@ -429,3 +429,13 @@ TEST_F(RunController, LanesSpreadAcrossTheRoadAndTheClosestTakesTheLowerOnATie) 
 
 }  // namespace
 }  // namespace zvtest
+
+TEST(DistanceScore, SinglePrecisionBelowItsWholeRangeAndStillCountingAboveIt) {
+    // below 2^24 the score is the single-precision product the game has always given
+    for (int64_t d : {0LL, 7LL, 1000LL, 123457LL, 9999999LL})
+        EXPECT_EQ(Game::DistanceScoreOf(d, 0.1f), static_cast<int64_t>(0.1f * static_cast<float>(d))) << d;
+    // past it every ten units still add one point, where a float would stall or jump
+    const int64_t far = 3'000'000'000LL;
+    EXPECT_EQ(Game::DistanceScoreOf(far, 0.1f), 300'000'004LL);
+    EXPECT_EQ(Game::DistanceScoreOf(far + 10, 0.1f) - Game::DistanceScoreOf(far, 0.1f), 1);
+}
