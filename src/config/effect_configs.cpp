@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/config_reading.h"
+#include "config/config_writing.h"
 
 using platform::JSONObject;
 
@@ -11,6 +12,13 @@ Sounds Sounds::FromJSON(const JSONObject& js) {
     s.start = js.GetStringArray("start");
     s.loop = js.GetStringArray("loop");
     return s;
+}
+
+JSONObject Sounds::ToJSON() const {
+    JSONObject js;
+    js.Set("start", ConfigWriting::Array(start));
+    js.Set("loop", ConfigWriting::Array(loop));
+    return js;
 }
 
 DamageTypeSound DamageTypeSound::FromJSON(const JSONObject& js) {
@@ -26,6 +34,15 @@ ExplosionDamageConfig ExplosionDamageConfig::FromJSON(const JSONObject& js) {
     d.vehicleVal = js.GetFloat("vehicleVal");
     d.avatarVal = js.GetFloat("avatarVal");
     return d;
+}
+
+JSONObject ExplosionDamageConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("start", start);
+    js.Set("stop", stop);
+    js.Set("vehicleVal", vehicleVal);
+    js.Set("avatarVal", avatarVal);
+    return js;
 }
 
 ExplosionConfig ExplosionConfig::FromJSON(const JSONObject& js) {
@@ -48,6 +65,26 @@ ExplosionConfig ExplosionConfig::FromJSON(const JSONObject& js) {
     return e;
 }
 
+JSONObject ExplosionConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("growth", ConfigWriting::Array(growth));
+    js.Set("fadeStart", fadeStart);
+    js.Set("duration", duration);
+    js.Set("sounds", sounds.ToJSON());
+    if (damage) js.Set("damage", damage->ToJSON());
+    js.Set("texture", texture);
+    if (!color.empty()) js.Set("color", ConfigWriting::Array(color));
+    if (!colorRnd.empty()) js.Set("colorRnd", ConfigWriting::Array(colorRnd));
+    js.Set("spin", spin);
+    js.Set("spinRnd", spinRnd);
+    js.Set("angleRnd", angleRnd);
+    js.Set("growthRnd", ConfigWriting::Array(growthRnd));
+    js.Set("avatarSpeedK", avatarSpeedK);
+    return js;
+}
+
 HitMarkerConfig::HitMarkerConfig(const HitMarkerConfig* other) {
     if (!other) return;
     *this = *other;  // std::vector copies, so the growth array is the copy's own
@@ -66,6 +103,21 @@ HitMarkerConfig HitMarkerConfig::FromJSON(const JSONObject& js) {
     h.angleRnd = js.GetFloat("angleRnd");
     h.avatarSpeedK = js.GetInt("avatarSpeedK");
     return h;
+}
+
+JSONObject HitMarkerConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("texture", texture);
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("duration", duration);
+    js.Set("fadeStart", fadeStart);
+    js.Set("growth", ConfigWriting::Array(growth));
+    js.Set("spin", spin);
+    js.Set("spinRnd", spinRnd);
+    js.Set("angleRnd", angleRnd);
+    js.Set("avatarSpeedK", avatarSpeedK);
+    return js;
 }
 
 Key Key::FromJSON(const JSONObject& js) {

@@ -15,6 +15,7 @@ struct Sounds {
     std::vector<std::string> loop;
 
     static Sounds FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;
 };
 
 // Sound of one collision type of an enemy; the first id plays.
@@ -32,6 +33,7 @@ struct ExplosionDamageConfig {
     float avatarVal = 0;   // handed on with vehicleVal; never hurts the player
 
     static ExplosionDamageConfig FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;
 };
 
 struct ExplosionConfig {
@@ -55,6 +57,8 @@ struct ExplosionConfig {
     float avatarSpeedK = 0;
 
     static ExplosionConfig FromJSON(const platform::JSONObject& js);
+    // "color" and "colorRnd" only when they hold values, "damage" only when there is area damage
+    platform::JSONObject ToJSON() const;
 };
 
 // The marker shown where a shot hits an enemy vehicle that survives.
@@ -75,6 +79,7 @@ struct HitMarkerConfig {
     explicit HitMarkerConfig(const HitMarkerConfig* other);
 
     static HitMarkerConfig FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;
 };
 
 // One animation key of a score fly-out.

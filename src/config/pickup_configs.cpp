@@ -1,6 +1,7 @@
 #include "config/pickup_configs.h"
 
 #include "config/config_reading.h"
+#include "config/config_writing.h"
 #include "platform/errors.h"
 
 using platform::JSONObject;
@@ -40,6 +41,36 @@ TplPowerup TplPowerup::FromJSON(const JSONObject& js) {
     p.scoreK = js.GetFloat("scoreK");
     p.disableBoostPickup = js.GetBool("disableBoostPickup");
     return p;
+}
+
+JSONObject TplPowerup::ToJSON() const {
+    JSONObject js;
+    js.Set("type", type);
+    js.Set("moreTimeScaler", moreTimeScaler);
+    js.Set("warningDuration", warningDuration);
+    js.Set("warningCount", warningCount);
+    js.Set("warningColor", ConfigWriting::Array(warningColor));
+    js.Set("warningScale", warningScale);
+    js.Set("texture", texture);
+    js.Set("offset", ConfigWriting::Array(offset));
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("massBurst", massBurst);
+    js.Set("speedBurst", speedBurst);
+    js.Set("layer", layer);
+    js.Set("invisible", invisble);
+    js.Set("factory", factory);
+    if (sounds) js.Set("sounds", sounds->ToJSON());
+    js.Set("cost", cost.ToJSON());
+    js.Set("tplProjectile", tplProjectile.ToJSON());
+    js.Set("duration", duration);
+    js.Set("radius", radius);
+    js.Set("color", ConfigWriting::Array(color));
+    js.Set("pulseTime", pulseTime);
+    js.Set("spin", spin);
+    js.Set("scoreK", scoreK);
+    js.Set("disableBoostPickup", disableBoostPickup);
+    return js;
 }
 
 PickupElement PickupElement::FromJSON(const JSONObject& js) {

@@ -59,6 +59,7 @@ struct TplPowerup {
     explicit TplPowerup(const TplPowerup* other);
 
     static TplPowerup FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;  // "sounds" only when the power-up has a sound set
 };
 
 // An overlay sprite of a pickup.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "config/config_writing.h"
+
 using platform::JSONObject;
 
 ProjectileConfig::ProjectileConfig(const ProjectileConfig* other) {
@@ -40,6 +42,35 @@ ProjectileConfig ProjectileConfig::FromJSON(const JSONObject& js) {
     return p;
 }
 
+JSONObject ProjectileConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("factory", factory);
+    js.Set("texture", texture);
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("collisionWidth", collisionWidth);
+    js.Set("collisionHeight", collisionHeight);
+    js.Set("speed", ConfigWriting::Array(speed));
+    js.Set("damage", damage);
+    js.Set("damageAvatar", damageAvatar);
+    js.Set("color", ConfigWriting::Array(color));
+    js.Set("fxPrefab", fxPrefab);
+    js.Set("fxPrefabOffset", ConfigWriting::Array(fxPrefabOffset));
+    js.Set("fxPrefabRotation", fxPrefabRotation);
+    if (explosion) js.Set("explosion", explosion->ToJSON());
+    if (hitMarker) js.Set("hitMarker", hitMarker->ToJSON());
+    js.Set("scaleRate", ConfigWriting::Array(scaleRate));
+    js.Set("homing", homing);
+    js.Set("homingDelay", homingDelay);
+    js.Set("turnDelay", turnDelay);
+    js.Set("maxTurnRate", maxTurnRate);
+    js.Set("accelDelay", accelDelay);
+    js.Set("accel", ConfigWriting::Array(accel));
+    js.Set("overrideTarget", overrideTarget);
+    js.Set("splitProp", splitProp);
+    return js;
+}
+
 vfxConfig::vfxConfig(const vfxConfig* other) {
     if (!other) return;
     width = other->width;
@@ -58,6 +89,19 @@ vfxConfig vfxConfig::FromJSON(const JSONObject& js) {
     return v;
 }
 
+JSONObject vfxConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("offset", ConfigWriting::Arrays(offset));
+    js.Set("texture", ConfigWriting::Array(texture));
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("scale", ConfigWriting::Array(scale));
+    js.Set("color", ConfigWriting::Array(color));
+    js.Set("layer", layer);
+    js.Set("priority", priority);
+    return js;
+}
+
 GlowVFX::GlowVFX(int32_t width_, int32_t height_, std::string texture_)
     : texture(std::move(texture_)), width(width_), height(height_) {}
 
@@ -68,6 +112,14 @@ GlowVFX::GlowVFX(const GlowVFX* other) {
 
 GlowVFX GlowVFX::FromJSON(const JSONObject& js) {
     return GlowVFX(js.GetInt("width"), js.GetInt("height"), js.GetString("texture"));
+}
+
+JSONObject GlowVFX::ToJSON() const {
+    JSONObject js;
+    js.Set("texture", texture);
+    js.Set("width", width);
+    js.Set("height", height);
+    return js;
 }
 
 MuzzleAnimData MuzzleAnimData::FromJSON(const JSONObject& js) {

@@ -50,6 +50,8 @@ struct ProjectileConfig {
     explicit ProjectileConfig(const ProjectileConfig* other);
 
     static ProjectileConfig FromJSON(const platform::JSONObject& js);
+    // "explosion" and "hitMarker" only when the shot has them
+    platform::JSONObject ToJSON() const;
 };
 
 // A set of effect sprites sharing one size.
@@ -67,6 +69,7 @@ struct vfxConfig {
     explicit vfxConfig(const vfxConfig* other);  // width and height only
 
     static vfxConfig FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;  // with "priority", which no reader reads
 };
 
 // A turret's glow sprite.
@@ -80,6 +83,7 @@ struct GlowVFX {
     explicit GlowVFX(const GlowVFX* other);  // from no record, an empty one
 
     static GlowVFX FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;
 };
 
 // An animated muzzle sprite of the laser drone.

@@ -181,5 +181,12 @@ AngleLimit AngleLimit::FromJSON(const JSONObject& js) {
     return a;
 }
 
+JSONObject AngleLimit::ToJSON() const {
+    JSONObject js;
+    js.Set("min", min);
+    js.Set("max", max);
+    return js;
+}
+
 Barrel::Barrel(int32_t width_, int32_t height_, std::string texture_, float offsetX_, float offsetY_)
     : width(width_), height(height_), texture(std::move(texture_)), offsetX(offsetX_), offsetY(offsetY_) {}

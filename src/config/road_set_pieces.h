@@ -202,6 +202,7 @@ struct AngleLimit {
     explicit AngleLimit(const AngleLimit* other);
 
     static AngleLimit FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;
 };
 
 // A turret's barrel sprite, built in code for the boss tank.

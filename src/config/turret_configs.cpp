@@ -1,6 +1,7 @@
 #include "config/turret_configs.h"
 
 #include "config/config_reading.h"
+#include "config/config_writing.h"
 
 using platform::JSONNode;
 using platform::JSONObject;
@@ -78,6 +79,46 @@ TurretTemplate TurretTemplate::FromJSON(const JSONObject& js) {
     t.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
     t.maxCards = js.GetInt("maxCards");
     return t;
+}
+
+JSONObject TurretTemplate::ToJSON() const {
+    JSONObject js;
+    js.Set("factory", factory);
+    js.Set("texture", texture);
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("pivot", ConfigWriting::Array(pivot));
+    js.Set("layer", layer);
+    js.Set("collisionWidth", collisionWidth);
+    js.Set("collisionHeight", collisionHeight);
+    js.Set("projOffset", ConfigWriting::Array(projOffset));
+    js.Set("maxTurnRate", maxTurnRate);
+    js.Set("faceAndShoot", faceAndShoot);
+    js.Set("shootAngleMax", shootAngleMax);
+    js.Set("angleLimit", angleLimit.ToJSON());
+    js.Set("projectile", projectile.ToJSON());
+    js.Set("bulletCount", bulletCount);
+    js.Set("bulletDelay", bulletDelay);
+    js.Set("shootDelay", shootDelay);
+    js.Set("shootPosMax", shootPosMax);
+    js.Set("bulletDelta", ConfigWriting::Array(bulletDelta));
+    js.Set("glowVFX", glowVFX.ToJSON());
+    js.Set("glowOffset", ConfigWriting::Array(glowOffset));
+    js.Set("glowScale", ConfigWriting::Array(glowScale));
+    js.Set("glowTime", glowTime);
+    js.Set("recoilOffset", recoilOffset);
+    js.Set("recoilTime", recoilTime);
+    js.Set("recoilReturnTime", recoilReturnTime);
+    js.Set("beamVFX", beamVFX.ToJSON());
+    js.Set("sweepTime", sweepTime);
+    js.Set("sweepArc", sweepArc);
+    js.Set("beamCooldown", beamCooldown);
+    js.Set("beamPulseFreq", beamPulseFreq);
+    js.Set("beamPulseWidth", beamPulseWidth);
+    js.Set("beamPulseAlpha", beamPulseAlpha);
+    js.Set("tplPowerup", powerup.ToJSON());
+    js.Set("cost", cost.ToJSON());
+    return js;
 }
 
 std::vector<TurretTemplate> TurretTemplate::ToArray(const std::vector<JSONNode>& elements) {

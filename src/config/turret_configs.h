@@ -77,6 +77,7 @@ struct TurretTemplate {
     explicit TurretTemplate(const TurretTemplate* other);
 
     static TurretTemplate FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;  // every key but "maxCards"
     static std::vector<TurretTemplate> ToArray(const std::vector<platform::JSONNode>& elements);
 
     // The launch offset pairs of bulletDelta; a trailing odd value is dropped.

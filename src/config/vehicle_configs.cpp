@@ -1,6 +1,7 @@
 #include "config/vehicle_configs.h"
 
 #include "config/config_reading.h"
+#include "config/config_writing.h"
 
 using platform::JSONNode;
 using platform::JSONObject;
@@ -55,6 +56,20 @@ VehicleConfig VehicleConfig::FromJSON(const JSONObject& js) {
     return v;
 }
 
+MainWeaponLevelConfig::MainWeaponLevelConfig(const MainWeaponLevelConfig* other) {
+    if (!other) return;
+    delay = other->delay;
+    spin = other->spin;
+    doubleDelta = other->doubleDelta;
+    maxCards = other->maxCards;
+    width = other->width;
+    height = other->height;
+    collisionWidth = other->collisionWidth;
+    collisionHeight = other->collisionHeight;
+    cost = DataStructures::Cost(&other->cost);
+    projectile = ProjectileConfig(&other->projectile);
+}
+
 MainWeaponLevelConfig MainWeaponLevelConfig::FromJSON(const JSONObject& js) {
     MainWeaponLevelConfig m;
     m.delay = js.GetFloat("delay");
@@ -64,6 +79,21 @@ MainWeaponLevelConfig MainWeaponLevelConfig::FromJSON(const JSONObject& js) {
     m.projectile = ProjectileConfig::FromJSON(js.GetObject("projectile"));
     m.maxCards = js.GetInt("maxCards");
     return m;
+}
+
+JSONObject MainWeaponLevelConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("delay", delay);
+    js.Set("spin", spin);
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("collisionWidth", collisionWidth);
+    js.Set("collisionHeight", collisionHeight);
+    js.Set("doubleDelta", ConfigWriting::Array(doubleDelta));
+    js.Set("cost", cost.ToJSON());
+    js.Set("projectile", projectile.ToJSON());
+    js.Set("maxCards", maxCards);
+    return js;
 }
 
 std::vector<std::shared_ptr<MainWeaponLevelConfig>> MainWeaponLevelConfig::ToArr(const std::vector<JSONNode>& elements) {
@@ -85,6 +115,19 @@ std::vector<std::shared_ptr<VehicleArmorConfig>> VehicleArmorConfig::ToArr(const
     return SharedRecords<VehicleArmorConfig>(elements, "level");
 }
 
+VehicleSideWeaponConfig::VehicleSideWeaponConfig(const VehicleSideWeaponConfig* other) {
+    if (!other) return;
+    delay = other->delay;
+    shootDelta = other->shootDelta;
+    shootAngle = other->shootAngle;
+    width = other->width;
+    height = other->height;
+    texture = other->texture;
+    maxCards = other->maxCards;
+    cost = DataStructures::Cost(&other->cost);
+    projectile = ProjectileConfig(&other->projectile);
+}
+
 VehicleSideWeaponConfig VehicleSideWeaponConfig::FromJSON(const JSONObject& js) {
     VehicleSideWeaponConfig s;
     s.delay = js.GetFloat("delay");
@@ -97,6 +140,19 @@ VehicleSideWeaponConfig VehicleSideWeaponConfig::FromJSON(const JSONObject& js) 
     s.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
     s.maxCards = js.GetInt("maxCards");
     return s;
+}
+
+JSONObject VehicleSideWeaponConfig::ToJSON() const {
+    JSONObject js;
+    js.Set("delay", delay);
+    js.Set("shootDelta", ConfigWriting::Array(shootDelta));
+    js.Set("shootAngle", ConfigWriting::Array(shootAngle));
+    js.Set("width", width);
+    js.Set("height", height);
+    js.Set("texture", texture);
+    js.Set("projectile", projectile.ToJSON());
+    js.Set("cost", cost.ToJSON());
+    return js;
 }
 
 std::vector<std::shared_ptr<VehicleSideWeaponConfig>> VehicleSideWeaponConfig::ToArr(const std::vector<JSONNode>& elements) {

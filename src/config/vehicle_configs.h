@@ -76,7 +76,13 @@ struct MainWeaponLevelConfig {
     int32_t collisionHeight = 128;
     int32_t spin = 0;  // read and kept, not used
 
+    MainWeaponLevelConfig() = default;
+    // Values and arrays copied; the shot and the price are new records made by their own copy
+    // rules (so the copy's shot, like every copied shot, has no explosion).
+    explicit MainWeaponLevelConfig(const MainWeaponLevelConfig* other);
+
     static MainWeaponLevelConfig FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;  // with the four fixed sizes
     static std::vector<std::shared_ptr<MainWeaponLevelConfig>> ToArr(const std::vector<platform::JSONNode>& elements);
 };
 
@@ -105,7 +111,12 @@ struct VehicleSideWeaponConfig {
     DataStructures::Cost cost;
     int32_t maxCards = 0;
 
+    VehicleSideWeaponConfig() = default;
+    // Values and arrays copied; the shot and the price are new records made by their own copy rules.
+    explicit VehicleSideWeaponConfig(const VehicleSideWeaponConfig* other);
+
     static VehicleSideWeaponConfig FromJSON(const platform::JSONObject& js);
+    platform::JSONObject ToJSON() const;  // every key but "maxCards"
     static std::vector<std::shared_ptr<VehicleSideWeaponConfig>> ToArr(const std::vector<platform::JSONNode>& elements);
 };
 

@@ -109,6 +109,8 @@ private:
     friend class SceneManager;
     friend GameObject* Instantiate(const Template&, GameObject*);
     friend GameObject* Instantiate(const Template&, Vector3, GameObject*);
+    friend GameObject* InstantiateIf(const Template&, Vector3, GameObject*,
+                                     const std::function<bool(const GameObject&)>&);
     friend void Destroy(GameObject*);
     friend void Destroy(Component*);
     friend void DestroyImmediate(GameObject*);

@@ -71,6 +71,29 @@ GameObject* Instantiate(const Template& tpl, Vector3 position, GameObject* paren
     return root;
 }
 
+GameObject* InstantiateIf(const Template& tpl, Vector3 position, GameObject* parent,
+                          const std::function<bool(const GameObject&)>& keep) {
+    Engine& e = Engine::Get();
+    e.BeginBuild();
+    GameObject* root = nullptr;
+    try {
+        root = e.NewObject(tpl.name + "(Clone)", parent);
+        if (tpl.build) tpl.build(*root);
+        root->transform().SetPosition(position);
+        // Still inside the build: nothing of it has woken, so going now calls nothing.
+        if (keep && !keep(*root)) {
+            e.DestroyNow(root);
+            root = nullptr;
+        }
+    } catch (...) {
+        if (root) e.DestroyNow(root);
+        e.EndBuild();
+        throw;
+    }
+    e.EndBuild();
+    return root;
+}
+
 GameObject* Instantiate(const std::string& path, GameObject* parent) {
     const Template* t = Templates::Find(path);
     return t ? Instantiate(*t, parent) : nullptr;

@@ -29,6 +29,10 @@ public:
 GameObject* Instantiate(const Template& tpl, GameObject* parent = nullptr);
 GameObject* Instantiate(const Template& tpl, Vector3 position, GameObject* parent = nullptr);
 GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);  // null when unknown
+// Builds the template as Instantiate does, then asks keep before any Awake or OnEnable runs: when
+// keep answers false the object goes at once without a single lifecycle call and null is returned.
+GameObject* InstantiateIf(const Template& tpl, Vector3 position, GameObject* parent,
+                          const std::function<bool(const GameObject& built)>& keep);
 
 // Destruction and persistence.
 class Object;

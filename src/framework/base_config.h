@@ -19,7 +19,7 @@ public:
     virtual std::string ResourceName() const = 0;
     virtual std::string RootKey() const = 0;
     virtual std::vector<std::shared_ptr<BaseModel>> ConfigItems() = 0;
-    virtual const BaseModel::Doc& Document() const = 0;
+    virtual const BaseModel::Doc& GetRaw() const = 0;  // the document
 };
 
 // The registry of every configuration that Instance has handed out.
@@ -68,16 +68,20 @@ public:
             for (const auto& i : *items) out.push_back(i);
         return out;
     }
-    const Doc& Document() const override { return GetRaw(); }
+    const Doc& GetRaw() const override { return BaseModel::GetRaw(); }
 
     // supplied by each configuration class
     std::string ResourceName() const override = 0;
     std::string RootKey() const override = 0;
     virtual std::shared_ptr<U> ItemConverter(Doc item) const = 0;
 
-    // loading
+    // loading and writing: the document of a resource name (a cached file, else the built-in
+    // text), and a document written to a file (the base class never writes)
     virtual std::optional<platform::JsonDict> DeserializeFunc(const std::string& resourceName) const {
         return Util::DeSerializeJsonDocFromCacheOrResource(resourceName);
+    }
+    virtual bool SerializeFunc(const std::string& filePath, const platform::JsonDict* document) const {
+        return Util::SerializeJsonDocToFile(filePath, document);
     }
     virtual void PreLoad() {}
     virtual void PostLoad() {}
@@ -145,9 +149,8 @@ protected:
 
 private:
     platform::JsonValue* RootArray() {
-        if (RootKey().empty() || !_Record) return nullptr;
-        auto it = _Record->find(RootKey());
-        return it != _Record->end() && it->is_array() ? &*it : nullptr;
+        if (RootKey().empty()) return nullptr;
+        return GetRecordArray(RootKey());
     }
     static inline std::recursive_mutex _padLock_;
     static inline std::shared_ptr<T> _Instance;

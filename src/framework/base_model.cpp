@@ -10,6 +10,12 @@ const platform::JsonValue& BaseModel::operator[](std::string_view key) const {
     throw platform::JsonError("The given key '" + std::string(key) + "' was not present in the document");
 }
 
+platform::JsonValue* BaseModel::GetRecordArray(std::string_view key) const {
+    if (!_Record || !_Record->is_object()) return nullptr;
+    const auto it = _Record->find(std::string(key));
+    return it != _Record->end() && it->is_array() ? &*it : nullptr;
+}
+
 void BaseModel::SetValue(std::string_view key, platform::JsonValue value) {
     if (!_Record) _Record = std::make_shared<platform::JsonDict>(platform::JsonDict::object());
     (*_Record)[std::string(key)] = std::move(value);

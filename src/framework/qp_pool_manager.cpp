@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
-#include "engine/log.h"
+#include "framework/utils.h"
 
 QPPoolManager* QPPoolManager::instance = nullptr;
 
 namespace {
-// Gated like the rest of the game's diagnostics; kept local until the utility logger exists.
-void PoolError(const std::string& message) { engine::Debug::LogError("[QPPoolManager] " + message); }
+// The game's gated error log: silent unless the developer switch turns logging on.
+void PoolError(const std::string& message) { Utils::LogError(message); }
 }  // namespace
 
 void QPSimplePoolable::Awake() {
@@ -91,13 +91,18 @@ void QPPoolManager::Pool(QPPoolable* pooled) {
 }
 
 void QPPoolManager::Warm(const engine::Template& tpl) {
-    engine::GameObject* go = engine::Instantiate(tpl, engine::Vector3::zero(), nullptr);
+    // The template's poolable component is looked for before the instance wakes, so an unpoolable
+    // template leaves nothing behind and runs none of its objects' lifecycle.
+    engine::GameObject* go =
+        engine::InstantiateIf(tpl, engine::Vector3::zero(), nullptr, [&tpl](const engine::GameObject& built) {
+            if (built.GetComponent<QPSimplePoolable>()) return true;
+            PoolError("Trying to warm " + tpl.name + " but it isn't poolable.");
+            return false;
+        });
+    if (!go) return;
+    go->transform().SetRotationZ(0);  // as Make places an instance
     auto* p = go->GetComponent<QPSimplePoolable>();
-    if (!p) {
-        PoolError("Trying to warm " + go->name() + " but it isn't poolable.");
-        engine::DestroyImmediate(go);
-        return;
-    }
+    if (!p) return;  // its own wake removed it
     p->SetTemplate(&tpl);
     Pool(p);
 }

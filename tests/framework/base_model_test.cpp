@@ -56,6 +56,46 @@ TEST(BaseModelReaders, ItemsShareTheDocument) {
     EXPECT_FALSE(m.GetModelListFromArray<BaseModel>("obj", conv).has_value());
 }
 
+enum class Shade { light = 1, dark = 2 };
+const platform::EnumTable<Shade> kShades = {{Shade::light, "light"}, {Shade::dark, "dark"}};
+
+TEST(BaseModelLayers, ReadThroughTheInterfacesAndTurnArraysIntoModels) {
+    using Doc = BaseModel::Doc;
+    auto doc = std::make_shared<platform::JsonDict>(platform::JsonDict::parse(
+        R"({"n": 4, "shade": "dark", "code": "1", "bad": 3, "tags": ["a", 7, "b"], "inner": {"id": "x"}})"));
+    BaseModel model(doc);
+    // the keyed-reader interface, the text-keyed base and the array reader see the same document
+    const Kestrel::Core::IBaseModel<Doc, std::string_view>& reader = model;
+    EXPECT_EQ(reader.GetInt("n"), 4);
+    EXPECT_EQ(reader.GetRaw(), doc);
+    const Kestrel::Core::IBaseModel<Doc>& base = model;
+    EXPECT_EQ(base.GetEnum("shade", kShades), Shade::dark);
+    EXPECT_EQ(base.GetEnum("code", kShades), Shade::light) << "a number names a member too";
+    EXPECT_THROW(base.GetEnum("bad", kShades), platform::JsonError);
+    EXPECT_THROW(base.GetEnum("missing", kShades), platform::JsonError);
+    int calls = 0;
+    const std::function<std::string(const platform::JsonDict*)> idOf = [&calls](const platform::JsonDict* d) {
+        ++calls;
+        return d ? (*d)["id"].get<std::string>() : std::string("none");
+    };
+    EXPECT_EQ(base.GetModel<std::string>("inner", idOf), "x");
+    EXPECT_EQ(base.GetModel<std::string>("n", idOf), "none");
+    EXPECT_EQ(calls, 2) << "the converter is always called";
+
+    const Kestrel::Core::IBaseModelExt<Doc, platform::JsonValue>& ext = model;
+    const std::function<std::shared_ptr<std::string>(std::string)> text = [](std::string s) {
+        return std::make_shared<std::string>(s + "!");
+    };
+    const auto tags = ext.GetModelListFromArray<std::string, std::string>("tags", text);
+    ASSERT_TRUE(tags.has_value());
+    ASSERT_EQ(tags->size(), 2u) << "elements of another kind are skipped";
+    EXPECT_EQ(*(*tags)[1], "b!");
+    const auto ofObject = ext.GetModelListFromArray<std::string, std::string>("inner", text);
+    EXPECT_FALSE(ofObject.has_value());
+    const auto withoutConverter = ext.GetModelListFromArray<std::string, std::string>("tags", nullptr);
+    EXPECT_FALSE(withoutConverter.has_value());
+}
+
 class TestConfig : public BaseConfig<TestConfig, BaseModel> {
 public:
     std::string ResourceName() const override { return "TestConfigDoc"; }
@@ -93,6 +133,22 @@ TEST(BaseConfigInstance, OneInstanceLoadedAndRegisteredOnce) {
     EXPECT_EQ(BaseConfigManager::Configurations().size(), 2u);
     EXPECT_EQ(BaseConfigManager::GetConfiguration("TestConfigDoc"), a);
     EXPECT_EQ(BaseConfigManager::GetConfiguration("testconfigdoc"), nullptr);
+    EXPECT_EQ(BaseConfigManager::GetConfiguration("TestConfigDoc")->GetRaw(), a->GetRaw());
+    BaseConfigManager::ResetForTests();
+}
+
+class ConfigFiles : public PlatformFixture {};
+
+TEST_F(ConfigFiles, SerializeFuncWritesTheDocumentThatTheCacheThenServes) {
+    BaseConfigManager::ResetForTests();
+    TestConfig::ResetForTests();
+    auto config = TestConfig::Instance();
+    const std::string path = cacheDir() + "/saved.json";
+    EXPECT_TRUE(config->SerializeFunc(path, config->GetRaw().get()));
+    EXPECT_FALSE(config->SerializeFunc(path, nullptr));
+    const auto back = config->BaseConfig::DeserializeFunc("saved.json");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, *config->GetRaw());
     BaseConfigManager::ResetForTests();
 }
 

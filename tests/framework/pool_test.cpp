@@ -5,6 +5,7 @@
 #include "engine/scene.h"
 #include "framework/qp_pool_manager.h"
 #include "framework/template_object_pool.h"
+#include "framework/utils.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -62,16 +63,57 @@ TEST_F(Pools, DestroyedCachedInstanceIsReplacedAndWarmingAddsExactly) {
     EXPECT_TRUE(fresh->IsAlive());
 }
 
-TEST_F(Pools, InstanceWithoutTemplateIsOnlyDeactivatedAndUnpoolableWarmIsRefused) {
+// Counts every lifecycle call of the objects it sits on.
+struct Lifecycle : Behaviour {
+    static inline int calls = 0;
+    void Awake() override { ++calls; }
+    void OnEnable() override { ++calls; }
+    void Start() override { ++calls; }
+    void OnDisable() override { ++calls; }
+    void OnDestroy() override { ++calls; }
+};
+
+TEST_F(Pools, InstanceWithoutTemplateIsOnlyDeactivatedAndUnpoolableWarmCreatesNothing) {
     auto* loose = GameObject::Create("loose")->AddComponent<QPSimplePoolable>();
     loose->Pool();
     EXPECT_FALSE(loose->gameObj->activeSelf());
     EXPECT_EQ(loose->gameObj->parent(), nullptr);
-    const Template& plain = Templates::Register("Prefabs/TestPlain", [](GameObject& r) { r.AddComponent<Shot>(); });
-    pool->Warm(plain);
+
+    const Template& plain = Templates::Register("Prefabs/TestPlain", [](GameObject& r) {
+        r.AddComponent<Lifecycle>();
+        GameObject::Create("Child", &r)->AddComponent<Lifecycle>();
+    });
+    Lifecycle::calls = 0;
+    const size_t before = engine_->objectCount();
+    pool->Warm(plain, 3);
+    StepFrames(2);
+    EXPECT_EQ(Lifecycle::calls, 0);
+    EXPECT_EQ(engine_->objectCount(), before);
     EXPECT_EQ(pool->CachedCount(plain), 0u);
-    EXPECT_TRUE(log_->ContainsError("but it isn't poolable."));
+    EXPECT_EQ(log_->ErrorCount(), 0) << "the pool's errors are gated";
+
+    Utils::IsLogEnabled = true;
+    pool->Warm(plain);
     EXPECT_EQ(pool->GetOnlyFromCached(*shot, {}, nullptr), nullptr);
+    Utils::IsLogEnabled = false;
+    EXPECT_TRUE(log_->ContainsError("Trying to warm TestPlain but it isn't poolable."));
+    EXPECT_TRUE(log_->ContainsError("not in pool"));
+    EXPECT_EQ(Lifecycle::calls, 0);
+}
+
+TEST_F(Pools, WarmedInstancesWakeAndSleepUntilTaken) {
+    const Template& car = Templates::Register("Prefabs/TestCar", [](GameObject& r) {
+        r.AddComponent<QPSimplePoolable>();
+        r.AddComponent<Lifecycle>();
+    });
+    Lifecycle::calls = 0;
+    pool->Warm(car, 2);
+    EXPECT_EQ(Lifecycle::calls, 2 * 3) << "Awake, OnEnable, then OnDisable as it is pooled";
+    EXPECT_EQ(pool->CachedCount(car), 2u);
+    QPSimplePoolable* p = pool->Get(car, nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->templateOf(), &car);
+    EXPECT_EQ(p->gameObj->parent(), nullptr);
 }
 
 TEST_F(Pools, PooledInstancesSurviveASceneLoadAndActiveOnesDoNot) {
