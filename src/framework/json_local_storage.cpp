@@ -132,6 +132,7 @@ void JSONLocalStorage::Initialize(const std::string& productName) {
     ProductName = productName;
     writesRefused_ = false;
     refusalLogged_ = false;
+    onDisk_.reset();
     Files::ProductPath(ProductName);  // owner-only
     // Only an interrupted write leaves a temporary behind; nothing will ever rename it in.
     if (const int stale = Files::RemoveStaleTemporaries(FilePath()); stale > 0)
@@ -152,7 +153,9 @@ void JSONLocalStorage::ReadDataFromFile() {
     if (text && !text->empty() && DATA.is_null()) {
         engine::Debug::LogError("[JSONLocalStorage] Error in ReadDataFromFile - the file does not hold a JSON object");
         KeepAside("not a JSON object");
+        return;
     }
+    if (text) onDisk_ = *text;
 }
 
 void JSONLocalStorage::Deserialize(const std::optional<std::string>& text) {
@@ -182,12 +185,27 @@ void JSONLocalStorage::WriteDataToFile() {
     try {
         const auto text = Serialize(DATA);
         if (!text) return;
-        if (Files::WriteAllTextAtomic(FilePath(), *text, &error)) return;
+        // Saves come often and each costs a synced replacement: bytes the file holds already are
+        // not written again.
+        if (FileHolds(*text)) return;
+        onDisk_.reset();
+        if (Files::WriteAllTextAtomic(FilePath(), *text, &error)) {
+            onDisk_ = *text;
+            return;
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
     // The change stays in memory and goes out with the next successful save.
     engine::Debug::LogError("[JSONLocalStorage] Error in WriteDataToFile - " + error);
+}
+
+bool JSONLocalStorage::FileHolds(const std::string& text) const {
+    // A write that failed part-way (its rename not yet flushed, say) leaves onDisk_ unknown, so the
+    // next save writes again; a file removed or changed behind the store's back is written again too.
+    if (!onDisk_ || *onDisk_ != text) return false;
+    const std::optional<std::string> current = Files::ReadAllText(FilePath());
+    return current && *current == text;
 }
 
 void JSONLocalStorage::KeepAside(const std::string& reason) {

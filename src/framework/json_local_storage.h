@@ -53,6 +53,11 @@ protected:
 private:
     // An unreadable or broken file is moved aside so the next save cannot overwrite it.
     void KeepAside(const std::string& reason);
+    // Whether the file already holds exactly these bytes, safely: the bytes this store last read
+    // from it or wrote to it completely, and the file still holds them.
+    bool FileHolds(const std::string& text) const;
+
     bool writesRefused_ = false;
     bool refusalLogged_ = false;
+    std::optional<std::string> onDisk_;  // the file's bytes as last read or fully written; none when unknown
 };

@@ -18,6 +18,7 @@ namespace {
 std::atomic<int> gFailNextWrites{0};
 std::atomic<int> gFailNextFolderSyncs{0};
 std::atomic<int> gFailNextRenames{0};
+Files::ReplaceObserver gReplaceObserver;  // tests only; set and read on the main thread
 
 std::string ErrnoText(const std::string& what, int err) {
     return what + ": " + std::generic_category().message(err);
@@ -178,6 +179,7 @@ bool Files::WriteAllTextAtomic(const std::string& path, std::string_view content
     }
     if (pending > 0) return fail("Cannot write " + path + ": simulated failure");
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(ErrnoText("Cannot replace " + path, errno));
+    if (gReplaceObserver) gReplaceObserver(path, contents);
     // The rename itself reaches the disk with the folder; until it does, a power cut may bring the
     // old file back, so a failure here is reported (the new file is in place all the same).
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -255,7 +257,9 @@ bool Files::Delete(const std::string& path, std::string* error) {
 void Files::FailNextWritesForTests(int n) { gFailNextWrites.store(n); }
 void Files::FailNextFolderSyncsForTests(int n) { gFailNextFolderSyncs.store(n); }
 void Files::FailNextRenamesForTests(int n) { gFailNextRenames.store(n); }
+void Files::SetReplaceObserverForTests(ReplaceObserver observer) { gReplaceObserver = std::move(observer); }
 void Files::ResetForTests() {
+    gReplaceObserver = nullptr;
     gFailNextWrites.store(0);
     gFailNextFolderSyncs.store(0);
     gFailNextRenames.store(0);

@@ -2,6 +2,7 @@
 // replacement (a crash leaves the old file or the new one, never half a file).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ public:
     static void FailNextFolderSyncsForTests(int n);
     // test seam: the next n calls of Rename fail
     static void FailNextRenamesForTests(int n);
+    // test seam: told of every file an atomic write replaced, with the bytes it now holds
+    using ReplaceObserver = std::function<void(const std::string& path, std::string_view contents)>;
+    static void SetReplaceObserverForTests(ReplaceObserver observer);
     static void ResetForTests();
 };
 
