@@ -1,6 +1,5 @@
 #include "framework/xml_local_store.h"
 
-#include <cctype>
 #include <utility>
 
 #include "framework/util.h"
@@ -13,51 +12,13 @@ namespace Kestrel::LocalStorage::Providers {
 
 using platform::Files;
 
-namespace {
-
-std::string EscapeAttribute(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (c < 0x20) {  // kept as references so line breaks and tabs survive the reading
-                    out += "&#x";
-                    if (c >= 0x10) out += hex[c >> 4];
-                    out += hex[c & 15];
-                    out += ';';
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 // ---- XmlStore
 
 std::string XmlStore::ToXml() const {
-    std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<XmlStore>\n  <items>\n";
-    for (const XmlItem& item : Items) {
-        out += "    <XmlItem key=\"" + EscapeAttribute(item.Key) + "\" value=\"" +
-               EscapeAttribute(item.ValueStr) + "\" type=\"" + EscapeAttribute(item.Type) + "\" />\n";
-    }
-    return out + "  </items>\n</XmlStore>\n";
+    XmlElement items{"items", {}, {}, {}};
+    for (const XmlItem& item : Items)
+        items.children.push_back({"XmlItem", {}, {}, {{"key", item.Key}, {"value", item.ValueStr}, {"type", item.Type}}});
+    return WriteXml(XmlElement{"XmlStore", {}, {std::move(items)}, {}});
 }
 
 XmlStore XmlStore::FromXml(const std::string& text) {

@@ -4,6 +4,7 @@
 //                  template <class A> void Xml(A& a) { a("name", name); a("points", points); } };
 // and is written as <Score><name>..</name><points>..</points></Score>; lists become one child per
 // element named after the element kind ("string", "int", ...). Unknown elements are skipped.
+// Documents are read and written by tinyxml2.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +22,17 @@ public:
     std::string name;
     std::string text;  // the element's own text, entities resolved
     std::vector<XmlElement> children;
-    std::vector<std::pair<std::string, std::string>> attributes;  // as read, entities resolved; WriteXml writes none
+    std::vector<std::pair<std::string, std::string>> attributes;  // in document order, entities resolved
 
     const XmlElement* Child(std::string_view childName) const;
     std::string Attribute(std::string_view attributeName) const;  // "" when absent
 };
 
-// Text with the XML declaration; texts escaped.
+// UTF-8 text with the XML declaration; texts and attribute values escaped so that they read back
+// exactly (control characters as character references).
 std::string WriteXml(const XmlElement& root);
-// The document's root element; FormatError for text that is not well-formed in this subset
-// (elements, attributes, text, entities, comments, declarations).
+// The document's root element. The text is UTF-8 (a byte order mark allowed) or UTF-16 with its
+// byte order mark; FormatError for any other text and for one that is not well-formed XML.
 XmlElement ParseXml(std::string_view text);
 
 // Writes the fields of an object into an element.

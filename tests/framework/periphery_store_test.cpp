@@ -205,14 +205,14 @@ TEST_F(FrameworkStores, XmlFileListsTheItemsAsAttributes) {
     store.SetString("s", "a\"<&>\n\tb");
     store.SetInt("i", 8);  // the first item with the key is updated
     EXPECT_EQ(FileText(XMLLocalStore::FILE_PATH()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<XmlStore>\n"
-              "  <items>\n"
-              "    <XmlItem key=\"l\" value=\"5000000000\" type=\"long\" />\n"
-              "    <XmlItem key=\"i\" value=\"8\" type=\"int\" />\n"
-              "    <XmlItem key=\"f\" value=\"0.1\" type=\"float\" />\n"
-              "    <XmlItem key=\"s\" value=\"a&quot;&lt;&amp;&gt;&#xA;&#x9;b\" type=\"string\" />\n"
-              "  </items>\n"
+              "    <items>\n"
+              "        <XmlItem key=\"l\" value=\"5000000000\" type=\"long\"/>\n"
+              "        <XmlItem key=\"i\" value=\"8\" type=\"int\"/>\n"
+              "        <XmlItem key=\"f\" value=\"0.1\" type=\"float\"/>\n"
+              "        <XmlItem key=\"s\" value=\"a&quot;&lt;&amp;&gt;&#xA;&#x9;b\" type=\"string\"/>\n"
+              "    </items>\n"
               "</XmlStore>\n");
 
     XMLLocalStore::ResetForTests();
@@ -262,6 +262,79 @@ TEST_F(FrameworkStores, XmlDeletesSaveAndABrokenFileIsAnError) {
     XMLLocalStore::ResetForTests();
     WriteFile(XMLLocalStore::FILE_PATH(), "<XmlStore><items>");
     EXPECT_THROW(XMLLocalStore{}, platform::FormatError);
+}
+
+// A file written by the store before it wrote through tinyxml2 (its own writer, two-blank indents).
+std::string FileWrittenBefore() {
+    return Files::ReadAllText(std::string(ZV_FRAMEWORK_TEST_DATA) + "/xml_store_before_tinyxml2.xml").value_or("");
+}
+
+TEST_F(FrameworkStores, AnXmlFileWrittenBeforeStillReadsAndKeepsItsValuesThroughTheNewWriter) {
+    const std::string before = FileWrittenBefore();
+    ASSERT_NE(before.find("<XmlItem key=\"best\" value=\"12\" type=\"int\" />"), std::string::npos);
+    WriteFile(XMLLocalStore::FILE_PATH(), before);
+    const auto check = [](XMLLocalStore& store) {
+        EXPECT_EQ(store.GetInt("best"), 12) << "the first item of a key wins";
+        EXPECT_EQ(store.GetLong("cash"), 5000000000);
+        EXPECT_FLOAT_EQ(store.GetFloat("volume"), 0.75f);
+        EXPECT_EQ(store.GetString("name"), "Zo\xC3\xAB & \"friends\" <3>");
+        EXPECT_EQ(store.GetString("note"), "line one\r\nline two\ttabbed\x01");
+        EXPECT_TRUE(store.HasKey("empty"));
+        EXPECT_EQ(store.GetString("empty"), std::nullopt);
+        EXPECT_TRUE(store.HasKey("odd type"));
+    };
+    {
+        XMLLocalStore store;
+        check(store);
+        EXPECT_EQ(store.GetSerializedData().size(), 7u);
+        store.SetInt("added", 1);  // rewritten by the new writer
+    }
+    const std::string after = FileText(XMLLocalStore::FILE_PATH());
+    EXPECT_NE(after, before);
+    XMLLocalStore::ResetForTests();
+    XMLLocalStore again;
+    check(again);
+    EXPECT_EQ(again.GetInt("added"), 1);
+    EXPECT_EQ(XmlStore::FromXml(after).Items.size(), 9u) << "every item kept, the repeated key too";
+}
+
+TEST_F(FrameworkStores, XmlTextsInOtherEncodingsAndMalformedTextsAreToldApart) {
+    const std::string body = R"(<XmlStore><items><XmlItem key="k" value="caf&#xE9; &apos;x&apos; &#233;" type="string"/></items></XmlStore>)";
+    std::u16string units = engine::Utf8ToUtf16(R"(<?xml version="1.0" encoding="utf-16"?>)" + body);
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (const char16_t u : units) {
+        utf16le += static_cast<char>(u & 0xFF);
+        utf16le += static_cast<char>(u >> 8);
+        utf16be += static_cast<char>(u >> 8);
+        utf16be += static_cast<char>(u & 0xFF);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"utf-8", body, true},
+        {"utf-8 with a byte order mark", "\xEF\xBB\xBF" + body, true},
+        {"utf-16 little-endian", utf16le, true},
+        {"utf-16 big-endian", utf16be, true},
+        {"utf-16 cut in a unit", utf16le.substr(0, utf16le.size() - 1), false},
+        {"latin-1 bytes", R"(<XmlStore><items><XmlItem key="k" value="caf)" "\xE9" R"(" type="string"/></items></XmlStore>)", false},
+        {"a NUL byte", std::string("<XmlStore>\0</XmlStore>", 22), false},
+        {"a repeated attribute", R"(<XmlStore><items><XmlItem key="k" key="j"/></items></XmlStore>)", false},
+        {"mismatched tags", "<XmlStore><items></XmlStore></items>", false},
+        {"no element", "<?xml version=\"1.0\"?>", false},
+        {"another root", "<Store/>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.reads) {
+            EXPECT_THROW(XmlStore::FromXml(c.text), platform::FormatError);
+            continue;
+        }
+        const XmlStore store = XmlStore::FromXml(c.text);
+        ASSERT_EQ(store.Items.size(), 1u);
+        EXPECT_EQ(store.Items[0].ValueStr, "caf\xC3\xA9 'x' \xC3\xA9");
+    }
 }
 
 }  // namespace

@@ -271,6 +271,14 @@ TEST_F(FrameworkDocuments, PlainObjectsRoundTripThroughXml) {
     EXPECT_TRUE(back->best);
     EXPECT_EQ(back->tags, score.tags);
     EXPECT_EQ(Util::DeSerializeFromFile<SavedScore>(cacheDir() + "/absent.xml"), std::nullopt);
+    for (const char* name : {"   ", " padded ", "\r\nline\ttab\r", ""}) {
+        SCOPED_TRACE(name);
+        Util::SerializeToXML(SavedScore{name, 1, 0, false, {name}}, path);
+        const auto text = Util::DeSerializeFromFile<SavedScore>(path);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->name, name) << "texts read back exactly";
+        EXPECT_EQ(text->tags, std::vector<std::string>{name});
+    }
 
     Write(cacheDir() + "/res/Scores/one.txt",
           "<?xml version=\"1.0\"?>\n<SavedScore xmlns:xsi=\"i\"><!-- c --><points>7</points>"
