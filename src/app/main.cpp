@@ -13,6 +13,7 @@
 
 #include "app/content.h"
 #include "app/options.h"
+#include "app/sdl/debug_overlay.h"
 #include "app/sdl/png_loader.h"
 #include "app/sdl/sdl_audio.h"
 #include "app/sdl/sdl_context.h"
@@ -20,6 +21,8 @@
 #include "app/touch_script.h"
 #include "engine/application.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/debug/debug_gui.h"
+#include "engine/debug/debug_screen.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -183,6 +186,13 @@ class Shell {
             engine::Random::InitState(opt_.seed.value_or(
                 static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
             zvapp::RegisterGameContent();
+            for (const std::string& name : opt_.debugScreens) {
+                if (engine::DebugScreens::Has(name)) continue;
+                std::string known;
+                for (const std::string& n : engine::DebugScreens::Names()) known += " " + n;
+                std::fprintf(stderr, "zelvana: no debug screen %s (there are:%s)\n", name.c_str(), known.c_str());
+                return 2;
+            }
             if (engine::SceneRegistry::Has("SplashScene"))
                 eng.LoadSceneNow("SplashScene");
             else
@@ -190,12 +200,27 @@ class Shell {
             if (renderer) eng.SetRenderer(renderer.get());
             if (script) player_.emplace(std::move(*script));
 
+            // Developer screens are drawn over the game; without a flag the interface never starts.
+            std::unique_ptr<zvsdl::DebugOverlay> overlay;
+            if (!opt_.debugScreens.empty()) {
+                engine::DebugGUI& gui = eng.GetSystem<engine::DebugGUI>();
+                if (renderer) {
+                    overlay = std::make_unique<zvsdl::DebugOverlay>(gui, window.window, sdlRenderer);
+                    renderer->overlay = [&overlay] { overlay->Draw(); };
+                }
+                for (const std::string& name : opt_.debugScreens) engine::DebugScreens::Open(name);
+            }
+            overlay_ = overlay.get();
+
             if (opt_.headless)
                 RunHeadless(eng);
             else
                 RunWindow(eng, window.window, sdlRenderer);
             eng.SendApplicationQuit();
             if (opt_.screenshot && renderer && !renderer->SaveScreenshot(*opt_.screenshot)) code = 1;
+            if (renderer) renderer->overlay = nullptr;
+            overlay_ = nullptr;
+            overlay.reset();
             eng.SetRenderer(nullptr);
         }
         // Clips free their mixer chunks while the mixer is still open.
@@ -229,6 +254,7 @@ class Shell {
         for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
+                if (overlay_ && overlay_->ProcessEvent(ev)) continue;  // a click or key on a debug screen
                 switch (ev.type) {
                     case SDL_QUIT:
                         engine::Application::Quit();
@@ -298,6 +324,7 @@ class Shell {
     const zvapp::Options& opt_;
     zvapp::TouchFeed feed_;
     std::optional<zvapp::TouchScriptPlayer> player_;
+    zvsdl::DebugOverlay* overlay_ = nullptr;  // while developer screens are open
     bool mouseDown_ = false;
 };
 

@@ -13,7 +13,7 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string Usage() {
     return "usage: zelvana [--headless] [--frames N] [--cache-dir DIR] [--seed N] [--screenshot FILE]\n"
-           "               [--touches FILE] [--resources DIR] [--verbose]\n";
+           "               [--touches FILE] [--resources DIR] [--verbose] [--debug-screen NAME]...\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -63,6 +63,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--resources") {
             if (!value(v)) return std::nullopt;
             o.resources = v;
+        } else if (a == "--debug-screen") {
+            if (!value(v)) return std::nullopt;
+            o.debugScreens.push_back(v);
         } else {
             error = "unknown flag " + a;
             return std::nullopt;

@@ -8,6 +8,8 @@
 //   --screenshot FILE  writes the last frame as a PNG (also headless)
 //   --touches FILE     plays a touch script (below)
 //   --verbose          turns on the game's gated logging
+//   --debug-screen NAME  opens a developer screen over the game (DemoLocalStorage, DemoFastBroker);
+//                      may be given more than once
 //
 // Touch script: a text file, one touch report per line; blank lines and text after '#' are ignored.
 //
@@ -47,6 +49,7 @@ struct Options {
     std::optional<std::string> touches;
     std::optional<std::string> resources;
     bool verbose = false;  // turns on the game's gated logging
+    std::vector<std::string> debugScreens;  // developer screens to open, by name
     bool help = false;
 };
 

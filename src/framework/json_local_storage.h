@@ -34,6 +34,7 @@ public:
     void DeleteAll() override;
     platform::JsonDict GetSerializedData() override;
     platform::JsonDict GetSerializedDataForHash() override;
+    std::string Description() const override { return "JSONLocalStorage (" + FilePath() + ")"; }
 
     // file
     std::string FilePath() const;  // <cache>/<product>/<FILENAME>

@@ -68,6 +68,7 @@ public:
 
     // debug rendering: { "k":1, "t":"v" }
     virtual std::string GetSerializedDataJSON();
+    virtual std::string Description() const { return "LocalStorage (" + ProductName + ")"; }  // kind and place
 
     // facade
     static LocalStorage& GetLocalStorage(const std::string& productName);

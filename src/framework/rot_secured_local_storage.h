@@ -23,6 +23,7 @@ public:
     bool ValidateStorage() override;  // whether "hash_key" holds the hash computed now
     void Deserialize(const std::optional<std::string>& text) override;
     std::optional<std::string> Serialize(const platform::JsonDict& dictionary) override;
+    std::string Description() const override { return "ROTSecuredLocalStorage (" + FilePath() + ")"; }
 
     std::string ComputeHash();
 

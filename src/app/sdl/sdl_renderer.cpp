@@ -160,6 +160,7 @@ void SdlRenderer::Render() {
     SDL_RenderClear(renderer_);
     drawn_ = 0;
     for (const engine::DrawItem& item : engine::BuildDrawList()) Draw(item);
+    if (overlay) overlay();
     text_.EndFrame();
     // Forget textures nobody holds any more.
     if (++frames_ % 120 == 0) {

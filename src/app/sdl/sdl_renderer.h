@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ class SdlRenderer : public engine::Renderer {
     bool SaveScreenshot(const std::string& file);
 
     engine::Color clearColor = engine::Color::black();
+    std::function<void()> overlay;  // drawn over each frame before it is shown (the debug interface)
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
 
