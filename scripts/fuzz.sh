@@ -12,7 +12,7 @@ zv_install_deps "${ZV_PACKAGES[@]}" "${ZV_FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
-targets=(store_file profile_load config_text backend_replies upload_entries)
+targets=(store_file profile_load config_text backend_replies upload_entries xml_store)
 
 # shellcheck disable=SC2046
 CC=clang CXX=clang++ cmake -S . -B build-fuzz $(zv_generator) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
