@@ -1,11 +1,12 @@
-// The debug interface on SDL2: Dear ImGui's SDL2 backend feeds it the window's size and input and
-// its SDL-renderer backend draws each interface frame over the game's. Headless (no window) it
-// only draws, sized to the drawing target.
+// The debug interface on SDL2: Dear ImGui's SDL2 backend feeds it the window's size and input,
+// and the overlay draws each interface frame over the game's with SDL's geometry call. Headless
+// (no window) it only draws, sized to the drawing target.
 #pragma once
 
 #include "engine/debug/debug_gui.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
@@ -27,9 +28,12 @@ class DebugOverlay : public engine::DebugGUIBackend {
     void Draw();  // the last interface frame, over what is drawn already
 
   private:
+    void CreateFontTexture();
+
     engine::DebugGUI& gui_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    SDL_Texture* font_ = nullptr;  // the interface's glyph atlas, made on the first frame
 };
 
 }  // namespace zvsdl
