@@ -166,6 +166,11 @@ private:
             };
             for (const auto& [key, values] : pairs) Pair(*values, text, key, Row(i));
             for (const float v : d.gameSpeedMax) Positive(v, text, "GAME_SPEED_MAX", Row(i));
+            // the speed ramp divides by the rise from start to max at the run's difficulty
+            for (size_t end = 0; end < 2; ++end)
+                Require(d.gameSpeedMax[end] > d.gameSpeedStart[end], text, "GAME_SPEED_MAX",
+                        Row(i) + "the speed ramp divides by its rise, so both ends must be above those of "
+                                 "\"GAME_SPEED_START\"");
         }
     }
 

@@ -58,6 +58,8 @@ void PrintTo(const Breakage& b, std::ostream* os) { *os << b.text; }
 const Breakage kBreakages[] = {
     {"TEMPLATE_GAME_DIRECTOR_SETTINGS", [](Json& j) { j["GameDirector"][3]["GAME_SPEED_MAX"] = {2.0}; },
      R"("TEMPLATE_GAME_DIRECTOR_SETTINGS": "GAME_SPEED_MAX": row 3: a pair needs two entries)"},
+    {"TEMPLATE_GAME_DIRECTOR_SETTINGS", [](Json& j) { j["GameDirector"][0]["GAME_SPEED_MAX"][0] = 1.0; },
+     R"("TEMPLATE_GAME_DIRECTOR_SETTINGS": "GAME_SPEED_MAX": row 0: the speed ramp divides by its rise)"},
     {"GAME_DISTANCE_SCORE", [](Json& j) { j["GameDistanceScore"][0]["GAME_DISTANCE_SCORE"] = {0.0, 0.1}; },
      R"("GAME_DISTANCE_SCORE": "GAME_DISTANCE_SCORE": row 0: the run divides by it)"},
     {"VEHICLE_SPAWN_CHART", [](Json& j) { j["VehicleSpawnChart"].back()["duration"] = 250; },
