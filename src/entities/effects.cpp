@@ -1,9 +1,11 @@
 #include "entities/effects.h"
 
 #include "config/effect_configs.h"
+#include "config/enemy_configs.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_texture.h"
+#include "engine/ui/widget.h"
 #include "framework/qp_pool_manager.h"
 #include "race/entity_manager.h"
 
@@ -78,6 +80,30 @@ void Flyout::Init(const ScoreFlyoutConfig& config, const std::string& label, flo
 
 void Flyout::LeaveRoad() {
     if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->flyOuts, this);
+}
+
+void HealthBar::Init(std::shared_ptr<HealthBarConfig> c, Entity* p) {
+    config = std::move(c);
+    parent = p;
+    engine::Transform& tr = transform();
+    if (config && config->offset.size() >= 2)
+        tr.localPosition = {static_cast<float>(config->offset[0]), static_cast<float>(config->offset[1]),
+                            tr.localPosition.z};
+}
+
+void HealthBar::OnUpdate(float, float) {}
+
+bool HealthBar::OnDamage(float) {
+    Show();
+    return true;
+}
+
+void HealthBar::Show() {
+    if (widget) widget->SetAlpha(1);
+}
+
+void HealthBar::Hide() {
+    if (widget) widget->SetAlpha(0);
 }
 
 }  // namespace Entities

@@ -1,19 +1,24 @@
-// Short-lived road effects: explosions, hit markers and score fly-outs. For now each shows its
-// texture or text where it was spawned and leaves the road once its configured life is over;
-// growth, fading, spin, area damage and fly-out key frames come with combat.
+// Short-lived road effects: explosions, hit markers and score fly-outs, and the health bar over an
+// enemy car. For now each effect shows its texture or text where it was spawned and leaves the
+// road once its configured life is over; growth, fading, spin, area damage and fly-out key frames
+// come with combat. The bar sits at its place on the car and shows from the car's first damage;
+// its fill, frame and colours come with combat too.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "entities/entity.h"
 
 struct ExplosionConfig;
+struct HealthBarConfig;
 struct HitMarkerConfig;
 struct ScoreFlyoutConfig;
 class QPSimplePoolable;
 namespace engine {
 class Label;
 class UITexture;
+class Widget;
 }  // namespace engine
 
 namespace Entities {
@@ -58,6 +63,20 @@ class Flyout : public TimedEffect {
 
   protected:
     void LeaveRoad() override;
+};
+
+class HealthBar : public Entity {
+  public:
+    engine::Widget* widget = nullptr;  // the whole bar, whose alpha shows or hides it
+    std::shared_ptr<HealthBarConfig> config;
+    Entity* parent = nullptr;  // the car whose health it shows
+
+    // At the configured offset on the car.
+    void Init(std::shared_ptr<HealthBarConfig> c, Entity* p);
+    void OnUpdate(float dt, float avatarSpeedY) override;
+    bool OnDamage(float d) override;  // shows the bar; true
+    void Show();
+    void Hide();
 };
 
 }  // namespace Entities

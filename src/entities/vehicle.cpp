@@ -1,14 +1,23 @@
 #include "entities/vehicle.h"
 
+#include <vector>
+
 #include "config/enemy_configs.h"
+#include "config/turret_configs.h"
 #include "config/vehicle_configs.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
+#include "entities/effects.h"
 #include "entities/lane.h"
+#include "entities/turret.h"
 #include "entities/visual.h"
 #include "framework/action_manager.h"
 #include "framework/qp_pool_manager.h"
+#include "framework/utils.h"
+#include "race/bounty_portrait.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/spawner.h"
@@ -22,8 +31,9 @@ void Show(engine::UITexture* w, bool on) {
 void Desaturate(engine::UITexture* w) {
     if (w && w->gameObject()->activeSelf()) Entity::SetColor(w, 0, 0, 0, 0.5f);
 }
-float At(const SharedArray<float>& a, size_t i) {
-    return i < a.size() ? a[i] : 0.0f;
+template <class T>
+T At(const SharedArray<T>& a, size_t i) {
+    return i < a.size() ? a[i] : T{};
 }
 }  // namespace
 
@@ -32,7 +42,7 @@ void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t
     if (!poolable_) {
         poolable_ = GetComponent<QPSimplePoolable>();
     } else {
-        // a fresh start for a pooled car: its disable handlers run
+        // a fresh start for a pooled car: its disable handler takes the old turret away
         gameObject()->SetActive(false);
         gameObject()->SetActive(true);
     }
@@ -40,6 +50,9 @@ void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t
     type = t;
     lane = laneIndex;
     config = std::move(enemy);
+    // A reused car carries nothing of its last use: no boss immunity, no reticle call still due.
+    invincible = false;
+    CancelInvoke("ResetShowReticle");
     if (!config) return;
     const EnemyConfig& c = *config;
     SetScale(1);
@@ -54,34 +67,139 @@ void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t
         w->SetDimensions(c.splitProp ? c.width / 2 : c.width, c.height);
     }
     SetTimeK(1);
+
+    // The speed randomisers are added whole; the bounds' are drawn.
     SetSpeed(At(c.speed, 0) + At(c.speedRnd, 0), At(c.speed, 1) + At(c.speedRnd, 1));
-    SetAvatarSpeedK(0, c.avatarSpeedK);
+    using engine::Random;
+    if (!c.speedMin.empty())
+        SetSpeedMin(At(c.speedMin, 0) + Random::Range(0.0f, At(c.speedMinRnd, 0)),
+                    At(c.speedMin, 1) + Random::Range(0.0f, At(c.speedMinRnd, 1)));
+    if (!c.speedMax.empty())
+        SetSpeedMax(static_cast<float>(At(c.speedMax, 0)) +
+                        Random::Range(0.0f, static_cast<float>(At(c.speedMaxRnd, 0))),
+                    static_cast<float>(At(c.speedMax, 1)) +
+                        Random::Range(0.0f, static_cast<float>(At(c.speedMaxRnd, 1))));
+    SetAvatarSpeedK(0, c.avatarSpeedK + Random::value() * static_cast<float>(c.avatarSpeedKRnd));
     SetAccel(At(c.accel, 0), At(c.accel, 1));
     SetImpulseStopK(0.9f, 0.99f);
     SetMass(static_cast<float>(c.mass));
     SetSize(static_cast<float>(c.width), static_cast<float>(c.height));
-    if (turretParent) turretParent->SetActive(false);  // turrets come with the enemy traffic
-    turret = nullptr;
+
+    BuildTurret();
     SetColliderSize(boxCollider, static_cast<float>(c.collisionWidth), static_cast<float>(c.collisionHeight));
     SetHitPoints(static_cast<float>(c.hitPoints));
     SetScore(c.score);
+    if (healthBar) {
+        healthBar->Init(c.healthBar, this);
+        healthBar->Hide();
+    }
     SetFaceAngle(static_cast<float>(a));
     rocketTargetPenalty = 0;
+
+    // Only a rival's car shows its reticle and portrait, on templates with an armour layer.
+    const bool bounty = armor && !c.mirelId.empty();
+    if (armor) armor->Init(c.vehcArmor, false);
+    if (reticle) reticle->gameObject()->SetActive(bounty);
+    if (portrait) {
+        if (bounty) {
+            portrait->Show();
+            portrait->Init(c.profilePic);
+        } else {
+            portrait->Hide();
+        }
+    }
+    showReticle = false;
+    stampTime = kStampTime;
+    reticleTime = 0;
+}
+
+void Vehicle::BuildTurret() {
+    turret = nullptr;
+    if (!turretParent) return;
+    const std::shared_ptr<TurretConfig>& mount = config->turretConfig;
+    if (!mount) {
+        turretParent->SetActive(false);
+        return;
+    }
+    turretParent->SetActive(true);
+    // the shared record takes the default kind, as every later car of the template sees it
+    if (mount->template_.factory.empty()) mount->template_.factory = "TurretShoot";
+    const std::string path = "Prefabs/" + mount->template_.factory + "Prefab";
+    engine::GameObject* go = engine::Instantiate(path, turretParent);
+    if (!go) {
+        Utils::Log("[Vehicle] no turret template " + path + "; the mount stays empty");
+        return;
+    }
+    turret = go->GetComponent<Turret>();
+    if (!turret) {
+        Utils::LogError("[Vehicle] " + path + " has no turret");
+        engine::DestroyImmediate(go);
+        return;
+    }
+    turret->Init(mount, 180, true);
+    go->transform().localScale = engine::Vector3::one();
+    turret->SetPosition();
+}
+
+void Vehicle::OnDisable() {
+    // Every child of the mount goes at once, so a car set up again builds its turret on an empty mount.
+    if (turretParent) {
+        std::vector<engine::GameObject*> mounted;
+        for (int i = 0; i < turretParent->childCount(); ++i) mounted.push_back(turretParent->GetChild(i));
+        for (engine::GameObject* child : mounted) engine::DestroyImmediate(child);  // skips one already going
+    }
+    turret = nullptr;
 }
 
 void Vehicle::OnUpdate(float dt, float avatarSpeedY) {
     SetAvatarSpeed(0, avatarSpeedY);
     Entity::OnUpdate(dt, avatarSpeedY);
-    if (transform().localPosition.y < Game::MIN_Y - GetHeight() / 2) {
+    if (healthBar) healthBar->OnUpdate(dt, avatarSpeedY);
+    if (turret) turret->OnUpdate(dt, avatarSpeedY, false, true);
+
+    const float y = transform().localPosition.y;
+    if (y < Game::MIN_Y - GetHeight() / 2) {
         LeaveRoad();
         if (config)
             if (auto& e = ZVActionManager::Game::EnemyMissed) e.Invoke(config->type);
         if (config && !config->mirelId.empty())
             if (auto& e = ZVActionManager::Game::BountyVehicleRemoved) e.Invoke(config->mirelId);
+        if (portrait) portrait->Hide();
         if (poolable_) poolable_->Pool();
         return;
     }
+    // Behind the player the car loses its own speed a little more every step and drops away with the road.
+    const Game* game = Game::Instance();
+    if (y < 0 && game && y < game->GetAvatarLocY()) mSpeed.y *= 0.5f;
+    UpdateReticle(dt);
     KeepInsideBoundary();
+}
+
+void Vehicle::UpdateReticle(float dt) {
+    if (!IsVisible()) return;
+    if (!IsInvoking("ResetShowReticle"))
+        Invoke("ResetShowReticle", kReticleDelay, [this] { ResetShowReticle(); });
+    if (!armor || !showReticle || !reticle || !reticle->gameObject()->activeSelf()) return;
+    engine::Transform& tr = reticle->transform();
+    reticleTime += dt;
+    if (reticleTime > kReticleTurn) reticleTime = 0;
+    tr.SetLocalRotationZ(reticleTime * (360 / kReticleTurn));
+    if (stampTime >= 0) {
+        // lands from five times its size to its own in the stamp time
+        stampTime -= dt;
+        const float k = stampTime / kStampTime * 4 + 1;
+        tr.localScale = {k, k, tr.localScale.z};
+        if (stampTime <= 0) {
+            tr.localScale = engine::Vector3::one();
+            stampTime = -1;
+        }
+    }
+}
+
+bool Vehicle::OnDamage(float d) {
+    const bool dead = Entity::OnDamage(d);
+    if (healthBar) healthBar->OnDamage(d);
+    return dead;
 }
 
 void Vehicle::LeaveRoad() {
@@ -96,6 +214,7 @@ void Vehicle::LeaveRoad() {
 void Vehicle::DestroyThis() {
     if (type >= Game::kVehicleTypes) return;  // the helicopter removes itself
     LeaveRoad();
+    if (portrait) portrait->Hide();
     if (poolable_) poolable_->Pool();
 }
 

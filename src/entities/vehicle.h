@@ -7,6 +7,8 @@
 
 #include "entities/entity.h"
 
+class BountyPortrait;
+class QPSimplePoolable;
 struct EnemyConfig;
 struct VehicleArmorConfig;
 struct VehiclePaintConfig;
@@ -16,39 +18,63 @@ class GameObject;
 class UITexture;
 }  // namespace engine
 
-class QPSimplePoolable;
-
 namespace Entities {
 
 class EntityShadow;
+class HealthBar;
 class Turret;
+class VehicleArmor;
 
-// An enemy car. For now it drives relative to the player and leaves the road off the bottom of
-// the screen; its turret, health bar, reticle and collisions come with the enemy traffic.
+// An enemy car: ordinary traffic, a rival's bounty car or the boss. It drives relative to the
+// player, may carry a turret, shows its health bar once damaged and leaves the road killed or off
+// the bottom of the screen. Collisions come with the collision solver.
 class Vehicle : public Entity {
   public:
-    // scene data of the template
+    static constexpr float VEHICLE_HIT_DAMAGE_K = 0.01f;  // damage per unit of impulse, car to car
+    static constexpr int32_t kChopperType = 23;           // the helicopter's type number
+    static constexpr float kReticleDelay = 0.25f;         // s in view before a bounty reticle stamps in
+    static constexpr float kStampTime = 0.3f;             // s of the stamp-in
+    static constexpr float kReticleTurn = 2;              // s per full turn of the reticle
+
+    // ---- scene data of the template
     engine::UITexture* leftTexture = nullptr;
     engine::UITexture* rightTexture = nullptr;
     engine::UITexture* unsplitTexture = nullptr;
     EntityShadow* shadow = nullptr;
     engine::GameObject* turretParent = nullptr;
     engine::BoxCollider* boxCollider = nullptr;
+    HealthBar* healthBar = nullptr;
+    engine::UITexture* reticle = nullptr;  // target reticle of bounty cars
+    VehicleArmor* armor = nullptr;         // only templates with it show reticle and portrait
+    BountyPortrait* portrait = nullptr;
 
+    // ---- state
     std::shared_ptr<EnemyConfig> config;
-    int32_t type = -1;  // index of the per-type counters of the run (0 to 21); 1 for the boss
+    int32_t type = -1;  // index of the per-type counters of the run (0 to 21); 1 for the boss, 23 the chopper
     int32_t lane = -1;  // 0 to 4, or -1 for a car in no lane
     Turret* turret = nullptr;
-    bool invincible = false;
+    bool invincible = false;  // the boss ignores area damage while set
+    bool showReticle = false;
+    float reticleTime = 0;  // spin clock of the reticle, 0 to 2 s
+    float stampTime = 0;    // left of the reticle's stamp-in; -1 when over
 
-    // Places the car one car height above (x, y) with its configured look and motion.
+    // ---- lifecycle
+    void OnDisable() override;  // the mounted turret goes with the car's use
+
+    // Places the car one car height above (x, y) with its configured look, motion and turret.
     void Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t t, int32_t lane, int32_t a);
     void OnUpdate(float dt, float avatarSpeedY) override;
+    bool OnDamage(float d) override;  // the base rule, then the health bar
     // Removal of a killed car: out of the live lists and the counters, back to the pool.
     void DestroyThis();
+    void ResetShowReticle() { showReticle = true; }
+
+  protected:
+    void LeaveRoad();  // out of the live list, the type count and the lane
 
   private:
-    void LeaveRoad();
+    void BuildTurret();
+    void UpdateReticle(float dt);
     QPSimplePoolable* poolable_ = nullptr;
 };
 

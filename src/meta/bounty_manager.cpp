@@ -1,15 +1,21 @@
 #include "meta/bounty_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "config/data_manager.h"
+#include "config/league_configs.h"
+#include "engine/random.h"
 #include "framework/action_manager.h"
+#include "framework/utils.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "platform/numbers.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
+#include "race/app_data.h"
 
 namespace {
 // Truncation toward zero of a single-precision product, as the ranking keys are worked out.
@@ -158,4 +164,43 @@ void BountyManager::SaveBountyList() {
     // the save shares the map, so later state changes reach it before the next write
     DataSchema::BountyData::UpdateBountyListSaveData(reset, bountyListSize, _bountyList);
     DataSchema::BountyData::Save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// bounty cars
+
+namespace {
+// The rival's vehicle id and armour level, from the ghost table or the saved guests.
+std::pair<std::string, int32_t> BountyLookOf(const DataManager& data, const std::string& id) {
+    if (const auto ghost = data.GetGhostDataById(id)) return {ghost->vehc, ghost->vehcArmor};
+    const auto& guests = DataSchema::BountyData::guestSaveData;
+    if (guests && guests->guestStats)
+        for (const GuestStat& g : *guests->guestStats)
+            if (g.id == id) return {g.vehicleID, g.vehcArmor};
+    return {BountyManager::kDefaultBountyVehicle, BountyManager::kDefaultBountyArmor};
+}
+
+BountySpawnInfo BountyLook(const DataManager& data, const std::string& vehicle, int32_t armor) {
+    return {data.GetPlayerVehicleById(vehicle), data.GetVehiclePaintJob(vehicle, 1),
+            data.GetVehicleArmorConfig(vehicle, armor)};
+}
+}  // namespace
+
+std::optional<BountySpawnInfo> BountyManager::GetBountyVehicleTemplate(const DataSchema::PlayerRanking* entry) {
+    const DataManager* data = DataManager::Instance();
+    if (!entry || !data) return std::nullopt;
+    const auto [vehicle, armor] = BountyLookOf(*data, entry->mirelId);
+    try {
+        return BountyLook(*data, vehicle, armor);
+    } catch (const std::out_of_range& e) {
+        // a saved guest or a ghost naming a vehicle or armour level that is not configured
+        Utils::LogError(std::string("[BountyManager] bounty car of ") + entry->mirelId + ": " + e.what() +
+                        "; it drives the default vehicle");
+        return BountyLook(*data, kDefaultBountyVehicle, kDefaultBountyArmor);
+    }
+}
+
+int32_t BountyManager::GetBountyVehicleHealth() {
+    const float dps = AppData::CalcCurrentPlayerDps(1, 0.3f, 1, 0);
+    return static_cast<int32_t>(std::floor(dps * engine::Random::Range(1.2f, 2.0f)));
 }

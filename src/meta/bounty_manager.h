@@ -4,11 +4,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/behaviour.h"
 #include "profile/bounty_data.h"
+
+struct VehicleArmorConfig;
+struct VehicleConfig;
+struct VehiclePaintConfig;
+
+// The look of a rival's bounty car: a player vehicle with its paint and armour.
+struct BountySpawnInfo {
+    std::shared_ptr<VehicleConfig> vehcConfig;
+    std::shared_ptr<VehiclePaintConfig> vehcpaintConfig;
+    std::shared_ptr<VehicleArmorConfig> vehcArmorConfig;
+};
 
 class BountyManager : public engine::Behaviour {
 public:
@@ -57,6 +69,16 @@ public:
     // Takes a newly picked list as this week's and saves it with its size.
     void SetSelection(DataSchema::BountyStateMap list);
     void OnReInit();  // the week was settled: the list is dropped, in memory only
+
+    // bounty cars
+    static constexpr const char* kDefaultBountyVehicle = "V1";
+    static constexpr int32_t kDefaultBountyArmor = 3;
+    // A ghost's vehicle and armour from its configuration, a simulated guest's from its saved
+    // state, anyone else's (or one whose look is not configured) vehicle V1 with armour level 3;
+    // paint variant 1 each time. None without an entry.
+    static std::optional<BountySpawnInfo> GetBountyVehicleTemplate(const DataSchema::PlayerRanking* entry);
+    // floor(the player's damage per second, side weapon weighing 0.3 and drones 0, x u(1.2, 2)).
+    static int32_t GetBountyVehicleHealth();
 
     std::shared_ptr<DataSchema::BountyStateMap> _bountyList;  // none until loaded or picked
     bool reset = false;                                        // stored with the list, unchanged

@@ -5,6 +5,8 @@
 
 #include "config/config_text.h"
 #include "platform/errors.h"
+#include "profile/drone_data.h"
+#include "profile/player_data.h"
 
 namespace {
 
@@ -94,4 +96,12 @@ DataStructures::Cost DroneManager::GetDroneEvoCost(int32_t currentRarity) const 
     const int32_t entry = std::min(currentRarity, static_cast<int32_t>(_droneEvolveCost.size())) - 1;
     if (entry < 0) throw std::out_of_range("No drone evolution price for rarity " + std::to_string(currentRarity));
     return _droneEvolveCost[static_cast<size_t>(entry)];
+}
+
+float DroneManager::GetDroneDifficultyMod(float scale) const {
+    float sum = 0;
+    for (const DataSchema::DroneData* drone : {PlayerData::CurrentLeftDrone(), PlayerData::CurrentRightDrone()})
+        if (drone)
+            sum += static_cast<float>((drone->Rarity() - 1) * 15 + drone->CurrentLevel()) / 75.0f;
+    return sum * scale;
 }

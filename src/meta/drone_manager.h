@@ -54,6 +54,10 @@ public:
     int32_t MaxLevels() const;  // entries of the first card-need row
     DataStructures::Cost GetDroneEvoCost(int32_t currentRarity) const;
 
+    // The equipped drones' share of a run's difficulty: ((rarity - 1) x 15 + level) / 75 for each
+    // of the left and right drone, summed, times scale.
+    float GetDroneDifficultyMod(float scale) const;
+
     // state set by Init
     const int32_t DRONE_INFO_CODE_SHIFT = 128;  // no operation reads it
     DroneDefaultDataTable DEFAULT_DATA_TABLE;

@@ -1,43 +1,81 @@
-// The run's director: paces the run's game speed and picks the special scenarios. For now it
-// holds the speed the run reads (1) and is told when the run starts; the difficulty, the speed
-// ramp, the revive recovery and the scenarios come with the director.
+// The run's director: works out the run's difficulty from the player's equipment when the run
+// starts, blends the pacing pairs of the player's level band by it, hands the traffic-chart values
+// to the spawner, ramps the game speed toward its maximum, slows the run after a revive and lets it
+// recover, and runs at most one scenario at a time, picked from the scenario chart.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
 #include "race/scenarios.h"
 #include "screens/revive_method.h"
 
+class EntityManager;
+class Game;
 class GameSpawner;
+struct GameDirectorConfig;
+struct ScenarioChartConfig;
 
 class GameDirector : public engine::Behaviour {
   public:
     static GameDirector* Instance() { return instance_; }
 
-    static constexpr float REVIVE_SLOW_GAMESPEED_K = 0.75f;
+    static constexpr float REVIVE_SLOW_GAMESPEED_K = 0.75f;               // game speed right after a revive
+    static constexpr float REVIVE_SLOW_GAMESPEED_K_TIME = 15;             // run seconds back to full speed
+    static constexpr float REVIVE_SLOW_GAMESPEED_K_ACCEL = 0.016666668f;  // 0.25 / 15 per second
 
-    bool updateGameSpeedKEnabled = false;
-    float difficulty = 1;
-    float gameSpeedK = 1;  // the ramped game speed
-    float reviveSlowGameSpeedK = 1;
-    GameSpawner* gameSpawner = nullptr;  // set when the run starts
+    // ---- state
+    bool updateGameSpeedKEnabled = false;        // the ramp and the revive recovery run
+    std::shared_ptr<GameDirectorConfig> config;  // of the player's level band
+    std::vector<float> distanceScorePair;        // [easy, hard] of the current vehicle and band
+    Game* game = nullptr;
+    EntityManager* entityMgr = nullptr;
+    GameSpawner* gameSpawner = nullptr;  // set when the run starts; nothing is stepped before
     std::unique_ptr<BaseScenario> scenario;
+    float difficulty = 1;  // 0 to 1, worked out at run start
 
+    // blended at run start
+    float gameSpeedKStart = 0, gameSpeedKAccel = 0, gameSpeedMax = 0;
+    float gameSpeedK = 1;            // the ramped speed; Game's factor is this x reviveSlowGameSpeedK
+    float reviveSlowGameSpeedK = 1;  // 1, or 0.75 after a revive, recovering to 1
+    float scenarioTimer = 0;         // seconds since the last scenario ended or the run started
+    float scenarioInterval = 0, scenarioIntervalMin = 0, scenarioIntervalMax = 0;
+    float scenarioHazardTimerMin = 0;  // a scenario waits for the spawner's hazard timer to pass it
+    float scenarioChartK = 1;          // factor on the run time for the scenario chart
+    float vehicleSpeedDrop = 0, vehicleChartCatchupK = 0, vehicleChartTarget = 0, vehicleChartMax = 0;
+    float minDailyInterval = 0, minBossInterval = 0;  // blended and kept; no rule reads them
+
+    // ---- lifecycle
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
+    // ---- the run
     void OnStarted();
-    void OnUpdate(float dt);
-    bool IsBossScenario() const { return false; }
+    void OnUpdate(float dt);  // the run's frame time
+    void ResetValues();       // difficulty and configuration
+    // The ramp advances on the engine's frame time (also while paused); the recovery on dt.
+    void UpdateSpeedK(float dt);
+    float Blend(const std::vector<float>& pair) const;  // Lerp(easy, hard, difficulty)
+
+    // ---- scenarios
+    std::string PickScenario() const;  // "" when no chart applies or it has nothing to pick
+    std::shared_ptr<ScenarioChartConfig> GetScenarioChart() const;
+    bool IsBossScenario() const;
     void EnableUpdateSpeedK() { updateGameSpeedKEnabled = true; }
     void DisableUpdateSpeedK() { updateGameSpeedKEnabled = false; }
+
+    // ---- hub handlers
     void OnAvatarRevive(ReviveMethod method, int32_t cost);
     void OnGameInitalized() {}
 
   private:
+    std::unique_ptr<BaseScenario> MakeScenario(const std::string& id) const;
+    void DrawScenarioInterval();
+
     static inline GameDirector* instance_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "entities/powerup.h"
 #include "entities/projectile.h"
 #include "entities/vehicle.h"
+#include "entities/vehicle_chopper.h"
 #include "framework/qp_pool_manager.h"
 #include "framework/utils.h"
 #include "profile/player_data.h"
@@ -105,6 +106,24 @@ Entities::Vehicle* EntityManager::SpawnVehicle(std::shared_ptr<EnemyConfig> conf
     if (game && type >= 0 && type < Game::kVehicleTypes)
         game->vehicleSpawnedTime[static_cast<size_t>(type)] = 0;
     return v;
+}
+
+Entities::VehicleChopper* EntityManager::SpawnVehicleChopper(std::shared_ptr<EnemyConfig> config, float x,
+                                                             float y, int a, std::vector<RailConfig> rails) {
+    if (!chopper) {
+        Utils::LogError("[EntityManager] no helicopter template");
+        return nullptr;
+    }
+    engine::GameObject* go = engine::Instantiate(*chopper, entityParent);
+    auto* c = go ? go->GetComponent<Entities::VehicleChopper>() : nullptr;
+    if (!c) {
+        Utils::LogError("[EntityManager] " + chopper->path + " has no helicopter");
+        if (go) engine::Destroy(go);
+        return nullptr;
+    }
+    c->Init(std::move(config), x, y, a, std::move(rails));
+    vehicles.push_back(c);
+    return c;
 }
 
 Entities::Hazard* EntityManager::SpawnHazard(const std::string& id, float x, float y,

@@ -38,6 +38,7 @@ class PowerupMagnet;
 class Projectile;
 class Rocket;
 class Vehicle;
+class VehicleChopper;
 }  // namespace Entities
 
 class EntityManager : public engine::Behaviour {
@@ -88,6 +89,9 @@ class EntityManager : public engine::Behaviour {
     // ---- spawning (pooled, under the entity parent with scale 1; none without the kind's template)
     Entities::Vehicle* SpawnVehicle(std::shared_ptr<EnemyConfig> config, float x, float y, int a, int type,
                                     int lane);
+    // The daily helicopter, made from its own template (not pooled) and counted in no type.
+    Entities::VehicleChopper* SpawnVehicleChopper(std::shared_ptr<EnemyConfig> config, float x, float y,
+                                                  int a, std::vector<RailConfig> rails);
     Entities::Hazard* SpawnHazard(const std::string& id, float x, float y, engine::GameObject* target);
     Entities::Barricade* SpawnBarricade(const std::string& id, float x, float y, int lane);
     Entities::Projectile* SpawnProjectile(const ProjectileConfig& config, float x, float y, float a);

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_texture.h"
@@ -23,6 +24,7 @@
 #include "entities/powerup.h"
 #include "entities/projectile.h"
 #include "entities/vehicle.h"
+#include "entities/vehicle_chopper.h"
 #include "entities/visual.h"
 #include "entities/weapons.h"
 #include "framework/game_init.h"
@@ -30,6 +32,7 @@
 #include "race/app_data.h"
 #include "race/avatar.h"
 #include "race/background.h"
+#include "race/bounty_portrait.h"
 #include "race/director.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
@@ -64,6 +67,7 @@ enum Depth {
 
 constexpr float kTileHeight = BackgroundManager::HOLDER_SPACING / 3;  // three tiles per holder
 constexpr float kDroneMountX = 64;
+constexpr int kReticleSize = 96;
 
 GameObject* Child(GameObject* parent, const std::string& name, engine::Vector3 at = {}) {
     GameObject* go = GameObject::Create(name, parent);
@@ -131,15 +135,50 @@ Entities::ZVAtachedFX* TrailOf(GameObject* root) {
 
 // ---- pooled road entities
 
-void BuildVehicle(GameObject& root) {
+// What every enemy vehicle template holds: body, shadow, trigger box, turret mount, health bar.
+void VehicleParts(GameObject& root, Entities::Vehicle* v) {
     root.tag = GameConstants::Tags::EnemyVehicle;
-    auto* v = Pooled<Entities::Vehicle>(root);
     v->boxCollider = Box(&root);
     v->shadow = ShadowOf(&root);
     v->unsplitTexture = TextureChild(&root, "Body", kCarDepth);
     v->leftTexture = TextureChild(&root, "Left", kCarDepth);
     v->rightTexture = TextureChild(&root, "Right", kCarDepth);
     v->turretParent = Child(&root, "Turret");
+    GameObject* bar = Child(&root, "HealthBar");
+    v->healthBar = bar->AddComponent<Entities::HealthBar>();
+    auto* fill = bar->AddComponent<engine::Sprite>();
+    fill->spriteName = "softSquare";
+    fill->depth = kEffectDepth;
+    v->healthBar->widget = fill;
+}
+
+void BuildVehicle(GameObject& root) {
+    auto* v = Pooled<Entities::Vehicle>(root);
+    VehicleParts(root, v);
+    // a rival's car wears the rival's armour, a reticle and the rival's portrait
+    v->armor = Armor(&root, "Armor");
+    v->reticle = TextureChild(&root, "Reticle", kEffectDepth);
+    v->reticle->texturePath = "Textures/Enemies/reticle";
+    v->reticle->SetDimensions(kReticleSize, kReticleSize);
+    GameObject* portrait = Child(&root, "Portrait");
+    v->portrait = portrait->AddComponent<BountyPortrait>();
+    v->portrait->profilePic = portrait->AddComponent<engine::Sprite>();
+    v->portrait->profilePic->depth = kEffectDepth;
+}
+
+Entities::ZVVisualProp* Prop(GameObject* parent, const std::string& name, int depth) {
+    GameObject* go = Child(parent, name);
+    auto* prop = go->AddComponent<Entities::ZVVisualProp>();
+    prop->texture = Texture(go, depth);
+    return prop;
+}
+
+// The daily helicopter: made for its scenario and destroyed after it, not pooled.
+void BuildChopper(GameObject& root) {
+    auto* c = root.AddComponent<Entities::VehicleChopper>();
+    VehicleParts(root, c);
+    c->shadowBlade = Prop(&root, "BladeShadow", kShadowDepth);
+    c->blade = Prop(&root, "Blade", kTurretDepth);
 }
 
 void BuildProjectile(GameObject& root) {
@@ -379,6 +418,7 @@ void Build() {
     entities->rocketTemplate = Templates::Find(kRocket);
     entities->hitMarkerTemplate = Templates::Find(kHitMarker);
     entities->flyputScoreTemplate = Templates::Find(kFlyoutScore);
+    entities->chopper = Templates::Find(kChopper);
 
     BuildInterface(results);
 }
@@ -386,6 +426,7 @@ void Build() {
 void Register() {
     using engine::Templates;
     Templates::Register(kVehicle, BuildVehicle);
+    Templates::Register(kChopper, BuildChopper);
     Templates::Register(kHazard, BuildHazard);
     Templates::Register(kBarricade, BuildBarricade);
     Templates::Register(kProjectile, BuildProjectile);

@@ -2,18 +2,25 @@
 // gates, the week's bounty pick, and the level-up chest.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/data_manager.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "meta/bounty_manager.h"
+#include "meta/drone_manager.h"
 #include "meta/gacha_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "meta/unclaimed_reward_data.h"
+#include "profile/bounty_data.h"
+#include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
+#include "race/app_data.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {
@@ -216,6 +223,68 @@ TEST_F(Rivals, ARewardWithoutAnIdNamesTheItemItConcerns) {
     EXPECT_EQ(GachaManager::PickWeightedIndex({}), -1);
     EXPECT_EQ(GachaManager::PickWeightedIndex({0, 0, 0}), 2);  // nothing weighs: the last
     for (int i = 0; i < 20; ++i) EXPECT_EQ(GachaManager::PickWeightedIndex({0, 5}), 1);
+}
+
+TEST_F(Rivals, ABountyCarWearsTheRivalsVehicleOrTheDefaultOne) {
+    DataManager& data = *DataManager::Instance();
+    EXPECT_FALSE(BountyManager::GetBountyVehicleTemplate(nullptr));
+    DataSchema::BountyData::guestSaveData =
+        DataSchema::GuestSaveData(std::vector<GuestStat>{{"__Guest_Friend_3", 100, 0, "V4", 2, 5, 0, 0},
+                                                         {"__Guest_Friend_9", 100, 0, "V99", 2, 5, 0, 0}},
+                                  0, std::nullopt);
+    struct Case {
+        const char* id;
+        const char* vehicle;
+        int32_t armor;
+    };
+    const Case cases[] = {
+        {"__GHOST_VIPER", "V2", 2},     // a ghost: its configured vehicle and armour
+        {"__Guest_Friend_3", "V4", 5},  // a guest: its saved vehicle and armour
+        {"__Guest_Friend_9", "V1", 3},  // a saved guest on a vehicle that is not configured
+        {"someone-else", "V1", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const PlayerRanking rival = Rival(c.id, 500);
+        const auto info = BountyManager::GetBountyVehicleTemplate(&rival);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->vehcConfig, data.GetPlayerVehicleById(c.vehicle));
+        EXPECT_EQ(info->vehcpaintConfig, data.GetVehiclePaintJob(c.vehicle, 1));
+        EXPECT_EQ(info->vehcArmorConfig, data.GetVehicleArmorConfig(c.vehicle, c.armor));
+    }
+}
+
+TEST_F(Rivals, ABountyCarTakesOneAndAHalfToTwoSecondsOfThePlayersFire) {
+    const float dps = AppData::CalcCurrentPlayerDps(1, 0.3f, 1, 0);
+    ASSERT_GT(dps, 0);
+    for (int i = 0; i < 50; ++i) {
+        const int32_t hp = BountyManager::GetBountyVehicleHealth();
+        EXPECT_GE(hp, static_cast<int32_t>(std::floor(dps * 1.2f)));
+        EXPECT_LE(hp, static_cast<int32_t>(std::floor(dps * 2.0f)));
+    }
+}
+
+TEST_F(Rivals, EquippedDronesShareTheRunsDifficultyByRarityAndLevel) {
+    const DroneManager& drones = *DroneManager::Instance();
+    EXPECT_FLOAT_EQ(drones.GetDroneDifficultyMod(1), 0);  // none equipped
+    const auto equip = [](const char* side, const char* id, int32_t rarity, int32_t tier, int32_t stars) {
+        DataSchema::DroneData* d = PlayerData::GetPlayerDroneById(id);
+        ASSERT_NE(d, nullptr);
+        d->rarity = rarity;
+        d->Tier = tier;
+        d->Stars = stars;
+        if (std::string(side) == "left")
+            PlayerData::SetCurrentLeftDroneId(id);
+        else
+            PlayerData::SetCurrentRightDroneId(id);
+    };
+    equip("left", "D1", 1, 1, 1);
+    EXPECT_FLOAT_EQ(drones.GetDroneDifficultyMod(1), 1.0f / 75);
+    equip("right", "D2", 5, 3, 5);  // the best drone adds a whole 1
+    EXPECT_FLOAT_EQ(drones.GetDroneDifficultyMod(1), 1.0f / 75 + 1);
+    EXPECT_FLOAT_EQ(drones.GetDroneDifficultyMod(0.5f), (1.0f / 75 + 1) * 0.5f);
+    equip("left", "D1", 3, 2, 2);  // (2 x 15 + 7) / 75
+    EXPECT_FLOAT_EQ(drones.GetDroneDifficultyMod(1), 37.0f / 75 + 1);
 }
 
 }  // namespace

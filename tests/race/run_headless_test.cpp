@@ -77,7 +77,9 @@ TEST_F(RunHeadless, TheVehicleFollowsAHeldFingerInsideTheRoadAndTheCountersAdvan
     // held below the road's line: lifted, firing and at full speed
     EXPECT_NEAR(avatar().touchDeltaY, Avatar::kRestLift + Avatar::AVATAR_TOUCH_DELTA_Y, 0.5);
     EXPECT_NEAR(game().GetAvatarLocY(), Game::MIN_Y + GameScene::kAvatarTargetY + 188, 0.5);
-    EXPECT_FLOAT_EQ(avatar().GetSpeed().y, avatar().GetSpeedMaxY());
+    // at full speed of the director's ramp, which has climbed above 1 by now (as of the last frame)
+    EXPECT_GT(game().gameSpeedK, 1);
+    EXPECT_NEAR(avatar().GetSpeed().y, avatar().GetSpeedMaxY() * game().gameSpeedK, 0.5);
     EXPECT_GT(game().avatarSpeedY, 0);
     FingerUp(0);
     Step();

@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "engine/render/camera.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "entities/game_constants.h"
 #include "framework/boot_content.h"
@@ -36,8 +37,15 @@ void RunFixture::ResetRunStatics() {
     engine::Screen::SetSize(640, 1136);
 }
 
+void RunFixture::UseTexts(const std::map<std::string, std::string>& texts) {
+    CopyShippedResources();
+    for (const auto& [name, text] : texts) WriteConfigText(name, text);
+    engine::Resources::SetRoot(resourceRoot());
+    ownResources_ = true;
+}
+
 void RunFixture::Boot(std::optional<OnboardStep> storedStep) {
-    UseShippedResources();
+    if (!ownResources_) UseShippedResources();
     if (storedStep) Store().SetString(LocalStoreKey::OnboardStep, ToString(*storedStep));
     ::Boot::RegisterContent();
     engine_->LoadSceneNow(GameConstants::Scenes::SPLASH);

@@ -35,6 +35,9 @@ class RunFixture : public ProfileFixture {
     // The stored onboarding step before the boot; none leaves the store without one (a fresh
     // install, whose first run shows the welcome step). SwipeMove: the walk-through is over.
     void Boot(std::optional<OnboardStep> storedStep = OnboardStep::SwipeMove);
+    // Before the boot: the shipped resources copied into this test's root with these texts
+    // (configuration name -> JSON) written over them, and the boot reads from there.
+    void UseTexts(const std::map<std::string, std::string>& texts);
     // Loads "GameScene" and steps until its run controller has set the run up.
     void LoadGameScene();
     void BootAndLoad(std::optional<OnboardStep> storedStep = OnboardStep::SwipeMove);
@@ -56,6 +59,9 @@ class RunFixture : public ProfileFixture {
     static engine::Vector2 ScreenOf(engine::Vector2 road);
 
     FingerFeed fingers;
+
+  private:
+    bool ownResources_ = false;
 };
 
 }  // namespace zvtest

@@ -1,0 +1,210 @@
+// The director: difficulty and blended pacing values, the speed ramp and the revive recovery,
+// the scenario picks and their gates.
+#include "race/director.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "config/data_manager.h"
+#include "config/pacing_charts.h"
+#include "engine/math.h"
+#include "framework/action_manager.h"
+#include "profile/drone_data.h"
+#include "profile/player_data.h"
+#include "profile/vehicle_data.h"
+#include "race/game.h"
+#include "race/scenarios.h"
+#include "race/spawner.h"
+#include "support/run_fixture.h"
+#include "support/traffic_texts.h"
+
+namespace zvtest {
+namespace {
+
+class DirectorTest : public RunFixture {
+  protected:
+    void StartRun() {
+        UseTexts(TrafficTexts());
+        ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+        ASSERT_NO_FATAL_FAILURE(TapToStart());
+    }
+    static GameDirector& director() { return *GameDirector::Instance(); }
+    static GameSpawner& spawner() { return *GameSpawner::Instance(); }
+    static DataManager& data() { return *DataManager::Instance(); }
+
+    // The vehicle's three weapons at one level (1 to 15).
+    static void SetWeaponLevel(int32_t level) {
+        DataSchema::VehicleData& v = *PlayerData::CurrentVehicle();
+        for (DataSchema::BaseData* part :
+             std::vector<DataSchema::BaseData*>{&v.MainWeapon, &v.SideWeapon, &v.Turret}) {
+            part->Tier = (level - 1) / 5 + 1;
+            part->Stars = level - (part->Tier - 1) * 5;
+        }
+    }
+    static void EquipDrones(int32_t rarity, int32_t level) {
+        PlayerData::SetCurrentLeftDroneId("D1");
+        PlayerData::SetCurrentRightDroneId("D2");
+        for (const char* id : {"D1", "D2"}) {
+            DataSchema::DroneData* d = PlayerData::GetPlayerDroneById(id);
+            ASSERT_NE(d, nullptr) << id;
+            d->rarity = rarity;
+            d->Tier = (level - 1) / 5 + 1;
+            d->Stars = level - (d->Tier - 1) * 5;
+        }
+    }
+};
+
+TEST_F(DirectorTest, DifficultyIsClampedAndEveryValueIsBlendedBetweenItsEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    struct Case {
+        int32_t weapon, droneRarity, droneLevel;
+        float difficulty;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0},          // the new vehicle and no drones: the easy ends
+        {8, 0, 0, 0.5f},       // (8 - 1) / 14
+        {15, 5, 15, 1},        // 1 + 2 from the drones, clamped: the hard ends
+        {1, 1, 1, 2.0f / 75},  // two drones of rarity 1 at level 1 add 1/75 each
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        SetWeaponLevel(c.weapon);
+        if (c.droneRarity > 0) {
+            ASSERT_NO_FATAL_FAILURE(EquipDrones(c.droneRarity, c.droneLevel));
+        }
+        director().OnStarted();
+        EXPECT_NEAR(director().difficulty, c.difficulty, 1e-6);
+        const GameDirectorConfig& cfg = *data().GetGameDirectorConfig(PlayerData::CurrentPlayerLevel());
+        const auto blend = [&c](const std::vector<float>& p) {
+            return engine::Mathf::Lerp(p[0], p[1], c.difficulty);
+        };
+        EXPECT_FLOAT_EQ(game().gameSpeedK, blend(cfg.gameSpeedStart));
+        EXPECT_FLOAT_EQ(director().gameSpeedKAccel, blend(cfg.gameSpeedAccel));
+        EXPECT_FLOAT_EQ(director().gameSpeedMax, blend(cfg.gameSpeedMax));
+        EXPECT_FLOAT_EQ(spawner().vehicleSpeedDropStart, blend(cfg.vehicleSpeedDrop));
+        EXPECT_FLOAT_EQ(spawner().vehicleChartCatchupK, blend(cfg.vehicleChartCatchup));
+        EXPECT_FLOAT_EQ(spawner().vehicleChartTarget, blend(cfg.vehicleChartTarget));
+        EXPECT_FLOAT_EQ(spawner().vehicleChartMax, blend(cfg.vehicleChartMax));
+        EXPECT_FLOAT_EQ(director().scenarioHazardTimerMin, blend(cfg.scenarioHazardTimerMin));
+        EXPECT_FLOAT_EQ(director().scenarioChartK, blend(cfg.scenarioChart));
+        EXPECT_GE(director().scenarioInterval, blend(cfg.scenarioIntervalMin));
+        EXPECT_LE(director().scenarioInterval, blend(cfg.scenarioIntervalMax));
+        EXPECT_FLOAT_EQ(game().GetDistanceScoreK(),
+                        blend(data().GetGameDistanceScoreConfig()->GameDistanceScore));
+        if (c.difficulty == 0) {
+            EXPECT_FLOAT_EQ(director().gameSpeedMax, cfg.gameSpeedMax[0]);
+        }
+        if (c.difficulty == 1) {
+            EXPECT_FLOAT_EQ(director().gameSpeedMax, cfg.gameSpeedMax[1]);
+        }
+    }
+}
+
+TEST_F(DirectorTest, TheRampAdvancesWhilePausedAndTheReviveRecoveryDoesNot) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    GameDirector& d = director();
+    ZVActionManager::Game::AvatarRevive.Invoke(ReviveMethod::Ad, 0);
+    EXPECT_FLOAT_EQ(d.reviveSlowGameSpeedK, GameDirector::REVIVE_SLOW_GAMESPEED_K);
+
+    game().SetPause(true);
+    const float before = d.gameSpeedK;
+    Step(60);
+    // one second of engine time at its rate, slowed at most to half near the top
+    const float climbed = d.gameSpeedK - before;
+    EXPECT_GT(climbed, 0.5f * d.gameSpeedKAccel * 0.99f);
+    EXPECT_LE(climbed, d.gameSpeedKAccel * 1.01f);
+    EXPECT_FLOAT_EQ(d.reviveSlowGameSpeedK, 0.75f);
+    EXPECT_FLOAT_EQ(game().gameSpeedK, d.gameSpeedK * 0.75f);
+
+    game().SetPause(false);
+    Step(60);  // a second of run time recovers 1/60
+    EXPECT_NEAR(d.reviveSlowGameSpeedK, 0.75f + 1.0f / 60, 1e-4);
+    EXPECT_FLOAT_EQ(game().gameSpeedK, d.gameSpeedK * d.reviveSlowGameSpeedK);
+    Step(14 * 60 - 1);
+    EXPECT_LT(d.reviveSlowGameSpeedK, 1);
+    Step(2);  // 15 s of run time after the revive
+    EXPECT_FLOAT_EQ(d.reviveSlowGameSpeedK, 1);
+    EXPECT_FLOAT_EQ(game().gameSpeedK, d.gameSpeedK);
+
+    // with the ramp off neither moves, and the game's factor is left to whoever switched it off
+    d.DisableUpdateSpeedK();
+    ZVActionManager::Game::AvatarRevive.Invoke(ReviveMethod::Gems, 30);
+    game().SetGameSpeedK(0.5f);
+    const float held = d.gameSpeedK;
+    Step(30);
+    EXPECT_FLOAT_EQ(d.gameSpeedK, held);
+    EXPECT_FLOAT_EQ(d.reviveSlowGameSpeedK, 0.75f);
+    EXPECT_FLOAT_EQ(game().gameSpeedK, 0.5f);
+}
+
+TEST_F(DirectorTest, ARampWithoutRiseHoldsItsSpeed) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    // a row the data checker refuses: the ramp would divide by zero
+    GameDirectorConfig& cfg = *data().GetGameDirectorConfig(PlayerData::CurrentPlayerLevel());
+    cfg.gameSpeedStart = {1.2f, 1.2f};
+    cfg.gameSpeedMax = {1.2f, 1.2f};
+    director().OnStarted();
+    Step(120);
+    EXPECT_FLOAT_EQ(director().gameSpeedK, 1.2f);
+    EXPECT_FLOAT_EQ(game().gameSpeedK, 1.2f);
+}
+
+TEST_F(DirectorTest, AScenarioWaitsForItsIntervalAndTheHazardTimerAndARefusedPickIsDrawnAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    GameDirector& d = director();
+    ScenarioChartConfig& chart = *data().scenarioChartConfigs.front();
+    // The boss waits for more than four runs since the last boss fight; this is the first.
+    chart.templates = {"TEMPLATE_SCENARIO_BOSS"};
+    chart.odds = {1};
+
+    // before the interval nothing is drawn
+    d.scenarioTimer = 0;
+    const float interval = d.scenarioInterval;
+    Step(10);
+    EXPECT_FLOAT_EQ(d.scenarioInterval, interval);
+
+    // past any interval, but with the hazard timer below its minimum, still nothing
+    d.scenarioTimer = 1000;
+    spawner().hazardTimer = -1000;
+    Step(2);
+    EXPECT_FLOAT_EQ(d.scenarioInterval, interval);
+
+    // every frame then draws a new interval (which the timer is still past) and picks again
+    spawner().hazardTimer = 1000;
+    std::vector<float> intervals;
+    for (int i = 0; i < 4; ++i) {
+        Step();
+        EXPECT_EQ(d.scenario, nullptr);
+        intervals.push_back(d.scenarioInterval);
+    }
+    EXPECT_GT(d.scenarioTimer, 1000);  // the timer was not reset
+    for (size_t i = 1; i < intervals.size(); ++i) EXPECT_NE(intervals[i], intervals[i - 1]);
+
+    // an accepted pick runs until it is done, then the timer starts again
+    chart.templates = {"TEMPLATE_SCENARIO_BARRICADE_01"};
+    Step();
+    ASSERT_NE(d.scenario, nullptr);
+    EXPECT_NE(dynamic_cast<GameScenarioBarricade*>(d.scenario.get()), nullptr);
+    EXPECT_FALSE(d.IsBossScenario());
+    Step();
+    EXPECT_EQ(d.scenario, nullptr);
+    EXPECT_FLOAT_EQ(d.scenarioTimer, 0);
+}
+
+TEST_F(DirectorTest, RunTimesPastTheLastScenarioChartPickNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    ScenarioChartConfig& chart = *data().scenarioChartConfigs.back();
+    chart.templates = {"TEMPLATE_SCENARIO_BARRICADE_01"};
+    chart.odds = {1};
+    chart.duration = 50;
+    EXPECT_EQ(director().PickScenario(), "TEMPLATE_SCENARIO_BARRICADE_01");
+    game().duration = 50 / director().scenarioChartK;
+    EXPECT_EQ(director().GetScenarioChart(), nullptr);
+    EXPECT_EQ(director().PickScenario(), "");
+}
+
+}  // namespace
+}  // namespace zvtest
