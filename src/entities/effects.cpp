@@ -85,10 +85,12 @@ void Flyout::LeaveRoad() {
 void HealthBar::Init(std::shared_ptr<HealthBarConfig> c, Entity* p) {
     config = std::move(c);
     parent = p;
+    if (!config) return;
     engine::Transform& tr = transform();
-    if (config && config->offset.size() >= 2)
+    if (config->offset.size() >= 2)
         tr.localPosition = {static_cast<float>(config->offset[0]), static_cast<float>(config->offset[1]),
                             tr.localPosition.z};
+    if (widget) widget->SetDimensions(config->template_.width, config->template_.height);
 }
 
 void HealthBar::OnUpdate(float, float) {}

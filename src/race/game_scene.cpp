@@ -20,6 +20,7 @@
 #include "entities/game_constants.h"
 #include "entities/hazard.h"
 #include "entities/lane.h"
+#include "entities/marker.h"
 #include "entities/pickup.h"
 #include "entities/powerup.h"
 #include "entities/projectile.h"
@@ -68,6 +69,7 @@ enum Depth {
 constexpr float kTileHeight = BackgroundManager::HOLDER_SPACING / 3;  // three tiles per holder
 constexpr float kDroneMountX = 64;
 constexpr int kReticleSize = 96;
+constexpr int kSignboardWidth = 600, kSignboardHeight = 120;  // a gantry across the road
 
 GameObject* Child(GameObject* parent, const std::string& name, engine::Vector3 at = {}) {
     GameObject* go = GameObject::Create(name, parent);
@@ -283,6 +285,18 @@ BackgroundManager* BuildBackground(GameObject* entityParent) {
     return bg;
 }
 
+// The two distance signs on gantries across the road, first at 1000 and 2500; the marker manager
+// moves them.
+void BuildMarkers(GameObject* road) {
+    GameObject* holder = Child(road, "Markers");
+    for (const int start : {1000, 2500}) {
+        GameObject* sign = Child(holder, "Marker" + std::to_string(start));
+        auto* m = sign->AddComponent<Entities::Marker>();
+        m->marker = Texture(sign, kEffectDepth, kSignboardWidth, kSignboardHeight);
+        m->start = start;
+    }
+}
+
 // The scene's alert popup, hidden until a dialog is shown.
 AlertPopupScript* BuildAlert(GameObject* ui) {
     GameObject* popup = Child(ui, "AlertPopup");
@@ -404,6 +418,7 @@ void Build() {
         laneManager->lanes[static_cast<size_t>(i)] =
             Child(road, "Lane" + std::to_string(i))->AddComponent<Entities::Lane>();
     entities->avatar = BuildAvatar(game->bottomAnchor);
+    BuildMarkers(road);
 
     using engine::Templates;
     entities->vehicleTemplate = Templates::Find(kVehicle);

@@ -186,9 +186,11 @@ TEST_F(VehicleTest, TheHelicopterFliesItsRailLegByLegAndLeavesAtItsEnd) {
     // the rotor turns at its configured rate
     EXPECT_NEAR(c->bladeSpin, Enemy("TEMPLATE_DAILY_CHOPPER")->blade->spin * 121 * kFrame, 1);
     EXPECT_FLOAT_EQ(c->blade->GetFaceAngle(), c->bladeSpin);
-    engine::Handle<engine::GameObject> node(c->gameObject());
-    Step(62);
+    Step(55);  // nearly at the last way point
     EXPECT_NEAR(c->transform().localRotationZ(), -60, 0.5f);
+    EXPECT_NEAR(c->transform().localPosition.x, -50, 1);
+    const engine::Handle<engine::GameObject> node(c->gameObject());
+    Step(10);
     EXPECT_TRUE(std::find(entities().vehicles.begin(), entities().vehicles.end(), c) ==
                 entities().vehicles.end());
     EXPECT_FALSE(node);  // destroyed, not pooled
