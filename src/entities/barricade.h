@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "entities/entity.h"
 
@@ -14,6 +15,9 @@ class Barricade : public Entity {
   public:
     const BarricadeData* config = nullptr;  // the variant for the run's background
     int32_t lane = -1;
+    std::vector<Entity*> obstacleCollisions;  // one hit piece per obstacle; none until pieces are built
+
+    const std::vector<Entity*>& GetCollision() const { return obstacleCollisions; }  // read by area damage
 
     void Init(const BarricadeData& variant, float x, float y, int32_t laneIndex);
     void OnUpdate(float dt, float avatarSpeedY) override;

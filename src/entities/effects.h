@@ -1,80 +1,103 @@
-// Short-lived road effects: explosions, hit markers and score fly-outs, and the health bar over an
-// enemy car. For now each effect shows its texture or text where it was spawned and leaves the
-// road once its configured life is over; growth, fading, spin, area damage and fly-out key frames
-// come with combat. The bar sits at its place on the car and shows from the car's first damage;
-// its fill, frame and colours come with combat too.
+// Short-lived road effects and the health bar over an enemy car. Explosions (an animated blast,
+// optionally with a window of area damage), score fly-outs (texts animated by key frames) and hit
+// markers (a spinning flash on a struck car) come from the pool through the entity manager, are
+// stepped by the run controller and go back to the pool themselves when done. The health bar is
+// a part of the enemy car's template, driven by the car.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "config/effect_configs.h"
 #include "entities/entity.h"
 
-struct ExplosionConfig;
 struct HealthBarConfig;
-struct HitMarkerConfig;
-struct ScoreFlyoutConfig;
 class QPSimplePoolable;
 namespace engine {
 class Label;
+class Sprite;
 class UITexture;
 class Widget;
 }  // namespace engine
 
 namespace Entities {
 
-// What the three share: a life in scaled seconds, then out of its live list and back to the pool.
-class TimedEffect : public Entity {
-  public:
-    void OnUpdate(float dt, float avatarSpeedY) override;
+class ZVPlaySpriteAnim;
 
-  protected:
-    void Begin(float x, float y, bool scenePosition, float life);
-    virtual void LeaveRoad() = 0;
-    void Pool();
-    float life_ = 0;
+// What is left of an effect's fade: 1 − max((age − fadeStart) / duration, 0); at most 0 once the
+// fade is over (also for a fade of no duration).
+float FadeLeft(float age, float fadeStart, float duration);
+
+class Explosion : public Entity {
+  public:
+    static constexpr float kMaxRadius = 1000000;  // of the area damage
+
+    ZVPlaySpriteAnim* effectTexture = nullptr;  // the blast's frames, template data
+    ExplosionConfig config;
+    bool flipHoriz = false;   // mirrored left to right
+    bool damageDone = false;  // the area-damage window is over
+
+    // x, y in road units.
+    void Init(const ExplosionConfig& c, float x, float y, bool flip);
+    void OnUpdate(float dt, float avatarSpeedY) override;
 
   private:
     QPSimplePoolable* poolable_ = nullptr;
 };
 
-class Explosion : public TimedEffect {
-  public:
-    engine::UITexture* texture = nullptr;
-    void Init(const ExplosionConfig& config, float x, float y, bool flipHoriz);
-
-  protected:
-    void LeaveRoad() override;
-};
-
-class HitMarker : public TimedEffect {
-  public:
-    engine::UITexture* texture = nullptr;
-    void Init(const HitMarkerConfig& config, float x, float y);  // x, y in scene coordinates
-
-  protected:
-    void LeaveRoad() override;
-};
-
-class Flyout : public TimedEffect {
+class Flyout : public Entity {
   public:
     engine::Label* text = nullptr;
-    void Init(const ScoreFlyoutConfig& config, const std::string& label, float x, float y);
+    ScoreFlyoutConfig config;
+    float duration = 0;  // seconds the text lives
+    int keyIndex = 0;    // the current key frame
 
-  protected:
-    void LeaveRoad() override;
+    // posX, posY in road units.
+    void Init(const ScoreFlyoutConfig& c, const std::string& label, float posX, float posY);
+    void OnUpdate(float dt, float avatarSpeedY) override;
+
+  private:
+    QPSimplePoolable* poolable_ = nullptr;
+};
+
+class HitMarker : public Entity {
+  public:
+    engine::UITexture* texture = nullptr;
+    HitMarkerConfig template_;  // "template"
+    bool flipHoriz = false;
+    float angle = 0;  // current rotation in degrees
+    float age = 0;    // seconds since Init
+
+    // x, y in scene coordinates; the marker sits under the struck car's node.
+    void Init(const HitMarkerConfig& config, float x, float y);
+    void OnUpdate(float dt, float avatarSpeedY) override;
+    void OnDestroy() override;  // a marker destroyed with its car leaves the live list
+
+  private:
+    void LeaveRoad();
+    QPSimplePoolable* poolable_ = nullptr;
 };
 
 class HealthBar : public Entity {
   public:
-    engine::Widget* widget = nullptr;  // the whole bar, whose alpha shows or hides it
-    std::shared_ptr<HealthBarConfig> config;
-    Entity* parent = nullptr;  // the car whose health it shows
+    // ---- template data
+    engine::Sprite* texture = nullptr;   // the fill
+    engine::Widget* widget = nullptr;    // the whole bar, whose alpha shows or hides it
+    engine::UITexture* Frame = nullptr;  // optional frame around the bar
+    engine::Sprite* FrameBG = nullptr;   // background behind the fill
 
-    // At the configured offset on the car.
+    // ---- state
+    std::shared_ptr<HealthBarConfig> config;
+    float damageOffset = 0;           // x shift of the fill that keeps its left end in place
+    engine::Vector3 updatedPosition;  // local position given to the fill at every step
+    Entity* parent = nullptr;         // the car whose health it shows
+
+    // At the configured offset on the car, with its fill, frame and background from the template.
     void Init(std::shared_ptr<HealthBarConfig> c, Entity* p);
     void OnUpdate(float dt, float avatarSpeedY) override;
-    bool OnDamage(float d) override;  // shows the bar; true
+    // Called by the car after its own damage: shows the bar, shrinks the fill toward its left end
+    // and colours it by the health left; true.
+    bool OnDamage(float d) override;
     void Show();
     void Hide();
 };

@@ -178,6 +178,7 @@ void Entity::MonoReset(engine::Widget* tex, engine::Widget* left, engine::Widget
     damageValue = 0;
     mAge = 0;
     markAsDelete = false;
+    ++initGeneration;
 }
 
 }  // namespace Entities

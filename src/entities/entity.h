@@ -32,6 +32,9 @@ class Entity : public engine::Behaviour {
     virtual float GetSpeedY(bool addImpulse) const;
     // Adds positive damage, clamped to the hit points; true when the object is now dead.
     virtual bool OnDamage(float d);
+    // Destruction of a piece of a larger object (a missile's collider, a barricade piece) by a
+    // shot or a blast; the piece itself says what that does. Other entities ignore it.
+    virtual void OnDestruct() {}
 
     // ---- kinematics
     float mAge = 0;    // scaled seconds stepped; 0 after MonoReset
@@ -57,6 +60,9 @@ class Entity : public engine::Behaviour {
     int32_t score = 0;
     float colWidth = 0, colHeight = 0;  // of the box collider, kept for the boundary clamp
     float rocketTargetPenalty = 0;      // +1000 per homing rocket aiming at it
+    // Counts the object's set-ups (MonoReset): a pooled object taken again is another object to
+    // whoever remembered it, such as a shot's contacts or a rocket's target.
+    uint32_t initGeneration = 0;
 
     // ---- plain accessors
     void SetLoc(float px, float py) { mLoc = {px, py}; }

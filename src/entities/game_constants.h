@@ -20,6 +20,18 @@ class GameConstants {
         static constexpr const char* Pickup = "Pickup";
     };
 
+    // Physics layers of the road objects' nodes; the game scene sets which of them meet, so that
+    // a shot meets only what it may hit (5 is the interface's layer).
+    class Layers {
+      public:
+        static constexpr int Player = 8;       // the player's vehicle
+        static constexpr int Enemy = 9;        // enemy cars
+        static constexpr int PlayerShot = 10;  // the player's shots and rockets, and every shot as spawned
+        static constexpr int EnemyShot = 11;   // shots tagged "EnemyProjectile"
+        static constexpr int Pickup = 12;
+        static constexpr int Obstacle = 13;  // missiles and barricade pieces
+    };
+
     // Types of pickups and consumables, and the keys of the player's running powerups.
     class PowerUps {
       public:

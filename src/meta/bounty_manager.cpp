@@ -7,6 +7,7 @@
 
 #include "config/data_manager.h"
 #include "config/league_configs.h"
+#include "config/pickup_configs.h"
 #include "engine/random.h"
 #include "framework/action_manager.h"
 #include "framework/utils.h"
@@ -198,6 +199,19 @@ std::optional<BountySpawnInfo> BountyManager::GetBountyVehicleTemplate(const Dat
                         "; it drives the default vehicle");
         return BountyLook(*data, kDefaultBountyVehicle, kDefaultBountyArmor);
     }
+}
+
+std::shared_ptr<PickupConfig> BountyManager::SetBountyPickup(std::shared_ptr<PickupConfig> config,
+                                                            const std::string& mirelId,
+                                                            const std::string& playerPic) {
+    if (!config) return config;
+    if (config->type == "bounty" && !mirelId.empty() && !playerPic.empty()) {
+        config->element1.texture = playerPic;
+        config->mirelId = mirelId;
+    } else {
+        config->mirelId.clear();
+    }
+    return config;
 }
 
 int32_t BountyManager::GetBountyVehicleHealth() {

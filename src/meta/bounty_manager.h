@@ -11,6 +11,7 @@
 #include "engine/behaviour.h"
 #include "profile/bounty_data.h"
 
+struct PickupConfig;
 struct VehicleArmorConfig;
 struct VehicleConfig;
 struct VehiclePaintConfig;
@@ -79,6 +80,12 @@ public:
     static std::optional<BountySpawnInfo> GetBountyVehicleTemplate(const DataSchema::PlayerRanking* entry);
     // floor(the player's damage per second, side weapon weighing 0.3 and drones 0, x u(1.2, 2)).
     static int32_t GetBountyVehicleHealth();
+    // Readies a dropped pickup template in place: a "bounty" pickup with a rival's id and
+    // portrait shows the portrait on its first element and carries the id; any other drop
+    // carries no id. The same template is returned.
+    static std::shared_ptr<PickupConfig> SetBountyPickup(std::shared_ptr<PickupConfig> config,
+                                                         const std::string& mirelId,
+                                                         const std::string& playerPic);
 
     std::shared_ptr<DataSchema::BountyStateMap> _bountyList;  // none until loaded or picked
     bool reset = false;                                        // stored with the list, unchanged

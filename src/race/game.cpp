@@ -247,6 +247,7 @@ void Game::UpdatePickups(float dt) {
         Entities::Pickup* p = pickups[i];
         if (!p) continue;
         p->OnUpdate(dt, avatarSpeedY);
+        if (i >= pickups.size() || pickups[i] != p) continue;  // missed off the bottom and pooled
         const float x = avatar ? avatar->transform().localPosition.x : 0.0f;
         const float y = GetAvatarLocY();
         if (!p->pickable) continue;
@@ -259,15 +260,6 @@ void Game::UpdatePickups(float dt) {
         }
     }
     std::erase_if(pickups, [](const Entities::Pickup* p) { return !p || p->DeleteMe(); });
-}
-
-void Game::UpdateProjectiles(float dt) {
-    // Hits are resolved here once the shots collect what they touch.
-    StepForward(entityManager->projectiles, dt, avatarSpeedY);
-}
-
-void Game::UpdatePickupMagLoc(Entities::Pickup*, float, float, float, const std::string&) {
-    Utils::Log("[Game] the magnet pull is not built yet");
 }
 
 void Game::UpdateLaneTimers(float dt) {

@@ -33,14 +33,19 @@ class EntityManager;
 class GameDirector;
 class GameSpawner;
 class LaneManager;
+struct EnemyConfig;
+struct PickupChartConfig;
 struct PickupConfig;
 namespace engine {
 class Camera;
 class GameObject;
 }  // namespace engine
 namespace Entities {
+class Entity;
 class Pickup;
-}
+class Projectile;
+class Vehicle;
+}  // namespace Entities
 namespace Zelvana {
 class TCKTouchData;
 }
@@ -145,14 +150,47 @@ class Game : public engine::Behaviour {
     void OnStarted();          // run start
 
     // ---- road steps the frame calls
-    void UpdateProjectiles(float dt);  // shots and, once built, their hits
+    // Steps each shot, then deals its damage to what it touched, kills the dead and removes the
+    // shot unless it pierces.
+    void UpdateProjectiles(float dt);
+    // Pulls a pickup toward (x, y): once held, its offset shrinks to 70 % of the smaller of its
+    // current and previous offset each frame.
     void UpdatePickupMagLoc(Entities::Pickup* pickup, float x, float y, float radius,
                             const std::string& mount);
+
+    // ---- kills, drops and blasts
+    static constexpr float kMagnetPullK = 0.7f;
+    // The one way an enemy car dies: score and fly-outs while the distance counts, the kill
+    // events, its drops, its explosion and its return to the pool. A car already marked removed
+    // is not killed again. mi and the chart are not used: drops draw from the current chart.
+    void KillVehicle(Entities::Vehicle* m, int mi, bool legit, const PickupChartConfig* pickUpChart,
+                     const std::string& deathT);
+    void KillScoreFlyout(float x, float y, float score, float mult);
+    // The weight of chart entry index for a pickup type: 0 while switched off or within timeMin
+    // of its last drop, growing by the seconds since over timeMax once past it.
+    float CalcPickUpOdds(const PickupChartConfig& pickupChart, int index, const std::string& type) const;
+    void DisablePickup(int v);  // chart entry v (pickup index - 1) no longer drops from charts
+    void EnablePickup(int v);
+    // Drops of a destroyed missile or barricade piece: 1-based pickup indexes; one out of range
+    // is logged and skipped.
+    void SpawnPickupFromList(const std::vector<int32_t>& list, float x, float y,
+                             const std::vector<float>* forceK);
+    // Blast at (x, y), radius rad: kills cars that it damages to death (not invincible ones),
+    // destroys missiles and barricade pieces; the player's vehicle takes nothing (damageAvatar).
+    void AreaDamageVehicle(float x, float y, float rad, float damageVehicle, float damageAvatar,
+                           float damageHazard, float damageProjectile);
 
     static void ResetForTests();
 
   private:
     void UpdatePickups(float dt);
+    void ResolveHits(Entities::Projectile& shot);
+    void DropPickups(const Entities::Vehicle& m, float x, float y);
+    // One pickup of a kill or a list: tagged for a rival's bounty, then spawned.
+    void DropPickup(const std::shared_ptr<PickupConfig>& cfg, float x, float y, int j, int count,
+                    const std::vector<float>* speedK, const std::string& id, const std::string& pic);
+    // The template of a 1-based pickup index; none (logged) when out of range.
+    std::shared_ptr<PickupConfig> PickupTemplate(int32_t k, const char* what) const;
     void UpdateLaneTimers(float dt);
     void LogGameStartEvent();
     void LogGameEndedEvents();

@@ -8,6 +8,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
+#include "engine/tween/tweener.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -137,21 +138,36 @@ Entities::ZVAtachedFX* TrailOf(GameObject* root) {
 
 // ---- pooled road entities
 
+// The bar over an enemy car: the whole bar's widget (its alpha shows it) over a background, the
+// fill and an optional frame.
+Entities::HealthBar* HealthBarOf(GameObject* car) {
+    GameObject* go = Child(car, "HealthBar");
+    auto* bar = go->AddComponent<Entities::HealthBar>();
+    bar->widget = go->AddComponent<engine::Widget>();
+    bar->widget->depth = kEffectDepth;
+    auto sprite = [go](const std::string& name, int depth) {
+        auto* s = Child(go, name)->AddComponent<engine::Sprite>();
+        s->spriteName = "softSquare";
+        s->depth = depth;
+        return s;
+    };
+    bar->FrameBG = sprite("Background", kEffectDepth);
+    bar->texture = sprite("Fill", kEffectDepth + 1);
+    bar->Frame = Texture(Child(go, "Frame"), kEffectDepth + 2);
+    return bar;
+}
+
 // What every enemy vehicle template holds: body, shadow, trigger box, turret mount, health bar.
 void VehicleParts(GameObject& root, Entities::Vehicle* v) {
     root.tag = GameConstants::Tags::EnemyVehicle;
+    root.layer = GameConstants::Layers::Enemy;
     v->boxCollider = Box(&root);
     v->shadow = ShadowOf(&root);
     v->unsplitTexture = TextureChild(&root, "Body", kCarDepth);
     v->leftTexture = TextureChild(&root, "Left", kCarDepth);
     v->rightTexture = TextureChild(&root, "Right", kCarDepth);
     v->turretParent = Child(&root, "Turret");
-    GameObject* bar = Child(&root, "HealthBar");
-    v->healthBar = bar->AddComponent<Entities::HealthBar>();
-    auto* fill = bar->AddComponent<engine::Sprite>();
-    fill->spriteName = "softSquare";
-    fill->depth = kEffectDepth;
-    v->healthBar->widget = fill;
+    v->healthBar = HealthBarOf(&root);
 }
 
 void BuildVehicle(GameObject& root) {
@@ -184,16 +200,25 @@ void BuildChopper(GameObject& root) {
 }
 
 void BuildProjectile(GameObject& root) {
+    root.layer = GameConstants::Layers::PlayerShot;
     auto* p = Pooled<Entities::Projectile>(root);
     p->boxCollider = Box(&root);
     p->texture = Texture(&root, kShotDepth);
     p->trailFX = TrailOf(&root);
 }
 
+// The body is whole or two halves side by side; the missile drone gives it a shadow.
 void BuildRocket(GameObject& root) {
+    root.layer = GameConstants::Layers::PlayerShot;
     auto* r = Pooled<Entities::Rocket>(root);
     r->boxCollider = Box(&root);
-    r->texture = Texture(&root, kShotDepth);
+    r->unsplitTexture = TextureChild(&root, "Body", kShotDepth);
+    r->texture = r->unsplitTexture;
+    r->leftTexture = TextureChild(&root, "Left", kShotDepth);
+    r->leftTexture->pivot = engine::Pivot::Right;
+    r->rightTexture = TextureChild(&root, "Right", kShotDepth);
+    r->rightTexture->pivot = engine::Pivot::Left;
+    r->shadow = ShadowOf(&root);
     r->trailFX = TrailOf(&root);
 }
 
@@ -219,11 +244,39 @@ void BuildRocketTrail(GameObject& root) {
     root.AddComponent<Entities::SetRenderQueue>()->renderQueue = kTrailRenderQueue;
 }
 
+constexpr float kPickupPopTime = 0.25f;  // the second overlay's pop-in
+
+// Texture, an overlay sprite from the atlas and an overlay texture that pops in.
 void BuildPickup(GameObject& root) {
     root.tag = GameConstants::Tags::Pickup;
+    root.layer = GameConstants::Layers::Pickup;
     auto* p = Pooled<Entities::Pickup>(root);
     Box(&root);
     p->texture = Texture(&root, kPickupDepth);
+    p->texture->autoResizeBoxCollider = true;  // collected where it is drawn
+    p->element1 = Child(&root, "Element1")->AddComponent<engine::Sprite>();
+    p->element1->depth = kPickupDepth + 1;
+    GameObject* pop = Child(&root, "Element2");
+    p->element2 = Texture(pop, kPickupDepth + 1);
+    p->element2Tween = pop->AddComponent<engine::TweenScale>();
+    p->element2Tween->from = engine::Vector3::zero();
+    p->element2Tween->to = engine::Vector3::one();
+    p->element2Tween->duration = kPickupPopTime;
+    p->element2Tween->ignoreTimeScale = false;
+    p->element2Tween->SetEnabled(false);
+}
+
+constexpr int kExplosionFrames = 16;  // "Explosion_00" to "Explosion_15" of the effects atlas
+
+void BuildExplosion(GameObject& root) {
+    auto* e = Pooled<Entities::Explosion>(root);
+    auto* sprite = root.AddComponent<engine::Sprite>();
+    sprite->SetAtlas("FX");
+    sprite->depth = kEffectDepth;
+    e->effectTexture = root.AddComponent<Entities::ZVPlaySpriteAnim>();
+    e->effectTexture->sprite = sprite;
+    e->effectTexture->spritePrefix = "Explosion_";
+    e->effectTexture->totalFrames = kExplosionFrames;
 }
 
 template <class T>
@@ -239,6 +292,7 @@ void BuildFlyout(GameObject& root) {
 
 void BuildHazard(GameObject& root) {
     root.tag = GameConstants::Tags::Hazard;
+    root.layer = GameConstants::Layers::Obstacle;
     Pooled<Entities::Hazard>(root);
 }
 
@@ -251,6 +305,7 @@ void BuildBarricade(GameObject& root) {
 Avatar* BuildAvatar(GameObject* bottomAnchor) {
     GameObject* go = Child(bottomAnchor, "Avatar");
     go->tag = GameConstants::Tags::Player;
+    go->layer = GameConstants::Layers::Player;
     auto* a = go->AddComponent<Avatar>();
     a->boxCollider = Box(go);
     a->shadow = ShadowOf(go);
@@ -387,7 +442,23 @@ void BuildInterface(AppData* results) {
 
 }  // namespace
 
+// Which road layers meet: shots meet only what they may hit, pickups only the player's vehicle.
+void SetLayerCollisions() {
+    using L = GameConstants::Layers;
+    using engine::Physics;
+    const int road[] = {L::Player, L::Enemy, L::PlayerShot, L::EnemyShot, L::Pickup, L::Obstacle};
+    for (const int a : road)
+        for (const int b : road) Physics::IgnoreLayerCollision(a, b, true);
+    const std::pair<int, int> meet[] = {
+        {L::Player, L::Enemy},        {L::Player, L::EnemyShot}, {L::Player, L::Pickup},
+        {L::Player, L::Obstacle},     {L::Enemy, L::Enemy},      {L::Enemy, L::PlayerShot},
+        {L::PlayerShot, L::Obstacle},
+    };
+    for (const auto& [a, b] : meet) Physics::IgnoreLayerCollision(a, b, false);
+}
+
 void Build() {
+    SetLayerCollisions();
     // The scene guard first: an unbooted process goes back to the splash.
     GameObject::Create("GameIntegrityManager")->AddComponent<GameIntegrityManager>();
 
@@ -445,7 +516,7 @@ void Register() {
     Templates::Register(kHazard, BuildHazard);
     Templates::Register(kBarricade, BuildBarricade);
     Templates::Register(kProjectile, BuildProjectile);
-    Templates::Register(kExplosion, BuildTextured<Entities::Explosion>);
+    Templates::Register(kExplosion, BuildExplosion);
     Templates::Register(kPickup, BuildPickup);
     Templates::Register(kPowerupDash, BuildTextured<Entities::PowerupDash>);
     Templates::Register(kPowerupMagnet, BuildTextured<Entities::PowerupMagnet>);

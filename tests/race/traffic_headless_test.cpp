@@ -12,6 +12,7 @@
 #include "entities/lane.h"
 #include "entities/vehicle.h"
 #include "framework/action_manager.h"
+#include "meta/vehicle_kill_data.h"
 #include "race/avatar.h"
 #include "race/director.h"
 #include "race/entity_manager.h"
@@ -33,6 +34,9 @@ TEST_F(TrafficHeadless, TwoMinutesFillEveryLaneWithinTheCapsAndCarsLeaveOffTheBo
 
     std::map<std::string, int> missed;  // by kind
     ZVActionManager::Game::EnemyMissed.Add(this, "missed", [&](const std::string& kind) { ++missed[kind]; });
+    int killed = 0;  // the held finger fires the guns
+    ZVActionManager::Game::EnemyVehicleKilled.Add(this, "killed",
+                                                  [&](const Missions::VehicleKillData&) { ++killed; });
 
     // A pooled car comes back as another car: a new one is one not on the road last frame, or
     // one younger than it was then.
@@ -79,7 +83,7 @@ TEST_F(TrafficHeadless, TwoMinutesFillEveryLaneWithinTheCapsAndCarsLeaveOffTheBo
         std::accumulate(missed.begin(), missed.end(), 0, [](int n, const auto& m) { return n + m.second; });
     EXPECT_GE(left, 30);
     EXPECT_EQ(spawned - static_cast<int>(entities().vehicles.size()),
-              left);  // every other car left off the bottom
+              left + killed);  // every other car left off the bottom or was shot
     for (const auto& [kind, n] : missed) EXPECT_TRUE(kTrafficKinds.count(kind)) << kind;
     EXPECT_GE(missed.size(), 4u);  // several kinds came by
     // the director's ramp has reached its top
