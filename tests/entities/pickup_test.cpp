@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "config/pickup_configs.h"
@@ -66,9 +67,17 @@ TEST_F(Pickups, ASingleDropKeepsItsOwnThrowAlsoWhenCountedWithNone) {
     c->speedRnd = {0, 0};
     Pickup* one = Drop(c, 0, 0, 0, 1, {2, 0.5f});
     EXPECT_EQ(one->GetSpeed(), engine::Vector2(100, 150));
-    // a special drop of a kill without ordinary drops comes with a count of 0: no fan, no NaN
-    Pickup* special = Drop(c, 0, 0, 1, 0);
-    EXPECT_EQ(special->GetSpeed(), engine::Vector2(50, 300));
+    // a special drop of a kill without ordinary drops comes with a count of 0: its own throw,
+    // not a fan over no places (a division by zero)
+    c->speedRnd = {40, 0};
+    std::set<float> throws;
+    for (int i = 0; i < 10; ++i) {
+        const float vx = Drop(c, 0, 0, 1, 0)->GetSpeed().x;
+        EXPECT_GE(vx, 50);
+        EXPECT_LE(vx, 90);
+        throws.insert(vx);
+    }
+    EXPECT_GT(throws.size(), 5u);
     // without factors (1, 1)
     Pickup* plain = entities().SpawnPickup(c, 0, 0, 0, 1, nullptr);
     EXPECT_EQ(plain->speedK, engine::Vector2(1, 1));

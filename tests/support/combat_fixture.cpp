@@ -14,12 +14,16 @@ namespace zvtest {
 
 void CombatFixture::SetUp() {
     RunFixture::SetUp();
-    UseTexts(TrafficTexts());
+    UseTexts(Texts());
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     GameSpawner::Instance()->DisableSpawn();
     const std::vector<Entities::Vehicle*> cars = entities().vehicles;
     for (Entities::Vehicle* v : cars) v->DestroyThis();
+}
+
+std::map<std::string, std::string> CombatFixture::Texts() const {
+    return TrafficTexts();
 }
 
 std::shared_ptr<EnemyConfig> CombatFixture::CarConfig(int32_t hitPoints) {

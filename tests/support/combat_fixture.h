@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "config/projectile_configs.h"
 #include "support/run_fixture.h"
@@ -24,6 +26,8 @@ namespace zvtest {
 class CombatFixture : public RunFixture {
   protected:
     void SetUp() override;
+    // The configuration texts written over the shipped ones: plain traffic (TrafficTexts).
+    virtual std::map<std::string, std::string> Texts() const;
 
     // A copy of a shipped sedan that stands still, with these hit points and no drops.
     static std::shared_ptr<EnemyConfig> CarConfig(int32_t hitPoints = 100);
