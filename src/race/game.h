@@ -10,6 +10,7 @@
 //  14. fly-outs; 15. director; 16. spawner; 17. the run-end analytics on the first dead frame.
 // Lists walked first to last re-read their length at each entry: an entity that leaves its list
 // during its own step moves the next one into its slot, and that one is stepped next frame.
+// Combat (shot hits, kills, drops, the magnet, blasts) is in game_kills.cpp.
 #pragma once
 
 #include <array>
