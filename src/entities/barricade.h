@@ -1,5 +1,5 @@
-// A road barricade. For now it only takes its variant and place; its pieces, their collisions and
-// the lane it blocks come with the barricades.
+// A road barricade. For now it only takes its variant and place and reports its destruction once;
+// its pieces, their collisions and the lane it blocks come with the barricades.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,12 @@ class Barricade : public Entity {
   public:
     const BarricadeData* config = nullptr;  // the variant for the run's background
     int32_t lane = -1;
+    bool triggeredDestroyEvent = false;  // BarricadeDestroyed has been raised for this use
 
     void Init(const BarricadeData& variant, float x, float y, int32_t laneIndex);
     void OnUpdate(float dt, float avatarSpeedY) override;
+    // Raises BarricadeDestroyed on the first call only, however many pieces are destroyed.
+    void TriggerDestroyedEvent();
 };
 
 }  // namespace Entities

@@ -5,6 +5,7 @@
 #include "analytics/analytics_events.h"
 #include "analytics/game_analytics_event_tracker.h"
 #include "config/data_manager.h"
+#include "config/enemy_configs.h"
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
 #include "engine/render/camera.h"
@@ -268,6 +269,30 @@ void Game::UpdateProjectiles(float dt) {
 
 void Game::UpdatePickupMagLoc(Entities::Pickup*, float, float, float, const std::string&) {
     Utils::Log("[Game] the magnet pull is not built yet");
+}
+
+void Game::KillVehicle(Entities::Vehicle* m, int32_t, bool legit, const PickupChartConfig*,
+                       const std::string&) {
+    if (!legit || !m || m->DeleteMe()) return;
+    const engine::Vector3 at = m->transform().localPosition;
+    m->UpdateDeleteStatus(true);
+    if (m->config && m->config->explosion && entityManager)
+        entityManager->SpawnExplosion(*m->config->explosion, at.x, at.y, false);
+    m->DestroyThis();
+}
+
+void Game::SpawnPickupFromList(const std::vector<int32_t>& list, float x, float y,
+                               const std::vector<float>* forceK) {
+    if (!entityManager) return;
+    const int count = static_cast<int>(list.size());
+    for (int j = 0; j < count; ++j) {
+        const int32_t k = list[static_cast<size_t>(j)];
+        if (k < 1 || static_cast<size_t>(k) > tplPickups.size()) {
+            Utils::LogError("[Game] no pickup template " + std::to_string(k) + " for a drop list");
+            continue;
+        }
+        entityManager->SpawnPickup(tplPickups[static_cast<size_t>(k - 1)], x, y, j, count, forceK);
+    }
 }
 
 void Game::UpdateLaneTimers(float dt) {

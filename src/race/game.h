@@ -33,6 +33,7 @@ class EntityManager;
 class GameDirector;
 class GameSpawner;
 class LaneManager;
+struct PickupChartConfig;
 struct PickupConfig;
 namespace engine {
 class Camera;
@@ -40,7 +41,8 @@ class GameObject;
 }  // namespace engine
 namespace Entities {
 class Pickup;
-}
+class Vehicle;
+}  // namespace Entities
 namespace Zelvana {
 class TCKTouchData;
 }
@@ -148,6 +150,15 @@ class Game : public engine::Behaviour {
     void UpdateProjectiles(float dt);  // shots and, once built, their hits
     void UpdatePickupMagLoc(Entities::Pickup* pickup, float x, float y, float radius,
                             const std::string& mount);
+
+    // ---- kills and drops
+    // The one way a car dies, once: marked removed, its explosion, and off the road.
+    void KillVehicle(Entities::Vehicle* m, int32_t mi, bool legit, const PickupChartConfig* pickUpChart,
+                     const std::string& deathT);
+    // The drops of a destroyed missile or barricade piece: list entries are pickup indexes from 1;
+    // those outside the templates are skipped.
+    void SpawnPickupFromList(const std::vector<int32_t>& list, float x, float y,
+                             const std::vector<float>* forceK);
 
     static void ResetForTests();
 
