@@ -12,8 +12,9 @@ cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 # The sanitizer build skips the desktop executable's window code paths and the benchmarks.
+# It links the game as shared libraries: one copy instead of one per test binary.
 # shellcheck disable=SC2046
-cmake -S . -B build-asan $(zv_generator) -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_BUILD_BENCH=OFF
+cmake -S . -B build-asan $(zv_generator) -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_BUILD_BENCH=OFF -DZV_SHARED_LIBS=ON
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

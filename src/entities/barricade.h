@@ -1,5 +1,5 @@
-// A road barricade. For now it only takes its variant and place; its pieces, their collisions and
-// the lane it blocks come with the barricades.
+// A road barricade. For now it only takes its variant and place and reports its destruction once;
+// its pieces, their collisions and the lane it blocks come with the barricades.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,12 @@ class Barricade : public Entity {
     std::vector<Entity*> obstacleCollisions;  // one hit piece per obstacle; none until pieces are built
 
     const std::vector<Entity*>& GetCollision() const { return obstacleCollisions; }  // read by area damage
+    bool triggeredDestroyEvent = false;  // BarricadeDestroyed has been raised for this use
 
     void Init(const BarricadeData& variant, float x, float y, int32_t laneIndex);
     void OnUpdate(float dt, float avatarSpeedY) override;
+    // Raises BarricadeDestroyed on the first call only, however many pieces are destroyed.
+    void TriggerDestroyedEvent();
 };
 
 }  // namespace Entities

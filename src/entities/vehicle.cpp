@@ -1,5 +1,7 @@
 #include "entities/vehicle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "config/enemy_configs.h"
@@ -11,13 +13,17 @@
 #include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/effects.h"
+#include "entities/game_constants.h"
 #include "entities/lane.h"
 #include "entities/turret.h"
 #include "entities/visual.h"
 #include "framework/action_manager.h"
 #include "framework/qp_pool_manager.h"
 #include "framework/utils.h"
+#include "profile/player_data.h"
+#include "profile/vehicle_data.h"
 #include "race/bounty_portrait.h"
+#include "race/collisions.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/spawner.h"
@@ -82,6 +88,7 @@ void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t
     SetAvatarSpeedK(0, c.avatarSpeedK + Random::value() * static_cast<float>(c.avatarSpeedKRnd));
     SetAccel(At(c.accel, 0), At(c.accel, 1));
     SetImpulseStopK(0.9f, 0.99f);
+    SetImpulse(0, 0);  // a pooled car's last push, decaying slowly along y, is not this car's
     SetMass(static_cast<float>(c.mass));
     SetSize(static_cast<float>(c.width), static_cast<float>(c.height));
 
@@ -200,6 +207,69 @@ bool Vehicle::OnDamage(float d) {
     const bool dead = Entity::OnDamage(d);
     if (healthBar) healthBar->OnDamage(d);
     return dead;
+}
+
+// ---------------------------------------------------------------------------------------------
+// collisions
+
+namespace {
+// The player's armour level picks the share of hit points a ram costs; level 1 is entry 0.
+int32_t ArmorLevel() {
+    const DataSchema::VehicleData* v = PlayerData::CurrentVehicle();
+    return v ? v->Armor.CurrentLevel() : 1;
+}
+}  // namespace
+
+void Vehicle::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject* go = other.gameObject();
+    if (!go->CompareTag(GameConstants::Tags::EnemyVehicle)) return;
+    auto* car = go->GetComponent<Vehicle>();
+    // A car killed by an earlier contact of this step is off the road already.
+    if (!car || DeleteMe() || car->DeleteMe() || !go->activeInHierarchy()) return;
+    // Both cars hear the contact. The one with the older box resolves the pair for both: a second
+    // resolution would find the first one's pushes in the speeds and undo them, doubling the damage.
+    if (boxCollider && boxCollider->colliderOrder() > other.colliderOrder()) return;
+    const std::optional<CollisionData> c = Collisions::GenerateCollisionData(this, car);
+    if (!c || c->type == CollisionType::NONE) return;
+    OnCollision(*c, false, 0);
+    car->OnCollision(*c, false, 1);
+}
+
+void Vehicle::OnCollision(const CollisionData& collision, bool collideWithAvatar, int32_t entityIndex) {
+    if (entityIndex < 0 || entityIndex > 1) return;
+    const float ix = collision.entityImpulse[static_cast<size_t>(entityIndex)][0];
+    const float iy = collision.entityImpulse[static_cast<size_t>(entityIndex)][1];
+    const bool front = collision.type == CollisionType::Y;
+    if (collideWithAvatar) {
+        if (config && !config->avatarHitDamage.empty()) {
+            const std::vector<float>& share = config->avatarHitDamage;
+            const size_t i = std::min(static_cast<size_t>(std::max(0, ArmorLevel() - 1)), share.size() - 1);
+            OnDamage(share[i] * GetHitPoints());
+        }
+        const auto& loc = collision.entityNewLoc[1];
+        SetLocAndTransform(loc[0], loc[1]);
+        AddImpulse(collision.entityImpulse[1][0], collision.entityImpulse[1][1]);
+        // The push on the axis of the hit comes a second time, held within bounds along y.
+        if (front) {
+            float lo = kRearPushMin, hi = kRearPushMaxFromAvatar;
+            if (iy > 0 && config) {
+                lo = static_cast<float>(config->avatarImpulseMinY);
+                hi = static_cast<float>(config->avatarImpulseMaxY);
+            }
+            AddImpulseY(engine::Mathf::Clamp(iy, lo, hi));
+        } else if (collision.type == CollisionType::X) {
+            AddImpulseX(ix);
+        }
+    } else {
+        if (front)
+            AddImpulseY(iy <= 0 ? engine::Mathf::Clamp(iy, kRearPushMin, kRearPushMaxFromCar)
+                                : engine::Mathf::Clamp(iy, kFrontPushMinFromCar, kFrontPushMaxFromCar));
+        else if (collision.type == CollisionType::X)
+            AddImpulseX(ix);
+        OnDamage((std::fabs(ix) + std::fabs(iy)) * VEHICLE_HIT_DAMAGE_K);
+    }
+    if (IsDead())
+        if (Game* game = Game::Instance()) game->KillVehicle(this, 0, true, nullptr, {});
 }
 
 void Vehicle::LeaveRoad() {

@@ -9,11 +9,13 @@
 
 class BountyPortrait;
 class QPSimplePoolable;
+struct CollisionData;
 struct EnemyConfig;
 struct VehicleArmorConfig;
 struct VehiclePaintConfig;
 namespace engine {
 class BoxCollider;
+class Collider;
 class GameObject;
 class UITexture;
 }  // namespace engine
@@ -27,7 +29,7 @@ class VehicleArmor;
 
 // An enemy car: ordinary traffic, a rival's bounty car or the boss. It drives relative to the
 // player, may carry a turret, shows its health bar once damaged and leaves the road killed or off
-// the bottom of the screen. Collisions come with the collision solver.
+// the bottom of the screen. Touching another car, both are pushed apart by the collision solver.
 class Vehicle : public Entity {
   public:
     static constexpr float VEHICLE_HIT_DAMAGE_K = 0.01f;  // damage per unit of impulse, car to car
@@ -35,6 +37,9 @@ class Vehicle : public Entity {
     static constexpr float kReticleDelay = 0.25f;         // s in view before a bounty reticle stamps in
     static constexpr float kStampTime = 0.3f;             // s of the stamp-in
     static constexpr float kReticleTurn = 2;              // s per full turn of the reticle
+    // pushes along y from a collision are held within these (per direction)
+    static constexpr float kRearPushMin = -250, kRearPushMaxFromAvatar = -100, kRearPushMaxFromCar = -50;
+    static constexpr float kFrontPushMinFromCar = 50, kFrontPushMaxFromCar = 250;
 
     // ---- scene data of the template
     engine::UITexture* leftTexture = nullptr;
@@ -68,6 +73,14 @@ class Vehicle : public Entity {
     // Removal of a killed car: out of the live lists and the counters, back to the pool.
     void DestroyThis();
     void ResetShowReticle() { showReticle = true; }
+
+    // ---- collisions
+    // A contact with another car: each takes its own row of the solver's result.
+    void OnTriggerEnter(engine::Collider& other) override;
+    // This car's side of a collision, its row being entityIndex. Hit by the player's vehicle it
+    // loses a share of its hit points by the player's armour level, takes the solver's place and
+    // push; hit by a car the push is clamped and hurts by its size. Killed when dead.
+    void OnCollision(const CollisionData& collision, bool collideWithAvatar, int32_t entityIndex);
 
   protected:
     void LeaveRoad();  // out of the live list, the type count and the lane

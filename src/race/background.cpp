@@ -3,6 +3,7 @@
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
 #include "engine/ui/ui_texture.h"
+#include "race/marker_manager.h"
 
 void BackgroundManager::Awake() {
     instance_ = this;
@@ -54,5 +55,7 @@ void BackgroundManager::LateUpdate() {
         if (y < WRAP_BELOW_Y) y = TextureParents[other]->transform().localPosition.y + HOLDER_SPACING;
         tr.localPosition = {tr.localPosition.x, y, tr.localPosition.z};
         holder->SetLoc(tr.localPosition.x, y);
+        // the sign holder never moves: its step only puts it back at its place
+        if (MarkerManager* markers = MarkerManager::Instance()) markers->OnUpdate(0, 0);
     }
 }

@@ -1,5 +1,6 @@
 // The scrolling road: two tile holders move down at the player's speed and leapfrog each other in
-// the late step, so the road never ends; the first tile's width is the road's width.
+// the late step, so the road never ends; the first tile's width is the road's width. The late step
+// also steps the distance signs' holder.
 #pragma once
 
 #include <memory>
@@ -28,7 +29,7 @@ class BackgroundManager : public Entities::Entity {
     // lifecycle
     void Awake() override;  // reads the road's width
     void OnDestroy() override;
-    void LateUpdate() override;  // the wrap
+    void LateUpdate() override;  // the wrap, and the sign holder's step
 
     // Tiles of the template onto the widgets, holders ready to scroll.
     void Init(std::shared_ptr<BackgroundTemplateConfig> c);

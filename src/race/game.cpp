@@ -5,6 +5,7 @@
 #include "analytics/analytics_events.h"
 #include "analytics/game_analytics_event_tracker.h"
 #include "config/data_manager.h"
+#include "config/enemy_configs.h"
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
 #include "engine/render/camera.h"

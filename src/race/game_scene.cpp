@@ -38,6 +38,7 @@
 #include "race/director.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
+#include "race/marker_manager.h"
 #include "race/spawner.h"
 #include "race/tap_to_start.h"
 #include "race/touch_kit.h"
@@ -340,15 +341,18 @@ BackgroundManager* BuildBackground(GameObject* entityParent) {
     return bg;
 }
 
-// The two distance signs on gantries across the road, first at 1000 and 2500; the marker manager
-// moves them.
+// The two distance signs on gantries across the road, first at 1000 and 2500, under the marker
+// manager that moves them.
 void BuildMarkers(GameObject* road) {
     GameObject* holder = Child(road, "Markers");
+    auto* manager = holder->AddComponent<MarkerManager>();
     for (const int start : {1000, 2500}) {
-        GameObject* sign = Child(holder, "Marker" + std::to_string(start));
+        // off the top of the screen until placed
+        GameObject* sign = Child(holder, "Marker" + std::to_string(start), {0, static_cast<float>(start), 0});
         auto* m = sign->AddComponent<Entities::Marker>();
         m->marker = Texture(sign, kEffectDepth, kSignboardWidth, kSignboardHeight);
         m->start = start;
+        manager->markers.push_back(m);
     }
 }
 
