@@ -352,27 +352,7 @@ float Avatar::GetSpeedY(bool addImpulse) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// powerups and pushes
-
-void Avatar::UpdatePowerUps(float t) {
-    const engine::Vector3 at = transform().position();
-    for (auto& [type, p] : powerUps) {
-        if (!p) continue;
-        p->OnUpdate(t, 0);
-        p->transform().SetPosition(at);
-        if (p->isDone()) {
-            if (AudioManager* audio = AudioManager::Instance()) audio->StopLoop(type);
-            powerupsToRemove.push_back(type);
-        }
-    }
-    for (const std::string& type : powerupsToRemove) {
-        Entities::Powerup*& p = powerUps[type];
-        if (p)
-            if (auto* poolable = p->GetComponent<QPSimplePoolable>()) poolable->Pool();
-        p = nullptr;
-    }
-    powerupsToRemove.clear();
-}
+// pushes
 
 void Avatar::UpdateCollisionImpulse(float t) {
     timeSinceCollide += t;
@@ -386,49 +366,4 @@ void Avatar::UpdateCollisionImpulse(float t) {
     collisionImpulse.y *= std::min(AVATAR_COLLISION_IMPULSE_INERTIA_K.y * t, 0.99f);
     collideMove.y += AVATAR_COLLISION_IMPULSE_DELTA_K.y * collisionImpulse.y;
     collideMove.y *= std::min(AVATAR_COLLISION_MOVE_INERTIA_K.y * t, 0.99f);
-}
-
-bool Avatar::ContainsPowerup(const std::string& type) const {
-    auto it = powerUps.find(type);
-    return it != powerUps.end() && it->second;
-}
-
-Entities::Powerup* Avatar::GetPowerUp(const std::string& type) const {
-    auto it = powerUps.find(type);
-    return it == powerUps.end() ? nullptr : it->second;
-}
-
-float Avatar::GetMagnetRadius() const {
-    const Entities::Powerup* p = GetPowerUp(PowerUps::MagnetPowerup);
-    return p ? p->config.radius : 0.0f;
-}
-
-float Avatar::GetCurrentPickupK() const {
-    const Entities::Powerup* p = GetPowerUp(PowerUps::ScorePowerup);
-    return p ? p->config.scoreK : -1.0f;
-}
-
-float Avatar::GetScoreK() const {
-    const Entities::Powerup* p = GetPowerUp(PowerUps::ScorePowerup);
-    const float k = p ? p->config.scoreK : 1.0f;
-    return ContainsPowerup(PowerUps::DoubleScorePowerup) ? k * 2 : k;
-}
-
-bool Avatar::IsSpeedBurstOn() const {
-    return ContainsPowerup(PowerUps::DashPowerup);
-}
-
-void Avatar::OnPickUp(const PickupConfig&) {
-    Utils::Log("[Avatar] pickup effects are not built yet");
-}
-
-// ---------------------------------------------------------------------------------------------
-// hub handlers
-
-void Avatar::OnGameStarted() {
-    ToggleCollider(true);
-}
-
-void Avatar::OnRevive(ReviveMethod, int32_t) {
-    Utils::Log("[Avatar] revive is not built yet");
 }

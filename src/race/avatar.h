@@ -6,6 +6,11 @@
 // Steering: the vehicle's x is its anchor x plus the finger's smoothed travel since the press,
 // scaled by the gain (1 at sensitivity 0, 2 at 1); it rests touchDeltaY above targetY (128, or 188
 // while the finger is held below the road's line y = 0, where it also fires and speeds up).
+//
+// Its life in a run (avatar_life.cpp): the powerups it holds by type, the pre-run consumables
+// paid for and switched on when the run starts, pickups, trigger contacts by the other object's
+// tag, damage, the slow-motion death that pauses the run and raises AvatarDead 1 s later, and
+// the revive.
 #pragma once
 
 #include <map>
@@ -18,6 +23,7 @@
 #include "race/zv_input.h"
 #include "screens/revive_method.h"
 
+struct ConsumableConfig;
 struct MainWeaponLevelConfig;
 struct PickupConfig;
 struct TplPowerup;
@@ -26,8 +32,11 @@ struct VehicleArmorConfig;
 struct VehicleConfig;
 struct VehiclePaintConfig;
 struct VehicleSideWeaponConfig;
+class HazardCollision;
+class ObstacleCollision;
 namespace engine {
 class BoxCollider;
+class Collider;
 class GameObject;
 }  // namespace engine
 namespace Entities {
@@ -36,7 +45,9 @@ class AvatarSideWeapon;
 class Drone;
 class EntityShadow;
 class Powerup;
+class Projectile;
 class Turret;
+class Vehicle;
 class VehicleArmor;
 class VehiclePaintJob;
 }  // namespace Entities
@@ -62,6 +73,10 @@ class Avatar : public Entities::Entity {
     static constexpr float AVATAR_TOUCH_DELTA_Y = 60;  // extra lift while the finger is in the valid area
     static constexpr float kRestLift = 128;            // lift with the finger up or outside the valid area
     static constexpr float kTutorialTurnX = 85;        // how far out the steering tutorial wants the vehicle
+    // contacts
+    static constexpr float kMissileDamage = 9000000;      // a missile always kills
+    static constexpr float kBarricadeHeadOnSpeed = 2000;  // above it a side hit may count as head-on
+    static constexpr float kBarricadeDamageSpeed = 20;    // a barricade hurts only above this speed
 
     // ---- template data
     engine::BoxCollider* boxCollider = nullptr;
@@ -86,15 +101,15 @@ class Avatar : public Entities::Entity {
     Entities::Drone* rightDrone = nullptr;
     std::map<std::string, Entities::Powerup*> powerUps;  // by type; an ended one leaves an empty value
     std::vector<std::string> powerupsToRemove;
-    ExplosionConfig explosion;         // shown when the vehicle dies
-    float timeK = 1;                   // time scale of its own step: 0 after death
-    float controlMoveK = 0;            // steering gain of this frame
-    float touchDeltaY = 0;             // lift above targetY
-    float prevX = 0;                   // local x at the previous step
-    float speedBurst = 0;              // extra forward speed of a dash
-    engine::Vector2 collisionImpulse;  // collision push on the speed
-    engine::Vector2 collideMove;       // collision displacement of the position
-    float timeSinceCollide = 0;
+    ExplosionConfig explosion;                 // shown when the vehicle dies
+    float timeK = 1;                           // time scale of its own step: 0 after death
+    float controlMoveK = 0;                    // steering gain of this frame
+    float touchDeltaY = 0;                     // lift above targetY
+    float prevX = 0;                           // local x at the previous step
+    float speedBurst = 0;                      // extra forward speed of a dash
+    engine::Vector2 collisionImpulse;          // collision push on the speed
+    engine::Vector2 collideMove;               // collision displacement of the position
+    float timeSinceCollide = 0;                // seconds since the last car contact that counted
     float hitSlowTimer = 100000;               // seconds since the last hit that costs steering
     float timeSinceDamage = 1000;              // seconds since it last took positive damage
     bool forceResetMove = false;               // the steering anchors are taken anew at the next step
@@ -131,11 +146,24 @@ class Avatar : public Entities::Entity {
     float GetScoreK() const;
     float GetSecretScoreK() const { return 1; }
     bool IsSpeedBurstOn() const;
-    void OnPickUp(const PickupConfig& config);
+    void OnPickUp(const PickupConfig& config);  // gold, the daily token, then AddPowerUp
+    // Sounds, then a restart of the held powerup of the type, or a new one, or the wrench's repair.
+    void AddPowerUp(const PickupConfig& powerup);
+    void ActivateDroneBoost(const TplPowerup& tplPowerup);    // a new dash
+    void ActivateTurretMagnet(const TplPowerup& tplPowerup);  // a new magnet
+
+    // ---- contacts and life
+    // By the other object's tag: an enemy car, a barricade piece, a missile or an enemy shot.
+    void OnTriggerEnter(engine::Collider& other) override;
+    // The entity rule, AvatarDamaged, and on a fatal hit the slow-motion death; true when fatal.
+    bool OnDamage(float d) override;
+    void TriggerGameOver();  // the run paused, then AvatarDead with the run time
 
     // ---- hub handlers
+    // Pays for the equipped consumables and switches the paid ones on once every payment has
+    // reported; a consumable of a type nothing handles is logged and neither charged nor used.
     void OnGameStarted();
-    void OnRevive(ReviveMethod method, int32_t cost);
+    void OnRevive(ReviveMethod method, int32_t cost);  // full health, the run goes on
 
   private:
     void InitFrom(const DataSchema::VehicleData& v, bool displayDrones, bool desaturate);
@@ -144,6 +172,15 @@ class Avatar : public Entities::Entity {
                                Entities::Drone* previous);
     void UpdateSteering(const Zelvana::ZVInput& run);
     void UpdatePowerUps(float t);
+    // Stores p under the type; a live powerup still held there goes back to the pool first.
+    void SetPowerUp(const std::string& type, Entities::Powerup* p);
+    void OnVehicleContact(Entities::Vehicle& car);
+    void OnBarricadeContact(ObstacleCollision& piece);
+    void OnMissileContact(HazardCollision& missile);
+    void OnShotContact(Entities::Projectile& shot);
+    void ShowParts(bool on);  // paint, shadow and armour
+    // Power-time first, so the powerups after it last longer; then the rest in equipped order.
+    void SwitchOnConsumables(const std::vector<std::shared_ptr<ConsumableConfig>>& paid);
     void UpdateCollisionImpulse(float t);
     void UpdateSpeed(float t, float gameSpeedK, bool accelerate);
     engine::Vector2 RoadPosition() const;  // the world position in road units

@@ -14,6 +14,7 @@
 #include "entities/vehicle.h"
 #include "framework/action_manager.h"
 #include "meta/vehicle_kill_data.h"
+#include "race/avatar.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "support/run_fixture.h"
@@ -29,6 +30,7 @@ TEST_F(CombatHeadless, AMinuteWithTheFingerHeldKillsCarsOnceScoresThemAndDropsPi
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
     engine::Random::InitState(20240612);
     ASSERT_NO_FATAL_FAILURE(TapToStart());
+    avatar().ToggleCollider(false);  // traffic passes through: the vehicle lives the whole minute
 
     // a car's life is its object and its set-up count
     using Life = std::pair<const Entities::Vehicle*, uint32_t>;

@@ -15,6 +15,7 @@
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/vehicle_data.h"
+#include "race/avatar.h"
 #include "race/game.h"
 #include "race/scenarios.h"
 #include "race/spawner.h"
@@ -30,6 +31,7 @@ class DirectorTest : public RunFixture {
         UseTexts(TrafficTexts());
         ASSERT_NO_FATAL_FAILURE(BootAndLoad());
         ASSERT_NO_FATAL_FAILURE(TapToStart());
+        avatar().ToggleCollider(false);  // traffic passes through: no hit slows or ends the run
     }
     static GameDirector& director() { return *GameDirector::Instance(); }
     static GameSpawner& spawner() { return *GameSpawner::Instance(); }

@@ -28,6 +28,7 @@ TEST_F(RunHeadless, TheVehicleFollowsAHeldFingerInsideTheRoadAndTheCountersAdvan
     ASSERT_FALSE(OnboardingManager::Instance()->IsRunning());
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     EXPECT_TRUE(GameSpawner::Instance()->spawnEnabled);
+    avatar().ToggleCollider(false);  // traffic passes through: no push moves the vehicle off the finger
 
     std::vector<char> order;  // 'd' for a distance event, 's' for a score event
     int64_t lastDistance = -1;

@@ -31,6 +31,7 @@ TEST_F(TrafficHeadless, TwoMinutesFillEveryLaneWithinTheCapsAndCarsLeaveOffTheBo
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
     engine::Random::InitState(20240611);
     ASSERT_NO_FATAL_FAILURE(TapToStart());
+    avatar().ToggleCollider(false);  // traffic passes through: the vehicle lives the two minutes
 
     std::map<std::string, int> missed;  // by kind
     ZVActionManager::Game::EnemyMissed.Add(this, "missed", [&](const std::string& kind) { ++missed[kind]; });
