@@ -291,6 +291,19 @@ void BuildFlyout(GameObject& root) {
     f->text->depth = kEffectDepth;
 }
 
+constexpr int kDashWidth = 96, kDashHeight = 160;  // about a car, until a template sizes its picture
+
+// The dash rides on the player's vehicle with a trigger box as large as its picture. On the
+// vehicle's layer it meets what the vehicle meets, but not the vehicle itself.
+void BuildDash(GameObject& root) {
+    root.layer = GameConstants::Layers::Player;
+    auto* d = Pooled<Entities::PowerupDash>(root);
+    Box(&root);
+    d->texture = Texture(&root, kEffectDepth);
+    d->texture->autoResizeBoxCollider = true;
+    d->texture->SetDimensions(kDashWidth, kDashHeight);
+}
+
 void BuildHazard(GameObject& root) {
     root.tag = GameConstants::Tags::Hazard;
     root.layer = GameConstants::Layers::Obstacle;
@@ -522,7 +535,7 @@ void Register() {
     Templates::Register(kProjectile, BuildProjectile);
     Templates::Register(kExplosion, BuildExplosion);
     Templates::Register(kPickup, BuildPickup);
-    Templates::Register(kPowerupDash, BuildTextured<Entities::PowerupDash>);
+    Templates::Register(kPowerupDash, BuildDash);
     Templates::Register(kPowerupMagnet, BuildTextured<Entities::PowerupMagnet>);
     Templates::Register(kPowerup, BuildTextured<Entities::Powerup>);
     Templates::Register(kRocket, BuildRocket);
