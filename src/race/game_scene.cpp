@@ -47,6 +47,7 @@
 #include "screens/consumable_manager.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/onboarding_script.h"
+#include "screens/respawn_ring.h"
 
 namespace GameScene {
 
@@ -304,6 +305,15 @@ void BuildDash(GameObject& root) {
     d->texture->SetDimensions(kDashWidth, kDashHeight);
 }
 
+// The revive ring, drawn over the road.
+void BuildRespawnRing(GameObject& root) {
+    auto* ring = root.AddComponent<RespawnRing>();
+    ring->ringTexture = Texture(&root, kEffectDepth, static_cast<int>(RespawnRing::kStartRadius),
+                                static_cast<int>(RespawnRing::kStartRadius));
+    ring->ringTexture->texturePath = "UI/RespawnRing";
+    ring->ringTexture->color = {1, 1, 1, 0.5f};  // the road stays in sight under it
+}
+
 void BuildHazard(GameObject& root) {
     root.tag = GameConstants::Tags::Hazard;
     root.layer = GameConstants::Layers::Obstacle;
@@ -542,6 +552,7 @@ void Register() {
     Templates::Register(kHitMarker, BuildTextured<Entities::HitMarker>);
     Templates::Register(kFlyoutScore, BuildFlyout);
     Templates::Register(kRocketTrail, BuildRocketTrail);
+    Templates::Register(kRespawnRing, BuildRespawnRing);
     engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);
 }
 
