@@ -47,6 +47,7 @@
 #include "screens/consumable_manager.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/onboarding_script.h"
+#include "screens/respawn_ring.h"
 
 namespace GameScene {
 
@@ -291,6 +292,28 @@ void BuildFlyout(GameObject& root) {
     f->text->depth = kEffectDepth;
 }
 
+constexpr int kDashWidth = 96, kDashHeight = 160;  // about a car, until a template sizes its picture
+
+// The dash rides on the player's vehicle with a trigger box as large as its picture. On the
+// vehicle's layer it meets what the vehicle meets, but not the vehicle itself.
+void BuildDash(GameObject& root) {
+    root.layer = GameConstants::Layers::Player;
+    auto* d = Pooled<Entities::PowerupDash>(root);
+    Box(&root);
+    d->texture = Texture(&root, kEffectDepth);
+    d->texture->autoResizeBoxCollider = true;
+    d->texture->SetDimensions(kDashWidth, kDashHeight);
+}
+
+// The revive ring, drawn over the road.
+void BuildRespawnRing(GameObject& root) {
+    auto* ring = root.AddComponent<RespawnRing>();
+    ring->ringTexture = Texture(&root, kEffectDepth, static_cast<int>(RespawnRing::kStartRadius),
+                                static_cast<int>(RespawnRing::kStartRadius));
+    ring->ringTexture->texturePath = "UI/RespawnRing";
+    ring->ringTexture->color = {1, 1, 1, 0.5f};  // the road stays in sight under it
+}
+
 void BuildHazard(GameObject& root) {
     root.tag = GameConstants::Tags::Hazard;
     root.layer = GameConstants::Layers::Obstacle;
@@ -522,13 +545,14 @@ void Register() {
     Templates::Register(kProjectile, BuildProjectile);
     Templates::Register(kExplosion, BuildExplosion);
     Templates::Register(kPickup, BuildPickup);
-    Templates::Register(kPowerupDash, BuildTextured<Entities::PowerupDash>);
+    Templates::Register(kPowerupDash, BuildDash);
     Templates::Register(kPowerupMagnet, BuildTextured<Entities::PowerupMagnet>);
     Templates::Register(kPowerup, BuildTextured<Entities::Powerup>);
     Templates::Register(kRocket, BuildRocket);
     Templates::Register(kHitMarker, BuildTextured<Entities::HitMarker>);
     Templates::Register(kFlyoutScore, BuildFlyout);
     Templates::Register(kRocketTrail, BuildRocketTrail);
+    Templates::Register(kRespawnRing, BuildRespawnRing);
     engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);
 }
 

@@ -24,7 +24,8 @@ constexpr const char* kPowerup = "Prefabs/Powerup";
 constexpr const char* kRocket = "Prefabs/Rocket";
 constexpr const char* kHitMarker = "Prefabs/HitMarker";
 constexpr const char* kFlyoutScore = "Prefabs/FlyoutScore";
-constexpr const char* kChopper = "Prefabs/VehicleChopper";  // not pooled
+constexpr const char* kChopper = "Prefabs/VehicleChopper";   // not pooled
+constexpr const char* kRespawnRing = "Prefabs/RespawnRing";  // the revive ring, not pooled
 
 // Effect templates attached to shots (a projectile's "fxPrefab").
 constexpr const char* kRocketTrail = "FX/RocketTrail";
