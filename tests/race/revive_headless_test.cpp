@@ -4,11 +4,6 @@
 // revive. Driven into traffic again, the vehicle dies a second time, and the run is declared over.
 #include <gtest/gtest.h>
 
-#if __has_include("screens/respawn_ring.h")
-#define ZV_HAS_RESPAWN_RING 1
-#include "screens/respawn_ring.h"
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +22,7 @@
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/spawner.h"
+#include "screens/respawn_ring.h"
 #include "support/run_fixture.h"
 #include "support/traffic_texts.h"
 
@@ -85,9 +81,6 @@ class ReviveHeadless : public RunFixture {
 };
 
 TEST_F(ReviveHeadless, ASeededRunDiesIsRevivedByTheRingDiesAgainAndEnds) {
-#ifndef ZV_HAS_RESPAWN_RING
-    GTEST_SKIP() << "needs the revive ring (screens/respawn_ring.h)";
-#else
     UseTexts(TrafficTexts());
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
     engine::Random::InitState(20240624);
@@ -151,7 +144,6 @@ TEST_F(ReviveHeadless, ASeededRunDiesIsRevivedByTheRingDiesAgainAndEnds) {
     Step(10);
     EXPECT_TRUE(results.proceedWithUI);  // the award went through
     EXPECT_EQ(deaths.size(), 2u);
-#endif
 }
 
 }  // namespace
