@@ -155,6 +155,11 @@ void Projectile::OnAvatarCollide() {
     LeaveRoad();
 }
 
+void Projectile::OnDestroy() {
+    onRoad_ = false;
+    if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->projectiles, this);
+}
+
 void Projectile::LeaveRoad() {
     onRoad_ = false;
     if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->projectiles, this);

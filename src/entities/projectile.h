@@ -54,6 +54,8 @@ class Projectile : public Entity {
     virtual void Init(const ProjectileConfig& p, float x, float y, float moveAngle, bool localPos);
     void OnUpdate(float dt, float avatarSpeedY) override;
     void OnTriggerEnter(engine::Collider& other) override;
+    // A shot destroyed with what carries it (a laser beam) leaves the shot list with it.
+    void OnDestroy() override;
 
     // ---- contacts
     // The entity of entry i while it is still the object touched: not destroyed, active, not

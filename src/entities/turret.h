@@ -1,36 +1,216 @@
-// The base of every turret, on enemy cars and on the player's vehicle. For now a turret takes its
-// configuration and place on its mount; aiming and firing come with the turret kinds.
+// Turrets: guns mounted on a carrier (an enemy car, the tank boss or the player's vehicle). A
+// turret never moves by itself; its carrier steps it once per frame with OnUpdate(dt,
+// avatarSpeedY, burstOn, canShoot). Kinds: TurretShoot (shots or homing rockets), TurretMagnet
+// (a lasting magnet for the player's vehicle), TurretNova (invincible shots straight up the road),
+// TurretLaser (a sweeping beam carrying its shots) and TurretTank (the boss cannon with a charge
+// glow and a recoiling barrel). Each kind has the object template "Prefabs/{kind}Prefab".
+//
+// Angles are degrees about the screen axis, 0 up the road, positive toward -x. The road position
+// of a node is its scene position in road units; the logical position is mLoc.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "config/pickup_configs.h"
+#include "config/turret_configs.h"
+#include "engine/math.h"
 #include "entities/entity.h"
 
-struct TurretConfig;
 namespace engine {
+class GameObject;
 class UITexture;
-}
+}  // namespace engine
 
 namespace Entities {
 
+class ZVVisualProp;
+
+enum TURRET_SHOOT_STATE { TURRET_SHOOT_DISABLED = 0, TURRET_SHOOT_SLEEP = 1, TURRET_SHOOT_AIM = 2, TURRET_SHOOT_SHOOT = 3 };
+enum TURRET_VFX_STATE { TURRET_GLOW_VFX_SLEEP = 0, TURRET_GLOW_VFX_START = 1, TURRET_GLOW_VFX_STOP = 2 };
+enum TARGET_TYPE { TURRET_SHOOT_TARGET_AI = 0, TURRET_SHOOT_TARGET_AVATAR = 1 };
+
 class Turret : public Entity {
   public:
-    static constexpr const char* TURRET_SHOOT_SLEEP = "sleep";
+    static constexpr float TURRET_SHOOT_ON_SCREEN_DELTA = 25;  // wake margin below the top edge
+    static constexpr float TURRET_SHOOT_TARGET_AVATAR_VALID_OFFSET = 50;
 
-    engine::UITexture* texture = nullptr;  // the turret's look
+    engine::UITexture* texture = nullptr;  // the turret's own widget, set in the template
     std::shared_ptr<TurretConfig> config;
-    std::string state;
+    TURRET_SHOOT_STATE state = TURRET_SHOOT_SLEEP;
+    TURRET_VFX_STATE glowState = TURRET_GLOW_VFX_SLEEP;
+    TARGET_TYPE targetType = TURRET_SHOOT_TARGET_AI;
     float angle = 0;
-    bool targetType = false;  // an enemy turret (aims at the player)
+    float da = 0;  // aiming error of the last facing step
+    float maxTurnRate = 0;
+    float shootDelay = 0;
+    float bulletDelay = 0;
+    int bulletCount = 0;
+    float glowTime = 0;
+    engine::Vector2 glowScale;
+    float shootAngleMax = 0;
+    bool faceAndShoot = false;
+    std::vector<engine::Vector2> bulletDelta;
+    Entity* target = nullptr;
+    bool isEnemy = false;
+
+    void Reset() override {}
+    void OnUpdate(float, float) override {}  // the kinematic step never moves a turret
 
     // a = 180 and isEnemy true on enemy cars, a = 0 and false on the player's vehicle.
     virtual void Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy);
     virtual void SetPosition();  // the place on the mount
-    void SetRot(float a);
-    // The turret step with the owner's time; fires only while canShoot.
     virtual void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot);
-    using Entity::OnUpdate;
+    virtual void SetComponents(const std::vector<engine::GameObject*>& /*objects*/) {}
+    void SetRot(float a);
+
+    const TurretTemplate* Template() const { return config ? &config->template_ : nullptr; }
+    // A template read without a "projectile" record holds an empty one: no look, no speed.
+    bool HasProjectile() const;
+    engine::Vector3 RoadPosition() const;  // of the turret's node
+    static engine::Vector3 RoadPositionOf(const engine::Behaviour& b);
+    float MountLocalY() const;  // the mount node's y on its carrier
+    bool Awake() const;         // 25 road units inside the top edge of the screen
+    // No limit, or a limit with min or max 0, allows every angle.
+    bool IsAngleOK(float a) const;
+    // The angle pointing at a quarter of the target's height below its centre.
+    float AngleTo(const Entity& t) const;
+
+    // Target tests of the kinds: the turret's road y below the candidate's lower logical edge;
+    // below its road y; below its lower road edge (the last two also want it alive and active).
+    bool ValidLogical(const Entity& c) const;
+    bool ValidNova(const Entity& c) const;
+    bool ValidLaser(const Entity& c) const;
+
+  protected:
+    // The held target, dropped when it fails valid; without one, the weakest car passing valid.
+    void PickTarget(bool (Turret::*valid)(const Entity&) const);
+    static Entity* AvatarTarget();
+    // Facing shared by the shooting, nova and tank turrets; turnNode turns the node with it.
+    void FaceTarget(float dt, bool turnNode);
 };
+
+class TurretShoot : public Turret {
+  public:
+    void Reset() override;
+    void Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy) override;
+    void SetPosition() override;
+    void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
+    using Turret::OnUpdate;
+
+  private:
+    void UpdateTarget();
+    void UpdateShoot(float dt, bool burstOn);
+    void Fire(bool burstOn);
+};
+
+class TurretMagnet : public Turret {
+  public:
+    bool init = false;  // the magnet was started
+    TplPowerup powerup;
+
+    void Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy) override;
+    void SetPosition() override;
+    void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
+    using Turret::OnUpdate;
+};
+
+class TurretNova : public Turret {
+  public:
+    ZVVisualProp* glowVFX = nullptr;  // set in the template
+    TurretTemplate template_;
+    bool shotCooldown = false;
+    bool alwaysShoot = false;
+
+    void Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy) override;
+    void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
+    using Turret::OnUpdate;
+
+  private:
+    void UpdateTarget();
+    void UpdateGlow();
+    void UpdateShoot(float dt, bool burstOn);
+};
+
+class TurretLaser : public Turret {
+  public:
+    enum BEAM_STATE { TURRET_BEAM_INACTIVE = 0, TURRET_BEAM_POWERUP = 1, TURRET_BEAM_ACTIVE = 2, TURRET_BEAM_POWERDOWN = 3 };
+    static constexpr float SCREEN_HEIGHT = 1136;
+    static constexpr const char* kLoopKey = "LaserLoopTurret";
+
+    ZVVisualProp* beamVFX = nullptr;  // set in the template, a child of the turret
+    float projSpeed = 0;
+    bool alwaysShoot = false;
+    float projOffset[2] = {0, 0};
+    float sweepTime = 0;
+    float sweepTimer = 0;
+    float sweepArc = 0;
+    float beamCooldownTime = 0;
+    float beamPulseFreq = 0;
+    float beamPulseWidth = 0;
+    float beamPulseAlpha = 0;
+    bool beamTarget = false;
+    BEAM_STATE beamState = TURRET_BEAM_INACTIVE;
+    float beamGrowTime = 0;
+    float beamRetTime = 0;
+    float beamCooldown = 0;
+    float beamPulseTime = 0;
+    float beamStartTimer = 0;
+    float beamStopTimer = 0;
+    bool beamLoopOn = false;
+
+    void Reset() override;
+    void Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy) override;
+    void SetPosition() override;
+    void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
+    using Turret::OnUpdate;
+    void OnDisable() override;  // the loop sound ends with the turret
+
+    void UpdateFace(float dt);
+    void UpdateBeamVFX(float dt);
+    void HideBeamVFX();
+    // The sweep angle t seconds into a cycle.
+    static float SweepAngle(float t, float sweepTime, float sweepArc);
+
+  private:
+    void UpdateTarget();
+    void UpdateShoot(float dt, bool burstOn);
+    void ShootProj(float dt, bool burstOn);
+    void StartLoop();
+    void PowerUpStep(float dt);
+    void PulseStep(float dt);
+    void PowerDownStep(float dt);
+};
+
+class TurretTank : public Turret {
+  public:
+    static constexpr const char* kChargeKey = "CannonCharge";
+
+    engine::UITexture* glowVFX = nullptr;  // set in the template
+    engine::UITexture* barrel = nullptr;   // set in the template
+    std::shared_ptr<TurretConfig> template_;
+    bool burtOn = false;
+    float recoilTime = 0;
+    float recoilOffset = 0;
+
+    void Init(std::shared_ptr<TurretConfig> t, float a, bool isEnemy) override;
+    void SetPosition() override;
+    void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
+    using Turret::OnUpdate;
+    void OnDisable() override;  // the charge sound ends with the turret
+
+    void UpdateVFX(float dt);
+    void UpdateRecoil(float dt);
+    void UpdateFace(float dt);
+    void UpdateShoot(float dt, bool burstOn);
+
+  private:
+    void UpdateTarget();
+    void FireShell(bool burstOn);
+};
+
+// The five turret templates, "Prefabs/{kind}Prefab".
+void RegisterTurretTemplates();
 
 }  // namespace Entities

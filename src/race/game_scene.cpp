@@ -25,6 +25,7 @@
 #include "entities/pickup.h"
 #include "entities/powerup.h"
 #include "entities/projectile.h"
+#include "entities/turret.h"
 #include "entities/vehicle.h"
 #include "entities/vehicle_chopper.h"
 #include "entities/visual.h"
@@ -553,6 +554,7 @@ void Register() {
     Templates::Register(kFlyoutScore, BuildFlyout);
     Templates::Register(kRocketTrail, BuildRocketTrail);
     Templates::Register(kRespawnRing, BuildRespawnRing);
+    Entities::RegisterTurretTemplates();
     engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);
 }
 

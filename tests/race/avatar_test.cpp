@@ -167,11 +167,11 @@ TEST_F(AvatarTest, ASecondSetUpLeavesOneTurretPerCopy) {
     EXPECT_FALSE(avatar().turretParent->activeSelf());
     EXPECT_EQ(avatar().turret, nullptr);
     Utils::IsLogEnabled = true;
-    turret->template_.factory = "TurretLaser";
+    turret->template_.factory = "TurretUnknown";
     setUp(turret, false);
     EXPECT_EQ(avatar().turretParent->childCount(), 0);
     EXPECT_EQ(avatar().turret, nullptr);
-    EXPECT_TRUE(log_->Contains("Prefabs/TurretLaserPrefab"));
+    EXPECT_TRUE(log_->Contains("Prefabs/TurretUnknownPrefab"));
 }
 
 TEST_F(AvatarTest, PreviewsShowOnlyWhatTheVehicleHas) {
