@@ -200,6 +200,70 @@ TEST_F(TurretTest, RocketBurstsPastTheirOffsetListReuseTheLastOffset) {
     EXPECT_EQ(at[2], at[1]);
 }
 
+TEST_F(TurretTest, AnEnemyCarsTurretShootsAtThePlayerInTheRun) {
+    auto config = CarConfig(100);
+    config->turretConfig = Mount("TurretShoot");
+    config->turretConfig->template_.projectile.speed = {0, 0};
+    Entities::Vehicle* car = Car(0, 300, config);
+    ASSERT_NE(car->turret, nullptr);
+    EXPECT_EQ(car->turret->angle, 180);
+    const size_t before = entities().projectiles.size();
+    Step(30);
+    ASSERT_GT(entities().projectiles.size(), before);
+    EXPECT_EQ(entities().projectiles.back()->gameObject()->tag, GameConstants::Tags::EnemyProjectile);
+    EXPECT_EQ(car->turret->target, &avatar());
+}
+
+TEST_F(TurretTest, MagnetTurretStartsALastingMagnetOnce) {
+    auto m = Mount("TurretMagnet");
+    m->template_.powerup.duration = -1;
+    m->template_.pivot = {3, -8};
+    auto* t = Place<Entities::TurretMagnet>(m, 0, 0, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->transform().localPosition, engine::Vector3(3, -8, 0));
+    game().pickupEnabled[1] = true;
+    t->OnUpdate(kDt, 0, false, false);
+    EXPECT_TRUE(t->init);
+    EXPECT_FALSE(game().pickupEnabled[1]);
+    Entities::Powerup* magnet = avatar().GetPowerUp(GameConstants::PowerUps::MagnetPowerup);
+    ASSERT_NE(magnet, nullptr);
+    t->OnUpdate(kDt, 0, false, true);
+    EXPECT_EQ(avatar().GetPowerUp(GameConstants::PowerUps::MagnetPowerup), magnet);  // not started again
+    EXPECT_EQ(entities().projectiles.size(), 0u);
+}
+
+TEST_F(TurretTest, NovaChargesItsGlowAndFiresInvincibleShotsStraightUp) {
+    auto m = Mount("TurretNova");
+    m->template_.bulletDelay = 0.5f;
+    m->template_.glowTime = 0.25f;
+    m->template_.glowScale = {2, 4};
+    m->template_.bulletCount = 2;
+    auto* t = Place<Entities::TurretNova>(m, 0, -300, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->maxTurnRate, 0);
+    Entities::Vehicle* car = CarWith(-200, 300, 10);
+    t->OnUpdate(kDt, 0, false, true);  // wakes
+    t->OnUpdate(kDt, 0, false, true);  // the burst starts
+    // 16 frames after the burst began the charge is halfway through its glow
+    for (int i = 0; i < 16 + 8; ++i) t->OnUpdate(kDt, 0, false, true);
+    EXPECT_EQ(t->glowState, Entities::TURRET_GLOW_VFX_START);
+    EXPECT_FLOAT_EQ(t->glowVFX->transform().localScale.x, 2 * 0.5f - 2 * kDt / 0.25f);
+    EXPECT_EQ(t->transform().localRotationZ(), 0);  // the nova's node does not turn
+    const std::vector<int> frames = FireFrames(t, 20);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0], 8);
+    EXPECT_EQ(t->glowState, Entities::TURRET_GLOW_VFX_SLEEP);
+    Entities::Projectile* shot = entities().projectiles.front();
+    EXPECT_TRUE(shot->invincible);
+    EXPECT_FALSE(shot->damageBarricade);
+    EXPECT_EQ(shot->GetMoveAngle(), 0);
+
+    // without a target the charge starts again
+    car->SetLocAndTransform(0, -900);
+    FireFrames(t, 2);
+    EXPECT_FLOAT_EQ(t->bulletDelay, 0.5f);
+}
+
 // ---- laser
 
 TEST_F(TurretTest, LaserGrowTimesFollowTheShotSpeed) {
