@@ -309,7 +309,9 @@ void Avatar::OnVehicleContact(Entities::Vehicle& car) {
 
 void Avatar::OnBarricadeContact(ObstacleCollision& piece) {
     const std::optional<CollisionData> c = Collisions::GenerateCollisionData(this, &piece);
-    if (!c || c->type == CollisionType::NONE || IsDead()) return;
+    if (!c || c->type == CollisionType::NONE) return;
+    piece.avatarContact = true;
+    if (IsDead()) return;
     const float ex = c->entityExpel[0][0], ey = c->entityExpel[0][1];
     const float speedY = GetSpeedY(true);
 

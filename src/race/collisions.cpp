@@ -103,6 +103,7 @@ std::optional<CollisionData> Collisions::GenerateCollisionData(const Entities::E
 
 void HazardCollision::Init(const MissileTemplateData& data) {
     onDestructCalled = false;
+    avatarCollided = false;
     config = &data;
     SetColliderSize(collider, static_cast<float>(data.collisionWidth),
                     static_cast<float>(data.collisionHeight));
@@ -113,6 +114,7 @@ engine::Vector2 HazardCollision::RoadPosition() const {
 }
 
 void HazardCollision::OnAvatarCollide() {
+    avatarCollided = true;
     if (config) ExplodeAt(config->explosion, RoadPosition());
     gameObject()->SetActive(false);
 }
@@ -135,6 +137,7 @@ void HazardCollision::OnDestruct() {
 
 void ObstacleCollision::Init(const Obstacle& o, Entities::Barricade* p, int32_t width, int32_t height) {
     onDestructCalled = false;
+    avatarContact = false;
     const bool solid = o.collisionWidth != 0 && o.collisionHeight != 0;
     gameObject()->tag = solid ? GameConstants::Tags::Barricade : GameConstants::Tags::None;
     parent = p;

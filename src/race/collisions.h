@@ -66,6 +66,7 @@ class HazardCollision : public Entities::Entity {
     // ---- state
     const MissileTemplateData* config = nullptr;  // the missile template, shared with its hazard
     bool onDestructCalled = false;
+    bool avatarCollided = false;  // it hit the player's vehicle: the missile was not avoided
 
     void Init(const MissileTemplateData& data);
     // The missile hit the player's vehicle: its explosion, and the collider goes.
@@ -90,6 +91,7 @@ class ObstacleCollision : public Entities::Entity {
     engine::Vector3 inverseLoc;        // the world position in the barricade's space, as a vector
     Entities::Barricade* parent = nullptr;
     bool onDestructCalled = false;
+    bool avatarContact = false;  // the player's vehicle ran into it: its barricade was not avoided
 
     // lifecycle
     void Update() override;  // the logical location follows the node (engine step, not the run's)

@@ -23,6 +23,7 @@
 #include "meta/vehicle_kill_data.h"
 #include "platform/numbers.h"
 #include "race/avatar.h"
+#include "race/collisions.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "screens/audio_manager.h"

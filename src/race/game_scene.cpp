@@ -36,6 +36,7 @@
 #include "race/avatar.h"
 #include "race/background.h"
 #include "race/bounty_portrait.h"
+#include "race/collisions.h"
 #include "race/director.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
@@ -315,14 +316,68 @@ void BuildRespawnRing(GameObject& root) {
     ring->ringTexture->color = {1, 1, 1, 0.5f};  // the road stays in sight under it
 }
 
+constexpr int kMissileFrames = 4;  // "Missile_00" to "Missile_03" of the effects atlas
+
+// The strike's point holds the warning and the line (hanging down the road from it); the missile
+// falls from it. Its look sits under the collision node, so a missile that hits or is shot down
+// is gone from sight while its strike runs out.
 void BuildHazard(GameObject& root) {
-    root.tag = GameConstants::Tags::Hazard;
     root.layer = GameConstants::Layers::Obstacle;
-    Pooled<Entities::Hazard>(root);
+    auto* h = Pooled<Entities::Hazard>(root);
+    GameObject* warning = Child(&root, "Warning");
+    h->warning = Texture(warning, kEffectDepth);
+    h->warningShadow = ShadowOf(warning);
+    GameObject* line = Child(&root, "Line");
+    h->line = Texture(line, kPaintDepth);
+    h->line->pivot = engine::Pivot::Top;
+    h->lineShadow = ShadowOf(line);
+
+    GameObject* missile = Child(&root, "Missile");
+    h->missile = missile->AddComponent<Entities::ZVPlaySpriteAnim>();
+    GameObject* hit = Child(missile, "Collision");
+    hit->tag = GameConstants::Tags::Hazard;
+    hit->layer = GameConstants::Layers::Obstacle;
+    h->collision = hit->AddComponent<HazardCollision>();
+    h->collision->collider = Box(hit);
+    h->missileShadow = ShadowOf(hit);
+    auto* body = Child(hit, "Body")->AddComponent<engine::Sprite>();
+    body->SetAtlas("FX");
+    body->depth = kShotDepth;
+    h->missile->sprite = body;
+    h->missile->spritePrefix = "Missile_";
+    h->missile->totalFrames = kMissileFrames;
+    GameObject* fire = Child(hit, "Fire");
+    h->fire = Texture(fire, kShotDepth);
+    h->fireShadow = ShadowOf(fire);
 }
 
+constexpr int kBarricadeDecals = 4, kBarricadeObstacles = 6;  // above the largest layout
+constexpr float kObstacleTurnTime = 1;                          // seconds per turn of a spinning piece
+
+// Each obstacle node is its own collision: a destroyed piece goes from sight with its collider.
 void BuildBarricade(GameObject& root) {
-    Pooled<Entities::Barricade>(root);
+    auto* b = Pooled<Entities::Barricade>(root);
+    for (int i = 0; i < kBarricadeDecals; ++i) {
+        GameObject* decal = Child(&root, "Decal" + std::to_string(i));
+        b->decals.push_back(Texture(decal, kPickupDepth));
+        b->decalShadows.push_back(ShadowOf(decal));
+        decal->SetActive(false);
+    }
+    for (int i = 0; i < kBarricadeObstacles; ++i) {
+        GameObject* piece = Child(&root, "Obstacle" + std::to_string(i));
+        piece->tag = GameConstants::Tags::Barricade;
+        piece->layer = GameConstants::Layers::Obstacle;
+        b->obstacles.push_back(Texture(piece, kCarDepth));
+        b->obstacleShadows.push_back(ShadowOf(piece));
+        auto* collision = piece->AddComponent<ObstacleCollision>();
+        collision->boxCollider = Box(piece);
+        b->obstacleCollisions.push_back(collision);
+        auto* spin = piece->AddComponent<engine::TweenRotation>();
+        spin->duration = kObstacleTurnTime;
+        spin->ignoreTimeScale = false;  // stands still while the run is paused
+        spin->style = engine::Tweener::Style::Loop;
+        piece->SetActive(false);
+    }
 }
 
 // ---- the scene

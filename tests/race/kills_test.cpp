@@ -21,6 +21,7 @@
 #include "entities/effects.h"
 #include "entities/game_constants.h"
 #include "entities/hazard.h"
+#include "race/collisions.h"
 #include "entities/pickup.h"
 #include "entities/powerup.h"
 #include "entities/projectile.h"
@@ -41,10 +42,14 @@ using Entities::Pickup;
 using Entities::Vehicle;
 
 // A piece of a larger object that counts its destructions.
-struct Piece : Entity {
+template <class Base>
+struct PieceOf : Base {
     int destructs = 0;
     void OnDestruct() override { ++destructs; }
 };
+using Piece = PieceOf<Entity>;
+using MissilePiece = PieceOf<HazardCollision>;
+using BarricadePiece = PieceOf<ObstacleCollision>;
 
 class Kills : public CombatFixture {
   protected:
@@ -377,19 +382,19 @@ TEST_F(Kills, TheReviveRingsBlastKillsSparesThePlayerAndDestroysMissilesAndPiece
     const auto missile = [&](float my) {
         auto* h =
             engine::GameObject::Create("missile", entities().entityParent)->AddComponent<Entities::Hazard>();
-        auto* piece = engine::GameObject::Create("hit", h->gameObject())->AddComponent<Piece>();
+        auto* piece = engine::GameObject::Create("hit", h->gameObject())->AddComponent<MissilePiece>();
         piece->transform().localPosition = {x, my, 0};
         h->collision = piece;
         entities().hazards.push_back(h);
         return piece;
     };
-    Piece* shot = missile(y + 100);
-    Piece* missed = missile(y + 1000);
+    MissilePiece* shot = missile(y + 100);
+    MissilePiece* missed = missile(y + 1000);
     // a barricade with a piece in the blast and one already destroyed
     auto* barricade =
         engine::GameObject::Create("barricade", entities().entityParent)->AddComponent<Entities::Barricade>();
-    auto* standing = engine::GameObject::Create("p1", barricade->gameObject())->AddComponent<Piece>();
-    auto* gone = engine::GameObject::Create("p2", barricade->gameObject())->AddComponent<Piece>();
+    auto* standing = engine::GameObject::Create("p1", barricade->gameObject())->AddComponent<BarricadePiece>();
+    auto* gone = engine::GameObject::Create("p2", barricade->gameObject())->AddComponent<BarricadePiece>();
     standing->transform().localPosition = {x + 50, y + 50, 0};
     gone->transform().localPosition = {x - 50, y + 50, 0};
     gone->gameObject()->SetActive(false);

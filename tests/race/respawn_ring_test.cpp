@@ -13,7 +13,9 @@
 #include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/barricade.h"
+#include "config/road_set_pieces.h"
 #include "entities/hazard.h"
+#include "race/collisions.h"
 #include "entities/vehicle.h"
 #include "framework/action_manager.h"
 #include "race/avatar.h"
@@ -29,11 +31,12 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 // A piece of a missile or a barricade that goes once destroyed.
-struct Piece : Entities::Entity {
+template <class Base>
+struct PieceOf : Base {
     int destructs = 0;
     void OnDestruct() override {
         ++destructs;
-        gameObject()->SetActive(false);
+        this->gameObject()->SetActive(false);
     }
 };
 
@@ -59,8 +62,9 @@ class Ring : public CombatFixture {
         return go->GetComponent<RespawnRing>();
     }
     static engine::Vector2 Centre() { return {avatar().transform().localPosition.x, game().GetAvatarLocY()}; }
-    static Piece* PieceAt(engine::GameObject* parent, engine::Vector2 at) {
-        auto* piece = engine::GameObject::Create("piece", parent)->AddComponent<Piece>();
+    template <class Base>
+    static PieceOf<Base>* PieceAt(engine::GameObject* parent, engine::Vector2 at) {
+        auto* piece = engine::GameObject::Create("piece", parent)->AddComponent<PieceOf<Base>>();
         piece->transform().localPosition = {at.x, at.y, 0};
         return piece;
     }
@@ -101,12 +105,13 @@ TEST_F(Ring, ItGrowsOnEngineTimeClearsWhatItReachesAndIsGoneAtTheScreensHeight) 
     Entities::Vehicle* beyond = Car(c.x, c.y + 1200);    // never: the ring ends at 1136
     auto* hazard =
         engine::GameObject::Create("missile", entities().entityParent)->AddComponent<Entities::Hazard>();
-    Piece* missile = PieceAt(hazard->gameObject(), {c.x - 300, c.y + 400});
+    auto* missile = PieceAt<HazardCollision>(hazard->gameObject(), {c.x - 300, c.y + 400});
     hazard->collision = missile;
+    hazard->Init(std::make_shared<MissileTemplateConfig>(), 0, 0, nullptr);  // a strike still on the road
     entities().hazards.push_back(hazard);
     auto* barricade =
         engine::GameObject::Create("barricade", entities().entityParent)->AddComponent<Entities::Barricade>();
-    Piece* piece = PieceAt(barricade->gameObject(), {c.x, c.y + 700});
+    auto* piece = PieceAt<ObstacleCollision>(barricade->gameObject(), {c.x, c.y + 700});
     barricade->obstacleCollisions = {piece};
     entities().barricades.push_back(barricade);
 
