@@ -231,5 +231,16 @@ TEST_F(Hazards, OnlyAMissileThatNeitherHitNorWasShotDownIsAvoidedOnceAndTheStrik
     }
 }
 
+TEST_F(Hazards, AStrikeLockedOnThePlayersVehicleFallsOnItInTheRunAndIsNotCountedAsAvoided) {
+    const float x = avatar().transform().localPosition.x;
+    Hazard* h = entities().SpawnHazard("MISSILE_TEMPLATE_01", x + 40, Game::MAX_Y, avatar().gameObject());
+    ASSERT_NE(h, nullptr);
+    entities().hazards.push_back(h);
+    for (int i = 0; i < 60 * 10 && !entities().hazards.empty(); ++i) Step();
+    EXPECT_TRUE(entities().hazards.empty());
+    EXPECT_TRUE(avatar().IsDead()) << "a missile always kills";
+    EXPECT_EQ(avoided, 0);
+}
+
 }  // namespace
 }  // namespace zvtest
