@@ -11,11 +11,14 @@
 #include "config/data_manager.h"
 #include "config/pacing_charts.h"
 #include "engine/math.h"
+#include "entities/barricade.h"
+#include "entities/vehicle.h"
 #include "framework/action_manager.h"
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/vehicle_data.h"
 #include "race/avatar.h"
+#include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/scenarios.h"
 #include "race/spawner.h"
@@ -189,9 +192,17 @@ TEST_F(DirectorTest, AScenarioWaitsForItsIntervalAndTheHazardTimerAndARefusedPic
     chart.templates = {"TEMPLATE_SCENARIO_BARRICADE_01"};
     Step();
     ASSERT_NE(d.scenario, nullptr);
-    EXPECT_NE(dynamic_cast<GameScenarioBarricade*>(d.scenario.get()), nullptr);
+    auto* wall = dynamic_cast<GameScenarioBarricade*>(d.scenario.get());
+    ASSERT_NE(wall, nullptr);
     EXPECT_FALSE(d.IsBossScenario());
     Step();
+    ASSERT_EQ(d.scenario.get(), wall);  // waiting for the road to clear, or its barricades still on it
+    const std::vector<Entities::Vehicle*> cars = entities().vehicles;
+    for (Entities::Vehicle* v : cars) v->DestroyThis();
+    for (int i = 0; i < 10 && d.scenario; ++i) {
+        for (Entities::Barricade* b : wall->barricades) b->done = true;  // all gone off the bottom
+        Step();
+    }
     EXPECT_EQ(d.scenario, nullptr);
     EXPECT_FLOAT_EQ(d.scenarioTimer, 0);
 }
