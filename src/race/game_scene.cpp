@@ -25,6 +25,7 @@
 #include "entities/pickup.h"
 #include "entities/powerup.h"
 #include "entities/projectile.h"
+#include "entities/drone.h"
 #include "entities/turret.h"
 #include "entities/vehicle.h"
 #include "entities/vehicle_chopper.h"
@@ -610,6 +611,7 @@ void Register() {
     Templates::Register(kRocketTrail, BuildRocketTrail);
     Templates::Register(kRespawnRing, BuildRespawnRing);
     Entities::RegisterTurretTemplates();
+    Entities::RegisterDroneTemplates();
     engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);
 }
 
