@@ -6,6 +6,7 @@
 #include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/drone_gun.h"
+#include "entities/drone_missile.h"
 #include "entities/game_constants.h"
 #include "entities/visual.h"
 
@@ -35,6 +36,32 @@ void Body(GameObject& root, Drone* d) {
     d->rightTexture->pivot = engine::Pivot::Left;
 }
 
+constexpr int kMissilePods = 6;  // above the largest pod layout
+constexpr int kFlameDepth = 6;   // under the pods
+
+ZVVisualProp* PropOn(GameObject* parent, const std::string& name, int depth) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* prop = go->AddComponent<ZVVisualProp>();
+    prop->texture = TextureOn(go, depth);
+    return prop;
+}
+
+// The missile drone draws its body with its pods: each pod has two halves, a shadow and a flame.
+void BuildMissile(GameObject& root) {
+    auto* d = root.AddComponent<DroneMissile>();
+    Body(root, d);
+    for (int i = 0; i < kMissilePods; ++i) {
+        const std::string n = std::to_string(i);
+        d->proxyS.push_back(PropOn(&root, "PodShadow" + n, kShadowDepth));
+        d->vfx.push_back(PropOn(&root, "Flame" + n, kFlameDepth));
+        d->proxyL.push_back(PropOn(&root, "PodLeft" + n, kBodyDepth));
+        d->proxyR.push_back(PropOn(&root, "PodRight" + n, kBodyDepth));
+        d->vfx.back()->texture->pivot = engine::Pivot::Top;  // flames hang below the pod
+        for (ZVVisualProp* p : {d->proxyS.back(), d->vfx.back(), d->proxyL.back(), d->proxyR.back()})
+            p->gameObject()->SetActive(false);
+    }
+}
+
 template <class T>
 void BuildDrone(GameObject& root) {
     Body(root, root.AddComponent<T>());
@@ -46,6 +73,7 @@ void RegisterDroneTemplates() {
     using F = GameConstants::DroneFactory;
     const auto name = [](const char* factory) { return std::string("Prefabs/Drone") + factory + "Prefab"; };
     Templates::Register(name(F::GUN_DRONE), BuildDrone<DroneGun>);
+    Templates::Register(name(F::MISSILE_DRONE), BuildMissile);
 }
 
 }  // namespace Entities

@@ -8,6 +8,9 @@
 #include "config/drone_configs.h"
 #include "engine/random.h"
 #include "entities/drone_gun.h"
+#include "entities/drone_missile.h"
+#include "entities/vehicle.h"
+#include "support/combat_fixture.h"
 #include "entities/projectile.h"
 #include "meta/drone_manager.h"
 #include "profile/drone_data.h"
@@ -172,6 +175,62 @@ TEST_F(DroneRun, RespawnEndsNearTheTargetOnEitherSideOfTheRoadOriginAndCooldownC
         EXPECT_EQ(d->state, Drone::DRONE_READY) << shift;
         EXPECT_LE(std::fabs(d->RoadPosition().y - shift), 0.05f * std::fabs(shift) + 30) << shift;
     }
+}
+
+// A car high above the drone: one salvo of one rocket per pod on consecutive frames, then the
+// drone parks below the screen, waits its cooldown and flies back to "ready" to aim again.
+class MissileDroneRun : public CombatFixture {};
+
+TEST_F(MissileDroneRun, SalvoOneRocketPerFrameThenParkRespawnAndReadyAgain) {
+    // Equipped after the fixture's run: a second load on each mount replaces the drone.
+    PlayerData::SetCurrentLeftDroneId("D7");
+    PlayerData::SetCurrentRightDroneId("D8");
+    for (const char* id : {"D7", "D8"}) {
+        DataSchema::DroneData* d = PlayerData::GetPlayerDroneById(id);
+        ASSERT_NE(d, nullptr);
+        d->rarity = 5;
+        d->Tier = 1;
+        d->Stars = 1;
+    }
+    avatar().LoadLeftDrone();
+    avatar().LoadRightDrone();
+    auto* left = dynamic_cast<Entities::DroneMissile*>(avatar().leftDrone);
+    auto* right = dynamic_cast<Entities::DroneMissile*>(avatar().rightDrone);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(left->bulletOffset.size(), 4u);  // rarity 5 has four pods
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(right->bulletOffset[i].x, -left->bulletOffset[i].x);
+    EXPECT_EQ(right->screenWidthBound[1], Game::MAX_X - Drone::SCREEN_WIDTH_CUSHION - right->dx);
+    EXPECT_EQ(left->screenWidthBound[0], Game::MIN_X + Drone::SCREEN_WIDTH_CUSHION + left->dx);
+    ASSERT_NE(left->config.explosion.damage, std::nullopt);
+    EXPECT_EQ(left->config.explosion.damage->vehicleVal, left->config.projectile.damage);
+
+    engine::Vector2 a;
+    ASSERT_TRUE(Drone::AvatarRoadPosition(a));
+    Entities::Vehicle* car = Car(left->RoadPosition().x, Game::MAX_Y - 60, CarConfig(1000000));
+    ASSERT_NE(car, nullptr);
+    FingerDown(0, ScreenOf({a.x, a.y}));
+    std::vector<int> rocketFrames;
+    int parkedFrame = -1, readyAgain = -1;
+    for (int f = 0; f < 64 * 20 && readyAgain < 0; ++f) {
+        const int before = left->bulletCounter;
+        const std::string was = left->state;
+        Step();
+        if (left->state == Drone::DRONE_READY && was == Drone::DRONE_READY && left->bulletCounter == before - 1)
+            rocketFrames.push_back(f);
+        if (was == Drone::DRONE_READY && left->state == Drone::DRONE_RESPAWN_COOLDOWN) {
+            rocketFrames.push_back(f);
+            parkedFrame = f;
+            EXPECT_LT(left->RoadPosition().y, Game::MIN_Y);
+        }
+        if (parkedFrame >= 0 && was == Drone::DRONE_RESPAWN && left->state == Drone::DRONE_READY) readyAgain = f;
+    }
+    FingerUp(0);
+    ASSERT_EQ(rocketFrames.size(), 4u);
+    for (size_t i = 1; i < rocketFrames.size(); ++i) EXPECT_EQ(rocketFrames[i], rocketFrames[0] + static_cast<int>(i));
+    EXPECT_GE(readyAgain, 0) << "the drone came back from below and is ready to aim";
+    EXPECT_EQ(left->offsetIndex, 0);
+    EXPECT_EQ(left->bulletCounter, 4);
 }
 
 }  // namespace
