@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
+#include "entities/drone_boost.h"
 #include "entities/drone_gun.h"
 #include "entities/drone_missile.h"
 #include "entities/game_constants.h"
@@ -62,6 +63,18 @@ void BuildMissile(GameObject& root) {
     }
 }
 
+// The boost drone's charge display: four chevrons, a ready sprite and three pips lit and unlit.
+void BuildBoost(GameObject& root) {
+    auto* d = root.AddComponent<DroneBoost>();
+    Body(root, d);
+    for (int i = 0; i < 4; ++i) d->chevrons.push_back(PropOn(&root, "Chevron" + std::to_string(i), kBodyDepth + 1));
+    d->readyVFX = PropOn(&root, "Ready", kBodyDepth + 1);
+    for (int i = 0; i < 3; ++i) {
+        d->pip_off.push_back(PropOn(&root, "PipOff" + std::to_string(i), kBodyDepth + 1));
+        d->pip_on.push_back(PropOn(&root, "PipOn" + std::to_string(i), kBodyDepth + 1));
+    }
+}
+
 template <class T>
 void BuildDrone(GameObject& root) {
     Body(root, root.AddComponent<T>());
@@ -74,6 +87,7 @@ void RegisterDroneTemplates() {
     const auto name = [](const char* factory) { return std::string("Prefabs/Drone") + factory + "Prefab"; };
     Templates::Register(name(F::GUN_DRONE), BuildDrone<DroneGun>);
     Templates::Register(name(F::MISSILE_DRONE), BuildMissile);
+    Templates::Register(name(F::BOOST_DRONE), BuildBoost);
 }
 
 }  // namespace Entities

@@ -7,7 +7,10 @@
 
 #include "config/drone_configs.h"
 #include "engine/random.h"
+#include "entities/drone_boost.h"
 #include "entities/drone_gun.h"
+#include "framework/action_manager.h"
+#include "meta/vehicle_kill_data.h"
 #include "entities/drone_missile.h"
 #include "entities/vehicle.h"
 #include "support/combat_fixture.h"
@@ -231,6 +234,54 @@ TEST_F(MissileDroneRun, SalvoOneRocketPerFrameThenParkRespawnAndReadyAgain) {
     EXPECT_GE(readyAgain, 0) << "the drone came back from below and is ready to aim";
     EXPECT_EQ(left->offsetIndex, 0);
     EXPECT_EQ(left->bulletCounter, 4);
+}
+
+// Two boost drones a kill short of their thresholds: one kill charges both; the left one boosts
+// first, the right one waits in standby until that boost is over and no dash is held.
+TEST_F(DroneRun, BoostDronesChargeOnKillsAndTakeTurns) {
+    ASSERT_NO_FATAL_FAILURE(Start("D5", "D6"));
+    auto* left = dynamic_cast<Entities::DroneBoost*>(avatar().leftDrone);
+    auto* right = dynamic_cast<Entities::DroneBoost*>(avatar().rightDrone);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const DroneStatConfig& stats = DroneManager::Instance()->GetStatsData("boost");
+    EXPECT_EQ(left->config.chargeThreshold, Drone::Clamped(stats.level, 3));
+    EXPECT_EQ(left->config.tplPowerup.duration, Drone::Clamped(stats.rarity, 2));
+    for (auto* d : {left, right}) {
+        d->config.chargeThreshold = 2;
+        d->config.tplPowerup.duration = 1;
+        d->config.initTime = 0.25f;
+        d->config.abilityCooldown = 0.5f;
+    }
+    const Missions::VehicleKillData kill(nullptr, {}, 0, 0);
+    ZVActionManager::Game::EnemyVehicleKilled.Invoke(kill);
+    EXPECT_EQ(left->state, Drone::DRONE_READY);
+    EXPECT_TRUE(left->pipTracker[0]);  // q = 0.5: one chevron and one pip lit
+    EXPECT_FALSE(left->pipTracker[1]);
+    ZVActionManager::Game::EnemyVehicleKilled.Invoke(kill);
+    EXPECT_EQ(left->state, Entities::DroneBoost::DRONE_CHARGED_INIT);
+    EXPECT_EQ(right->state, Entities::DroneBoost::DRONE_CHARGED_STANDBY);
+    ZVActionManager::Game::EnemyVehicleKilled.Invoke(kill);  // charged: not counted
+    EXPECT_EQ(left->chargeCounter, 2);
+
+    int leftBoost = -1, leftDone = -1, rightBoost = -1;
+    for (int f = 0; f < 64 * 6 && rightBoost < 0; ++f) {
+        Step();
+        if (leftBoost < 0 && left->state == Entities::DroneBoost::DRONE_CHARGED_BOOSTING) {
+            leftBoost = f;
+            EXPECT_TRUE(avatar().IsSpeedBurstOn());
+        }
+        if (leftBoost >= 0 && leftDone < 0 && left->state == Drone::DRONE_READY) leftDone = f;
+        if (right->state == Entities::DroneBoost::DRONE_CHARGED_BOOSTING) rightBoost = f;
+        if (rightBoost < 0) {
+            EXPECT_NE(right->state, Drone::DRONE_READY);
+        }
+    }
+    EXPECT_NEAR(leftBoost, 16, 2);  // initTime 0.25 s
+    ASSERT_GE(leftDone, 0);
+    EXPECT_EQ(left->chargeCounter, 0);
+    ASSERT_GE(rightBoost, 0) << "the right drone boosted after the left one";
+    EXPECT_GE(rightBoost, leftDone + 32 - 1);  // and only after its own cooldown of 0.5 s
 }
 
 }  // namespace
