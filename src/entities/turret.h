@@ -9,6 +9,7 @@
 // of a node is its scene position in road units; the logical position is mLoc.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +90,50 @@ class Turret : public Entity {
     static Entity* AvatarTarget();
     // Facing shared by the shooting, nova and tank turrets; turnNode turns the node with it.
     void FaceTarget(float dt, bool turnNode);
+    // Sleep, aim and burst shared by the shooting and tank turrets: fire(burstOn) sends one shot
+    // of the burst, before the shot is counted. The tank's aim and mount limits are strict.
+    template <class Fire>
+    void StepBurst(float dt, bool burstOn, bool strictLimits, Fire fire);
 };
+
+template <class Fire>
+void Turret::StepBurst(float dt, bool burstOn, bool strictLimits, Fire fire) {
+    const TurretTemplate& t = *Template();
+    switch (state) {
+        case TURRET_SHOOT_DISABLED:
+            break;
+        case TURRET_SHOOT_SLEEP:
+            if (Awake()) state = TURRET_SHOOT_AIM;
+            break;
+        case TURRET_SHOOT_AIM: {
+            shootDelay -= dt;
+            const float aim = std::abs(da);
+            const float mountY = MountLocalY();
+            const float posMax = static_cast<float>(t.shootPosMax);
+            const bool inLimits = strictLimits ? (aim < shootAngleMax && mountY < posMax)
+                                               : (aim <= shootAngleMax && mountY <= posMax);
+            if (shootDelay < 0 && inLimits) {
+                state = TURRET_SHOOT_SHOOT;
+                shootDelay = t.shootDelay;
+                bulletCount = 0;
+            }
+            break;
+        }
+        case TURRET_SHOOT_SHOOT:
+            if (!target) {
+                state = TURRET_SHOOT_AIM;
+                break;
+            }
+            bulletDelay -= dt;
+            if (bulletDelay < 0.001f) {
+                fire(burstOn);
+                bulletDelay = t.bulletDelay;
+                ++bulletCount;
+                if (bulletCount >= t.bulletCount) state = TURRET_SHOOT_AIM;
+            }
+            break;
+    }
+}
 
 class TurretShoot : public Turret {
   public:

@@ -121,35 +121,7 @@ void TurretTank::UpdateFace(float dt) {
 }
 
 void TurretTank::UpdateShoot(float dt, bool burstOn) {
-    const TurretTemplate& t = *Template();
-    switch (state) {
-        case TURRET_SHOOT_DISABLED:
-            break;
-        case TURRET_SHOOT_SLEEP:
-            if (Awake()) state = TURRET_SHOOT_AIM;
-            break;
-        case TURRET_SHOOT_AIM:
-            shootDelay -= dt;
-            if (shootDelay < 0 && std::abs(da) < shootAngleMax && MountLocalY() < static_cast<float>(t.shootPosMax)) {
-                state = TURRET_SHOOT_SHOOT;
-                shootDelay = t.shootDelay;
-                bulletCount = 0;
-            }
-            break;
-        case TURRET_SHOOT_SHOOT:
-            if (!target) {
-                state = TURRET_SHOOT_AIM;
-                break;
-            }
-            bulletDelay -= dt;
-            if (bulletDelay < 0.001f) {
-                FireShell(burstOn);
-                bulletDelay = t.bulletDelay;
-                ++bulletCount;
-                if (bulletCount >= t.bulletCount) state = TURRET_SHOOT_AIM;
-            }
-            break;
-    }
+    StepBurst(dt, burstOn, true, [this](bool on) { FireShell(on); });
 }
 
 void TurretTank::FireShell(bool burstOn) {
