@@ -7,6 +7,7 @@
 #include "engine/ui/ui_texture.h"
 #include "entities/drone_boost.h"
 #include "entities/drone_gun.h"
+#include "entities/drone_laser.h"
 #include "entities/drone_missile.h"
 #include "entities/game_constants.h"
 #include "entities/visual.h"
@@ -75,6 +76,28 @@ void BuildBoost(GameObject& root) {
     }
 }
 
+constexpr int kLaserBeams = 6;  // above the widest beam fan
+constexpr int kBeamDepth = 6;   // the beams leave from under the body
+
+// The laser drone's beams grow upward from their foot, so length is the y scale; the muzzle
+// sprites sit over the body.
+void BuildLaser(GameObject& root) {
+    auto* d = root.AddComponent<DroneLaser>();
+    Body(root, d);
+    for (int i = 0; i < kLaserBeams; ++i) {
+        ZVVisualProp* beam = PropOn(&root, "BeamMinor" + std::to_string(i), kBeamDepth);
+        beam->texture->pivot = engine::Pivot::Bottom;
+        beam->gameObject()->SetActive(false);
+        d->beamMinors.push_back(beam);
+    }
+    d->beamMajor = PropOn(&root, "BeamMajor", kBeamDepth);
+    d->beamMajor->texture->pivot = engine::Pivot::Bottom;
+    d->glow = PropOn(&root, "Glow", kBodyDepth + 1);
+    d->spark = PropOn(&root, "Spark", kBodyDepth + 2);
+    d->muzzleFlash[0] = PropOn(&root, "Flash0", kBodyDepth + 1);
+    d->muzzleFlash[1] = PropOn(&root, "Flash1", kBodyDepth + 1);
+}
+
 template <class T>
 void BuildDrone(GameObject& root) {
     Body(root, root.AddComponent<T>());
@@ -88,6 +111,7 @@ void RegisterDroneTemplates() {
     Templates::Register(name(F::GUN_DRONE), BuildDrone<DroneGun>);
     Templates::Register(name(F::MISSILE_DRONE), BuildMissile);
     Templates::Register(name(F::BOOST_DRONE), BuildBoost);
+    Templates::Register(name(F::LASER_DRONE), BuildLaser);
 }
 
 }  // namespace Entities

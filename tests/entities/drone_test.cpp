@@ -1,6 +1,6 @@
 // Drones: the one-axis following with its 256 catch-up, the mirrored right mount, the respawn
-// cycle, and the gun drone's bursts, sound rotation and damage scaled to the main gun, in a run
-// with two equipped drones.
+// cycle, the gun drone's bursts, sound rotation and damage scaled to the main gun, the laser
+// drone's beam cycle and damage, and runs with two equipped drones where every kind acts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,11 @@
 #include "engine/random.h"
 #include "entities/drone_boost.h"
 #include "entities/drone_gun.h"
+#include "entities/drone_laser.h"
+#include "entities/visual.h"
+#include "engine/templates.h"
+#include "engine/ui/ui_texture.h"
+#include "screens/audio_manager.h"
 #include "framework/action_manager.h"
 #include "meta/vehicle_kill_data.h"
 #include "entities/drone_missile.h"
@@ -282,6 +287,364 @@ TEST_F(DroneRun, BoostDronesChargeOnKillsAndTakeTurns) {
     EXPECT_EQ(left->chargeCounter, 0);
     ASSERT_GE(rightBoost, 0) << "the right drone boosted after the left one";
     EXPECT_GE(rightBoost, leftDone + 32 - 1);  // and only after its own cooldown of 0.5 s
+}
+
+// ---- the laser drone
+
+using Entities::DroneLaser;
+using Entities::ZVVisualProp;
+
+float Alpha(const ZVVisualProp* p) { return p && p->texture ? p->texture->alpha() : 0; }
+float AngleGap(float a, float b) { return std::fabs(std::remainder(a - b, 360.0f)); }
+
+// A cycle from a reset with the finger held, shortened to a 1 s sweep and a 2 s major beam.
+DroneLaser* ShortCycleLaser(Drone* d) {
+    auto* laser = dynamic_cast<DroneLaser*>(d);
+    if (!laser) return nullptr;
+    laser->config.shootDelay = 1;
+    laser->config.mainBeamDuration = 2;
+    laser->beamMajorTimer = 2;  // no major beam running
+    laser->OnUpdate(kDt, 0, false, false);  // finger up: the cycle starts over
+    return laser;
+}
+
+TEST_F(DroneRun, LaserCycleFollowsItsTimelineWithTheFingerHeld) {
+    ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
+    DroneLaser* d = ShortCycleLaser(avatar().leftDrone);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->UsedMinors(), 2u);  // rarity 2
+    ASSERT_EQ(d->beamState, DroneLaser::BEAM_STATE_ALL_OFF);
+    ASSERT_NE(AudioManager::Instance(), nullptr);
+    const DroneConfig& cfg = *PlayerData::GetPlayerDroneById("D3")->Config;
+    const auto ability = DroneLaserAbilityConfig::FromJSON(DroneManager::Instance()->GetDroneAbilityData("D3", cfg));
+    const float angle[2] = {ability.beamOffset[1][0][2], ability.beamOffset[1][1][2]};
+    ASSERT_NE(angle[0], 0);
+
+    struct Phase {
+        std::string state;
+        float start;
+    };
+    const Phase want[] = {
+        {DroneLaser::BEAM_STATE_MINOR_EXTEND, 1.8167f}, {DroneLaser::BEAM_STATE_MINOR_ROT, 2.15f},
+        {DroneLaser::BEAM_STATE_MINOR_RETURN, 3.15f},   {DroneLaser::BEAM_STATE_ALL_PAUSE, 3.25f},
+        {DroneLaser::BEAM_STATE_MAJOR_EXTEND, 3.2833f}, {DroneLaser::BEAM_STATE_MAJOR_PULSE, 3.6167f},
+        {DroneLaser::BEAM_STATE_MAJOR_FADE, 4.95f},     {DroneLaser::BEAM_STATE_ALL_OFF, 5.2833f},
+        {DroneLaser::BEAM_STATE_MINOR_EXTEND, 7.0667f},
+    };
+    std::vector<Phase> seen;
+    int loopStarts = 0, minorVolleys = 0, majorShots = 0, sweepSteps = 0;
+    bool looping = false;
+    float lastSweep[2] = {angle[0], angle[1]};
+    for (int n = 1; n <= 64 * 8 && seen.size() < std::size(want); ++n) {
+        const std::string was = d->beamState;
+        const float rot[2] = {d->beamMinors[0]->transform().rotationZ(), d->beamMinors[1]->transform().rotationZ()};
+        const engine::Vector3 majorAt = d->beamMajor->transform().position();
+        const float glowX = d->glow->transform().localScale.x;
+        const float sparkRot = d->spark->transform().localRotationZ();
+        const size_t before = entities().projectiles.size();
+        d->OnUpdate(kDt, 0, false, true);
+        const std::string& s = d->beamState;
+        if (seen.empty() ? s != DroneLaser::BEAM_STATE_ALL_OFF : s != seen.back().state) seen.push_back({s, n * kDt});
+
+        const bool minor = s == DroneLaser::BEAM_STATE_MINOR_EXTEND || s == DroneLaser::BEAM_STATE_MINOR_ROT ||
+                           s == DroneLaser::BEAM_STATE_MINOR_RETURN;
+        const bool major = s == DroneLaser::BEAM_STATE_MAJOR_EXTEND || s == DroneLaser::BEAM_STATE_MAJOR_PULSE;
+        for (size_t i = 0; i < 2; ++i) {
+            const float r = d->beamMinors[i]->transform().localRotationZ();
+            EXPECT_EQ(Alpha(d->beamMinors[i]) > 0, minor) << s << " at step " << n;
+            if (s == DroneLaser::BEAM_STATE_MINOR_EXTEND) {
+                EXPECT_EQ(r, angle[i]);
+            }
+            if (s == DroneLaser::BEAM_STATE_MINOR_RETURN) {
+                EXPECT_EQ(r, 0);
+            }
+            if (s == DroneLaser::BEAM_STATE_MINOR_ROT) {  // turns toward straight up, never past it
+                EXPECT_LE(std::fabs(r), std::fabs(lastSweep[i]));
+                EXPECT_GE(r * angle[i], 0);
+                lastSweep[i] = r;
+            }
+        }
+        if (s != DroneLaser::BEAM_STATE_MAJOR_FADE) {
+            EXPECT_EQ(Alpha(d->beamMajor) > 0, major) << s << " at step " << n;
+        }
+
+        // Shots come from last step's beams: one per minor beam along it, or one major shot straight up.
+        const auto& shots = entities().projectiles;
+        if (shots.size() > before) {
+            if (was == DroneLaser::BEAM_STATE_MINOR_ROT) {
+                ++minorVolleys;
+                ASSERT_EQ(shots.size() - before, 2u);
+                for (size_t i = 0; i < 2; ++i) {
+                    EXPECT_LT(AngleGap(shots[before + i]->GetMoveAngle(), rot[i]), 1e-3f);
+                    EXPECT_EQ(shots[before + i]->config.damage, d->config.projectile.damage);
+                }
+            } else {
+                ASSERT_TRUE(was == DroneLaser::BEAM_STATE_MAJOR_EXTEND || was == DroneLaser::BEAM_STATE_MAJOR_PULSE) << was;
+                ASSERT_EQ(shots.size() - before, 1u);
+                ++majorShots;
+                EXPECT_EQ(shots[before]->GetMoveAngle(), 0);
+                EXPECT_EQ(shots[before]->config.damage, d->config.projectileM->damage);
+                EXPECT_NEAR(shots[before]->transform().position().x, majorAt.x, 1e-3f);
+            }
+        }
+        // The glow is mirrored on alternate steps and the spark turns a full turn a second.
+        if (was == DroneLaser::BEAM_STATE_MINOR_ROT && s == was) {
+            ++sweepSteps;
+            EXPECT_NE(std::signbit(glowX), std::signbit(d->glow->transform().localScale.x));
+            EXPECT_LT(AngleGap(d->spark->transform().localRotationZ(), sparkRot + 360 * kDt), 1e-3f);
+            EXPECT_GT(Alpha(d->glow), 0);
+        }
+        // "LaserDroneFire" and the loop come once per major beam; the loop stops when it fades.
+        const bool now = AudioManager::Instance()->IsLooping(DroneLaser::kLoopKey);
+        if (now && !looping) {
+            ++loopStarts;
+            EXPECT_EQ(s, DroneLaser::BEAM_STATE_MAJOR_EXTEND);
+        }
+        if (!now && looping) {
+            EXPECT_EQ(s, DroneLaser::BEAM_STATE_MAJOR_FADE);
+        }
+        looping = now;
+    }
+    ASSERT_EQ(seen.size(), std::size(want));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].state, want[i].state) << i;
+        EXPECT_NEAR(seen[i].start, want[i].start, 2 * kDt) << seen[i].state;
+    }
+    EXPECT_EQ(loopStarts, 1);
+    EXPECT_GE(sweepSteps, 60);
+    for (float a : lastSweep) EXPECT_LT(std::fabs(a), 30 * 2 * kDt);  // swept to straight up
+    EXPECT_NEAR(minorVolleys, 10, 1);  // a 1 s sweep, a pulse every 0.1 s
+    EXPECT_NEAR(majorShots, 16, 1);    // 2 s less the 1/3 s fade, which fires nothing
+}
+
+TEST_F(DroneRun, LaserLiftedFingerSwitchesOffAtOnceButAMajorBeamRunsItsCourse) {
+    ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
+    DroneLaser* d = ShortCycleLaser(avatar().leftDrone);
+    ASSERT_NE(d, nullptr);
+    const float reset = 1 + 1 + 1.0f / 30 + 1.25f;
+    EXPECT_NEAR(d->shootTimer, reset, 1e-5f);
+    const auto until = [&](const char* state) {
+        for (int i = 0; i < 64 * 8 && d->beamState != state; ++i) d->OnUpdate(kDt, 0, false, true);
+        ASSERT_EQ(d->beamState, state);
+    };
+    const auto dark = [&] {
+        for (ZVVisualProp* p : {d->beamMinors[0], d->beamMinors[1], d->beamMajor, d->glow, d->spark,
+                                d->muzzleFlash[0], d->muzzleFlash[1]})
+            if (Alpha(p) != 0) return false;
+        return true;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(until(DroneLaser::BEAM_STATE_MINOR_ROT));
+    for (int i = 0; i < 16; ++i) d->OnUpdate(kDt, 0, false, true);
+    d->OnUpdate(kDt, 0, false, false);
+    EXPECT_EQ(d->beamState, DroneLaser::BEAM_STATE_ALL_OFF);
+    EXPECT_TRUE(dark());
+    EXPECT_NEAR(d->shootTimer, reset, 1e-5f);
+
+    ASSERT_NO_FATAL_FAILURE(until(DroneLaser::BEAM_STATE_MAJOR_PULSE));
+    int steps = 0;
+    bool faded = false;
+    while (d->beamState != DroneLaser::BEAM_STATE_ALL_OFF && steps < 64 * 3) {
+        d->OnUpdate(kDt, 0, false, false);
+        faded = faded || d->beamState == DroneLaser::BEAM_STATE_MAJOR_FADE;
+        ++steps;
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_NEAR(steps, (2 - 1.0f / 3) * 64, 2);  // the rest of the 2 s beam
+    EXPECT_LT(d->shootTimer, reset);             // re-armed at the end of the beam...
+    d->OnUpdate(kDt, 0, false, false);
+    EXPECT_NEAR(d->shootTimer, reset, 1e-5f);  // ...and reset on the first step after it
+    EXPECT_FALSE(AudioManager::Instance()->IsLooping(DroneLaser::kLoopKey));
+
+    // The vehicle destroyed mid-beam: the beam, frozen on dt 0, is not drawn until the revive.
+    ASSERT_NO_FATAL_FAILURE(until(DroneLaser::BEAM_STATE_MAJOR_PULSE));
+    d->HideAndSpawnExplosion();
+    for (int i = 0; i < 3; ++i) d->OnUpdate(0, 0, false, false);
+    EXPECT_EQ(d->beamState, DroneLaser::BEAM_STATE_MAJOR_PULSE);
+    EXPECT_TRUE(dark());
+    EXPECT_EQ(d->leftTexture->alpha(), 0);
+    d->ShowDrone();
+    d->OnUpdate(kDt, 0, false, false);
+    EXPECT_GT(Alpha(d->beamMajor), 0);
+    EXPECT_EQ(d->leftTexture->alpha(), 1);
+}
+
+TEST_F(DroneRun, LaserDamageFollowsTheMainGunAndEachMountTakesItsOwnDrone) {
+    ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
+    PlayerData::GetPlayerDroneById("D4")->rarity = 5;  // the right drone only
+    avatar().LoadRightDrone();
+    auto* left = dynamic_cast<DroneLaser*>(avatar().leftDrone);
+    auto* right = dynamic_cast<DroneLaser*>(avatar().rightDrone);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    DroneManager* dm = DroneManager::Instance();
+    const DroneStatConfig& stats = dm->GetStatsData("laser");
+    const float M = AppData::GetCurrentPlayerMainWeaponMaxDPS();
+    ASSERT_GT(M, 0);
+    struct Case {
+        DroneLaser* d;
+        const char* id;
+        size_t k;  // rarity - 1
+    };
+    for (const Case& c : {Case{left, "D3", 1}, Case{right, "D4", 4}}) {
+        const DroneConfig& cfg = *PlayerData::GetPlayerDroneById(c.id)->Config;
+        const auto base = DroneLaserBaseConfig::FromJSON(dm->GetDroneBaseData(c.id, cfg));
+        const auto ability = DroneLaserAbilityConfig::FromJSON(dm->GetDroneAbilityData(c.id, cfg));
+        const int32_t N = ability.beamCount[c.k];
+        EXPECT_EQ(c.d->config.bulletCount, N) << c.id;
+        EXPECT_EQ(c.d->UsedMinors(), static_cast<size_t>(N));
+        EXPECT_EQ(c.d->config.mainBeamDuration, ability.beamMajorDuration[c.k]);
+        const float rate = std::nearbyint(static_cast<float>(N) / (base.shootDelay + base.bulletDelay * static_cast<float>(N)));
+        ASSERT_GT(rate, 0);
+        const float want = base.projectile.damage * (M / (stats.rarity[c.k] - Drone::Clamped(stats.level, 3))) / rate;
+        EXPECT_NEAR(c.d->config.projectile.damage, want, 1e-4f) << c.id;
+        EXPECT_EQ(c.d->config.projectile.texture, "");  // not drawn: the beams are
+        EXPECT_EQ(c.d->config.projectile.hitMarker->texture, ability.impact[c.k]);
+        const ProjectileConfig& m = *c.d->config.projectileM;
+        EXPECT_NEAR(m.damage, want * static_cast<float>(N) * 3, 1e-3f);
+        EXPECT_FLOAT_EQ(m.width, ability.beamMajorWidth[c.k] * 0.3f);
+        EXPECT_FLOAT_EQ(m.height, ability.beamMajorWidth[c.k] * 0.15f);
+        EXPECT_EQ(m.collisionWidth, static_cast<int32_t>(m.width));
+        EXPECT_EQ(m.explosion, nullptr);
+        ASSERT_NE(m.hitMarker, nullptr);
+        EXPECT_NE(m.hitMarker, c.d->config.projectile.hitMarker);  // its own copy
+        EXPECT_EQ(m.hitMarker->texture, ability.impact[c.k]);
+    }
+    EXPECT_EQ(right->offset[0], -left->offset[0]);
+}
+
+// Bad tables give a harmless laser, not a division by zero, and its cycle still runs.
+TEST_F(DroneRun, LaserWithAZeroDivisorDealsNoDamageAndStillCycles) {
+    ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
+    const char* ability = R"({"beamCount":[2],"beamOffset":[[[-6,10,20],[6,10,-20]]],"muzzleFlashScale":[[2,2]],
+                              "beamMajorWidth":[20],"beamMajorDuration":[1]})";
+    struct Case {
+        const char* what;
+        const char* base;
+        std::vector<float> rarity, level;
+    };
+    const Case cases[] = {
+        {"a cycle of no length", R"("shootDelay":0,"bulletDelay":0)", {30}, {0}},
+        {"a rate rounding to 0", R"("shootDelay":4,"bulletDelay":0.5)", {30}, {0}},  // 2 / 5
+        {"equal stat terms", R"("shootDelay":1,"bulletDelay":0.1)", {3}, {3}},
+    };
+    for (const Case& c : cases) {
+        const platform::JSONObject base = platform::JSONNode::Parse(
+            std::string(R"({"offset":[0,0],"projectile":{"damage":5,"speed":[0,1500],"hitMarker":{}},)") + c.base + "}");
+        engine::GameObject* go = engine::Instantiate("Prefabs/DronelaserPrefab", avatar().leftDroneParent);
+        ASSERT_NE(go, nullptr);
+        auto* d = go->GetComponent<DroneLaser>();
+        ASSERT_NE(d, nullptr);
+        DroneStatConfig stats;
+        stats.rarity = c.rarity;
+        stats.level = c.level;
+        d->Init(base, Drone::MOUNT_POINT_LEFT, 1, nullptr, platform::JSONNode::Parse(ability), stats, nullptr);
+        EXPECT_EQ(d->config.projectile.damage, 0) << c.what;
+        EXPECT_EQ(d->config.projectileM->damage, 0) << c.what;
+        bool major = false;
+        for (int i = 0; i < 64 * 10 && !major; ++i) {
+            d->OnUpdate(kDt, 0, false, true);
+            ASSERT_TRUE(std::isfinite(d->shootTimer)) << c.what;
+            major = d->beamState == DroneLaser::BEAM_STATE_MAJOR_PULSE;
+        }
+        EXPECT_TRUE(major) << c.what;
+        engine::DestroyImmediate(go);
+    }
+}
+
+// Two drones of different kinds with only the drones fighting: between them the two runs see
+// all four kinds act.
+class MixedDroneRun : public CombatFixture {
+  protected:
+    void Equip(const char* left, const char* right) {
+        PlayerData::SetCurrentLeftDroneId(left);
+        PlayerData::SetCurrentRightDroneId(right);
+        for (const char* id : {left, right}) {
+            DataSchema::DroneData* d = PlayerData::GetPlayerDroneById(id);
+            ASSERT_NE(d, nullptr) << id;
+            d->rarity = 2;
+            d->Tier = 1;
+            d->Stars = 3;
+        }
+        engine::Random::InitState(20261219);
+        avatar().LoadLeftDrone();
+        avatar().LoadRightDrone();
+        avatar().mainWeapon = nullptr;
+        avatar().sideWeapon = nullptr;
+        avatar().turret = nullptr;
+        avatar().ToggleCollider(false);
+        engine::Vector2 a;
+        ASSERT_TRUE(Drone::AvatarRoadPosition(a));
+        FingerDown(0, ScreenOf(a));
+    }
+    // The x the drone settles at beside the vehicle.
+    static float XOf(const Drone& d) {
+        engine::Vector2 a;
+        EXPECT_TRUE(Drone::AvatarRoadPosition(a));
+        return a.x + d.offset[0];
+    }
+    static bool RocketFlying() {
+        for (Entities::Projectile* p : entities().projectiles)
+            if (dynamic_cast<Entities::Rocket*>(p)) return true;
+        return false;
+    }
+};
+
+TEST_F(MixedDroneRun, LaserBeamsAndAMissileSalvoBothHitACarAhead) {
+    ASSERT_NO_FATAL_FAILURE(Equip("D3", "D8"));
+    auto* laser = dynamic_cast<DroneLaser*>(avatar().leftDrone);
+    auto* missile = dynamic_cast<Entities::DroneMissile*>(avatar().rightDrone);
+    ASSERT_NE(laser, nullptr);
+    ASSERT_NE(missile, nullptr);
+    Entities::Vehicle* car = Car(XOf(*laser), Game::MAX_Y - 100, CarConfig(1000000));
+    ASSERT_NE(car, nullptr);
+    float laserDamage = 0;
+    bool minorFired = false, majorFired = false, salvo = false;
+    for (int f = 0; f < 60 * 12; ++f) {
+        const float before = car->damageValue;
+        const bool rocket = RocketFlying();
+        const std::string beam = laser->beamState;
+        const int pulses = laser->bulletCounter;
+        const std::string was = missile->state;
+        Step();
+        if (laser->bulletCounter < pulses) {
+            minorFired = minorFired || beam == DroneLaser::BEAM_STATE_MINOR_ROT;
+            majorFired = majorFired || beam == DroneLaser::BEAM_STATE_MAJOR_PULSE;
+        }
+        if (!rocket && !RocketFlying()) laserDamage += car->damageValue - before;
+        salvo = salvo || (was == Drone::DRONE_READY && missile->state == Drone::DRONE_RESPAWN_COOLDOWN);
+    }
+    FingerUp(0);
+    EXPECT_TRUE(minorFired);
+    EXPECT_TRUE(majorFired);
+    EXPECT_GE(laserDamage, laser->config.projectileM->damage) << "the laser's own shots reached the car";
+    EXPECT_TRUE(salvo) << "the missile drone fired its salvo and left to respawn";
+    EXPECT_GT(car->damageValue, laserDamage) << "and its rockets hit too";
+}
+
+TEST_F(MixedDroneRun, GunDroneKillsChargeTheBoostDroneWhichThenBoosts) {
+    ASSERT_NO_FATAL_FAILURE(Equip("D1", "D6"));
+    auto* gun = dynamic_cast<DroneGun*>(avatar().leftDrone);
+    auto* boost = dynamic_cast<Entities::DroneBoost*>(avatar().rightDrone);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(boost, nullptr);
+    boost->config.chargeThreshold = 2;  // the shipped table asks for more kills than a short run makes
+    int cars = 0;
+    bool boosted = false;
+    for (int f = 0; f < 60 * 20 && !boosted; ++f) {
+        if (entities().vehicles.empty() && boost->chargeCounter < 2) {
+            ASSERT_NE(Car(XOf(*gun), Game::MAX_Y - 100, CarConfig(1)), nullptr);
+            ++cars;
+        }
+        Step();
+        if (boost->state == Entities::DroneBoost::DRONE_CHARGED_BOOSTING) {
+            boosted = true;
+            EXPECT_TRUE(avatar().IsSpeedBurstOn());
+        }
+    }
+    FingerUp(0);
+    EXPECT_GE(cars, 2);
+    EXPECT_TRUE(boosted) << "kills by the gun drone charged the boost drone, which started its boost";
 }
 
 }  // namespace
