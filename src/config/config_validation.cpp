@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "config/data_manager.h"
+#include "config/drone_ability_configs.h"
 #include "config/game_element.h"
 #include "config/player_level_config.h"
 #include "meta/drone_manager.h"
@@ -478,6 +479,17 @@ private:
             }
             if (drone.factory == "laser" || drone.factory == "missile")
                 Positive(base.GetFloat("shootDelay"), baseFile, "shootDelay");
+            if (drone.factory == "laser") {
+                // the pulse damage divides by the rate of fire, taken with each rarity's beam count
+                DroneLaserBaseConfig laser = DroneLaserBaseConfig::FromJSON(base);
+                const auto counts = ConfigText::ReadConfigDocument(abilityFile).GetIntArray("beamCount");
+                AtLeast(counts, 1, abilityFile, "beamCount");
+                for (size_t i = 0; i < counts.size(); ++i) {
+                    laser.bulletCount = counts[i];
+                    Require(laser.RateOfFire() >= 1, abilityFile, "beamCount",
+                            Row(i) + "the rate of fire with the base's delays rounds to 0 and the damage divides by it");
+                }
+            }
         }
     }
 
