@@ -162,7 +162,8 @@ void Vehicle::OnUpdate(float dt, float avatarSpeedY) {
     SetAvatarSpeed(0, avatarSpeedY);
     Entity::OnUpdate(dt, avatarSpeedY);
     if (healthBar) healthBar->OnUpdate(dt, avatarSpeedY);
-    if (turret) turret->OnUpdate(dt, avatarSpeedY, false, true);
+    // A switched-off turret (the boss's while it descends or the player revives) holds its fire.
+    if (turret && turret->enabled()) turret->OnUpdate(dt, avatarSpeedY, false, true);
 
     const float y = transform().localPosition.y;
     if (y < Game::MIN_Y - GetHeight() / 2) {

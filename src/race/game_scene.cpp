@@ -47,6 +47,7 @@
 #include "race/touch_kit.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
+#include "screens/boss_scenario_overlay.h"
 #include "screens/consumable_manager.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/onboarding_script.h"
@@ -470,7 +471,7 @@ AlertPopupScript* BuildAlert(GameObject* ui) {
     return alert;
 }
 
-void BuildInterface(AppData* results) {
+void BuildInterface(AppData* results, GameSpawner* spawner) {
     GameObject* ui = GameObject::Create("UI Root");
     ui->AddComponent<engine::UIRoot>();
 
@@ -507,6 +508,9 @@ void BuildInterface(AppData* results) {
     hud->targetScoreLabel->fontSize = 24;
 
     Child(ui, "Consumables")->AddComponent<ConsumableManager>();
+
+    // The boss warning panel comes under this holder, above the HUD.
+    spawner->SpawnedUIRoot = Child(ui, "SpawnedUI");
 
     GameObject* onboardingObject = Child(ui, "Onboarding");
     auto* onboarding = onboardingObject->AddComponent<OnboardingScript>();
@@ -556,7 +560,7 @@ void Build() {
     GameObject::Create("TouchKit")->AddComponent<Zelvana::TCKControlManager>();
     auto* entities = GameObject::Create("EntityManager")->AddComponent<EntityManager>();
     GameObject::Create("GameDirector")->AddComponent<GameDirector>();
-    GameObject::Create("GameSpawner")->AddComponent<GameSpawner>();
+    auto* spawner = GameObject::Create("GameSpawner")->AddComponent<GameSpawner>();
     auto* laneManager = GameObject::Create("LaneManager")->AddComponent<LaneManager>();
     GameObject::Create("AudioManager")->AddComponent<AudioManager>();
 
@@ -590,7 +594,7 @@ void Build() {
     entities->flyputScoreTemplate = Templates::Find(kFlyoutScore);
     entities->chopper = Templates::Find(kChopper);
 
-    BuildInterface(results);
+    BuildInterface(results, spawner);
 }
 
 void Register() {
@@ -610,6 +614,7 @@ void Register() {
     Templates::Register(kFlyoutScore, BuildFlyout);
     Templates::Register(kRocketTrail, BuildRocketTrail);
     Templates::Register(kRespawnRing, BuildRespawnRing);
+    UI::RegisterBossScenarioPanel();
     Entities::RegisterTurretTemplates();
     Entities::RegisterDroneTemplates();
     engine::SceneRegistry::Register(GameConstants::Scenes::GAME, Build);

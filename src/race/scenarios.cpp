@@ -32,12 +32,6 @@ float LaneX(int lane) {
 
 }  // namespace
 
-void PendingScenario::OnUpdate(float dt) {
-    BaseScenario::OnUpdate(dt);
-    if (!stepped_) Utils::Log(std::string("[Scenario] ") + kind_ + " is not built yet; it ends at once");
-    stepped_ = true;
-}
-
 // ---- barricade wall
 
 GameScenarioBarricade::GameScenarioBarricade(std::shared_ptr<ScenarioBarricadeConfig> c) : config(std::move(c)) {
@@ -174,7 +168,3 @@ void GameScenarioDaily::OnDone() {
     }
 }
 
-// ---- boss
-
-GameScenarioBoss::GameScenarioBoss(std::shared_ptr<ScenarioBossConfig> c)
-    : PendingScenario("GameScenarioBoss"), config(std::move(c)) {}

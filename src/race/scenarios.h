@@ -1,19 +1,28 @@
 // The scripted road events the director runs one at a time: their common base, the barricade wall,
-// the missile strike and the daily helicopter. The boss kind still holds only its configuration and
-// ends on its first step (logged).
+// the missile strike, the boss encounter (scenario_boss.cpp) and the daily helicopter.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "config/scenario_configs.h"
+#include "engine/handle.h"
+#include "screens/revive_method.h"
 
+struct EnemyConfig;
 namespace Entities {
 class Barricade;
+class Vehicle;
 class VehicleChopper;
 }  // namespace Entities
+namespace UI {
+class BossScenarioOverlay;
+class ZVUIWidget;
+}  // namespace UI
 
 
 class BaseScenario {
@@ -37,20 +46,6 @@ class ScenarioHelper {
   public:
     ScenarioHelper(float x_, float y_, float dx_, float dy_, float time_) : x(x_), y(y_), dx(dx_), dy(dy_), time(time_) {}
     float x, y, dx, dy, time;
-};
-
-// What the kinds share until they are built: one step, then done.
-class PendingScenario : public BaseScenario {
-  public:
-    void OnUpdate(float dt) override;
-    bool isDone() const override { return stepped_; }
-
-  protected:
-    explicit PendingScenario(const char* kind) : kind_(kind) {}
-
-  private:
-    const char* kind_;
-    bool stepped_ = false;
 };
 
 // A wall of barricades dropped from above the screen, optionally once the road has cleared.
@@ -85,10 +80,160 @@ class GameScenarioHazard : public BaseScenario {
     void OnDone() override;
 };
 
-class GameScenarioBoss : public PendingScenario {
+// The boss encounter: traffic and the run clock stop, the road clears, a warning plays, the tank
+// comes down at lane 3 and fights (strafing, barricade and missile waves growing denser, game speed
+// held at 1) until it dies; after the exit time the game speed is back and the scenario is done.
+class GameScenarioBoss : public BaseScenario {
   public:
+    enum STRAFE_STATE { BOSS_STRAFE_SLEEP = 0, BOSS_STRAFE_L = 1, BOSS_STRAFE_R = 2, BOSS_STRAFE_IDLE = 3 };
+    enum WARNING_STATE {
+        WARNING_STATE_NONE = 0,
+        WARNING_STATE_START = 1,
+        WARNING_STATE_PHASE_1 = 2,
+        WARNING_STATE_PHASE_2 = 3,
+        WARNING_STATE_PHASE_3 = 4,
+        WARNING_STATE_PHASE_4 = 5,
+        WARNING_STATE_PHASE_5 = 6,
+        WARNING_STATE_CLEAR = 7
+    };
+
+    static constexpr float DESCEND_SPEED = -250;
+    static constexpr float WAIT_CAR_TIME = 2.0f;  // s a car may still need to leave at the bottom
+    static constexpr float BARRICADE_WIDTH_BUFFER = 64;
+    static constexpr float DECCELERATION_TIME = 1.0f / 3;
+    static constexpr float WARNING_PULSE_TIME = 0.5f;
+    static constexpr float WARNING_PULSE_RATE = 0.5f;
+    static constexpr float WARNING_OVERLAY_PULSE = 3.0f;
+    static constexpr float WARNING_OVERLAY_R = 1.0f, WARNING_OVERLAY_G = 0.75f, WARNING_OVERLAY_B = 0.0f;
+    static constexpr float WARNING_OVERLAY_A = 0.6f;
+    static constexpr float WARNING_START_TIME = 0.0f;
+    static constexpr float WARNING_EXIT_TIME = 1.0f;
+
     explicit GameScenarioBoss(std::shared_ptr<ScenarioBossConfig> c);
+    ~GameScenarioBoss() override;
+    GameScenarioBoss(const GameScenarioBoss&) = delete;
+    GameScenarioBoss& operator=(const GameScenarioBoss&) = delete;
+
     std::shared_ptr<ScenarioBossConfig> config;
+
+    // ---- the tank
+    float bossHitPointsTgt = 0;
+    int32_t bossCurrLevel = 0;
+    std::shared_ptr<EnemyConfig> bossTemplate;
+    float hitPointsK = 1;
+    float clearScreenTimer = 0;
+    float exitScenarioTimer = 0;
+    std::array<int32_t, 2> spawnLaneClamp{3, 3};
+    float stopHeight = 0;
+    Entities::Vehicle* bossVehicle = nullptr;  // read through Tank(): a pooled car may be someone else's
+    bool exitscenario = false;
+    bool countDeath = false;
+    bool initTurret = false;
+    int32_t reviveCount = 0;
+
+    // ---- strafing
+    STRAFE_STATE strafeState = BOSS_STRAFE_SLEEP;
+    std::array<int32_t, 2> strafeLaneClamp{0, 4};
+    std::array<float, 2> strafeDelayClamp{};
+    std::array<float, 2> strafeSpeedClamp{};
+    float strafeAccel = 0, strafeDeccel = 0;
+    float strafeSpeed = 0;
+    float strafeTimer = 0, strafeDelayMax = 0;
+    std::array<float, 2> strafeLocClamp{};
+    float strafeTargetLoc = 0;
+
+    // ---- barricade waves
+    std::map<int, engine::Handle<Entities::Barricade>> barricade;  // the last one dropped per lane
+    std::array<float, 2> barrStartTime{}, barrRepeatDelay{}, barrSpawnInterval{};
+    std::array<int32_t, 2> barrCountClamp{};
+    std::array<bool, 5> barrLaneClamp{};
+    std::string barrTemplate;
+    bool barrLaneBlock = false;
+    std::vector<int> barrList;
+    bool barrListMade = false;
+    float barrTimer = 0;
+    float barrProgressTime = 0;
+
+    // ---- missile waves
+    std::array<float, 2> missStartTime{}, missRepeatDelay{}, missSpawnInterval{};
+    std::array<int32_t, 2> missCountClamp{0, 0};
+    std::array<bool, 5> missLaneClamp{};
+    std::string missTemplate;
+    std::vector<int> missList;
+    bool missListMade = false;
+    float missTimer = 0;
+    float missProgressTime = 0;
+
+    // ---- game speed
+    float targetGameSpeedK = 1;
+    float savedGameSpeedK = 1;
+    float gameSpeedClampAccel = 0, gameSpeedRestoreAccel = 0;
+    float encounterTimer = 0, encounterTotalTimer = 0;
+
+    // ---- the warning
+    UI::BossScenarioOverlay* overlay = nullptr;  // read through Overlay()
+    std::vector<ScenarioHelper> WARNING_START;
+    float warningTimer = 0, overlayTimer = 0, pulseTimer = 0;
+    float canSpawn = 0;
+    WARNING_STATE warningState() const { return _state; }
+    void SetWarningState(WARNING_STATE s);
+
+    // ---- the scenario
+    void OnUpdate(float dt) override;
+    bool isDone() const override { return done; }
+    void OnDeactivate() override;
+    void OnDone() override;
+    void OnReviveStart(ReviveMethod method, int32_t cost);
+    void OnReviveStop();
+
+    // The tank while it is this encounter's (none before the arrival or once pooled for good).
+    Entities::Vehicle* Tank() const;
+    bool TankAlive() const;
+    // Lane drawn from strafeLaneClamp (its upper bound excluded), never the x already headed for.
+    void NewStrafeTarget();
+    float ClampedLaneX(int lane) const;
+    bool BarricadeSettingsValid() const;
+    bool MissileSettingsValid() const;
+
+    // Kept for the template's callers; the encounter itself does not use them.
+    int PickBoss(const std::vector<float>& odds);
+    void InitWarningState(float dt);
+    void UpdateExitScenario(float dt);
+    void OnEnableDistanceCounter();
+    float GetDeathAnimEndTime() const { return 2; }
+    void OnAvatarKill() {}
+    void OnMysteryTokenSpawned() {}
+    void SetMysteryToken() {}
+    void PlayDeathVFX() {}
+
+  private:
+    void SetUpWarning();
+    void UpdateWarning(float dt);
+    void UpdateOverlayPulse(float dt);
+    bool Slide(UI::ZVUIWidget* w, const ScenarioHelper& r, float dt);
+    void DeleteWarning();
+    void HidePanel();
+    UI::BossScenarioOverlay* Overlay() const;
+
+    void UpdateClearScreen(float dt);
+    bool RoadClear() const;
+    void Spawn();
+    void ResetEncounter();
+    void UpdateRampUp(float dt);
+    void UpdateBarricadeWaves(float dt);
+    void UpdateMissileWaves(float dt);
+    void UpdateGameSpeedHold();
+    void UpdateDescent();
+    void UpdateStrafe(float dt);
+    void UpdateDeath();
+    void UpdateGameSpeedRestore();
+    bool BarricadeStands(int lane) const;
+
+    WARNING_STATE _state = WARNING_STATE_NONE;
+    engine::Handle<Entities::Vehicle> tank_;
+    uint32_t tankGeneration_ = 0;
+    engine::Handle<UI::BossScenarioOverlay> overlay_;
+    bool spawned_ = false;
 };
 
 // The daily helicopter flying its rail; over once the chopper is gone.
