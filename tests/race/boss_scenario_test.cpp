@@ -320,5 +320,57 @@ TEST_F(BossScenario, AReviveDuringTheFightResetsTheWavesUntilTheRingHasEnded) {
     EXPECT_TRUE(Running(b));
 }
 
+TEST_F(BossScenario, BarricadesUnderTheTankOrBeyondItsTargetWaitTheirTurn) {
+    Boss* b = Start(0);
+    ASSERT_NO_FATAL_FAILURE(StepToFight(b));
+    Entities::Vehicle* tank = b->bossVehicle;
+    b->strafeDelayMax = 1000;  // no strafe of its own while the cases run
+    struct Case {
+        const char* name;
+        int lane;
+        Boss::STRAFE_STATE state;
+        float speed;
+        int targetLane;
+        bool held;
+    };
+    const Case cases[] = {
+        {"under the tank", 2, Boss::BOSS_STRAFE_IDLE, 0, 2, true},
+        {"beside the tank", 3, Boss::BOSS_STRAFE_IDLE, 0, 2, false},
+        {"beside, span widened by the strafe", 3, Boss::BOSS_STRAFE_IDLE, 90, 2, true},
+        {"beyond the target moving right", 4, Boss::BOSS_STRAFE_R, 0, 3, true},
+        {"beyond the target moving left", 0, Boss::BOSS_STRAFE_L, 0, 1, true},
+        {"behind the tank moving left", 4, Boss::BOSS_STRAFE_L, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tank->SetLocAndTransform(game().GetLaneLocX(2), tank->GetLocY());
+        tank->SetSpeedX(0);
+        b->strafeState = c.state;
+        b->strafeSpeed = c.speed;
+        b->strafeTargetLoc = b->ClampedLaneX(c.targetLane);
+        b->barrCountClamp = {1, 1};
+        b->barrList = {c.lane};
+        b->barrListMade = true;
+        b->barrTimer = 0;
+        b->barricade.erase(c.lane);
+        Step();
+        EXPECT_EQ(b->barricade.count(c.lane), c.held ? 0u : 1u);
+        EXPECT_EQ(b->barrList.empty(), !c.held);
+    }
+}
+
+TEST_F(BossScenario, ABarricadeRampShorterThanTheMissileRampRepeatsEveryFrameToItsLimits) {
+    Boss* b = Start(0);
+    ASSERT_NO_FATAL_FAILURE(StepToFight(b));
+    b->barrProgressTime = 4;  // its floor: once passed it stays passed
+    b->missProgressTime = 10;
+    b->encounterTimer = 4;
+    Step(40);
+    EXPECT_EQ(b->barrRepeatDelay, (std::array<float, 2>{3.5f, 3.5f}));
+    EXPECT_EQ(b->barrSpawnInterval, (std::array<float, 2>{0.3f, 0.3f}));
+    EXPECT_EQ(b->barrCountClamp, (std::array<int32_t, 2>{5, 5}));
+    EXPECT_EQ(b->missCountClamp, (std::array<int32_t, 2>{0, 0}));  // no missile ramp yet
+}
+
 }  // namespace
 }  // namespace zvtest
