@@ -97,6 +97,7 @@ TEST_F(BossScenario, AWholeEncounterFromTheClearRoadToTheExit) {
     game().SetGameSpeedK(1.4f);  // the director's ramp stands from the first step on
     UI::BossScenarioOverlay* panel = b->overlay;
     ASSERT_NE(panel, nullptr);
+    const engine::Handle<UI::BossScenarioOverlay> panelHandle(panel);
     EXPECT_FALSE(spawner().spawnEnabled);
     EXPECT_FALSE(game().durationCounterEnabled);
     EXPECT_GT(b->bossCurrLevel, 0);
@@ -218,7 +219,7 @@ TEST_F(BossScenario, AWholeEncounterFromTheClearRoadToTheExit) {
     EXPECT_TRUE(spawner().spawnEnabled);
     EXPECT_TRUE(game().durationCounterEnabled);
     EXPECT_TRUE(director().updateGameSpeedKEnabled);
-    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_FALSE(panelHandle) << "the panel outlives its encounter";
 }
 
 TEST_F(BossScenario, TheGameSpeedOfTheArrivalIsRestoredUpOrDown) {
