@@ -15,8 +15,10 @@
 #include "engine/random.h"
 #include "engine/templates.h"
 #include "entities/barricade.h"
+#include "entities/game_constants.h"
 #include "entities/hazard.h"
 #include "entities/marker.h"
+#include "entities/projectile.h"
 #include "entities/turret.h"
 #include "entities/vehicle.h"
 #include "framework/action_manager.h"
@@ -371,6 +373,29 @@ TEST_F(BossScenario, ABarricadeRampShorterThanTheMissileRampRepeatsEveryFrameToI
     EXPECT_EQ(b->barrSpawnInterval, (std::array<float, 2>{0.3f, 0.3f}));
     EXPECT_EQ(b->barrCountClamp, (std::array<int32_t, 2>{5, 5}));
     EXPECT_EQ(b->missCountClamp, (std::array<int32_t, 2>{0, 0}));  // no missile ramp yet
+}
+
+TEST_F(BossScenario, ASwitchedOffTurretHoldsItsFire) {
+    Boss* b = Start(0);
+    ASSERT_NO_FATAL_FAILURE(StepToFight(b));
+    Entities::Turret* turret = b->bossVehicle->turret;
+    ASSERT_NE(turret, nullptr);
+    const auto shells = [this] {
+        return std::count_if(entities().projectiles.begin(), entities().projectiles.end(), [](const auto* p) {
+            return p->gameObject()->tag == GameConstants::Tags::EnemyProjectile;
+        });
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        turret->SetEnabled(on);
+        turret->shootDelay = 0;
+        int fired = 0;
+        for (int i = 0; i < 240 && fired == 0; ++i) {
+            Step();
+            fired = static_cast<int>(shells());
+        }
+        EXPECT_EQ(fired > 0, on);
+    }
 }
 
 }  // namespace
