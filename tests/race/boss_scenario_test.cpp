@@ -398,5 +398,18 @@ TEST_F(BossScenario, ASwitchedOffTurretHoldsItsFire) {
     }
 }
 
+TEST_F(BossScenario, ATankThatLeavesTheRoadAliveEndsTheEncounterWithoutAKill) {
+    Boss* b = Start(0, 0.5f);
+    ASSERT_NO_FATAL_FAILURE(StepToFight(b));
+    Entities::Vehicle* tank = b->bossVehicle;
+    tank->SetLocAndTransform(tank->GetLocX(), Game::MIN_Y - tank->GetHeight());  // off the bottom
+    Step(2);
+    EXPECT_TRUE(b->exitscenario);
+    EXPECT_EQ(kills, 0);
+    for (int i = 0; i < 60 && Running(b); ++i) Step();
+    EXPECT_FALSE(Running(b));
+    EXPECT_EQ(kills, 0);
+}
+
 }  // namespace
 }  // namespace zvtest
