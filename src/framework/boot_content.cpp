@@ -15,7 +15,10 @@
 #include "framework/qp_pool_manager.h"
 #include "meta/bounty_manager.h"
 #include "meta/drone_manager.h"
+#include "meta/ghost_manager.h"
+#include "meta/guest_manager.h"
 #include "meta/kestrel_ranking_manager.h"
+#include "meta/league_manager.h"
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
 
@@ -30,8 +33,11 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/KestrelAPI",
         "Managers/KestrelSyncManager",
         "Managers/OnboardingManager",
+        "Managers/LeagueManager",
         "Managers/KestrelRankingManager",
         "Managers/BountyManager",
+        "Managers/GhostManager",
+        "Managers/GuestManager",
         "Managers/QPPoolManager",
     };
     return paths;
@@ -63,8 +69,11 @@ void RegisterContent() {
     RegisterManager<KestrelAPI>("Managers/KestrelAPI");
     RegisterManager<KestrelSyncManager>("Managers/KestrelSyncManager");
     RegisterManager<OnboardingManager>("Managers/OnboardingManager");
+    RegisterManager<LeagueManager>("Managers/LeagueManager");
     RegisterManager<KestrelRankingManager>("Managers/KestrelRankingManager");
     RegisterManager<BountyManager>("Managers/BountyManager");
+    RegisterManager<GhostManager>("Managers/GhostManager");
+    RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     engine::SceneRegistry::Register("MainMenuScene", BuildGuardedScene);

@@ -19,6 +19,11 @@
 #include "race/app_data.h"
 
 namespace {
+bool LeaguesUnlocked() {
+    const LeagueManager* leagues = LeagueManager::Instance();
+    return leagues && leagues->IsLeagueUnlocked();
+}
+
 // Truncation toward zero of a single-precision product, as the ranking keys are worked out.
 int64_t TruncF(const float v) {
     return platform::TruncateToInt64(static_cast<double>(v));
@@ -65,7 +70,7 @@ std::shared_ptr<DataSchema::BountyStateMap> BountyManager::GetBountySelection() 
 }
 
 bool BountyManager::IsBountyListValid() const {
-    const int32_t valid = LeagueManager::IsLeagueUnlocked() ? 5 : 3;
+    const int32_t valid = LeaguesUnlocked() ? 5 : 3;
     return GetBountySelectionSize() == valid;
 }
 
@@ -77,7 +82,7 @@ void BountyManager::InsertBountySelection(std::vector<BountyCandidate>& list, co
 }
 
 void BountyManager::ForceSortGhost(std::vector<BountyCandidate>& list, int32_t /*ghostIndex*/) {
-    if (LeagueManager::IsLeagueUnlocked()) {
+    if (LeaguesUnlocked()) {
         std::erase_if(list, [](const BountyCandidate& c) { return c.isGhost; });
         return;
     }
@@ -88,7 +93,7 @@ void BountyManager::ForceSortGhost(std::vector<BountyCandidate>& list, int32_t /
 
 void BountyManager::PickBountSelection() {
     const std::string me = KestrelRankingManager::GetPlayerId();
-    const bool league = LeagueManager::IsLeagueUnlocked();
+    const bool league = LeaguesUnlocked();
     std::vector<DataSchema::PlayerRanking> source;
     if (const KestrelRankingManager* rankings = KestrelRankingManager::Instance())
         source = league ? rankings->LeaderboardRanking : rankings->FriendsRanking;

@@ -17,6 +17,18 @@ public:
     int32_t divIndex = 0;     // read, never written
     int32_t leagueIndex = 0;  // read, never written
 
+    // memory only: drawn when the guest is generated, for no reader yet
+    float updateTDelta = 0;
+    int32_t vehcPaint = 0;
+    int64_t giftTStamp = 0;
+    float giftTDelta = 0;
+    int64_t updateTStamp = 0;
+    bool giftReceived = false;
+    int64_t prevScoreTStamp = 0;
+    int64_t levelTStamp = 0;
+    float levelTDelta = 0;
+    int64_t weeklyCap = 0;
+
     platform::JSONNode ToJSON() const;
     void FromJSON(const platform::JSONNode& js);  // 0 or "" for every missing key
 };

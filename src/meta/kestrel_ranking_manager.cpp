@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/utils.h"
+#include "meta/league_manager.h"
 #include "platform/clock.h"
 #include "profile/bounty_data.h"
 #include "profile/player_data.h"
@@ -21,11 +22,22 @@ std::vector<DataSchema::PlayerRanking> WithPlayer(std::vector<DataSchema::Player
                      [](const auto& a, const auto& b) { return a.score > b.score; });
     return list;
 }
+
+void AddOnce(std::vector<DataSchema::PlayerRanking>& list, const DataSchema::PlayerRanking& rank) {
+    std::erase_if(list, [&rank](const DataSchema::PlayerRanking& e) { return e.mirelId == rank.mirelId; });
+    list.push_back(rank);
+}
 }  // namespace
 
 void KestrelRankingManager::Awake() {
     _instance = this;
     LoadWeeklyResetTime();
+}
+
+void KestrelRankingManager::Update() {
+    const LeagueManager* leagues = LeagueManager::Instance();
+    if (!leagues || !leagues->IsLeagueEnabled() || !leagues->IsLeagueUnlocked()) return;
+    if (_weeklyTimerResetTime2 < GetReferenceTime()) weeklyReset = true;  // cleared only by the settlement
 }
 
 void KestrelRankingManager::OnDestroy() {
@@ -71,6 +83,22 @@ std::vector<DataSchema::PlayerRanking> KestrelRankingManager::GetFriendsWithPlay
 
 std::vector<DataSchema::PlayerRanking> KestrelRankingManager::GetLeaderboardWithPlayer() const {
     return WithPlayer(LeaderboardRanking);
+}
+
+void KestrelRankingManager::AddRankingToFriendsRankingList(const DataSchema::PlayerRanking& rank) {
+    AddOnce(FriendsRanking, rank);
+}
+
+void KestrelRankingManager::AddRankingToGuestRankingList(const DataSchema::PlayerRanking& rank) {
+    AddOnce(LeaderboardRanking, rank);
+}
+
+int32_t KestrelRankingManager::GetRankingInLeaderboard(const int64_t score,
+                                                       const std::vector<Models::LeaderboardItem>& rankings) {
+    for (size_t i = 0; i < rankings.size(); ++i)
+        if (rankings[i].Score <= score) return static_cast<int32_t>(i) + 1;
+    // Below every row: last place, never rank 0 (which would read as a promotion).
+    return static_cast<int32_t>(rankings.size()) + 1;
 }
 
 void KestrelRankingManager::ClearRankings() {

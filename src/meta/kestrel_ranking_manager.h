@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "meta/leaderboard_item.h"
 #include "profile/player_ranking.h"
 
 class KestrelRankingManager : public engine::Behaviour {
@@ -16,6 +17,7 @@ public:
 
     // lifecycle
     void Awake() override;  // publishes the instance and takes (or first computes) the week's end
+    void Update() override;  // flags the end of the week once it has passed, while leagues are open
     void OnDestroy() override;
 
     // week clock, UTC seconds
@@ -33,6 +35,12 @@ public:
     // current level) added, highest score first; a rival tied with the player stays ahead.
     std::vector<DataSchema::PlayerRanking> GetFriendsWithPlayer() const;
     std::vector<DataSchema::PlayerRanking> GetLeaderboardWithPlayer() const;
+    // Each id is listed once: an entry already listed under the id is replaced, and the new one goes last.
+    void AddRankingToFriendsRankingList(const DataSchema::PlayerRanking& rank);
+    void AddRankingToGuestRankingList(const DataSchema::PlayerRanking& rank);
+    // The 1-based position of the first row (highest score first) not above the score; one past
+    // the last row when every row is above it.
+    static int32_t GetRankingInLeaderboard(int64_t score, const std::vector<Models::LeaderboardItem>& rankings);
 
     // Ends the ranking week: flag cleared, rankings emptied, the next end computed from now and saved.
     void ClearRankings();

@@ -233,7 +233,11 @@ void DailyPickupTransaction::Execute() {
 LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t div_, const int32_t rank_,
                                            const std::string& name)
     : league(league_), div(div_), rank(rank_) {
-    const std::shared_ptr<DataStructures::DivisionRewardConfig> prize = LeagueManager::AwardPrize(league, div, rank);
+    std::shared_ptr<DataStructures::DivisionRewardConfig> prize;
+    if (LeagueManager* leagues = LeagueManager::Instance())
+        prize = leagues->AwardPrize(league, div, rank);
+    else
+        engine::Debug::LogError("[LeagueEndTransaction] no league manager; the week is not settled");
     const int32_t gem = prize ? prize->gem : 0;
     const int32_t gold = prize ? prize->gold : 0;
     if (gem < 1) {

@@ -738,7 +738,8 @@ int32_t PlayerData::GetSpinCount(ChestType chestType) {
 }
 
 std::string PlayerData::LeagueString() {
-    return LeagueManager::GetLeagueName(s().LeagueIndex, s().DivisionIndex);
+    LeagueManager* leagues = LeagueManager::Instance();
+    return leagues ? leagues->GetLeagueName(s().LeagueIndex, s().DivisionIndex) : "";
 }
 
 std::optional<JSONNode> PlayerData::GetSavedValue(const std::string& key) {

@@ -253,7 +253,8 @@ const std::vector<PlayerRanking>* AppData::GetHUDTargetList() {
     if (!manager || !manager->IsInternetAvailable) return nullptr;
     const KestrelRankingManager* rankings = KestrelRankingManager::Instance();
     if (!rankings) return nullptr;
-    if (LeagueManager::IsLeagueUnlocked())
+    const LeagueManager* leagues = LeagueManager::Instance();
+    if (leagues && leagues->IsLeagueUnlocked())
         HUDTargetList = rankings->GetLeaderboardWithPlayer();
     else if (BountyManager::IsBountyUnlocked())
         HUDTargetList = rankings->GetFriendsWithPlayer();

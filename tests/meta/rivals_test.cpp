@@ -34,16 +34,9 @@ class Rivals : public ProfileFixture {
     void SetUp() override {
         ProfileFixture::SetUp();
         LoadShippedProfile();
+        leagues = AddLeagueManager();
         rankings = engine::GameObject::Create("rankings")->AddComponent<KestrelRankingManager>();
         bounties = engine::GameObject::Create("bounties")->AddComponent<BountyManager>();
-    }
-    static void SetLevel(int32_t level) {
-        platform::JSONNode profile = PlayerData::ToJSON();
-        profile.Set(Vireo::NewPlayerSchema::Level, level);
-        ASSERT_TRUE(PlayerData::FromJSON(profile));
-    }
-    static void SetHighScore(int64_t s) {
-        PlayerData::UpdateSavedValue(Vireo::MiscellaneousSchema::HighScore, platform::JSONNode(s));
     }
     static PlayerRanking Rival(const std::string& id, int64_t score) {
         return PlayerRanking(id, score, score, 10, 0);
@@ -60,6 +53,7 @@ class Rivals : public ProfileFixture {
         return out;
     }
 
+    LeagueManager* leagues = nullptr;
     KestrelRankingManager* rankings = nullptr;
     BountyManager* bounties = nullptr;
 };
@@ -68,10 +62,10 @@ TEST_F(Rivals, RankingsWithThePlayerAreSortedCopiesWhereTiedRivalsStayAhead) {
     const std::string me = KestrelRankingManager::GetPlayerId();
     SetHighScore(1000);
     EXPECT_EQ(Ids(rankings->GetFriendsWithPlayer()), std::vector<std::string>{me});
-    rankings->FriendsRanking = {Rival("__GHOST_RAZOR", 500), Rival("__GHOST_VIPER", 1000),
+    rankings->FriendsRanking = {Rival("__GHOST_01", 500), Rival("__GHOST_02", 1000),
                                 Rival("__GHOST_NOVA", 4000)};
     const std::vector<PlayerRanking> list = rankings->GetFriendsWithPlayer();
-    EXPECT_EQ(Ids(list), (std::vector<std::string>{"__GHOST_NOVA", "__GHOST_VIPER", me, "__GHOST_RAZOR"}));
+    EXPECT_EQ(Ids(list), (std::vector<std::string>{"__GHOST_NOVA", "__GHOST_02", me, "__GHOST_01"}));
     EXPECT_EQ(list[2].score, 1000);
     EXPECT_EQ(list[2].prevScore, -1);
     EXPECT_EQ(list[2].level, PlayerData::CurrentPlayerLevel());
@@ -89,7 +83,7 @@ TEST_F(Rivals, ARivalsNamesAndPortraitComeFromItsConfiguration) {
         std::string id, first, full, portrait;
     };
     for (const Case& c :
-         {Case{"__GHOST_RAZOR", "Razor", "Razor Reyes", "ghost_razor"},
+         {Case{"__GHOST_01", "Razor", "Razor Reyes", "ghost_razor"},
           Case{"__Guest_Friend_02", "Ben",
                "Ben " + DataManager::Instance()->GetGuestConfigById("__Guest_Friend_02")->lastName,
                DataManager::Instance()->GetGuestConfigById("__Guest_Friend_02")->portrait},
@@ -109,21 +103,21 @@ TEST_F(Rivals, BountiesAndLeaguesUnlockAtTheirConfiguredLevels) {
     SetLevel(levels.BOUNTY_UNLOCK_LEVEL);
     EXPECT_TRUE(BountyManager::IsBountyUnlocked());
     SetLevel(levels.LEAGUE_UNLOCK_LEVEL - 1);
-    EXPECT_FALSE(LeagueManager::IsLeagueUnlocked());
+    EXPECT_FALSE(leagues->IsLeagueUnlocked());
     SetLevel(levels.LEAGUE_UNLOCK_LEVEL);
-    EXPECT_TRUE(LeagueManager::IsLeagueUnlocked());
+    EXPECT_TRUE(leagues->IsLeagueUnlocked());
 }
 
 TEST_F(Rivals, FriendsModePicksTheThreeGhostsEasiestFirstAllActive) {
     SetLevel(12);
     SetHighScore(1000);
-    rankings->FriendsRanking = {Rival("__GHOST_RAZOR", 3000), Rival("__GHOST_VIPER", 400),
-                                Rival("__GHOST_DIESEL", 1500)};
+    rankings->FriendsRanking = {Rival("__GHOST_01", 3000), Rival("__GHOST_02", 400),
+                                Rival("__GHOST_03", 1500)};
     using B = BountyManager;
     EXPECT_EQ(Selection(),
-              (std::vector<std::pair<std::string, int32_t>>{{"__GHOST_VIPER", B::STATE_ACTIVE},
-                                                            {"__GHOST_DIESEL", B::STATE_ACTIVE},
-                                                            {"__GHOST_RAZOR", B::STATE_ACTIVE}}));
+              (std::vector<std::pair<std::string, int32_t>>{{"__GHOST_02", B::STATE_ACTIVE},
+                                                            {"__GHOST_03", B::STATE_ACTIVE},
+                                                            {"__GHOST_01", B::STATE_ACTIVE}}));
     EXPECT_TRUE(bounties->IsBountyListValid());
     EXPECT_EQ(bounties->GetBountySelectionSize(), 3);
     // a valid list is kept
@@ -145,7 +139,7 @@ TEST_F(Rivals, LeagueModeRanksGuestsByScoreWithTheCollectedBountiesInactive) {
                                     Rival("__Guest_Friend_05", 2000),
                                     Rival("__Guest_Friend_06", 2500),
                                     Rival("__Guest_Friend_07", 3000),
-                                    Rival("__GHOST_RAZOR", 100)};  // ghosts never count in a league
+                                    Rival("__GHOST_01", 100)};  // ghosts never count in a league
     using B = BountyManager;
     EXPECT_EQ(Selection(),
               (std::vector<std::pair<std::string, int32_t>>{{"__Guest_Friend_01", B::STATE_ACTIVE},
@@ -238,7 +232,7 @@ TEST_F(Rivals, ABountyCarWearsTheRivalsVehicleOrTheDefaultOne) {
         int32_t armor;
     };
     const Case cases[] = {
-        {"__GHOST_VIPER", "V2", 2},     // a ghost: its configured vehicle and armour
+        {"__GHOST_02", "V2", 2},     // a ghost: its configured vehicle and armour
         {"__Guest_Friend_3", "V4", 5},  // a guest: its saved vehicle and armour
         {"__Guest_Friend_9", "V1", 3},  // a saved guest on a vehicle that is not configured
         {"someone-else", "V1", 3},

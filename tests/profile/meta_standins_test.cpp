@@ -27,6 +27,7 @@ int64_t Utc(int year, int month, int day, int hour, int minute) {
 class StandInsTest : public ProfileFixture {
 protected:
     DataManager* data = nullptr;
+    LeagueManager* leagues = nullptr;
     std::vector<Vector2Int> placements;
 
     void SetUp() override {
@@ -34,6 +35,7 @@ protected:
         UseShippedResources();
         data = LoadProfile();
         ASSERT_EQ(data->leagues.size(), 5u);
+        leagues = AddLeagueManager();
         ZVActionManager::PlayerDataEvents::UpdatePlayerLeague.Add(this, "t",
                                                                   [this](Vector2Int p) { placements.push_back(p); });
     }
@@ -46,10 +48,15 @@ protected:
 // ---- leagues
 
 TEST_F(StandInsTest, LeagueNamesJoinLeagueAndDivision) {
-    EXPECT_EQ(LeagueManager::GetLeagueName(0, 0), data->leagues[0]->name + " " + Division(0, 0).name);
-    EXPECT_EQ(LeagueManager::GetLeagueName(4, 2), data->leagues[4]->name + " " + Division(4, 2).name);
-    for (const auto& [l, d] : std::vector<std::pair<int, int>>{{5, 0}, {0, 3}, {-1, 0}, {0, -1}})
-        EXPECT_EQ(LeagueManager::GetLeagueName(l, d), "") << l << "," << d;
+    EXPECT_EQ(leagues->GetLeagueName(0, 0), data->leagues[0]->name + " " + Division(0, 0).name);
+    const std::string lowest = data->leagues[4]->name + " " + Division(4, 2).name;
+    EXPECT_EQ(leagues->GetLeagueName(4, 2), lowest);
+    for (const auto& [l, d] : std::vector<std::pair<int, int>>{{5, 0}, {0, 3}})
+        EXPECT_EQ(leagues->GetLeagueName(l, d), "") << l << "," << d;
+    // a negative index names the player's placement, placing an unplaced player first
+    for (const auto& [l, d] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}})
+        EXPECT_EQ(leagues->GetLeagueName(l, d), lowest) << l << "," << d;
+    EXPECT_EQ(placements, (std::vector<Vector2Int>{{4, 2}}));
 }
 
 TEST_F(StandInsTest, WeekSettlementMovesAtMostOneDivisionDemotionFirst) {
@@ -70,18 +77,26 @@ TEST_F(StandInsTest, WeekSettlementMovesAtMostOneDivisionDemotionFirst) {
         {2, 1, 16, {2, 1}},  // neither
         {4, 2, 20, {4, 2}},  // no demotion from the bottom division
         {3, 1, 2, {3, 2}},   // qualifies both ways: demoted
+        {3, 0, 1, {2, 2}},   // up from a league's first division into the last of the league above
     };
     for (const Case& c : cases) {
         placements.clear();
-        const auto prize = LeagueManager::AwardPrize(c.league, c.div, c.rank);
+        const auto prize = leagues->AwardPrize(c.league, c.div, c.rank);
         ASSERT_NE(prize, nullptr);
         ASSERT_EQ(placements.size(), 1u) << c.league << "," << c.div << " rank " << c.rank;
         EXPECT_EQ(placements[0], c.placed) << c.league << "," << c.div << " rank " << c.rank;
     }
     Division(4, 2).demotionCount = 4;
     placements.clear();
-    LeagueManager::AwardPrize(4, 2, 20);
+    leagues->AwardPrize(4, 2, 20);
     EXPECT_EQ(placements, (std::vector<Vector2Int>{{4, 2}}));  // the lowest placement cannot go lower
+
+    Division(2, 1).cohortSize = 30;
+    Division(2, 1).demotionCount = 5;
+    for (const auto& [rank, demoted] : std::vector<std::pair<int, bool>>{{25, false}, {26, true}, {30, true}})
+        EXPECT_EQ(leagues->CanDemote(2, 1, rank), demoted) << rank;
+    Division(2, 1).demotionCount = 0;
+    for (const int rank : {1, 26, 30, 31}) EXPECT_FALSE(leagues->CanDemote(2, 1, rank)) << rank;
 }
 
 TEST_F(StandInsTest, PrizeIsTheRankRowOfTheDivisionPlayedIn) {
@@ -90,13 +105,22 @@ TEST_F(StandInsTest, PrizeIsTheRankRowOfTheDivisionPlayedIn) {
         int rank, gem, gold;
     };
     for (const Case& c : {Case{1, 0, 900}, Case{3, 0, 900}, Case{4, 5, 0}, Case{30, 2, 0}, Case{31, 0, 0}}) {
-        const auto prize = LeagueManager::AwardPrize(1, 2, c.rank);  // whatever the move, this division pays
+        const auto prize = leagues->AwardPrize(1, 2, c.rank);  // whatever the move, this division pays
         EXPECT_EQ(prize->gem, c.gem) << c.rank;
         EXPECT_EQ(prize->gold, c.gold) << c.rank;
         EXPECT_EQ(prize->minRank, c.rank);
     }
+    ASSERT_EQ(leagues->GetRewardTable(1, 2).size(), 3u);
+    EXPECT_EQ(leagues->GetRewardTable(1, 2)[1].gem, 5);
+    EXPECT_EQ(leagues->GetRewardTable(1, 2)[2].minRank, 30);
+    EXPECT_TRUE(leagues->GetRewardTable(1, 7).empty());
+    EXPECT_EQ(leagues->GetTopPrizeAmt(1, 2), 0);  // the top row pays gold
+    Division(1, 1).reward = {{40, 0, 1}, {5, 0, 14}};
+    EXPECT_EQ(leagues->GetTopPrizeAmt(1, 1), 40);
+    EXPECT_EQ(leagues->GetTopPrizeAmt(9, 0), 0);
+
     placements.clear();
-    const auto none = LeagueManager::AwardPrize(7, 0, 1);
+    const auto none = leagues->AwardPrize(7, 0, 1);
     EXPECT_EQ(none->gem + none->gold, 0);
     EXPECT_TRUE(placements.empty());
     EXPECT_TRUE(log_->ContainsError("no league division (7, 0)"));
@@ -112,6 +136,9 @@ TEST_F(StandInsTest, RankingWeekEndsOnMonday0800) {
         {Utc(2023, 11, 13, 7, 59), 7 * 86400 + 60},     // Monday before 08:00: the following Monday
         {Utc(2023, 11, 19, 12, 0), 7 * 86400 + 20 * 3600},  // Sunday: the Monday after next
         {Utc(2023, 11, 18, 23, 0), 33 * 3600},          // Saturday: two days on
+        {Utc(2023, 11, 13, 8, 0), 7 * 86400},           // Monday 08:00 exactly: a whole week
+        {Utc(2023, 11, 13, 12, 0), 6 * 86400 + 20 * 3600},  // Monday after 08:00: the following Monday
+        {Utc(2023, 11, 14, 8, 0), 6 * 86400},           // Tuesday
     };
     for (const Case& c : cases) EXPECT_EQ(KestrelRankingManager::GetResetTimeDelta(c.from), c.delta) << c.from;
 }
@@ -138,6 +165,14 @@ TEST_F(StandInsTest, RankingManagerKeepsTheStoredWeekAndClearRankingsStartsTheNe
     const int64_t next = KestrelRankingManager::GetResetTime(static_cast<int64_t>(kFixedNow) + 3 * 86400);
     EXPECT_EQ(rankings->_weeklyTimerResetTime2, next);
     EXPECT_EQ(StoredBounty()["rwrt"], next);
+
+    // three weeks away: one settlement, and the next week is counted from the day it happens
+    const int64_t back = next + 21 * 86400;
+    platform::Clock::SetFixed(static_cast<double>(back));
+    rankings->ClearRankings();
+    EXPECT_EQ(rankings->_weeklyTimerResetTime2, KestrelRankingManager::GetResetTime(back));
+    EXPECT_GE(rankings->_weeklyTimerResetTime2, back + 86400 + 8 * 3600);
+    EXPECT_LE(rankings->_weeklyTimerResetTime2, back + 8 * 86400 + 8 * 3600);
 }
 
 // ---- bounties

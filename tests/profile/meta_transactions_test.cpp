@@ -16,6 +16,7 @@
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
 #include "meta/kestrel_ranking_manager.h"
+#include "meta/league_manager.h"
 #include "meta/mission_data.h"
 #include "platform/json_dict.h"
 #include "profile/bounty_data.h"
@@ -42,6 +43,7 @@ protected:
         float gc, pc;      // the deltas as the event saw them
     };
 
+    LeagueManager* leagues = nullptr;
     BountyManager* bounties = nullptr;
     KestrelRankingManager* rankings = nullptr;
     std::vector<std::string> banners;  // title|message|icon
@@ -51,6 +53,7 @@ protected:
         ProfileFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
         AddUploadQueue();
+        leagues = AddLeagueManager();
         rankings = engine::GameObject::Create("__KestrelRankingManager__")->AddComponent<KestrelRankingManager>();
         bounties = engine::GameObject::Create("__BountyManager__")->AddComponent<BountyManager>();
         ASSERT_NO_FATAL_FAILURE(AddGameManager());
@@ -335,6 +338,21 @@ TEST_F(MetaTransactionsTest, LeagueRowWithoutGemsPaysGoldAndARowWithBothPaysOnly
     EXPECT_EQ(economy[1].pc, 7);
     EXPECT_EQ(economy[1].gc, 0);
     EXPECT_EQ(ItemRecords(), (std::vector<Record>{{21014, 500}, {11014, 7}}));
+}
+
+TEST_F(MetaTransactionsTest, WithoutALeagueManagerTheWeekIsNotSettledAndPaysNothing) {
+    PlayerData::SetLeagueIndex(2);
+    PlayerData::SetDivisionIndex(1);
+    engine::Destroy(leagues->gameObject());
+    StepFrames(1);
+    ASSERT_EQ(LeagueManager::Instance(), nullptr);
+    const engine::LogCapture log;  // in place of the economy sink
+    EXPECT_EQ(Run(std::make_shared<LeagueEndTransaction>(2, 1, 1, "Gold II")), 1);
+    EXPECT_TRUE(log.ContainsError("[LeagueEndTransaction] no league manager; the week is not settled"));
+    EXPECT_EQ(PlayerData::LeagueIndex(), 2);
+    EXPECT_EQ(PlayerData::DivisionIndex(), 1);
+    EXPECT_EQ(Wallet().CurrentFreeGold(), 100);
+    EXPECT_EQ(banners.back(), std::string("League Reward Collected! |0 Gold|") + kCoinsIcon);
 }
 
 // ---- bounties

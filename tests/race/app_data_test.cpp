@@ -227,9 +227,9 @@ class Targets : public Results {
         GameManager::Instance()->IsInternetAvailable = true;
         SetProfile(12, 0);  // bounties unlocked, leagues not: the friends ranking
         auto& friends = KestrelRankingManager::Instance()->FriendsRanking;
-        friends = {PlayerRanking("__GHOST_RAZOR", 5000, 5000, 12, 0),
-                   PlayerRanking("__GHOST_VIPER", 2000, 2000, 12, 0),
-                   PlayerRanking("__GHOST_DIESEL", 800, 800, 12, 0)};
+        friends = {PlayerRanking("__GHOST_01", 5000, 5000, 12, 0),
+                   PlayerRanking("__GHOST_02", 2000, 2000, 12, 0),
+                   PlayerRanking("__GHOST_03", 800, 800, 12, 0)};
         BountyManager::Instance()->SetSelection({});
     }
     static void Score(int64_t run) {
@@ -271,49 +271,49 @@ TEST_F(Targets, TheNextRivalAboveTheScoreIsTheTargetUntilNoneIsLeft) {
 }
 
 TEST_F(Targets, ABountyRivalPassedIsQueuedOnceAndShownUntilItsCarLeaves) {
-    BountyManager::Instance()->SetSelection({{"__GHOST_DIESEL", BountyManager::STATE_ACTIVE}});
+    BountyManager::Instance()->SetSelection({{"__GHOST_03", BountyManager::STATE_ACTIVE}});
     Score(900);
     ASSERT_EQ(results().numActiveBountyCars, 1);
     ASSERT_TRUE(results().lastQueuedBounty.has_value());
-    EXPECT_EQ(results().lastQueuedBounty->mirelId, "__GHOST_DIESEL");
+    EXPECT_EQ(results().lastQueuedBounty->mirelId, "__GHOST_03");
     ASSERT_EQ(GameSpawner::Instance()->bountySpawnList->size(), 1u);
     Score(950);
     Lines("3. Dax", "Get Bounty");
 
     // no second car while the first is on the road, whatever is passed
     BountyManager::Instance()->SetSelection(
-        {{"__GHOST_DIESEL", BountyManager::STATE_ACTIVE}, {"__GHOST_VIPER", BountyManager::STATE_ACTIVE}});
+        {{"__GHOST_03", BountyManager::STATE_ACTIVE}, {"__GHOST_02", BountyManager::STATE_ACTIVE}});
     Score(2500);
     EXPECT_EQ(results().numActiveBountyCars, 1);
     Lines("3. Dax", "Get Bounty");
 
     // once it has left, the next active rival passed is the target and is queued
-    ZVActionManager::Game::BountyVehicleRemoved.Invoke("__GHOST_DIESEL");
+    ZVActionManager::Game::BountyVehicleRemoved.Invoke("__GHOST_03");
     EXPECT_EQ(results().numActiveBountyCars, 0);
     Score(2600);
     Lines("2. Vera", "-600");
     EXPECT_EQ(results().numActiveBountyCars, 1);
-    EXPECT_EQ(results().lastQueuedBounty->mirelId, "__GHOST_VIPER");
-    ZVActionManager::Game::BountyVehicleRemoved.Invoke("__GHOST_VIPER");
+    EXPECT_EQ(results().lastQueuedBounty->mirelId, "__GHOST_02");
+    ZVActionManager::Game::BountyVehicleRemoved.Invoke("__GHOST_02");
     Score(2700);
     EXPECT_EQ(results().numActiveBountyCars, 0) << "a rival accepted once is never queued again";
     Lines("1. Razor", "2,300");
 }
 
 TEST_F(Targets, ARivalTheSpawnerRefusesIsOfferedAgainLater) {
-    BountyManager::Instance()->SetSelection({{"__GHOST_DIESEL", BountyManager::STATE_ACTIVE}});
+    BountyManager::Instance()->SetSelection({{"__GHOST_03", BountyManager::STATE_ACTIVE}});
     GameSpawner* spawner = GameSpawner::Instance();
     spawner->bountySpawnList = std::make_unique<std::vector<PlayerRanking>>(
-        std::vector<PlayerRanking>{PlayerRanking("__GHOST_DIESEL", 800, 800, 12, 0)});  // already waiting
+        std::vector<PlayerRanking>{PlayerRanking("__GHOST_03", 800, 800, 12, 0)});  // already waiting
     Score(900);
     EXPECT_EQ(results().numActiveBountyCars, 0);
-    EXPECT_EQ(results().queuedBounties.count("__GHOST_DIESEL"), 0u);
+    EXPECT_EQ(results().queuedBounties.count("__GHOST_03"), 0u);
     // an active bounty not queued yet is itself the target, below the score or not
     Lines("3. Dax", "-100");
     spawner->bountySpawnList->clear();
     Score(910);
     EXPECT_EQ(results().numActiveBountyCars, 1);
-    EXPECT_EQ(results().queuedBounties.count("__GHOST_DIESEL"), 1u);
+    EXPECT_EQ(results().queuedBounties.count("__GHOST_03"), 1u);
 }
 
 TEST_F(Targets, LeaguesUnlockedTakeTheLeagueLeaderboard) {

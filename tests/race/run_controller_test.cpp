@@ -417,7 +417,7 @@ TEST_F(RunController, LanesSpreadAcrossTheRoadAndTheClosestTakesTheLowerOnATie) 
     auto* car = engine::GameObject::Create("car")->AddComponent<Entities::Vehicle>();
     car->SetLoc(-128, 0);
     car->SetSize(60, 100);
-    lane->vehicles.push_back(car);
+    lane->vehicles.assign(1, car);  // the lane's own car only, whatever traffic the run has sent so far
     Step();
     EXPECT_FLOAT_EQ(lane->delay2, 0);
     EXPECT_NEAR(lane->delay, delay + kFrame, 1e-2);

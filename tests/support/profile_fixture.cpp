@@ -6,6 +6,7 @@
 #include "config/data_manager.h"
 #include "engine/game_object.h"
 #include "framework/action_manager.h"
+#include "framework/boot_content.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
 #include "framework/local_store_key.h"
@@ -13,6 +14,9 @@
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
 #include "meta/drone_manager.h"
+#include "meta/ghost_manager.h"
+#include "meta/guest_manager.h"
+#include "meta/league_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "platform/services/services.h"
 #include "platform/web_request.h"
@@ -53,6 +57,9 @@ void ProfileFixture::ResetProfileStatics() {
     ZVActionManager::ResetForTests();
     DataManager::ResetForTests();
     Utils::ResetForTests();
+    LeagueManager::ResetForTests();
+    GhostManager::ResetForTests();
+    GuestManager::ResetForTests();
 }
 
 DataManager* ProfileFixture::LoadProfile() {
@@ -155,6 +162,38 @@ std::vector<std::string> ProfileFixture::QueuedItemRecords() const {
     for (const ItemSyncData& r : RecordsOf<KestrelSyncItemTask, ItemSyncData>())
         out.push_back(std::to_string(r.Cause) + " " + std::to_string(r.Amount));
     return out;
+}
+
+LeagueManager* ProfileFixture::AddLeagueManager() {
+    auto* leagues = engine::GameObject::Create("__LeagueManager__")->AddComponent<LeagueManager>();
+    StepFrames(1);
+    return leagues;
+}
+
+void ProfileFixture::AddRivalManagers() {
+    engine::GameObject::Create("__LeagueManager__")->AddComponent<LeagueManager>();
+    engine::GameObject::Create("__KestrelRankingManager__")->AddComponent<KestrelRankingManager>();
+    engine::GameObject::Create("__BountyManager__")->AddComponent<BountyManager>();
+    engine::GameObject::Create("__GhostManager__")->AddComponent<GhostManager>();
+    engine::GameObject::Create("__GuestManager__")->AddComponent<GuestManager>();
+    StepFrames(1);
+}
+
+void ProfileFixture::Restart() {
+    engine_.reset();
+    ResetProfileStatics();
+    engine_ = std::make_unique<engine::Engine>();
+    ::Boot::RegisterContent();
+}
+
+void ProfileFixture::SetLevel(const int32_t level) {
+    platform::JSONNode profile = PlayerData::ToJSON();
+    profile.Set(Vireo::NewPlayerSchema::Level, level);
+    ASSERT_TRUE(PlayerData::FromJSON(profile));
+}
+
+void ProfileFixture::SetHighScore(const int64_t score) {
+    PlayerData::UpdateSavedValue(Vireo::MiscellaneousSchema::HighScore, platform::JSONNode(score));
 }
 
 }  // namespace zvtest

@@ -20,6 +20,7 @@
 #include "support/fake_web_transport.h"
 
 class HUDManager;
+class LeagueManager;
 
 namespace zvtest {
 
@@ -82,6 +83,17 @@ protected:
     KestrelSyncManager* uploads = nullptr;
     HUDManager* hud = nullptr;
     Managers::TransactionManager* queue = nullptr;
+
+    // ---- leagues and rivals
+    // The league manager, started (one frame), so it holds the league configuration.
+    LeagueManager* AddLeagueManager();
+    // The league, ranking, bounty, ghost and guest managers in their boot order, started (one frame).
+    void AddRivalManagers();
+    // The process ends and a new one begins: the engine and the statics go, the files stay, and
+    // the boot's content is registered again.
+    void Restart();
+    static void SetLevel(int32_t level);  // the profile's player level
+    static void SetHighScore(int64_t score);
 };
 
 }  // namespace zvtest
