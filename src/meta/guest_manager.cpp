@@ -53,8 +53,11 @@ void GuestManager::OnDisable() {
     ZVActionManager::LeaderBoard::PickNextCycle.Remove(this, &GuestManager::ResetGuests);
 }
 
-void GuestManager::Start() {
+void GuestManager::Start() { TakeGuestList(); }
+
+void GuestManager::TakeGuestList() {
     if (const DataManager* data = DataManager::Instance()) _guestList = data->guests;
+    _listTaken = true;
 }
 
 void GuestManager::OnDestroy() {
@@ -62,6 +65,8 @@ void GuestManager::OnDestroy() {
 }
 
 void GuestManager::Init() {
+    // Announced before this manager started: without the list the saved week would be overwritten empty.
+    if (!_listTaken) TakeGuestList();
     LoadGuestList();
     InitGuestStats();
 }

@@ -59,8 +59,11 @@ public:
     static void ResetForTests() { _instance = nullptr; }
 
 private:
+    void TakeGuestList();
     GuestStat Generate(const DataStructures::GuestInfoConfig& config, int64_t now, int32_t vmax, int32_t vn,
                        float reference, int32_t playerLevel) const;
+
+    bool _listTaken = false;
 
     static inline GuestManager* _instance = nullptr;
 };

@@ -309,6 +309,22 @@ TEST_F(RivalGeneration, AfterTheGuestConfigurationChangesTheWeeksGuestsAreFoundB
     EXPECT_EQ(gsd.GetArray("guestStats").size(), 18u);
 }
 
+TEST_F(RivalGeneration, AnAnnouncementBeforeTheGuestManagerStartsKeepsTheSavedWeek) {
+    AddRivalManagers();
+    ZVActionManager::Scene::MainMenuSceneLoaded.Invoke();
+    const std::string gsd = StoredBounty().GetObject("gsd").ToString();
+    ASSERT_EQ(Guests()._guestStats.size(), 19u);
+
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+    engine::GameObject::Create("l")->AddComponent<LeagueManager>();
+    engine::GameObject::Create("r")->AddComponent<KestrelRankingManager>();
+    engine::GameObject::Create("g")->AddComponent<GuestManager>();
+    ZVActionManager::Scene::MainMenuSceneLoaded.Invoke();  // nothing has started yet
+    EXPECT_EQ(Guests()._guestStats.size(), 19u);
+    EXPECT_EQ(StoredBounty().GetObject("gsd").ToString(), gsd);
+}
+
 // ---- a restart and a settlement
 
 TEST_F(RivalGeneration, ARestartInTheMiddleOfTheWeekFindsTheSameRivals) {
