@@ -21,6 +21,7 @@
 #include "meta/league_manager.h"
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
+#include "screens/main_menu_scene.h"
 
 namespace Boot {
 
@@ -58,7 +59,6 @@ void BuildSplashScene() {
     for (const auto& path : ManagerTemplatePaths()) init->InitPrefabs.push_back(engine::Templates::Find(path));
 }
 
-void BuildGuardedScene() { engine::GameObject::Create("GameIntegrityManager")->AddComponent<GameIntegrityManager>(); }
 }  // namespace
 
 void RegisterContent() {
@@ -76,7 +76,7 @@ void RegisterContent() {
     RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
-    engine::SceneRegistry::Register("MainMenuScene", BuildGuardedScene);
+    MainMenuScene::Register();  // the menu, under the boot guard
     GameScene::Register();  // the run, with its road entities' templates
     KestrelAPITester::RegisterContent();  // developer scene only
 }

@@ -50,6 +50,7 @@
 #include "screens/boss_scenario_overlay.h"
 #include "screens/consumable_manager.h"
 #include "screens/in_game_ui_controller.h"
+#include "screens/menu_widgets.h"
 #include "screens/onboarding_script.h"
 #include "screens/respawn_ring.h"
 
@@ -437,40 +438,6 @@ void BuildMarkers(GameObject* road) {
     }
 }
 
-// The scene's alert popup, hidden until a dialog is shown.
-AlertPopupScript* BuildAlert(GameObject* ui) {
-    GameObject* popup = Child(ui, "AlertPopup");
-    auto* shade = popup->AddComponent<engine::Panel>();
-    shade->depth = 30;
-    UITexture* back = Texture(popup, 0, 560, 340);
-    back->texturePath = "UI/AlertPopup";
-    back->color = {0.35f, 0.35f, 0.45f, 0.95f};  // darkened, so the white texts read on any art
-    auto* alert = popup->AddComponent<AlertPopupScript>();
-    auto label = [popup](const std::string& name, float y, int size) {
-        auto* l = Child(popup, name, {0, y, 0})->AddComponent<engine::Label>();
-        l->depth = 2;
-        l->fontSize = size;
-        return l;
-    };
-    alert->Title = label("Title", 110, 36);
-    alert->Message = label("Message", 30, 22);
-    auto button = [popup](const std::string& name) {
-        GameObject* go = Child(popup, name, {0, -100, 0});
-        Texture(go, 1, 200, 72)->texturePath = "UI/AlertButton";
-        Box(go)->size = {200, 72};
-        go->AddComponent<engine::Button>();
-        auto* text = Child(go, "Label")->AddComponent<engine::Label>();
-        text->depth = 3;
-        text->fontSize = 28;
-        return go;
-    };
-    alert->OkButton = button("OkButton");
-    alert->CancelButton = button("CancelButton");
-    // Enabled once so the buttons are wired, then hidden.
-    popup->SetActive(false);
-    return alert;
-}
-
 void BuildInterface(AppData* results, GameSpawner* spawner) {
     GameObject* ui = GameObject::Create("UI Root");
     ui->AddComponent<engine::UIRoot>();
@@ -525,7 +492,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     Child(onboarding->swipArrows, "Label", {0, -100, 0})->AddComponent<engine::Label>()->SetText("<<   >>");
     onboarding->swipArrows->SetActive(false);
 
-    results->Alert = BuildAlert(ui);
+    results->Alert = UI::BuildAlertPopup(ui, 30, "UI/AlertPopup", "UI/AlertButton");
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-// The game scene's alert popup: a one-button alert or a confirm dialog with the player's answer.
-// For now it shows its texts and buttons at once and hides at once; the slide in and out and the
-// back-key handling come with the menu shell.
+// The shared alert popup: a one-button alert or a confirm dialog with the player's answer,
+// sliding in from the left and out to the right.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/behaviour.h"
+#include "engine/routine.h"
 
 namespace engine {
 class GameObject;
 class Label;
+class TweenPosition;
 }  // namespace engine
 
 class AlertPopupScript : public engine::Behaviour {
@@ -20,31 +21,40 @@ class AlertPopupScript : public engine::Behaviour {
     // scene data; each button carries a label among its children
     engine::Label* Title = nullptr;
     engine::Label* Message = nullptr;
-    engine::GameObject* OkButton = nullptr;
+    engine::GameObject* OkButton = nullptr;  // carries the back-key handler for alerts
     engine::GameObject* CancelButton = nullptr;
+    engine::TweenPosition* Animation = nullptr;  // the window's slide; its duration is the hide's wait
 
     std::function<void()> OnClosePopup;  // run on every close; kept until replaced
 
     void OnEnable() override;  // the two buttons' click handlers
     void OnDisable() override;
 
-    // "OK" alone, centred; no answer is kept.
+    // "OK" alone, centred; no answer is kept; the back key presses OK.
     void Show(const std::string& title, const std::string& message);
-    // OK and, unless cancelText is empty, Cancel; the callback gets the answer.
+    // OK and, unless cancelText is empty, Cancel; the callback gets the answer. A dialog still
+    // open is replaced unanswered.
     void ShowConfirmDialog(const std::string& title, const std::string& message, const std::string& okText,
                            const std::string& cancelText, ConfirmCallback callback);
     void OkButtonOnTap();
     void CancelButtonOnTap();
-    void Hide();  // deactivates the popup, then OnClosePopup
+    void Hide();  // slides out, then deactivates; OnClosePopup runs at once
 
-    void SetPopup(const std::string& title, const std::string& message);
+    void SetPopup(const std::string& title, const std::string& message);  // texts and the slide in
     void SetOkButtonText(const std::string& text);
     void SetCancelButtonText(const std::string& text);
     static void SetXPosition(engine::GameObject* go, float x);
 
-    bool isShowing() const;
+    bool isShowing() const;  // active and not sliding out
     bool hasAnswer() const { return static_cast<bool>(_ConfirmCallback); }
 
   private:
+    void Answer(bool ok);
+    void Opening();  // a new dialog: any pending hide is called off
+    void SetBackKey(bool on);
+    engine::Routine HidePopup();
+
     ConfirmCallback _ConfirmCallback;
+    bool hiding_ = false;
+    int shown_ = 0;  // dialogs opened; an answer that opens another skips its own hide
 };

@@ -229,14 +229,14 @@ TEST_F(DroneState, UnpaidEvoEvolvesNothingAndRecordsNothing) {
 
     // refusals: below the top or at rarity 5 show nothing; a shortfall shows the dialog
     EXPECT_FALSE(d.Evo(Cost(0, 25)));
-    ASSERT_TRUE(hud->pendingDialog());
-    EXPECT_EQ(hud->pendingDialog()->title, "Insufficient Gems");
-    hud->AnswerDialog(false);
+    ASSERT_TRUE(Dialog());
+    EXPECT_EQ(Dialog()->title, "Insufficient Gems");
+    EXPECT_TRUE(AnswerDialog(false));
     OwnedD1(14);
     EXPECT_FALSE(d.Evo(Cost(0, 1)));
     OwnedD1(75);
     EXPECT_FALSE(d.Evo(Cost(0, 1)));
-    EXPECT_FALSE(hud->pendingDialog());
+    EXPECT_FALSE(Dialog());
     EXPECT_TRUE(GameManager::TransactionManager()->ToProcess.empty());
 }
 

@@ -24,7 +24,9 @@
 #include "profile/transaction_manager.h"
 #include "profile/player_pickup_data.h"
 #include "profile/vehicle_data.h"
+#include "engine/ui/scroll_view.h"
 #include "screens/hud_manager.h"
+#include "screens/shop_script.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {
@@ -147,13 +149,13 @@ TEST_F(ItemStates, UpgradeTable) {
         EXPECT_EQ(item.Cards, c.cardsAfter);
         EXPECT_EQ(Store().HasKey(LocalStoreKey::PlayerData), c.upgraded);  // saved at once
         if (*c.dialog) {
-            ASSERT_TRUE(hud->pendingDialog());
-            EXPECT_EQ(hud->pendingDialog()->title, c.dialog);
-            EXPECT_EQ(hud->pendingDialog()->ok, "Yes");
-            EXPECT_EQ(hud->pendingDialog()->cancel, "No");
-            hud->AnswerDialog(false);
+            ASSERT_TRUE(Dialog());
+            EXPECT_EQ(Dialog()->title, c.dialog);
+            EXPECT_EQ(Dialog()->ok, "Yes");
+            EXPECT_EQ(Dialog()->cancel, "No");
+            EXPECT_TRUE(AnswerDialog(false));
         }
-        EXPECT_FALSE(hud->pendingDialog());
+        EXPECT_FALSE(Dialog());
         RunQueue();
         EXPECT_EQ(Wallet().CurrentGold(), c.goldAfter);
         EXPECT_EQ(Wallet().CurrentGems(), c.gemsAfter);
@@ -176,19 +178,22 @@ TEST_F(ItemStates, ShortfallDialogTextsAndTheShopItOpens) {
     EXPECT_EQ(alerts, 1);  // the affordability test alerts; the upgrade's own test does not
     EXPECT_FALSE(item.Upgrade(ResourceChangeReason::CoinsSinkArmorUpgrade));
     EXPECT_EQ(alerts, 1);
-    ASSERT_TRUE(hud->pendingDialog());
-    EXPECT_EQ(hud->pendingDialog()->message, "Get more coins?");
-    hud->AnswerDialog(true);
-    EXPECT_EQ(hud->RequestedShopSection, HUDManager::ShopSection::coins);
+    ASSERT_TRUE(Dialog());
+    EXPECT_EQ(Dialog()->message, "Get more coins?");
+    ASSERT_TRUE(AnswerDialog(true));
+    StepSeconds(0.1);  // the shop centres its section a moment after the view change
+    EXPECT_EQ(hud->ViewStateStack, (std::vector<ViewState>{ViewState::MainMenu, ViewState::Shop}));
+    EXPECT_EQ(hud->Shop->Grid->centeredObject(), hud->Shop->CoinsShop);
 
     item.Cost = Cost(0, 4);
     EXPECT_FALSE(item.Upgrade(ResourceChangeReason::CoinsSinkArmorUpgrade));
-    ASSERT_TRUE(hud->pendingDialog());
-    EXPECT_EQ(hud->pendingDialog()->message, "Get more gems?");
-    hud->AnswerDialog(true);
-    EXPECT_EQ(hud->RequestedShopSection, HUDManager::ShopSection::gems);
-    hud->AnswerDialog(true);  // nothing open: ignored
-    EXPECT_TRUE(log_->Contains("no dialog open"));
+    ASSERT_TRUE(Dialog());
+    EXPECT_EQ(Dialog()->message, "Get more gems?");
+    ASSERT_TRUE(AnswerDialog(true));
+    StepSeconds(0.1);
+    EXPECT_EQ(hud->ViewStateStack, (std::vector<ViewState>{ViewState::MainMenu, ViewState::Shop}));
+    EXPECT_EQ(hud->Shop->Grid->centeredObject(), hud->Shop->GemsShop);
+    EXPECT_FALSE(AnswerDialog(true));  // nothing open
 
     // without a menu nothing shows, and nothing changes
     engine::Destroy(hud->gameObject());
@@ -199,17 +204,6 @@ TEST_F(ItemStates, ShortfallDialogTextsAndTheShopItOpens) {
     EXPECT_TRUE(log_->Contains("no menu"));
 }
 
-TEST_F(ItemStates, NewDialogCoversThePendingOneWhichCountsAsDeclined) {
-    std::vector<std::string> answers;
-    hud->ShowConfirmDialog("A", "first", "Yes", "No", [&](bool ok) { answers.push_back(ok ? "A yes" : "A no"); });
-    hud->ShowConfirmDialog("B", "second", "Ok", "Back", [&](bool ok) { answers.push_back(ok ? "B yes" : "B no"); });
-    ASSERT_TRUE(hud->pendingDialog());
-    EXPECT_EQ(hud->pendingDialog()->title, "B");
-    hud->AnswerDialog(true);
-    EXPECT_EQ(answers, (std::vector<std::string>{"A no", "B yes"}));
-    EXPECT_FALSE(hud->pendingDialog());
-}
-
 TEST_F(ItemStates, HighestLevelRefusesWithoutAnyChange) {
     BaseData item(3, 4, 5);
     item.MaxLevel = 15;
@@ -218,7 +212,7 @@ TEST_F(ItemStates, HighestLevelRefusesWithoutAnyChange) {
     EXPECT_FALSE(item.Upgrade(ResourceChangeReason::CoinsSinkArmorUpgrade));
     EXPECT_EQ(item.CurrentLevel(), 15);
     EXPECT_EQ(item.Cards, 4);
-    EXPECT_FALSE(hud->pendingDialog());
+    EXPECT_FALSE(Dialog());
 }
 
 // ---- vehicle parts from the shipped configuration

@@ -389,6 +389,7 @@ TEST_F(Results, NewerDataOnTheServerPausesTheRunAndAsksToReload) {
     EXPECT_EQ(alert->Message->text(), "Newer data found on server. Reloading Game.");
     EXPECT_FALSE(alert->CancelButton->activeSelf());
     GameManager::Instance()->PlayerDataOutOfDate = true;
+    Step(20);  // the window slides in from the left first
     // a tap on OK, below the popup's centre at the screen's
     const engine::Vector2 ok{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f - 100};
     FingerDown(1, ok);

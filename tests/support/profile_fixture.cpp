@@ -22,7 +22,12 @@
 #include "platform/web_request.h"
 #include "profile/bounty_data.h"
 #include "profile/player_schema.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
+#include "screens/alert_popup_script.h"
 #include "screens/hud_manager.h"
+#include "screens/main_menu_scene.h"
 
 namespace zvtest {
 
@@ -78,7 +83,9 @@ KestrelSyncManager* ProfileFixture::AddUploadQueue() {
 }
 
 HUDManager* ProfileFixture::AddHud() {
-    return hud = engine::GameObject::Create("HUDManager")->AddComponent<HUDManager>();
+    hud = MainMenuScene::BuildMenu();
+    StepSeconds(0.55);  // the menu opens behind its transition; a test starts on the main menu
+    return hud;
 }
 
 void ProfileFixture::AddTransactionQueue() {
@@ -194,6 +201,33 @@ void ProfileFixture::SetLevel(const int32_t level) {
 
 void ProfileFixture::SetHighScore(const int64_t score) {
     PlayerData::UpdateSavedValue(Vireo::MiscellaneousSchema::HighScore, platform::JSONNode(score));
+}
+
+namespace {
+std::string ButtonText(engine::GameObject* button) {
+    if (!button || !button->activeSelf()) return "";
+    auto* b = button->GetComponent<engine::Button>();
+    return b && b->label() ? b->label()->text() : "";
+}
+}  // namespace
+
+std::optional<ProfileFixture::ShownDialog> ProfileFixture::Dialog() const {
+    HUDManager* menu = HUDManager::Instance();
+    AlertPopupScript* popup = menu ? menu->AlertPopup : nullptr;
+    if (!popup || !popup->isShowing()) return std::nullopt;
+    return ShownDialog{popup->Title ? popup->Title->text() : "", popup->Message ? popup->Message->text() : "",
+                       ButtonText(popup->OkButton), ButtonText(popup->CancelButton)};
+}
+
+bool ProfileFixture::AnswerDialog(bool ok) {
+    HUDManager* menu = HUDManager::Instance();
+    AlertPopupScript* popup = menu ? menu->AlertPopup : nullptr;
+    if (!Dialog()) return false;
+    engine::GameObject* button = ok ? popup->OkButton : popup->CancelButton;
+    if (!button || !button->activeInHierarchy()) return false;
+    engine::UISystem::Get().Click(button);
+    for (int i = 0; i < 120 && popup->gameObject()->activeSelf() && !popup->isShowing(); ++i) StepFrames(1);
+    return true;
 }
 
 }  // namespace zvtest

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ protected:
     static void LoadShippedProfile();
 
     KestrelSyncManager* AddUploadQueue();  // also kept in `uploads`
-    HUDManager* AddHud();                  // also kept in `hud`
+    HUDManager* AddHud();                  // the menu scene's interface, opened; also kept in `hud`
     // A transaction queue of its own in `queue`, without an application manager, and the upload
     // queue its records go to.
     void AddTransactionQueue();
@@ -78,6 +79,16 @@ protected:
         return out;
     }
     std::vector<std::string> QueuedItemRecords() const;  // "reason amount" of each
+
+    // The menu's alert popup as the player sees it: empty while it is closed or sliding out;
+    // cancel is empty when Cancel is hidden.
+    struct ShownDialog {
+        std::string title, message, ok, cancel;
+    };
+    std::optional<ShownDialog> Dialog() const;
+    // Taps OK (true) or Cancel, then steps until the popup has slid out. False when no dialog
+    // (or no such button) shows.
+    bool AnswerDialog(bool ok);
 
     std::shared_ptr<FakeWebTransport> web = std::make_shared<FakeWebTransport>();
     KestrelSyncManager* uploads = nullptr;

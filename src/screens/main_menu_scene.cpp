@@ -1,0 +1,239 @@
+#include "screens/main_menu_scene.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
+#include "framework/game_init.h"
+#include "framework/game_manager.h"
+#include "screens/abstract_view.h"
+#include "screens/alert_popup_script.h"
+#include "screens/chest_reward_script.h"
+#include "screens/hud_manager.h"
+#include "screens/menu_widgets.h"
+#include "screens/shop_script.h"
+#include "screens/zv_popup.h"
+#include "screens/zv_screen_transition.h"
+
+namespace MainMenuScene {
+
+namespace {
+using engine::GameObject;
+using UI::Child;
+using UI::LabelOn;
+using UI::MakeButton;
+using UI::SpriteOn;
+
+constexpr int kW = 640, kH = 1136;
+constexpr float kTop = kH / 2.0f;
+constexpr float kBarHeight = 100;
+constexpr float kBarY = kTop - kBarHeight / 2;
+
+// Panel depths, back to front.
+enum Layer : int { Views = 0, TopBar = 10, Popups = 20, Reward = 25, Alert = 30, Loading = 35, Cover = 40 };
+
+GameObject* PanelChild(GameObject* parent, const std::string& name, int depth) {
+    GameObject* go = Child(parent, name);
+    go->AddComponent<engine::Panel>()->depth = depth;
+    return go;
+}
+
+// A full-screen view with its background and a title under the top bar; the screen of each
+// view fills it in.
+template <class View = AbstractView>
+View* MakeView(GameObject* parent, const std::string& name, const std::string& background, const std::string& title) {
+    GameObject* go = Child(parent, name);
+    SpriteOn(go, "Background_" + background, 0, kW, kH);
+    if (!title.empty()) LabelOn(Child(go, "Title", {0, kTop - kBarHeight - 50, 0}), 2, 40, title);
+    return go->AddComponent<View>();
+}
+
+// The main menu: the title, Play, and the feature buttons in a grid below it.
+AbstractView* BuildMainView(GameObject* views) {
+    AbstractView* view = MakeView(views, "MainContainer", "MainMenu", "");
+    GameObject* go = view->gameObject();
+    LabelOn(Child(go, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
+    MakeButton(go, "PlayButton", "Button_Play", {0, 150, 0}, 3, 360, 120, "PLAY");
+    GameObject* features = Child(go, "Features", {-200, 0, 0});
+    auto* grid = features->AddComponent<engine::Grid>();
+    grid->cellWidth = 200;
+    grid->cellHeight = 130;
+    grid->maxPerLine = 3;
+    const std::vector<std::pair<std::string, std::string>> buttons = {
+        {"Upgrades", "UPGRADES"}, {"Drones", "DRONES"},       {"Pickups", "PICKUPS"},
+        {"DailyRewards", "DAILY"}, {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
+        {"Missions", "MISSIONS"}, {"DailyChallenge", "CHALLENGE"}, {"Settings", "SETTINGS"},
+    };
+    for (const auto& [name, text] : buttons) MakeButton(features, name + "Button", "Button_" + name, {}, 3, 180, 110, text);
+    grid->Reposition();
+    MakeButton(go, "ShopButton", "Button_Shop", {0, -440, 0}, 3, 300, 90, "SHOP");
+    return view;
+}
+
+// The shop: its four sections side by side in a list that centres one of them.
+ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
+    ShopScript* shop = MakeView<ShopScript>(views, "ShopContainer", "Shop", "SHOP");
+    GameObject* list = Child(shop->gameObject(), "Sections", {0, -50, 0});
+    auto* clip = list->AddComponent<engine::Panel>();
+    clip->depth = Views + 1;
+    clip->clipping = engine::Clipping::SoftClip;
+    clip->SetClipRegion({0, 0}, {kW, 860});
+    list->AddComponent<engine::ScrollView>();
+    list->layer = engine::UILayer;
+    list->AddComponent<engine::BoxCollider>()->size = {kW, 860};
+    GameObject* gridGo = Child(list, "Grid");
+    auto* grid = gridGo->AddComponent<engine::Grid>();
+    grid->cellWidth = kW;
+    grid->cellHeight = 860;
+    auto section = [gridGo](const std::string& name, const std::string& title) {
+        GameObject* go = Child(gridGo, name);
+        SpriteOn(go, "Background_" + name, 1, kW - 40, 820);
+        LabelOn(Child(go, "Title", {0, 370, 0}), 3, 32, title);
+        return go;
+    };
+    shop->ChestsShop = section("ChestsShop", "CHESTS");
+    shop->CoinsShop = section("CoinsShop", "COINS");
+    shop->GemsShop = section("GemsShop", "GEMS");
+    shop->KeysShop = section("KeysShop", "KEYS");
+    grid->Reposition();
+    shop->Grid = gridGo->AddComponent<engine::CenterOnChild>();
+    // the three sections that are views of their own
+    hud->CoinsShopContainer = shop->CoinsShop->AddComponent<AbstractView>();
+    hud->GemsShopContainer = shop->GemsShop->AddComponent<AbstractView>();
+    hud->KeysShopContainer = shop->KeysShop->AddComponent<AbstractView>();
+    return shop;
+}
+
+// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys.
+void BuildTopBar(GameObject* ui, HUDManager* hud) {
+    GameObject* bar = PanelChild(ui, "TopBar", TopBar);
+    bar->transform().localPosition = {0, kBarY, 0};
+    SpriteOn(bar, "TopBar", 0, kW, static_cast<int>(kBarHeight));
+
+    hud->BackButtonContainer = Child(bar, "BackButtonContainer");
+    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
+
+    auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
+        GameObject* button = MakeButton(container, "CoinsButton", "Button_Coins", {x, 0, 0}, 2, 200, 70);
+        SpriteOn(Child(button, "Icon_Coin", {-70, 0, 0}), "Icon_Coin", 4, 48, 48);
+        label = button->GetComponentInChildren<engine::Label>();
+        label->transform().localPosition = {25, 0, 0};
+        label->SetDimensions(140, 70);
+        return button;
+    };
+    hud->MainMenuCoinsButtonContainer = Child(bar, "MainMenuCoinsButtonContainer");
+    hud->MainMenuCoinsButton = goldButton(hud->MainMenuCoinsButtonContainer, -200, hud->MainMenuCoinsLabel);
+    hud->CoinsButtonContainer = Child(bar, "CoinsButtonContainer");
+    hud->CoinsButton = goldButton(hud->CoinsButtonContainer, -90, hud->CoinsLabel);
+
+    hud->GemsButton = MakeButton(bar, "GemsButton", "Button_Gems", {125, 0, 0}, 2, 180, 70);
+    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-60, 0, 0}), "Icon_Gem", 4, 44, 44);
+    hud->GemsLabel = hud->GemsButton->GetComponentInChildren<engine::Label>();
+    hud->GemsLabel->transform().localPosition = {20, 0, 0};
+    hud->GemsLabel->SetDimensions(120, 70);
+
+    hud->KeysButton = MakeButton(bar, "KeysButton", "Button_Keys", {270, 0, 0}, 2, 84, 70);
+    SpriteOn(Child(hud->KeysButton, "Icon_Key", {0, 0, 0}), "Icon_Key", 4, 44, 44);
+}
+
+// The popups that are not views: their owners switch them on and off.
+void BuildPopups(GameObject* ui) {
+    GameObject* popups = PanelChild(ui, "Popups", Popups);
+    for (const char* name : {"SettingsPopup", "MissionsPopup", "DailyChallengePopup", "AvatarSelectPopup",
+                             "LeagueResultsPopup"}) {
+        GameObject* go = Child(popups, name);
+        UI::MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
+        GameObject* window = Child(go, "Window");
+        SpriteOn(window, "PopupWindow", 1, 560, 760);
+        go->AddComponent<ZVPopup>()->tweenTarget = window;
+        go->SetActive(false);
+    }
+}
+
+ChestRewardScript* BuildRewardPanel(GameObject* ui) {
+    GameObject* go = PanelChild(ui, "ChestRewardPanel", Reward);
+    UI::MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    SpriteOn(Child(go, "Window"), "PopupWindow", 1, 560, 640);
+    auto* reward = go->AddComponent<ChestRewardScript>();
+    go->SetActive(false);
+    return reward;
+}
+
+void BuildLoading(GameObject* ui, HUDManager* hud) {
+    hud->LoadingPanel = PanelChild(ui, "LoadingPanel", Loading);
+    UI::MakeBlocker(hud->LoadingPanel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    SpriteOn(Child(hud->LoadingPanel, "LoadingSpinner", {0, 60, 0}), "LoadingSpinner", 1, 96, 96);
+    hud->LoadingLabel = LabelOn(Child(hud->LoadingPanel, "Label", {0, -40, 0}), 2, 30, "Loading...");
+    hud->LoadingPanel->SetActive(false);
+}
+
+// The view change's cover and its blocker, and the run-start cover, over everything.
+void BuildCovers(GameObject* ui, HUDManager* hud) {
+    GameObject* covers = PanelChild(ui, "Covers", Cover);
+    auto* transition = covers->AddComponent<ZVScreenTransition>();
+    transition->transitionObject = Child(covers, "TransitionCover");
+    SpriteOn(transition->transitionObject, "TransitionCover", 1, 2, 2);
+    transition->transitionObject->transform().localScale = transition->StartScale;
+    transition->blockCollider = UI::MakeBlocker(covers, "TransitionBlocker", 2);
+    transition->blockCollider->SetActive(false);
+    hud->screenTransition = transition;
+
+    hud->ScreenTransitionAnimation = Child(covers, "RunStartCover");
+    SpriteOn(hud->ScreenTransitionAnimation, "RunStartCover", 3, kW, kH);
+    hud->ScreenTransitionAnimation->SetActive(false);
+}
+
+void BuildScene() {
+    // The guard sends an unbooted start to the splash; nothing else is built then, so the menu
+    // never starts without its configuration.
+    engine::GameObject::Create("GameIntegrityManager")->AddComponent<GameIntegrityManager>();
+    if (GameManager::Instance()) BuildMenu();
+}
+}  // namespace
+
+HUDManager* BuildMenu() {
+    GameObject* ui = GameObject::Create("UI Root");
+    ui->AddComponent<engine::UIRoot>();
+
+    // The manager wakes last, once every reference below is set.
+    GameObject* managerObject = Child(ui, "HUDManager");
+    managerObject->SetActive(false);
+    auto* hud = managerObject->AddComponent<HUDManager>();
+    hud->mainMenuSource = managerObject->AddComponent<engine::AudioSource>();
+    hud->mainMenuSource->loop = true;
+
+    GameObject* views = PanelChild(ui, "Views", Views);
+    hud->MainContainer = BuildMainView(views);
+    hud->UpgradesContainer = MakeView(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES");
+    hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
+    hud->PickupsShopContainer = MakeView(views, "PickupsShopContainer", "PickupsShop", "PICKUPS");
+    hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
+    hud->AchievementContainer = MakeView(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
+    hud->LeaderboardsContainer = MakeView(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    hud->Shop = BuildShop(views, hud);
+    hud->ShopContainer = hud->Shop;
+
+    BuildTopBar(ui, hud);
+    BuildPopups(ui);
+    hud->rewardScript = BuildRewardPanel(ui);
+    hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
+    BuildLoading(ui, hud);
+    BuildCovers(ui, hud);
+
+    managerObject->SetActive(true);
+    return hud;
+}
+
+void Register() { engine::SceneRegistry::Register("MainMenuScene", BuildScene); }
+
+}  // namespace MainMenuScene

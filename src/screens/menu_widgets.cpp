@@ -1,0 +1,111 @@
+#include "screens/menu_widgets.h"
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/tween/tweener.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_texture.h"
+#include "engine/ui/ui_system.h"
+#include "screens/alert_popup_script.h"
+#include "screens/back_key_manager.h"
+
+namespace UI {
+
+engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, int depth, int w, int h);
+
+namespace {
+constexpr int kScreenW = 640, kScreenH = 1136;
+constexpr float kSlideTime = 0.3f;
+
+void Collider(engine::GameObject* go, engine::Widget* s) {
+    go->layer = engine::UILayer;
+    go->AddComponent<engine::BoxCollider>();
+    s->autoResizeBoxCollider = true;
+    s->ResizeCollider();
+}
+// A name with a folder is a texture path, else a sprite of the atlas.
+engine::Widget* Art(engine::GameObject* go, const std::string& name, int depth, int w, int h) {
+    if (name.find('/') == std::string::npos) return SpriteOn(go, name, depth, w, h);
+    auto* t = go->AddComponent<engine::UITexture>();
+    t->texturePath = name;
+    t->depth = depth;
+    t->SetDimensions(w, h);
+    return t;
+}
+}  // namespace
+
+engine::GameObject* Child(engine::GameObject* parent, const std::string& name, engine::Vector3 at) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    go->transform().localPosition = at;
+    return go;
+}
+
+engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, int depth, int w, int h) {
+    auto* s = go->AddComponent<engine::Sprite>();
+    s->spriteName = spriteName;
+    s->depth = depth;
+    s->SetDimensions(w, h);
+    return s;
+}
+
+engine::Label* LabelOn(engine::GameObject* go, int depth, int fontSize, const std::string& text) {
+    auto* l = go->AddComponent<engine::Label>();
+    l->depth = depth;
+    l->fontSize = fontSize;
+    if (!text.empty()) l->SetText(text);
+    return l;
+}
+
+engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& spriteName,
+                               engine::Vector3 at, int depth, int w, int h, const std::string& text) {
+    engine::GameObject* go = Child(parent, name, at);
+    Collider(go, Art(go, spriteName, depth, w, h));
+    go->AddComponent<engine::Button>();
+    engine::Label* l = LabelOn(Child(go, "Label"), depth + 2, h >= 70 ? 28 : 22, text);
+    l->SetDimensions(w - 8, h);
+    return go;
+}
+
+engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth) {
+    engine::GameObject* go = Child(parent, name);
+    engine::Sprite* s = SpriteOn(go, name, depth, kScreenW * 2, kScreenH * 2);
+    // a faded-out widget takes no touches, so the blocker keeps a trace of alpha
+    s->color = {0, 0, 0, 0.01f};
+    Collider(go, s);
+    return go;
+}
+
+AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, const std::string& windowSprite,
+                                  const std::string& buttonSprite) {
+    engine::GameObject* popup = Child(parent, "AlertPopup");
+    popup->AddComponent<engine::Panel>()->depth = panelDepth;
+    // modal: the dialog takes the taps meant for what lies behind it
+    MakeBlocker(popup, "AlertShade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
+
+    engine::GameObject* window = Child(popup, "Window");
+    engine::Widget* back = Art(window, windowSprite, 1, 560, 340);
+    back->color = {0.35f, 0.35f, 0.45f, 0.95f};  // darkened, so the white texts read on any art
+    auto* slide = window->AddComponent<engine::TweenPosition>();
+    slide->duration = kSlideTime;
+    slide->method = engine::Ease::OutQuad;
+    slide->from = {-800, 0, 0};
+    slide->SetEnabled(false);
+
+    auto* alert = popup->AddComponent<AlertPopupScript>();
+    alert->Animation = slide;
+    alert->Title = LabelOn(Child(window, "Title", {0, 115, 0}), 3, 34);
+    alert->Message = LabelOn(Child(window, "Message", {0, 25, 0}), 3, 24);
+    alert->Message->SetDimensions(500, 140);
+    alert->OkButton = MakeButton(window, "OkButton", buttonSprite, {0, -105, 0}, 2, 200, 72);
+    alert->CancelButton = MakeButton(window, "CancelButton", buttonSprite, {-120, -105, 0}, 2, 200, 72);
+    auto* backKey = alert->OkButton->AddComponent<BackKeyButtonHandler>();
+    backKey->closeButton = alert->OkButton;
+    // enabled once so the buttons are wired, then hidden
+    popup->SetActive(false);
+    return alert;
+}
+
+}  // namespace UI

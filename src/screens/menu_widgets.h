@@ -1,0 +1,36 @@
+// Small builders the screens' scene builders share: placed objects, flat sprites, tappable
+// buttons, the input blocker and the alert popup.
+#pragma once
+
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class GameObject;
+class Label;
+class Sprite;
+}  // namespace engine
+
+class AlertPopupScript;
+
+namespace UI {
+
+engine::GameObject* Child(engine::GameObject* parent, const std::string& name, engine::Vector3 at = {});
+// A sprite by name (drawn as its name's flat colour until the atlas has it).
+engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, int depth, int w, int h);
+engine::Label* LabelOn(engine::GameObject* go, int depth, int fontSize, const std::string& text = "");
+// A button object: its art (a name with a folder is a texture path, else a sprite), a collider of the sprite's size on the interface layer, and a
+// label child named "Label".
+engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& spriteName,
+                               engine::Vector3 at, int depth, int w, int h, const std::string& text = "");
+// A transparent full-screen widget that takes every touch under it and answers none.
+engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth);
+
+// The alert popup under parent, hidden: a modal shade, a "Window" that slides, title, message,
+// OK (with the back-key handler) and Cancel; panelDepth orders it among the scene's panels.
+AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth,
+                                  const std::string& windowSprite = "AlertWindow",
+                                  const std::string& buttonSprite = "AlertButton");
+
+}  // namespace UI
