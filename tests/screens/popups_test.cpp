@@ -1,0 +1,276 @@
+// The shared alert popup, the scale-in popup behaviour and the screen transition, on their own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/tween/tweener.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_system.h"
+#include "screens/alert_popup_script.h"
+#include "screens/back_key_manager.h"
+#include "screens/menu_widgets.h"
+#include "screens/zv_popup.h"
+#include "screens/zv_screen_transition.h"
+#include "support/ui_fixture.h"
+
+namespace zvtest {
+namespace {
+
+using engine::GameObject;
+
+class AlertPopup : public UIFixture {
+  protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        AndroidBackKeyManager::ResetForTests();
+        alert = UI::BuildAlertPopup(root, 30);
+        alert->OnClosePopup = [this] { ++closes; };
+    }
+    void TearDown() override {
+        AndroidBackKeyManager::ResetForTests();
+        UIFixture::TearDown();
+    }
+    AlertPopupScript::ConfirmCallback Record(const std::string& name) {
+        return [this, name](bool ok) { answers.push_back(name + (ok ? " yes" : " no")); };
+    }
+    void Press(GameObject* button) { engine::UISystem::Get().Click(button); }
+    float WindowX() const { return alert->Animation->transform().localPosition.x; }
+    std::string OkText() const { return alert->OkButton->GetComponent<engine::Button>()->label()->text(); }
+    bool Active() const { return alert->gameObject()->activeSelf(); }
+
+    AlertPopupScript* alert = nullptr;
+    std::vector<std::string> answers;
+    int closes = 0;
+};
+
+TEST_F(AlertPopup, TheAnswerComesBeforeTheSlideOut) {
+    struct Case {
+        const char* name;
+        bool confirm;  // a confirm dialog, else a one-button alert
+        bool ok;       // the button pressed
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {"OK of a confirm dialog", true, true, {"q yes"}},
+        {"Cancel of a confirm dialog", true, false, {"q no"}},
+        {"OK of an alert", false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        closes = 0;
+        if (c.confirm)
+            alert->ShowConfirmDialog("Title", "Question", "Yes", "No", Record("q"));
+        else
+            alert->Show("Title", "Note");
+        EXPECT_EQ(alert->Title->text(), "Title");
+        EXPECT_FLOAT_EQ(WindowX(), -800);  // slides in from the left
+        StepSeconds(0.35);
+        EXPECT_NEAR(WindowX(), 0, 1e-3);
+
+        Press(c.ok ? alert->OkButton : alert->CancelButton);
+        EXPECT_EQ(answers, c.answers);  // in the tap's frame
+        EXPECT_FALSE(alert->isShowing());
+        EXPECT_EQ(closes, 1);
+        StepSeconds(0.15);
+        EXPECT_TRUE(Active());  // still sliding out to the right
+        EXPECT_GT(WindowX(), 100);
+        StepSeconds(0.2);
+        EXPECT_FALSE(Active());
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(answers, c.answers);
+    }
+}
+
+TEST_F(AlertPopup, ASecondDialogReplacesTheFirstUnanswered) {
+    alert->ShowConfirmDialog("A", "first", "Yes", "No", Record("A"));
+    alert->ShowConfirmDialog("B", "second", "Ok", "Back", Record("B"));
+    EXPECT_EQ(alert->Title->text(), "B");
+    StepSeconds(0.35);
+    Press(alert->OkButton);
+    EXPECT_EQ(answers, (std::vector<std::string>{"B yes"}));
+    StepSeconds(0.4);
+
+    // an alert after a two-button dialog: OK alone, centred, and no answer kept
+    alert->ShowConfirmDialog("C", "third", "Buy", "Later", Record("C"));
+    EXPECT_FLOAT_EQ(alert->OkButton->transform().localPosition.x, 120);
+    EXPECT_FLOAT_EQ(alert->CancelButton->transform().localPosition.x, -120);
+    alert->Show("D", "note");
+    EXPECT_FALSE(alert->CancelButton->activeSelf());
+    EXPECT_FLOAT_EQ(alert->OkButton->transform().localPosition.x, 0);
+    EXPECT_EQ(OkText(), "OK");
+    EXPECT_FALSE(alert->hasAnswer());
+    Press(alert->OkButton);
+    EXPECT_EQ(answers, (std::vector<std::string>{"B yes"}));
+    StepSeconds(0.4);
+
+    // no cancel text: OK alone, where the last dialog left it
+    alert->ShowConfirmDialog("E", "two", "Yes", "No", Record("E"));
+    alert->ShowConfirmDialog("F", "one", "Update", "", Record("F"));
+    EXPECT_FALSE(alert->CancelButton->activeSelf());
+    EXPECT_FLOAT_EQ(alert->OkButton->transform().localPosition.x, 120);
+    EXPECT_EQ(OkText(), "Update");
+}
+
+TEST_F(AlertPopup, OneAnswerPerDialogAndADialogOpenedWhileClosingStays) {
+    alert->ShowConfirmDialog("A", "buy?", "Yes", "No", Record("A"));
+    Press(alert->OkButton);
+    Press(alert->OkButton);  // a double tap on the sliding window
+    Press(alert->CancelButton);
+    EXPECT_EQ(answers, (std::vector<std::string>{"A yes"}));
+
+    // shown during the slide-out: the old hide does not shut it
+    StepSeconds(0.1);
+    alert->ShowConfirmDialog("B", "sure?", "Yes", "No", Record("B"));
+    EXPECT_TRUE(alert->isShowing());
+    StepSeconds(0.5);
+    EXPECT_TRUE(alert->isShowing());
+    EXPECT_NEAR(WindowX(), 0, 1e-3);
+    Press(alert->CancelButton);
+    EXPECT_EQ(answers, (std::vector<std::string>{"A yes", "B no"}));
+    StepSeconds(0.4);
+
+    // opened from inside an answer: it stays for its own answer
+    alert->ShowConfirmDialog("C", "first", "Yes", "No", [this](bool) {
+        answers.push_back("C");
+        alert->ShowConfirmDialog("D", "then", "Yes", "No", Record("D"));
+    });
+    Press(alert->OkButton);
+    StepSeconds(0.5);
+    ASSERT_TRUE(alert->isShowing());
+    EXPECT_EQ(alert->Title->text(), "D");
+    Press(alert->OkButton);
+    EXPECT_EQ(answers, (std::vector<std::string>{"A yes", "B no", "C", "D yes"}));
+}
+
+TEST_F(AlertPopup, OnlyAlertsRegisterOkWithTheBackKey) {
+    auto liveOk = [this] {
+        int live = 0;
+        for (const auto& item : AndroidBackKeyManager::BackKeyStack())
+            if (item->IsAlive() && item->button.get() == alert->OkButton) ++live;
+        return live;
+    };
+    alert->Show("A", "note");
+    EXPECT_EQ(liveOk(), 1);
+    // a confirm dialog in the still-open popup: the back key must not confirm it
+    const size_t entries = AndroidBackKeyManager::BackKeyStack().size();
+    alert->ShowConfirmDialog("Update", "now?", "Update", "", Record("u"));
+    EXPECT_EQ(liveOk(), 0);
+    EXPECT_EQ(AndroidBackKeyManager::BackKeyStack().size(), entries);
+    // and from a closed popup
+    Press(alert->OkButton);
+    StepSeconds(0.4);
+    alert->ShowConfirmDialog("Update", "now?", "Update", "", Record("u"));
+    EXPECT_EQ(liveOk(), 0);
+    EXPECT_EQ(AndroidBackKeyManager::BackKeyStack().size(), entries);
+}
+
+using Popup = UIFixture;
+
+TEST_F(Popup, HideCallsBackOnceWhenTheScaleReachesZero) {
+    GameObject* go = MakeWidget("Settings", root, 200, 200, 1, {0, 0}, false);
+    go->SetActive(false);
+    auto* popup = go->AddComponent<ZVPopup>();
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(go->transform().localScale.x, 0);
+    StepSeconds(0.55);
+    EXPECT_FLOAT_EQ(go->transform().localScale.x, 1);
+
+    int closed = 0;
+    popup->HidePopup([&] { ++closed; });
+    StepSeconds(0.2);
+    popup->HidePopup([&] { ++closed; });  // a second hide replaces the first
+    StepSeconds(0.45);
+    EXPECT_EQ(closed, 0);
+    StepSeconds(0.1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FLOAT_EQ(go->transform().localScale.x, 0);
+    StepSeconds(1);
+    EXPECT_EQ(closed, 1);
+
+    // reopened during its hide: no close, and it grows back to full size
+    popup->ShowPopup();
+    StepSeconds(0.55);
+    popup->HidePopup([&] { ++closed; });
+    StepSeconds(0.2);
+    go->SetActive(false);
+    go->SetActive(true);
+    StepSeconds(0.6);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FLOAT_EQ(go->transform().localScale.x, 1);
+}
+
+class ScreenTransition : public UIFixture {
+  protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        GameObject* go = engine::GameObject::Create("Covers", root);
+        transition = go->AddComponent<ZVScreenTransition>();
+        transition->transitionObject = MakeWidget("Cover", go, 2, 2, 1, {0, 0}, false);
+        transition->transitionObject->transform().localScale = transition->StartScale;
+        transition->blockCollider = UI::MakeBlocker(go, "Blocker", 50);
+        transition->blockCollider->SetActive(false);
+        button = MakeWidget("Button", root, 200, 100, 5, {0, 0});
+        button->AddComponent<engine::Button>()->onClick.Add([this] { ++clicks; });
+    }
+    float CoverScale() const { return transition->transitionObject->transform().localScale.x; }
+    bool Blocked() const { return transition->blockCollider->activeSelf(); }
+
+    ZVScreenTransition* transition = nullptr;
+    GameObject* button = nullptr;
+    int clicks = 0;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ScreenTransition, FillsShrinksAndBlocksInputMeanwhile) {
+    transition->TransitionToScreen([this] { calls.push_back("filled " + std::to_string(CoverScale())); },
+                                   [this] { calls.push_back(Blocked() ? "done, blocked" : "done"); });
+    EXPECT_TRUE(Blocked());
+    Tap(ScreenOf({0, 0}));  // under the blocker: nothing is clicked
+    EXPECT_EQ(clicks, 0);
+    StepSeconds(0.2);
+    EXPECT_TRUE(calls.empty());
+    StepSeconds(0.1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "filled 700.000000");
+    StepSeconds(0.25);
+    EXPECT_EQ(calls, (std::vector<std::string>{"filled 700.000000", "done, blocked"}));
+    EXPECT_FALSE(Blocked());
+    EXPECT_FLOAT_EQ(CoverScale(), 0);
+    Tap(ScreenOf({0, 0}));
+    EXPECT_EQ(clicks, 1);
+
+    // covering before a scene load: it stays, and the blocker is left alone
+    calls.clear();
+    transition->JustFillScreen([this] { calls.push_back("filled"); });
+    StepSeconds(0.6);
+    EXPECT_EQ(calls, (std::vector<std::string>{"filled"}));
+    EXPECT_FLOAT_EQ(CoverScale(), 700);
+    EXPECT_FALSE(Blocked());
+}
+
+TEST_F(ScreenTransition, TheBlockerStaysUntilTheLastTransitionEnds) {
+    transition->TransitionToScreen(nullptr, nullptr);
+    StepSeconds(0.3);
+    transition->TransitionToScreen(nullptr, nullptr);  // started while the first shrinks
+    StepSeconds(0.25);
+    EXPECT_TRUE(Blocked());  // the first has ended; the second still runs
+    StepSeconds(0.3);
+    EXPECT_FALSE(Blocked());
+}
+
+TEST_F(ScreenTransition, TwoInOneFrameRunTheLatestFillOnce) {
+    transition->TransitionToScreen([this] { calls.push_back("first"); }, nullptr);
+    transition->TransitionToScreen([this] { calls.push_back("second"); }, [this] { calls.push_back("done"); });
+    StepSeconds(0.3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+    StepSeconds(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "done"}));
+    EXPECT_FALSE(Blocked());
+}
+
+}  // namespace
+}  // namespace zvtest
