@@ -9,6 +9,7 @@
 #include "config/data_manager.h"
 #include "config/player_level_config.h"
 #include "engine/application.h"
+#include "framework/game_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -288,6 +289,53 @@ TEST_F(Menu, MusicFollowsTheSetting) {
     ZVActionManager::Audio::MusicSettingChange.Invoke(false);
     EXPECT_FALSE(h->mainMenuSource->enabled());
 }
+
+struct UnclaimedCase {
+    const char* chest;
+    ChestType shown;
+    bool logged;  // the configuration lacks the chest
+};
+
+class MenuStart : public Menu, public ::testing::WithParamInterface<UnclaimedCase> {};
+
+TEST_P(MenuStart, AnUnclaimedRewardIsRevealed) {
+    const UnclaimedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    SetWallet(100, 0);
+    ZVActionManager::PlayerDataEvents::UpdateChestRewardClaim.Invoke(
+        c.chest, Models::ChestRewardItem(CaseRewardType::Gold, "777", 250, ""));
+    ASSERT_TRUE(OnboardingManager::Instance()->IsRunning());
+    log_->Clear();
+    engine::SceneManager::LoadScene("MainMenuScene");
+    Step(2);
+    HUDManager* h = hud();
+    ASSERT_NE(h, nullptr);
+    ChestRewardScript* panel = h->rewardScript;
+    ASSERT_TRUE(On(panel->gameObject()));
+    EXPECT_EQ(panel->Item.Type, CaseRewardType::Gold);
+    EXPECT_EQ(panel->Item.Count, 250);
+    EXPECT_EQ(panel->Item.unique_id, "777");
+    EXPECT_EQ(panel->Item.RewardId, "");
+    EXPECT_EQ(panel->Type, c.shown);
+    EXPECT_EQ(panel->Source, GachaChestSource::FreeChest);
+    EXPECT_EQ(log_->Contains("HUDManager: no chest NO_SUCH_CHEST for unclaimed reward 777; shown as a free chest"),
+              c.logged);
+
+    // the player keeps the reward: its claim grants it and clears the first-run flag
+    queue = GameManager::TransactionManager();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(Run(std::make_shared<Transactions::ClaimRewardTransaction>(panel->Item.Type, panel->Item.Count,
+                                                                          panel->Item.RewardId, panel->Item.unique_id,
+                                                                          nullptr, panel->Type)),
+              1);
+    EXPECT_EQ(Wallet().CurrentGold(), 350);
+    EXPECT_TRUE(PlayerData::unclaimedRewards().empty());
+    EXPECT_FALSE(OnboardingManager::Instance()->IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Chests, MenuStart,
+                         ::testing::Values(UnclaimedCase{"CH_HEROIC_01", ChestType::heroic, false},
+                                           UnclaimedCase{"NO_SUCH_CHEST", ChestType::free, true}));
 
 }  // namespace
 }  // namespace zvtest
