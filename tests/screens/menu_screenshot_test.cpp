@@ -1,0 +1,55 @@
+// The main menu drawn headless: a PNG under build/screenshots and the top bar's colours.
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/label.h"
+#include "screens/hud_manager.h"
+#include "support/menu_fixture.h"
+#include "support/render/screen_capture.h"
+
+namespace zvtest {
+namespace {
+
+using MenuScreenshot = MenuFixture;
+
+// Whether some pixel inside the label's box is near white (its glyphs on the button's colour).
+bool HasGlyphs(const ScreenCapture& shot, const engine::Label* label) {
+    const engine::Vector3 c = label->transform().position();
+    const int w = label->width() / 2, h = label->height() / 4;
+    for (int dx = -w; dx <= w; ++dx)
+        for (int dy = -h; dy <= h; ++dy) {
+            const ScreenCapture::Rgb p = shot.Pixel({c.x + dx, c.y + dy});
+            if (p.r > 220 && p.g > 220 && p.b > 220) return true;
+        }
+    return false;
+}
+
+TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
+    SetWallet(12345, 67);
+    shot.Attach(*engine_);
+    StepUntilIdle();
+    Step();
+    HUDManager* h = hud();
+    ASSERT_TRUE(shot.Save("main_menu"));
+
+    EXPECT_EQ(h->MainMenuCoinsLabel->text(), "12345");
+    EXPECT_EQ(h->GemsLabel->text(), "67");
+    // Back is hidden on the main menu; the bar shows between the gold and gem buttons
+    EXPECT_FALSE(h->BackButton->activeInHierarchy());
+    const engine::Vector3 bar = h->BackButtonContainer->transform().position();
+    ScreenCapture::ExpectColor(shot.Pixel({bar.x - 30, bar.y}), engine::FlatColorFor("TopBar"));
+    const engine::Vector3 coins = h->MainMenuCoinsButton->transform().position();
+    ScreenCapture::ExpectColor(shot.Pixel({coins.x + 90, coins.y + 25}), engine::FlatColorFor("Button_Coins"));
+    const engine::Vector3 gems = h->GemsButton->transform().position();
+    ScreenCapture::ExpectColor(shot.Pixel({gems.x + 80, gems.y + 25}), engine::FlatColorFor("Button_Gems"));
+    EXPECT_TRUE(HasGlyphs(shot, h->MainMenuCoinsLabel));
+    EXPECT_TRUE(HasGlyphs(shot, h->GemsLabel));
+    shot.Detach();
+}
+
+}  // namespace
+}  // namespace zvtest

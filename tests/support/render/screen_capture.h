@@ -1,0 +1,50 @@
+// Draws the running engine's scene headless into a 640 x 1136 software surface, saves it as a
+// PNG under the build's screenshots folder and reads its pixels.
+//
+//   ScreenCapture shot;          // after the fixture's engine exists
+//   shot.Attach(*engine_);
+//   StepFrames(1);               // or shot.Frame(): a frame drawn
+//   shot.Save("main_menu");      // build/screenshots/main_menu.png
+//   ScreenCapture::ExpectColor(shot.Pixel({320, 1086}), engine::FlatColorFor("TopBar"));
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class Engine;
+}
+namespace zvsdl {
+class SdlRenderer;
+class SoftwareTarget;
+}  // namespace zvsdl
+
+namespace zvtest {
+
+class ScreenCapture {
+  public:
+    struct Rgb {
+        int r = 0, g = 0, b = 0;
+    };
+
+    ScreenCapture();  // the SDL context is made once per process
+    ~ScreenCapture();
+    bool ok() const;
+
+    void Attach(engine::Engine& e);  // draws every frame of e from now on
+    void Detach();
+    void Frame();  // steps one frame of the attached engine
+    bool Save(const std::string& name) const;  // ZV_SCREENSHOT_DIR/<name>.png
+    static std::string PathOf(const std::string& name);
+    Rgb Pixel(engine::Vector2 screen) const;  // origin lower-left, of the last frame
+    static void ExpectColor(Rgb got, engine::Color want, int tolerance = 3);
+
+  private:
+    engine::Engine* engine_ = nullptr;
+    std::unique_ptr<zvsdl::SoftwareTarget> target_;
+    std::unique_ptr<zvsdl::SdlRenderer> renderer_;
+};
+
+}  // namespace zvtest
