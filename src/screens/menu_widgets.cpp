@@ -99,6 +99,7 @@ AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, co
     alert->Title = LabelOn(Child(window, "Title", {0, 115, 0}), 3, 34);
     alert->Message = LabelOn(Child(window, "Message", {0, 25, 0}), 3, 24);
     alert->Message->SetDimensions(500, 140);
+    alert->Message->wordWrap = true;
     alert->OkButton = MakeButton(window, "OkButton", buttonSprite, {0, -105, 0}, 2, 200, 72);
     alert->CancelButton = MakeButton(window, "CancelButton", buttonSprite, {-120, -105, 0}, 2, 200, 72);
     auto* backKey = alert->OkButton->AddComponent<BackKeyButtonHandler>();

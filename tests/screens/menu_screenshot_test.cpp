@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/label.h"
+#include "screens/alert_popup_script.h"
 #include "screens/hud_manager.h"
 #include "support/menu_fixture.h"
 #include "support/render/screen_capture.h"
@@ -48,6 +49,14 @@ TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     ScreenCapture::ExpectColor(shot.Pixel({gems.x + 80, gems.y + 25}), engine::FlatColorFor("Button_Gems"));
     EXPECT_TRUE(HasGlyphs(shot, h->MainMenuCoinsLabel));
     EXPECT_TRUE(HasGlyphs(shot, h->GemsLabel));
+
+    // a dialog over the menu: its message wraps inside the window
+    h->ShowConfirmDialog("Insufficient Coins", "You need more coins for this upgrade. Get more coins?", "Yes", "No",
+                         nullptr);
+    StepSeconds(0.4);
+    ASSERT_TRUE(shot.Save("main_menu_dialog"));
+    EXPECT_GT(h->AlertPopup->Message->lines()->size(), 1u);
+    EXPECT_TRUE(HasGlyphs(shot, h->AlertPopup->Message));
     shot.Detach();
 }
 

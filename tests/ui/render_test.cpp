@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -141,6 +142,30 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
             red = rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] < 60;
         }
     EXPECT_TRUE(red);
+}
+
+TEST_F(HeadlessRender, AWrappedMessageStaysInsideItsLabel) {
+    auto* label = Add<Label>("message", 240, 200, 1, {0, 0});
+    label->fontSize = 28;
+    label->wordWrap = true;
+    label->SetText("Newer data found on the server, reloading");
+    StepFrames(2);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(renderer_->ReadPixels(w, h, rgba));
+    // glyph pixels only inside the label's 240 columns, on more than one line
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+            if (rgba[i] < 128) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_GE(left, 320 - 120);
+    EXPECT_LE(right, 320 + 120);
+    EXPECT_GT(bottom - top, 2 * 28) << "the text should take three lines or more";
 }
 
 TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {

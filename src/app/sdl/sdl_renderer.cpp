@@ -8,6 +8,7 @@
 #include "app/sdl/png_loader.h"
 #include "engine/log.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/text_measure.h"
 
 namespace zvsdl {
 namespace {
@@ -42,9 +43,14 @@ SoftwareTarget::~SoftwareTarget() {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool present)
     : renderer_(renderer), present_(present), text_(renderer, std::move(fontFile)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // wrapping labels measure with the font that draws them
+    engine::SetTextMeasure([this](std::string_view text, int fontSize) {
+        return static_cast<float>(text_.Width(std::string(text), fontSize));
+    });
 }
 
 SdlRenderer::~SdlRenderer() {
+    engine::SetTextMeasure(nullptr);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
 }

@@ -37,6 +37,13 @@ int TextCache::LineSkip(int px) {
     return f ? TTF_FontLineSkip(f) : px;
 }
 
+int TextCache::Width(const std::string& text, int px) {
+    TTF_Font* f = text.empty() ? nullptr : Font(px);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 const TextCache::Text* TextCache::Get(const std::string& text, int px) {
     if (text.empty()) return nullptr;
     auto key = std::make_pair(px, text);

@@ -28,6 +28,7 @@ class TextCache {
     // None for empty texts and when the font is missing.
     const Text* Get(const std::string& text, int pixelSize);
     int LineSkip(int pixelSize);
+    int Width(const std::string& text, int pixelSize);  // as Get would draw it; 0 without the font
 
     void EndFrame();  // ages the entries; drops the ones unused for kKeepFrames frames
     int rasterCount() const { return rasterCount_; }  // texts rasterised so far

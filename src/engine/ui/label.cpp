@@ -1,5 +1,9 @@
 #include "engine/ui/label.h"
 
+#include <algorithm>
+
+#include "engine/ui/text_measure.h"
+
 namespace engine {
 namespace {
 
@@ -20,7 +24,84 @@ bool ParseColorTag(std::string_view s, Color& out) {
     return true;
 }
 
+// One code point of a line with its colour.
+struct Glyph {
+    std::string_view bytes;
+    Color color;
+};
+
+size_t CodePointLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+std::vector<TextRun> RunsOf(const std::vector<Glyph>& glyphs) {
+    std::vector<TextRun> runs;
+    for (const Glyph& g : glyphs) {
+        if (runs.empty() || !(runs.back().color == g.color)) runs.push_back({"", g.color});
+        runs.back().text.append(g.bytes);
+    }
+    return runs;
+}
+
+// As the renderer lays a line out: run after run.
+float WidthOf(const std::vector<Glyph>& glyphs, int fontSize) {
+    float w = 0;
+    for (const TextRun& r : RunsOf(glyphs)) w += MeasureText(r.text, fontSize);
+    return w;
+}
+
+void WrapLine(const TextLine& line, float width, int fontSize, std::vector<TextLine>& out) {
+    std::vector<Glyph> glyphs;
+    for (const TextRun& run : line.runs)
+        for (size_t i = 0; i < run.text.size();) {
+            const size_t n = std::min(CodePointLength(static_cast<unsigned char>(run.text[i])), run.text.size() - i);
+            glyphs.push_back({std::string_view(run.text).substr(i, n), run.color});
+            i += n;
+        }
+    std::vector<Glyph> current;
+    bool broke = false;  // the current line follows a break
+    auto emit = [&] {
+        out.push_back({RunsOf(current)});
+        current.clear();
+        broke = true;
+    };
+    size_t i = 0;
+    while (i < glyphs.size()) {
+        std::vector<Glyph> spaces, word;
+        while (i < glyphs.size() && glyphs[i].bytes == " ") spaces.push_back(glyphs[i++]);
+        while (i < glyphs.size() && glyphs[i].bytes != " ") word.push_back(glyphs[i++]);
+        if (current.empty() && broke) spaces.clear();  // the space at a break goes
+        std::vector<Glyph> joined = current;
+        joined.insert(joined.end(), spaces.begin(), spaces.end());
+        joined.insert(joined.end(), word.begin(), word.end());
+        if (WidthOf(joined, fontSize) <= width || (current.empty() && word.empty())) {
+            current = std::move(joined);
+            continue;
+        }
+        if (!current.empty()) emit();
+        // the word on a line of its own, split between code points while it is too wide
+        for (const Glyph& g : word) {
+            current.push_back(g);
+            if (current.size() > 1 && WidthOf(current, fontSize) > width) {
+                current.pop_back();
+                emit();
+                current.push_back(g);
+            }
+        }
+    }
+    if (!current.empty() || !broke) out.push_back({RunsOf(current)});
+}
+
 }  // namespace
+
+std::vector<TextLine> WrapLines(const std::vector<TextLine>& lines, float width, int fontSize) {
+    std::vector<TextLine> out;
+    for (const TextLine& line : lines) WrapLine(line, width, fontSize, out);
+    return out;
+}
 
 std::vector<TextLine> ParseMarkup(std::string_view text, Color base, bool encoding) {
     std::vector<TextLine> lines(1);
@@ -86,9 +167,17 @@ TextAlignment Label::resolvedAlignment() const {
 
 std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
     const Color base{color.r, color.g, color.b, 1};
-    if (!lines_ || !(linesColor_ == base)) {
-        lines_ = std::make_shared<const std::vector<TextLine>>(ParseMarkup(text_, base, encoding_));
+    const bool wrap = wordWrap && width() > 0;
+    const uint64_t measure = wrap ? TextMeasureGeneration() : 0;
+    if (!lines_ || !(linesColor_ == base) || linesWrap_ != wrap || (wrap && linesWidth_ != width()) ||
+        linesMeasure_ != measure) {
+        std::vector<TextLine> parsed = ParseMarkup(text_, base, encoding_);
+        if (wrap) parsed = WrapLines(parsed, static_cast<float>(width()), fontSize);
+        lines_ = std::make_shared<const std::vector<TextLine>>(std::move(parsed));
         linesColor_ = base;
+        linesWrap_ = wrap;
+        linesWidth_ = width();
+        linesMeasure_ = measure;
     }
     return lines_;
 }

@@ -1,10 +1,14 @@
 // A text label: font size, colour, alignment, line breaks ("\n") and inline colour markup.
 //
+// With wordWrap, each line breaks at spaces to fit the label's width (a word wider than the
+// label breaks between code points); colour runs keep their colour across a break.
+//
 // Markup: "[RRGGBB]" starts text in that colour, "[-]" goes back to the colour before it; the
 // colours nest. Anything else in brackets is shown as typed. Text from players or the server is
 // set with SetPlainText (or with supportEncoding off): then brackets are never read as markup.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +21,8 @@ namespace engine {
 
 // Splits the text into lines and colour runs; base is the colour outside any markup.
 std::vector<TextLine> ParseMarkup(std::string_view text, Color base, bool encoding);
+// Breaks each line greedily to fit width at fontSize.
+std::vector<TextLine> WrapLines(const std::vector<TextLine>& lines, float width, int fontSize);
 
 class Label : public Widget {
   public:
@@ -31,8 +37,10 @@ class Label : public Widget {
     int fontSize = 24;                                   // local units
     TextAlignment alignment = TextAlignment::Automatic;  // Automatic follows the pivot
     TextAlignment resolvedAlignment() const;
+    bool wordWrap = false;  // to width(), measured with MeasureText
 
-    // The parsed lines in the current colour (cached until the text, mode or colour change).
+    // The parsed (and wrapped) lines in the current colour; cached until the text, mode, colour,
+    // wrapping, width or text measure change.
     std::shared_ptr<const std::vector<TextLine>> lines() const;
 
     void Fill(DrawList& out, Color finalColor) const override;
@@ -42,6 +50,9 @@ class Label : public Widget {
     bool encoding_ = true;
     mutable std::shared_ptr<const std::vector<TextLine>> lines_;
     mutable Color linesColor_;
+    mutable bool linesWrap_ = false;
+    mutable int linesWidth_ = 0;
+    mutable uint64_t linesMeasure_ = 0;
 };
 
 }  // namespace engine

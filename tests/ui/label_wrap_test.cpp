@@ -1,0 +1,90 @@
+// Labels that wrap to their width: greedy breaks at spaces, colour runs across a break, words
+// wider than the label, and the cache of wrapped lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
+#include "engine/ui/text_measure.h"
+#include "support/ui_fixture.h"
+
+using namespace engine;
+
+namespace zvtest {
+namespace {
+
+// Each line's runs, "|" between lines; a run in a colour other than white gets "@" after it.
+std::string Describe(const std::vector<TextLine>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += "|";
+        for (const TextRun& r : lines[i].runs) out += r.text + (r.color == Color::white() ? "" : "@");
+    }
+    return out;
+}
+
+class LabelWrap : public UIFixture {
+  protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        // 10 units per code point, so a 100-wide label holds ten
+        SetTextMeasure([](std::string_view s, int) {
+            float n = 0;
+            for (const char c : s)
+                if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) n += 10;
+            return n;
+        });
+        label = GameObject::Create("label", root)->AddComponent<Label>();
+        label->SetDimensions(100, 40);
+        label->wordWrap = true;
+    }
+    void TearDown() override {
+        SetTextMeasure(nullptr);
+        UIFixture::TearDown();
+    }
+    Label* label = nullptr;
+};
+
+TEST_F(LabelWrap, BreaksToTheWidth) {
+    const std::string e8(16, 'x');
+    std::string accents;
+    for (int i = 0; i < 13; ++i) accents += "\xC3\xA9";  // é, two bytes each
+    const struct {
+        const char* name;
+        std::string text;
+        std::string lines;
+    } cases[] = {
+        {"at spaces, dropping the space at the break", "aaaa bbbb cccc", "aaaa bbbb|cccc"},
+        {"a run across the break keeps its colour", "aaaa [FF0000]bbbb cc[-]c", "aaaa bbbb@|cc@c"},
+        {"line breaks stay", "a\nb", "a|b"},
+        {"a word wider than the label", std::string(25, 'w'), "wwwwwwwwww|wwwwwwwwww|wwwww"},
+        {"never inside a code point", accents,
+         accents.substr(0, 20) + "|" + accents.substr(20, 6)},
+        {"a long word after a short one", "ab " + e8, "ab|xxxxxxxxxx|xxxxxx"},
+        {"exactly the width", "aaaaa bbbb", "aaaaa bbbb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->SetText(c.text);
+        EXPECT_EQ(Describe(*label->lines()), c.lines);
+    }
+    label->wordWrap = false;
+    label->SetText("aaaa bbbb cccc");
+    EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb cccc");
+}
+
+TEST_F(LabelWrap, ANewWidthOrMeasureWrapsAgain) {
+    label->SetText("aaaa bbbb cccc");
+    EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb|cccc");
+    label->SetWidth(200);
+    EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb cccc");
+    SetTextMeasure([](std::string_view s, int) { return 20.0f * static_cast<float>(s.size()); });
+    EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb|cccc");
+    label->wordWrap = false;
+    EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb cccc");
+}
+
+}  // namespace
+}  // namespace zvtest
