@@ -17,6 +17,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_system.h"
 #include "framework/action_manager.h"
+#include "framework/boot_content.h"
 #include "meta/onboarding_manager.h"
 #include "profile/base_data.h"
 #include "profile/player_data.h"
@@ -288,6 +289,16 @@ TEST_F(Menu, MusicFollowsTheSetting) {
     EXPECT_TRUE(h->mainMenuSource->enabled());
     ZVActionManager::Audio::MusicSettingChange.Invoke(false);
     EXPECT_FALSE(h->mainMenuSource->enabled());
+}
+
+TEST_F(Menu, AnUnbootedStartBuildsOnlyTheGuard) {
+    // a reward waiting would need the configuration the boot has not loaded
+    ::Boot::RegisterContent();
+    engine_->LoadSceneNow("MainMenuScene");
+    EXPECT_EQ(HUDManager::Instance(), nullptr);
+    EXPECT_EQ(engine_->Find("UI Root"), nullptr);
+    StepFrames(2);
+    EXPECT_EQ(engine_->activeSceneName(), "SplashScene");
 }
 
 struct UnclaimedCase {
