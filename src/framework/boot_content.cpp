@@ -17,6 +17,7 @@
 #include "meta/drone_manager.h"
 #include "meta/ghost_manager.h"
 #include "meta/guest_manager.h"
+#include "meta/keys_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "meta/onboarding_manager.h"
@@ -34,6 +35,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/KestrelAPI",
         "Managers/KestrelSyncManager",
         "Managers/OnboardingManager",
+        "Managers/KeysManager",  // its start saves the due time: comes after the transaction queue
         "Managers/LeagueManager",
         "Managers/KestrelRankingManager",
         "Managers/BountyManager",
@@ -72,6 +74,7 @@ void RegisterContent() {
     RegisterManager<LeagueManager>("Managers/LeagueManager");
     RegisterManager<KestrelRankingManager>("Managers/KestrelRankingManager");
     RegisterManager<BountyManager>("Managers/BountyManager");
+    RegisterManager<KeysManager>("Managers/KeysManager");
     RegisterManager<GhostManager>("Managers/GhostManager");
     RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");

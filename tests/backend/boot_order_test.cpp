@@ -43,6 +43,8 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     EXPECT_EQ(*(gm + 1), "Managers/LoginManager");
     EXPECT_EQ(*(gm + 2), "Managers/KestrelAPI");
     EXPECT_EQ(*(gm + 3), "Managers/KestrelSyncManager");
+    // the key manager saves its due time when it starts, which needs the application manager's queue
+    EXPECT_GT(std::find(paths.begin(), paths.end(), "Managers/KeysManager") - paths.begin(), (gm + 3) - paths.begin());
 
     Boot::RegisterContent();
     engine_->LoadSceneNow("SplashScene");
@@ -60,6 +62,7 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     EXPECT_EQ(syncFrame, apiFrame + 1);
     EXPECT_NE(engine_->Find("__LoginManager__"), nullptr);
     EXPECT_NE(engine_->Find("__KestrelAPI__"), nullptr);
+    EXPECT_NE(engine_->Find("__KeysManager__"), nullptr);
 }
 
 TEST_F(BootOrder, WithTheShippedAddressTheGameRunsOfflineAsAfterAFailedRequest) {

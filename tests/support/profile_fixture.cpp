@@ -16,6 +16,7 @@
 #include "meta/drone_manager.h"
 #include "meta/ghost_manager.h"
 #include "meta/guest_manager.h"
+#include "meta/keys_manager.h"
 #include "meta/league_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "platform/services/services.h"
@@ -65,6 +66,7 @@ void ProfileFixture::ResetProfileStatics() {
     LeagueManager::ResetForTests();
     GhostManager::ResetForTests();
     GuestManager::ResetForTests();
+    KeysManager::ResetForTests();
 }
 
 DataManager* ProfileFixture::LoadProfile() {
