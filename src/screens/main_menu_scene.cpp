@@ -20,6 +20,7 @@
 #include "screens/alert_popup_script.h"
 #include "screens/chest_reward_script.h"
 #include "screens/hud_manager.h"
+#include "screens/keys_ui_script.h"
 #include "screens/menu_widgets.h"
 #include "screens/shop_script.h"
 #include "screens/zv_popup.h"
@@ -143,7 +144,18 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
     hud->GemsLabel->SetDimensions(120, 70);
 
     hud->KeysButton = MakeButton(bar, "KeysButton", "Button_Keys", {270, 0, 0}, 2, 84, 70);
-    SpriteOn(Child(hud->KeysButton, "Icon_Key", {0, 0, 0}), "Icon_Key", 4, 44, 44);
+    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-20, 0, 0}), "Icon_Key", 4, 44, 44);
+    auto* keys = hud->KeysButton->AddComponent<KeysUIScript>();
+    keys->KeyCountLabel = hud->KeysButton->GetComponentInChildren<engine::Label>();
+    keys->KeyCountLabel->transform().localPosition = {22, 0, 0};
+    keys->KeyCountLabel->SetDimensions(40, 70);
+    // under the button: the time to the next key, or MAX when the wallet is full
+    keys->MaxKeysLabel = Child(hud->KeysButton, "MaxKeysLabel", {0, -48, 0});
+    LabelOn(keys->MaxKeysLabel, 4, 20, "MAX");
+    keys->MaxKeysLabel->SetActive(false);
+    keys->CountdownTimerContainer = Child(hud->KeysButton, "CountdownTimerContainer", {0, -48, 0});
+    keys->TimerLabel = LabelOn(Child(keys->CountdownTimerContainer, "TimerLabel"), 4, 20, "");
+    keys->CountdownTimerContainer->SetActive(false);
 }
 
 // The popups that are not views: their owners switch them on and off.
