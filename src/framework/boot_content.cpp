@@ -23,6 +23,7 @@
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
 #include "screens/main_menu_scene.h"
+#include "screens/splash_scene.h"
 
 namespace Boot {
 
@@ -59,6 +60,7 @@ void BuildSplashScene() {
     auto* boot = engine::GameObject::Create("GameInit");
     auto* init = boot->AddComponent<GameInit>();
     for (const auto& path : ManagerTemplatePaths()) init->InitPrefabs.push_back(engine::Templates::Find(path));
+    SplashScene::BuildContent();  // the bar and the gate that opens the main menu
 }
 
 }  // namespace
