@@ -1,5 +1,6 @@
 #include "screens/main_menu_scene.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "screens/chest_reward_script.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
+#include "screens/leaderboard_ranking_script.h"
+#include "screens/main_menu_script.h"
+#include "screens/onboarding_script.h"
+#include "profile/player_data.h"
 #include "screens/menu_widgets.h"
 #include "screens/shop_script.h"
 #include "screens/zv_popup.h"
@@ -59,25 +64,45 @@ View* MakeView(GameObject* parent, const std::string& name, const std::string& b
     return go->AddComponent<View>();
 }
 
-// The main menu: the title, Play, and the feature buttons in a grid below it.
-AbstractView* BuildMainView(GameObject* views) {
-    AbstractView* view = MakeView(views, "MainContainer", "MainMenu", "");
-    GameObject* go = view->gameObject();
+// The main menu: the title, the player's level and avatar, Play, and the feature buttons in a
+// grid below it.
+MainMenuScript* BuildMainView(GameObject* views) {
+    GameObject* go = Child(views, "MainContainer");
+    go->SetActive(false);  // its view manager shows it once it has started
+    SpriteOn(go, "Background_MainMenu", 0, kW, kH);
+    auto* view = go->AddComponent<MainMenuScript>();
     LabelOn(Child(go, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
-    MakeButton(go, "PlayButton", "Button_Play", {0, 150, 0}, 3, 360, 120, "PLAY");
+    GameObject* avatar = Child(go, "PlayerAvatar", {-250, 420, 0});
+    view->PlayerAvatar = SpriteOn(avatar, PlayerData::Avatar(), 2, 80, 80);
+    avatar->layer = engine::UILayer;
+    avatar->AddComponent<engine::BoxCollider>()->size = {80, 80};
+    view->PlayerLevel = LabelOn(Child(go, "PlayerLevel", {-150, 420, 0}), 2, 30, "LVL");
+    view->PlayButton = MakeButton(go, "PlayButton", "Button_Play", {0, 150, 0}, 3, 360, 120, "PLAY");
     GameObject* features = Child(go, "Features", {-200, 0, 0});
     auto* grid = features->AddComponent<engine::Grid>();
     grid->cellWidth = 200;
     grid->cellHeight = 130;
     grid->maxPerLine = 3;
     const std::vector<std::pair<std::string, std::string>> buttons = {
-        {"Upgrades", "UPGRADES"}, {"Drones", "DRONES"},       {"Pickups", "PICKUPS"},
-        {"DailyRewards", "DAILY"}, {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
+        {"Upgrades", "UPGRADES"}, {"Drones", "DRONES"},       {"PickupsShop", "PICKUPS"},
+        {"DailyGift", "DAILY"},   {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
         {"Missions", "MISSIONS"}, {"DailyChallenge", "CHALLENGE"}, {"Settings", "SETTINGS"},
     };
-    for (const auto& [name, text] : buttons) MakeButton(features, name + "Button", "Button_" + name, {}, 3, 180, 110, text);
+    std::map<std::string, GameObject*> made;
+    for (const auto& [name, text] : buttons)
+        made[name] = MakeButton(features, name + "Button", "Button_" + name, {}, 3, 180, 110, text);
     grid->Reposition();
-    MakeButton(go, "ShopButton", "Button_Shop", {0, -440, 0}, 3, 300, 90, "SHOP");
+    view->UpgradesButton = made["Upgrades"];
+    view->DronesButton = made["Drones"];
+    view->PickupsShopButton = made["PickupsShop"];
+    view->DailyGiftButton = made["DailyGift"];
+    view->DailyGiftTimer = view->DailyGiftButton->GetComponentInChildren<engine::Label>();
+    view->AchievementsButton = made["Achievements"];
+    view->LeaderboardsButton = made["Leaderboards"];
+    view->MissionsButton = made["Missions"];
+    view->DailyChallengeButton = made["DailyChallenge"];
+    view->SettingsButton = made["Settings"];
+    view->ChestsButton = MakeButton(go, "ChestsButton", "Button_Shop", {0, -440, 0}, 3, 300, 90, "SHOP");
     return view;
 }
 
@@ -159,7 +184,7 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
 }
 
 // The popups that are not views: their owners switch them on and off.
-void BuildPopups(GameObject* ui) {
+void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     GameObject* popups = PanelChild(ui, "Popups", Popups);
     for (const char* name : {"SettingsPopup", "MissionsPopup", "DailyChallengePopup", "AvatarSelectPopup",
                              "LeagueResultsPopup"}) {
@@ -170,6 +195,24 @@ void BuildPopups(GameObject* ui) {
         go->AddComponent<ZVPopup>()->tweenTarget = window;
         go->SetActive(false);
     }
+    menu->SettingsContainer = popups->FindChild("SettingsPopup");
+    menu->MissionsContainer = popups->FindChild("MissionsPopup");
+    menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");
+    menu->AvatarSelectionContainer = popups->FindChild("AvatarSelectPopup");
+    GameObject* results = popups->FindChild("LeagueResultsPopup");
+    menu->rankingScript = results->AddComponent<LeaderboardRankingScript>();
+    menu->rankingScript->LeagueLabel = LabelOn(Child(results->FindChild("Window"), "League", {0, 300, 0}), 2, 36, "");
+}
+
+// The first-run steps of the menu (the welcome) show on this overlay.
+void BuildOnboarding(GameObject* ui) {
+    GameObject* go = PanelChild(ui, "Onboarding", Reward - 1);
+    auto* onboarding = go->AddComponent<OnboardingScript>();
+    onboarding->OnboardingPanel = go->GetComponent<engine::Panel>();
+    onboarding->OnboardingPanel->SetAlpha(0);
+    onboarding->Message = LabelOn(Child(go, "Message", {0, 200, 0}), 1, 24);
+    onboarding->swipArrows = Child(go, "SwipeArrows");
+    onboarding->swipArrows->SetActive(false);
 }
 
 ChestRewardScript* BuildRewardPanel(GameObject* ui) {
@@ -225,7 +268,8 @@ HUDManager* BuildMenu() {
     hud->mainMenuSource->loop = true;
 
     GameObject* views = PanelChild(ui, "Views", Views);
-    hud->MainContainer = BuildMainView(views);
+    MainMenuScript* menu = BuildMainView(views);
+    hud->MainContainer = menu;
     hud->UpgradesContainer = MakeView(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES");
     hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
     hud->PickupsShopContainer = MakeView(views, "PickupsShopContainer", "PickupsShop", "PICKUPS");
@@ -236,7 +280,8 @@ HUDManager* BuildMenu() {
     hud->ShopContainer = hud->Shop;
 
     BuildTopBar(ui, hud);
-    BuildPopups(ui);
+    BuildPopups(ui, menu);
+    BuildOnboarding(ui);
     hud->rewardScript = BuildRewardPanel(ui);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
