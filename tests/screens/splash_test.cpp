@@ -18,6 +18,9 @@
 #include "framework/game_manager.h"
 #include "framework/local_store_key.h"
 #include "profile/player_data.h"
+#include "profile/player_schema.h"
+#include "screens/hud_manager.h"
+#include "screens/main_menu_script.h"
 #include "support/fake_device.h"
 #include "support/menu_fixture.h"
 
@@ -138,6 +141,20 @@ TEST_F(Splash, AnIdentifierThatNeverComesIsGivenUpAfterThreeSeconds) {
     device_->AnswerAdvertisingRequests();
     StepFrames(2);
     EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::MAIN_MENU);
+}
+
+TEST_F(Splash, AFreshStartReachesTheRunThroughTheMenuWithOneKeySpent) {
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    StepUntilAsked();
+    ASSERT_GT(FramesUntilMenu(10), 0);
+    Step(2);
+    StepUntilIdle();
+    auto* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    ASSERT_NE(menu, nullptr);
+    TapAt(menu->PlayButton);
+    for (int i = 0; i < 120 && engine_->activeSceneName() != GameConstants::Scenes::GAME; ++i) Step();
+    EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::GAME);
+    EXPECT_EQ(SavedProfile()[Vireo::NewPlayerSchema::Keys]["f"], 5);
 }
 
 }  // namespace
