@@ -15,6 +15,8 @@
 #include "framework/game_manager.h"
 #include "framework/utils.h"
 #include "meta/keys_manager.h"
+#include "meta/kestrel_ranking_manager.h"
+#include "screens/leaderboard_ranking_script.h"
 #include "platform/clock.h"
 #include "screens/hud_manager.h"
 #include "screens/shop_script.h"
@@ -128,6 +130,47 @@ TEST_F(MainMenu, AnUpdateComesBeforeEverythingElse) {
         EXPECT_EQ(shown->ok, "Update");
         EXPECT_EQ(shown->cancel, c.cancel);
         EXPECT_EQ(menu()->PlayerLevel->text(), "LVL") << "no refresh";
+    }
+}
+
+TEST_F(MainMenu, TheWeekEndingAndNewerDataAreShownWhenTheMenuOpens) {
+    struct Case {
+        const char* name;
+        bool internet;
+        bool outOfDate;
+        bool panel;
+        const char* title;  // the dialog shown, "" for none
+        const char* ok;
+    };
+    const Case cases[] = {
+        {"week over, online", true, false, true, "", ""},
+        {"week over, offline", false, false, false, "LEADERBOARD", "OK"},
+        {"newer data", true, true, true, "Newer Data Found", "Ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        device_ = InstallFakeDevice();
+        ASSERT_NO_FATAL_FAILURE(Boot());
+        KestrelRankingManager::Instance()->weeklyReset = true;
+        GameManager::Instance()->IsInternetAvailable = c.internet;
+        GameManager::Instance()->PlayerDataOutOfDate = c.outOfDate;
+        engine::SceneManager::LoadScene(GameConstants::Scenes::MAIN_MENU);
+        Step(2);
+        StepUntilIdle();
+        StepSeconds(0.4);
+        ASSERT_NE(menu(), nullptr);
+        EXPECT_EQ(menu()->rankingScript->gameObject()->activeSelf(), c.panel);
+        if (c.panel) {
+            EXPECT_EQ(menu()->rankingScript->league, PlayerData::LeagueIndex());
+            EXPECT_EQ(menu()->rankingScript->division, PlayerData::DivisionIndex());
+        }
+        const auto shown = Dialog();
+        EXPECT_EQ(shown ? shown->title : "", c.title);
+        if (shown) {
+            EXPECT_EQ(shown->ok, c.ok);
+            EXPECT_EQ(shown->cancel, "");
+        }
     }
 }
 
