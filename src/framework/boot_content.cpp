@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
+#include "engine/ui/atlas.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
 #include "framework/qp_pool_manager.h"
@@ -83,6 +84,7 @@ void RegisterContent() {
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     MainMenuScene::Register();  // the menu, under the boot guard
     GameScene::Register();  // the run, with its road entities' templates
+    engine::Atlas::LoadAll();  // sprites find their atlas when their scene is built
     KestrelAPITester::RegisterContent();  // developer scene only
 }
 

@@ -155,6 +155,7 @@ Entities::HealthBar* HealthBarOf(GameObject* car) {
     auto sprite = [go](const std::string& name, int depth) {
         auto* s = Child(go, name)->AddComponent<engine::Sprite>();
         s->spriteName = "softSquare";
+        s->SetAtlas("FX");
         s->depth = depth;
         return s;
     };
@@ -188,6 +189,7 @@ void BuildVehicle(GameObject& root) {
     GameObject* portrait = Child(&root, "Portrait");
     v->portrait = portrait->AddComponent<BountyPortrait>();
     v->portrait->profilePic = portrait->AddComponent<engine::Sprite>();
+    v->portrait->profilePic->SetAtlas("Avatars");
     v->portrait->profilePic->depth = kEffectDepth;
 }
 
@@ -262,6 +264,7 @@ void BuildPickup(GameObject& root) {
     p->texture = Texture(&root, kPickupDepth);
     p->texture->autoResizeBoxCollider = true;  // collected where it is drawn
     p->element1 = Child(&root, "Element1")->AddComponent<engine::Sprite>();
+    p->element1->SetAtlas("FX");
     p->element1->depth = kPickupDepth + 1;
     GameObject* pop = Child(&root, "Element2");
     p->element2 = Texture(pop, kPickupDepth + 1);

@@ -266,6 +266,7 @@ HUDManager* BuildMenu() {
     auto* hud = managerObject->AddComponent<HUDManager>();
     hud->mainMenuSource = managerObject->AddComponent<engine::AudioSource>();
     hud->mainMenuSource->loop = true;
+    hud->mainMenuSource->clip = engine::Resources::LoadClip("resources/Audio/Music/Menu_01");
 
     GameObject* views = PanelChild(ui, "Views", Views);
     MainMenuScript* menu = BuildMainView(views);

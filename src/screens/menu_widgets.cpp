@@ -46,6 +46,7 @@ engine::GameObject* Child(engine::GameObject* parent, const std::string& name, e
 engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, int depth, int w, int h) {
     auto* s = go->AddComponent<engine::Sprite>();
     s->spriteName = spriteName;
+    s->SetAtlas("UI");
     s->depth = depth;
     s->SetDimensions(w, h);
     return s;
@@ -71,7 +72,7 @@ engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& na
 
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth) {
     engine::GameObject* go = Child(parent, name);
-    engine::Sprite* s = SpriteOn(go, name, depth, kScreenW * 2, kScreenH * 2);
+    engine::Sprite* s = SpriteOn(go, "softSquare", depth, kScreenW * 2, kScreenH * 2);
     // a faded-out widget takes no touches, so the blocker keeps a trace of alpha
     s->color = {0, 0, 0, 0.01f};
     Collider(go, s);

@@ -42,11 +42,11 @@ TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     // Back is hidden on the main menu; the bar shows between the gold and gem buttons
     EXPECT_FALSE(h->BackButton->activeInHierarchy());
     const engine::Vector3 bar = h->BackButtonContainer->transform().position();
-    ScreenCapture::ExpectColor(shot.Pixel({bar.x - 30, bar.y}), engine::FlatColorFor("TopBar"));
+    ScreenCapture::ExpectColor(shot.Pixel({bar.x - 30, bar.y}), engine::Color(0x2a / 255.f, 0x30 / 255.f, 0x50 / 255.f, 1));  // the bar's paint
     const engine::Vector3 coins = h->MainMenuCoinsButton->transform().position();
-    ScreenCapture::ExpectColor(shot.Pixel({coins.x + 90, coins.y + 25}), engine::FlatColorFor("Button_Coins"));
+    ScreenCapture::ExpectColor(shot.Pixel({coins.x + 70, coins.y - 12}), engine::Color(0xf5 / 255.f, 0xc5 / 255.f, 0x42 / 255.f, 1), 8);
     const engine::Vector3 gems = h->GemsButton->transform().position();
-    ScreenCapture::ExpectColor(shot.Pixel({gems.x + 80, gems.y + 25}), engine::FlatColorFor("Button_Gems"));
+    ScreenCapture::ExpectColor(shot.Pixel({gems.x + 70, gems.y - 12}), engine::Color(0x3b / 255.f, 0xd0 / 255.f, 0xf0 / 255.f, 1), 8);
     EXPECT_TRUE(HasGlyphs(shot, h->MainMenuCoinsLabel));
     EXPECT_TRUE(HasGlyphs(shot, h->GemsLabel));
 

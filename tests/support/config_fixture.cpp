@@ -64,8 +64,18 @@ std::string ConfigFixture::ShippedResourcesDir() { return ZV_BUILD_RESOURCES_DIR
 void ConfigFixture::UseShippedResources() { engine::Resources::SetRoot(ShippedResourcesDir()); }
 
 void ConfigFixture::CopyShippedResources() const {
-    std::filesystem::copy(ShippedResourcesDir(), resourceRoot_,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    namespace fs = std::filesystem;
+    // the texts are copied, since tests rewrite them; the art and sound folders are only linked,
+    // as copying them for every test would cost more than the tests
+    fs::create_directories(resourceRoot_);
+    for (const auto& e : fs::directory_iterator(ShippedResourcesDir())) {
+        const fs::path to = fs::path(resourceRoot_) / e.path().filename();
+        if (e.is_directory() && e.path().filename() != "Configs") {
+            if (!fs::exists(fs::symlink_status(to))) fs::create_directory_symlink(e.path(), to);
+        } else {
+            fs::copy(e.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+    }
 }
 
 void ConfigFixture::RemoveConfigText(const std::string& name) const {

@@ -1,7 +1,8 @@
 // The data checker: loads a game data folder (laid out like data/) as the game loads it and prints
-// one line per broken rule; exits 1 when anything is broken, 0 when the data is sound.
+// one line per broken rule; exits 1 when anything is broken, 0 when the data is sound. Every picture,
+// sprite and clip the data or the code names must be in RESOURCES (the build's resources by default).
 //
-//   zv_check_data DIR
+//   zv_check_data DIR [RESOURCES]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_check.h"
 #include "config/config_text.h"
 #include "config/config_validation.h"
 #include "config/data_manager.h"
@@ -96,8 +98,8 @@ void CheckLoad(Report& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zv_check_data DIR   (DIR holds configs/ like data/)\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zv_check_data DIR [RESOURCES]   (DIR holds configs/ like data/)\n");
         return 2;
     }
     const fs::path configs = fs::path(argv[1]) / "configs";
@@ -112,6 +114,8 @@ int main(int argc, char** argv) {
     }
     engine::Debug::SetEchoToStderr(false);
     Report report;
+    const fs::path resources = argc == 3 ? fs::path(argv[2]) : fs::path(engine::Resources::DefaultRoot());
+    for (const std::string& line : AssetCheck::Check(configs, resources)) report.Add(line);
     if (ScrambleAll(configs, fs::path(work) / "resources", report)) {
         engine::Resources::SetRoot((fs::path(work) / "resources").string());
         engine::Application::SetTemporaryCachePath(

@@ -77,11 +77,54 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<engine::Texture>& tex
 void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const engine::Vector2 (&uv)[4],
                        engine::Color col) {
     const SDL_Color sc{Channel(col.r), Channel(col.g), Channel(col.b), Channel(col.a)};
+    engine::Vector2 p[4] = {c[0], c[1], c[2], c[3]};
+    engine::Vector2 t[4] = {uv[0], uv[1], uv[2], uv[3]};
+    // An upright textured quad (the usual sprite) is cut to the screen, its texture corners with
+    // it, and copied; SDL's software triangle path crashes reading past large pictures.
+    const bool upright = p[0].x == p[1].x && p[2].x == p[3].x && p[1].y == p[2].y && p[0].y == p[3].y &&
+                         t[0].x == t[1].x && t[2].x == t[3].x && t[1].y == t[2].y && t[0].y == t[3].y;
+    if (tex && upright && p[0].x != p[2].x && p[0].y != p[1].y) {
+        auto cut = [](float& a, float& b, float& ta, float& tb, float lo, float hi) {
+            // a..b along one axis (either order), with texture coordinates ta..tb
+            const float a0 = a, b0 = b, ta0 = ta, tb0 = tb;
+            auto at = [&](float x) { return ta0 + (tb0 - ta0) * (x - a0) / (b0 - a0); };
+            const float mn = std::min(a0, b0), mx = std::max(a0, b0);
+            if (mx <= lo || mn >= hi) return false;
+            const float nmn = std::max(mn, lo), nmx = std::min(mx, hi);
+            if (a0 < b0) {
+                a = nmn, b = nmx;
+            } else {
+                a = nmx, b = nmn;
+            }
+            ta = at(a), tb = at(b);
+            return true;
+        };
+        float x0 = p[0].x, x1 = p[2].x, u0 = t[0].x, u1 = t[2].x;
+        float y0 = p[0].y, y1 = p[1].y, v0 = t[0].y, v1 = t[1].y;
+        if (!cut(x0, x1, u0, u1, 0.0f, float(outW_)) || !cut(y0, y1, v0, v1, 0.0f, float(outH_))) return;
+        // drawn as a scaled copy: the software renderer's triangle path reads past big pictures
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const SDL_FRect dst{std::min(x0, x1), float(outH_) - std::max(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+        const SDL_Rect src{static_cast<int>(std::floor(std::min(u0, u1) * tw + 0.001f)),
+                           static_cast<int>(std::floor(std::min(v0, v1) * th + 0.001f)),
+                           std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
+                           std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
+        int flip = SDL_FLIP_NONE;
+        if ((x1 - x0) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if ((y1 - y0) * (v1 - v0) > 0) flip |= SDL_FLIP_VERTICAL;  // texture rows run down, screen y up
+        SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(tex, sc.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return;
+    }
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        v[i].position = {c[i].x, float(outH_) - c[i].y};  // screen y runs up, SDL's down
+        v[i].position = {p[i].x, float(outH_) - p[i].y};  // screen y runs up, SDL's down
         v[i].color = sc;
-        v[i].tex_coord = {uv[i].x, uv[i].y};
+        v[i].tex_coord = {t[i].x, t[i].y};
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);

@@ -68,8 +68,9 @@ void SpriteRenderer::Fill(DrawList& out) const {
             out.AddFlatQuad(corners, {flat.r * c.r, flat.g * c.g, flat.b * c.b, c.a});
             return;
         }
-        out.AddQuad(corners, UVsFor(*tex, float(s->x), float(s->y), float(s->width), float(s->height)),
-                    std::move(tex), c);
+        // the corners are read before the texture handle moves into the quad
+        const auto uvs = UVsFor(*tex, float(s->x), float(s->y), float(s->width), float(s->height));
+        out.AddQuad(corners, uvs, std::move(tex), c);
         return;
     }
     std::shared_ptr<Texture> tex = texture();

@@ -1,6 +1,9 @@
 #include "engine/ui/atlas.h"
 
 #include <map>
+#include <sstream>
+
+#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -39,6 +42,88 @@ std::shared_ptr<Atlas> Atlas::Find(const std::string& name) {
 
 void Atlas::ClearRegistry() {
     Registry().clear();
+}
+
+std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& text) {
+    auto atlas = std::make_shared<Atlas>();
+    atlas->name = name;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    int width = 0, height = 0;
+    auto warn = [&](const std::string& why) {
+        Debug::LogWarning("[Atlas] " + name + ":" + std::to_string(number) + ": " + why);
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind)) continue;
+        if (kind == "texture") {
+            std::string path, rest;
+            int w = 0, h = 0;
+            if (!(words >> path >> w >> h) || (words >> rest) || w <= 0 || h <= 0 || !atlas->texturePath.empty()) {
+                warn("bad texture line, skipped");
+                continue;
+            }
+            atlas->texturePath = path;
+            width = w;
+            height = h;
+        } else if (kind == "sprite") {
+            AtlasSprite s;
+            std::string rest;
+            if (!(words >> s.name >> s.x >> s.y >> s.width >> s.height) || (words >> rest) || s.x < 0 || s.y < 0 ||
+                s.width <= 0 || s.height <= 0) {
+                warn("bad sprite line, skipped");
+                continue;
+            }
+            if (atlas->GetSprite(s.name)) {
+                warn("sprite \"" + s.name + "\" listed twice, the first kept");
+                continue;
+            }
+            atlas->sprites.push_back(s);
+        } else {
+            warn("unknown line \"" + kind + "\", skipped");
+        }
+    }
+    if (atlas->texturePath.empty()) {
+        Debug::LogWarning("[Atlas] " + name + ": no texture line, no sprites");
+        atlas->sprites.clear();
+        return atlas;
+    }
+    // a rectangle outside the picture would read past its pixels
+    std::vector<AtlasSprite> kept;
+    for (const auto& sp : atlas->sprites) {
+        if (sp.x + sp.width > width || sp.y + sp.height > height)
+            Debug::LogWarning("[Atlas] " + name + ": sprite \"" + sp.name + "\" lies outside the texture, dropped");
+        else
+            kept.push_back(sp);
+    }
+    atlas->sprites = std::move(kept);
+    return atlas;
+}
+
+int Atlas::LoadAll(const std::string& folder) {
+    auto index = Resources::LoadTextUtf8(folder + "/index");
+    if (!index) {
+        Debug::LogWarning("[Atlas] no " + folder + "/index.txt: sprites draw flat");
+        return 0;
+    }
+    std::istringstream in(*index);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        auto bytes = Resources::LoadBytes(folder + "/" + line, {".atlas"});
+        if (!bytes) {
+            Debug::LogWarning("[Atlas] " + line + ": no description in " + folder);
+            continue;
+        }
+        Register(Parse(line, std::string(bytes->begin(), bytes->end())));
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace engine

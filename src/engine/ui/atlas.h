@@ -29,6 +29,13 @@ class Atlas {
     static void Register(std::shared_ptr<Atlas> atlas);
     static std::shared_ptr<Atlas> Find(const std::string& name);
     static void ClearRegistry();
+
+    // Reads a description the art tool writes: "texture <path> <width> <height>" then
+    // "sprite <name> <x> <y> <w> <h>" a line. Bad lines are logged and skipped; a sprite reaching
+    // outside the texture is dropped; without a texture line the atlas has no sprites.
+    static std::shared_ptr<Atlas> Parse(const std::string& name, const std::string& text);
+    // Registers every atlas listed in "<folder>/index.txt" from "<folder>/<name>.atlas"; answers how many.
+    static int LoadAll(const std::string& folder = "Atlases");
 };
 
 }  // namespace engine

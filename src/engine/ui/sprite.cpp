@@ -45,7 +45,9 @@ void Sprite::Fill(DrawList& out, Color c) const {
     // Texture rows run downward, widget shares upward.
     const float x = s->x + s->width * r.x0, w = s->width * (r.x1 - r.x0);
     const float y = s->y + s->height * (1.0f - r.y1), h = s->height * (r.y1 - r.y0);
-    out.AddQuad(corners, UVsFor(*tex, x, y, w, h), std::move(tex), c);
+    // the corners are read before the texture handle moves into the quad
+    const auto uvs = UVsFor(*tex, x, y, w, h);
+    out.AddQuad(corners, uvs, std::move(tex), c);
 }
 
 }  // namespace engine

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/ui/atlas.h"
+
+namespace {
+
+using engine::Atlas;
+
+TEST(AtlasDescription, GoodLinesMakeSpritesInOrder) {
+    auto a = Atlas::Parse("FX", "texture Atlases/FX 64 32\nsprite b 0 0 10 10\r\nsprite a 12 0 20 32\n\n");
+    EXPECT_EQ(a->texturePath, "Atlases/FX");
+    EXPECT_EQ(a->GetListOfSprites(), (std::vector<std::string>{"b", "a"}));
+    const auto* s = a->GetSprite("a");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->x, 12);
+    EXPECT_EQ(s->height, 32);
+}
+
+TEST(AtlasDescription, DamagedLinesAreLoggedAndSkipped) {
+    struct Case {
+        const char* text;
+        const char* logged;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"texture T 64 64\nsprite a 0 0 8\nsprite b 0 0 8 8\n", "UI:2: bad sprite line", {"b"}},
+        {"texture T 64 64\nsprite a 0 0 8 8 extra\n", "UI:2: bad sprite line", {}},
+        {"texture T 64 64\nsprite a -1 0 8 8\nsprite c 0 0 0 8\n", "bad sprite line", {}},
+        {"texture T 64 64\nsprite a 0 0 8 8\nsprite a 8 0 8 8\n", "listed twice", {"a"}},
+        {"texture T 64 64\nsprite a 60 0 8 8\nsprite b 56 56 8 8\n", "\"a\" lies outside the texture", {"b"}},
+        {"texture T\nsprite a 0 0 8 8\n", "no texture line", {}},
+        {"sprite a 0 0 8 8\n", "no texture line", {}},
+        {"texture T 64 64\nframe a 0 0 8 8\nsprite b 0 0 8 8\n", "unknown line \"frame\"", {"b"}},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        auto a = Atlas::Parse("UI", c.text);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.text;
+        EXPECT_EQ(a->GetListOfSprites(), c.kept) << c.text;
+    }
+}
+
+TEST(AtlasDescription, LoadAllRegistersTheIndexedAtlases) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("zv_atlas_" + std::to_string(::getpid()));
+    fs::create_directories(root / "Atlases");
+    std::ofstream(root / "Atlases/index.txt") << "FX\nGone\n";
+    std::ofstream(root / "Atlases/FX.atlas") << "texture Atlases/FX 16 16\nsprite dot 0 0 4 4\n";
+    std::string before = engine::Resources::root();
+    engine::Resources::SetRoot(root.string());
+    Atlas::ClearRegistry();
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(Atlas::LoadAll(), 1);
+        EXPECT_TRUE(log.Contains("Gone: no description"));
+        auto fx = Atlas::Find("FX");
+        ASSERT_NE(fx, nullptr);
+        EXPECT_NE(fx->GetSprite("dot"), nullptr);
+        EXPECT_EQ(Atlas::Find("Gone"), nullptr);
+    }
+    fs::remove(root / "Atlases/index.txt");
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(Atlas::LoadAll(), 0);  // no index: nothing registered, sprites draw flat
+        EXPECT_TRUE(log.Contains("no Atlases/index"));
+    }
+    Atlas::ClearRegistry();
+    engine::Resources::SetRoot(before);
+    fs::remove_all(root);
+}
+
+}  // namespace

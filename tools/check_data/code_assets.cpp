@@ -1,0 +1,57 @@
+// Pictures, sprites and clips named by the code rather than the texts. Keep this table in step
+// with the literals where the scenes and effects build them.
+#include "asset_check.h"
+
+namespace AssetCheck {
+
+const std::vector<CodeAsset>& CodeAssets() {
+    static const std::vector<CodeAsset> kList = [] {
+        std::vector<CodeAsset> v;
+        // explosion and missile frames: prefix plus a two-digit number (the run's effect builders)
+        static const char* kExplosion[] = {"Explosion_00", "Explosion_01", "Explosion_02", "Explosion_03",
+                                           "Explosion_04", "Explosion_05", "Explosion_06", "Explosion_07",
+                                           "Explosion_08", "Explosion_09", "Explosion_10", "Explosion_11",
+                                           "Explosion_12", "Explosion_13", "Explosion_14", "Explosion_15"};
+        for (const char* n : kExplosion) v.push_back({Kind::Sprite, n, "FX"});
+        for (const char* n : {"Missile_00", "Missile_01", "Missile_02", "Missile_03", "softSquare"})
+            v.push_back({Kind::Sprite, n, "FX"});
+        v.push_back({Kind::Sprite, "1", "Avatars"});  // the rival portrait's fallback picture
+        for (const char* n :
+             {"softSquare", "Background_MainMenu", "Background_Shop", "Background_UpgradesMenu", "Background_DronesMenu",
+              "Background_PickupsShop", "Background_DailyRewards", "Background_Achievement", "Background_Leaderboards",
+              "Background_ChestsShop", "Background_CoinsShop", "Background_GemsShop", "Background_KeysShop",
+              "Button_Play", "Button_Shop", "Button_Back", "Button_Coins", "Button_Gems", "Button_Keys", "Icon_Coin",
+              "Icon_Gem", "Icon_Key", "TopBar", "PopupWindow", "LoadingSpinner", "TransitionCover", "RunStartCover",
+              "Button_Upgrades", "Button_Drones", "Button_Pickups", "Button_DailyRewards", "Button_Achievements",
+              "Button_Leaderboards", "Button_Missions", "Button_DailyChallenge", "Button_Settings", "01_Trophy_Gold",
+              "03_Trophy_Silver", "04_Trophy_Diamond", "04_Trophy_Platinum", "05_Trophy_Bronze"})
+            v.push_back({Kind::Sprite, n, "UI"});
+        for (const char* n :
+             {"Textures/Enemies/reticle", "UI/Boss/Boss_Danger_Glow", "UI/RespawnRing", "UI/TapToStart", "UI/AlertPopup",
+              "UI/AlertButton", "resources/square.png", "resources/UI/Boss/Boss_Warning_Strip.png",
+              "resources/UI/Boss/Boss_Danger_Sign.png", "resources/UI/Boss/Boss_Skull_Crossbones.png",
+              "resources/Notification/toast_Coins.png", "resources/Notification/toast_Daily.png",
+              "resources/Notification/toast_Gems.png", "resources/Vehicle/Tank_Boss/Boss_Tank_Turret_Shadow.png"})
+            v.push_back({Kind::Image, n, ""});
+        // the boss tank's parts by colour word
+        static const char* kBoss[] = {
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Green.png", "resources/Vehicle/Tank_Boss/Boss_Tank_Green_Turret.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Green_Turret_Tip.png",
+            "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Green.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Blue.png", "resources/Vehicle/Tank_Boss/Boss_Tank_Blue_Turret.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Blue_Turret_Tip.png",
+            "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Blue.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Brown.png", "resources/Vehicle/Tank_Boss/Boss_Tank_Brown_Turret.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Brown_Turret_Tip.png",
+            "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Brown.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow.png", "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret.png",
+            "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip.png",
+            "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
+        for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
+        v.push_back({Kind::Clip, "resources/Audio/Music/Menu_01", ""});  // the menu's music
+        return v;
+    }();
+    return kList;
+}
+
+}  // namespace AssetCheck

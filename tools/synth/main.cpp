@@ -1,0 +1,103 @@
+// Makes the game's sounds: every recipe of the list becomes a mono WAV under the output folder.
+// Usage: zv_synth RECIPES OUTDIR
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "synth.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+synth::Osc OscOf(const std::string& s) {
+    if (s == "sine") return synth::Osc::Sine;
+    if (s == "square") return synth::Osc::Square;
+    if (s == "saw") return synth::Osc::Saw;
+    if (s == "tri") return synth::Osc::Triangle;
+    if (s == "noise") return synth::Osc::Noise;
+    throw std::invalid_argument("unknown oscillator \"" + s + "\"");
+}
+
+// Note names like "A3", "C#4" to Hz.
+double Pitch(const std::string& n) {
+    static const int kSemis[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (n.size() < 2 || n[0] < 'A' || n[0] > 'G') throw std::invalid_argument("bad note \"" + n + "\"");
+    int semi = kSemis[n[0] - 'A'];
+    size_t at = 1;
+    if (n[at] == '#') ++semi, ++at;
+    else if (n[at] == 'b') --semi, ++at;
+    int octave = std::stoi(n.substr(at));
+    return 440.0 * std::pow(2.0, (semi - 9 + 12 * (octave - 4)) / 12.0);
+}
+
+synth::Recipe RecipeOf(const json& j) {
+    synth::Recipe r;
+    r.out = j.at("out").get<std::string>();
+    r.length = j.at("length").get<double>();
+    r.loop = j.value("loop", false);
+    for (const auto& lj : j.at("layers")) {
+        synth::Layer l;
+        l.osc = OscOf(lj.at("osc").get<std::string>());
+        if (lj.contains("freq")) {
+            l.freqFrom = lj["freq"][0];
+            l.freqTo = lj["freq"][1];
+        }
+        l.gain = lj.value("gain", 1.0);
+        if (lj.contains("env")) {
+            l.attack = lj["env"][0];
+            l.decay = lj["env"][1];
+            l.sustain = lj["env"][2];
+            l.release = lj["env"][3];
+        }
+        l.start = lj.value("start", 0.0);
+        l.length = lj.value("len", -1.0);
+        l.lowpass = lj.value("lowpass", 0.0);
+        // "notes": [[beat, beats, "A3"], ...] at "bpm"
+        if (lj.contains("notes")) {
+            double beat = 60.0 / lj.value("bpm", 120.0);
+            for (const auto& n : lj["notes"])
+                l.notes.push_back({n[0].get<double>() * beat, n[1].get<double>() * beat, Pitch(n[2].get<std::string>())});
+        }
+        r.layers.push_back(std::move(l));
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: zv_synth RECIPES OUTDIR\n";
+        return 2;
+    }
+    fs::path outDir = argv[2];
+    std::string context = argv[1];
+    try {
+        std::ifstream in(argv[1]);
+        if (!in) throw std::runtime_error("cannot read");
+        json list = json::parse(in);
+        std::set<std::string> made;
+        std::ostringstream stamp;
+        for (const auto& j : list.at("clips")) {
+            context = j.value("out", std::string("(a clip without \"out\")"));
+            synth::Recipe r = RecipeOf(j);
+            // the game names clips by their path without extension; they are written as WAV
+            fs::path rel = fs::path(r.out).replace_extension(".wav");
+            if (!made.insert(rel.string()).second) throw std::runtime_error("made twice");
+            synth::WriteWav((outDir / rel).string(), synth::Render(r), 22050);
+            stamp << rel.string() << "\n";
+        }
+        std::ofstream(outDir / ".audio-outputs", std::ios::binary) << stamp.str();
+        std::cout << "audio: " << made.size() << " clips\n";
+    } catch (const std::exception& ex) {
+        std::cerr << context << ": " << ex.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
