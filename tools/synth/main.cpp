@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
 #include <sstream>
 
 #include "synth.h"
@@ -93,7 +94,16 @@ int main(int argc, char** argv) {
             synth::WriteWav((outDir / rel).string(), synth::Render(r), 22050);
             stamp << rel.string() << "\n";
         }
-        std::ofstream(outDir / ".audio-outputs", std::ios::binary) << stamp.str();
+        // clips an earlier run made that the list no longer has go, so nothing stale is found
+        const fs::path list_path = outDir / ".audio-outputs";
+        if (std::ifstream old{list_path}) {
+            for (std::string line; std::getline(old, line);)
+                if (!line.empty() && !made.count(line)) {
+                    std::error_code ec;
+                    fs::remove(outDir / line, ec);
+                }
+        }
+        std::ofstream(list_path, std::ios::binary) << stamp.str();
         std::cout << "audio: " << made.size() << " clips\n";
     } catch (const std::exception& ex) {
         std::cerr << context << ": " << ex.what() << "\n";
