@@ -1,7 +1,8 @@
 // The SDL renderer, headless: a small scene drawn into SDL's software renderer has the expected
 // colours at known widgets (PNG texture, stand-in colour, depth order, faded panel), writes a PNG
 // screenshot, rasterises a label's text once, not every frame, and draws scene sprites and a
-// particle system in render-queue order.
+// particle system in render-queue order, and keeps a picture's texels in place when it is mirrored or
+// hangs off the screen.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -209,6 +210,59 @@ TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {
     ExpectColor(Pixel(ScreenOf({0, -300})), {1, 1, 0});   // the queue-3100 quad over the widget
     ExpectColor(Pixel(ScreenOf({120, -300})), FlatColorFor("panel"));
     ASSERT_TRUE(renderer_->SaveScreenshot((dir_ / "queues.png").string()));
+}
+
+}  // namespace
+}  // namespace zvtest
+
+namespace zvtest {
+namespace {
+
+// Quadrants of an 8 x 8 picture: top-left red, top-right green, bottom-left blue, bottom-right white.
+void WriteQuadrants(const std::filesystem::path& file) {
+    std::vector<uint8_t> px(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &px[(y * 8 + x) * 4];
+            const bool right = x >= 4, bottom = y >= 4;
+            p[0] = (!bottom && !right) || (bottom && right) ? 255 : 0;
+            p[1] = (!bottom && right) || (bottom && right) ? 255 : 0;
+            p[2] = bottom ? 255 : 0;
+            p[3] = 255;
+        }
+    ASSERT_TRUE(zvsdl::SavePng(file.string(), 8, 8, px));
+}
+
+TEST_F(HeadlessRender, PicturesOffTheEdgeAndMirroredKeepTheirTexelsInPlace) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    struct Case {
+        const char* label;
+        Vector2 at;     // widget centre
+        Vector3 scale;  // a negative axis mirrors
+        Vector2 upperLeft, upperRight, lowerLeft;  // expected colours 40 px from the centre
+        Color ul, ur, ll;
+    };
+    const Color red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1}, white{1, 1, 1};
+    const Case cases[] = {
+        {"upright", {0, 0}, {1, 1, 1}, {-40, 40}, {40, 40}, {-40, -40}, red, green, blue},
+        {"mirrored", {0, 300}, {-1, 1, 1}, {-40, 40}, {40, 40}, {-40, -40}, green, red, white},
+        {"upside_down", {0, -300}, {1, -1, 1}, {-40, 40}, {40, 40}, {-40, -40}, blue, white, red},
+        // hanging half off the left edge: the visible half is the picture's right half
+        {"off_the_edge", {-320, 250}, {1, 1, 1}, {20, 40}, {60, 40}, {20, -40}, green, green, white},
+    };
+    for (const Case& c : cases) {
+        auto* t = Add<UITexture>(c.label, 200, 200, 1, c.at);
+        t->transform().localScale = c.scale;
+        ASSERT_TRUE(t->SetTexturePath("Textures/quads"));
+    }
+    StepFrames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto at = [&](Vector2 d) { return ScreenOf({c.at.x + d.x, c.at.y + d.y}); };
+        ExpectColor(Pixel(at(c.upperLeft)), c.ul);
+        ExpectColor(Pixel(at(c.upperRight)), c.ur);
+        ExpectColor(Pixel(at(c.lowerLeft)), c.ll);
+    }
 }
 
 }  // namespace
