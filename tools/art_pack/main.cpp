@@ -159,12 +159,14 @@ void WriteContactSheet(const std::vector<SheetCell>& cells, const std::string& p
         std::string n = cells[i].name;
         std::string line2;
         if (n.size() > 26) {
-            size_t cut = n.size() - 26;
-            line2 = n.substr(cut);
-            n = n.substr(0, cut);
+            // long paths wrap after a folder, keeping the file name whole on the second line
+            size_t cut = n.find('/', n.size() - 26);
+            if (cut == std::string::npos || cut + 1 >= n.size()) cut = n.size() - 27;
+            line2 = n.substr(cut + 1);
+            n = n.substr(0, cut + 1);
         }
         cairo_move_to(cr, cx + 3, cy + kCell + 10);
-        cairo_show_text(cr, (line2.empty() ? n : n).c_str());
+        cairo_show_text(cr, n.c_str());
         if (!line2.empty()) {
             cairo_move_to(cr, cx + 3, cy + kCell + 22);
             cairo_show_text(cr, line2.c_str());
