@@ -74,6 +74,7 @@ MainMenuScript* BuildMainView(GameObject* views) {
     LabelOn(Child(go, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
     GameObject* avatar = Child(go, "PlayerAvatar", {-250, 420, 0});
     view->PlayerAvatar = SpriteOn(avatar, PlayerData::Avatar(), 2, 80, 80);
+    view->PlayerAvatar->SetAtlas("Avatars");
     avatar->layer = engine::UILayer;
     avatar->AddComponent<engine::BoxCollider>()->size = {80, 80};
     view->PlayerLevel = LabelOn(Child(go, "PlayerLevel", {-150, 420, 0}), 2, 30, "LVL");

@@ -22,7 +22,7 @@ const std::vector<CodeAsset>& CodeAssets() {
               "Background_ChestsShop", "Background_CoinsShop", "Background_GemsShop", "Background_KeysShop",
               "Button_Play", "Button_Shop", "Button_Back", "Button_Coins", "Button_Gems", "Button_Keys", "Icon_Coin",
               "Icon_Gem", "Icon_Key", "TopBar", "PopupWindow", "LoadingSpinner", "TransitionCover", "RunStartCover",
-              "Button_Upgrades", "Button_Drones", "Button_Pickups", "Button_DailyRewards", "Button_Achievements",
+              "Button_Upgrades", "Button_Drones", "Button_PickupsShop", "Button_DailyGift", "Button_Achievements",
               "Button_Leaderboards", "Button_Missions", "Button_DailyChallenge", "Button_Settings", "01_Trophy_Gold",
               "03_Trophy_Silver", "04_Trophy_Diamond", "04_Trophy_Platinum", "05_Trophy_Bronze"})
             v.push_back({Kind::Sprite, n, "UI"});
