@@ -532,7 +532,7 @@ void Build() {
     GameObject::Create("GameDirector")->AddComponent<GameDirector>();
     auto* spawner = GameObject::Create("GameSpawner")->AddComponent<GameSpawner>();
     auto* laneManager = GameObject::Create("LaneManager")->AddComponent<LaneManager>();
-    GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::Build(AudioManager::kRunMusic);
 
     // The road: the entity parent at the scene origin, its local space road units.
     GameObject* road = GameObject::Create("Entities");

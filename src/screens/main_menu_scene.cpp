@@ -19,6 +19,7 @@
 #include "framework/game_manager.h"
 #include "screens/abstract_view.h"
 #include "screens/alert_popup_script.h"
+#include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
@@ -253,7 +254,9 @@ void BuildScene() {
     // The guard sends an unbooted start to the splash; nothing else is built then, so the menu
     // never starts without its configuration.
     engine::GameObject::Create("GameIntegrityManager")->AddComponent<GameIntegrityManager>();
-    if (GameManager::Instance()) BuildMenu();
+    if (!GameManager::Instance()) return;
+    AudioManager::Build("");  // the menus' effects; the view manager plays the menu's music
+    BuildMenu();
 }
 }  // namespace
 
