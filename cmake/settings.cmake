@@ -17,6 +17,7 @@ set(ZV_AMPLITUDE_API_KEY "00000000000000000000000000000000" CACHE STRING "Produc
 set(ZV_FACEBOOK_APP_ID "000000000000000" CACHE STRING "Social app id (placeholder)")
 set(ZV_FLURRY_API_KEY "PLACEHOLDER000000000" CACHE STRING "Session analytics key (placeholder)")
 set(ZV_ONESIGNAL_APPID "00000000-0000-4000-8000-000000000000" CACHE STRING "Push service app id (placeholder)")
+set(ZV_IRONSOURCE_APP_KEY "00000000" CACHE STRING "Rewarded-video mediation app key (8 lower-case hex, placeholder)")
 set(ZV_APP_VERSION "1.0.0" CACHE STRING "Application version text")
 set(ZV_TEST_CA_FILE "" CACHE STRING "Extra CA bundle trusted for HTTPS (tests)")
 

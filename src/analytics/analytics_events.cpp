@@ -8,6 +8,7 @@
 #include "analytics/flurry_manager.h"
 #include "analytics/game_analytics_event_tracker.h"
 #include "analytics/game_analytics_manager.h"
+#include "analytics/iron_source_ad_provider.h"
 #include "analytics/singular_manager.h"
 #include "config/data_manager.h"
 #include "config/store_records.h"
@@ -75,6 +76,7 @@ void AnalyticsEvents::ResetForTests() {
     Halvorn::Core::SingularManager::ResetForTests();
     Managers::FlurryManager::ResetForTests();
     FacebookPictureDownloader::ResetForTests();
+    Managers::IronSourceAdProvider::ResetForTests();
 }
 
 // ---- the game store's lists

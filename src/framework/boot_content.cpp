@@ -2,6 +2,7 @@
 
 #include "analytics/apps_flyer_manager.h"
 #include "analytics/flurry_manager.h"
+#include "analytics/iron_source_ad_provider.h"
 #include "backend/backend_test_screen.h"
 #include "backend/kestrel_api.h"
 #include "backend/kestrel_sync_manager.h"
@@ -44,6 +45,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/GhostManager",
         "Managers/GuestManager",
         "Managers/QPPoolManager",
+        "Managers/IronSourceAdProvider",  // needs only the device: its video service starts once
     };
     return paths;
 }
@@ -81,6 +83,7 @@ void RegisterContent() {
     RegisterManager<GhostManager>("Managers/GhostManager");
     RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
+    RegisterManager<Managers::IronSourceAdProvider>("Managers/IronSourceAdProvider");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     MainMenuScene::Register();  // the menu, under the boot guard
     GameScene::Register();  // the run, with its road entities' templates
