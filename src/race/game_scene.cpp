@@ -53,6 +53,7 @@
 #include "screens/menu_widgets.h"
 #include "screens/onboarding_script.h"
 #include "screens/respawn_ring.h"
+#include "screens/revive_popup.h"
 
 namespace GameScene {
 
@@ -495,6 +496,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     Child(onboarding->swipArrows, "Label", {0, -100, 0})->AddComponent<engine::Label>()->SetText("<<   >>");
     onboarding->swipArrows->SetActive(false);
 
+    UI::BuildRevivePopup(ui);
     results->Alert = UI::BuildAlertPopup(ui, 30, "UI/AlertPopup", "UI/AlertButton");
 }
 

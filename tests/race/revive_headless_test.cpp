@@ -23,6 +23,7 @@
 #include "race/game.h"
 #include "race/spawner.h"
 #include "screens/respawn_ring.h"
+#include "screens/revive_popup.h"
 #include "support/run_fixture.h"
 #include "support/traffic_texts.h"
 
@@ -83,6 +84,8 @@ class ReviveHeadless : public RunFixture {
 TEST_F(ReviveHeadless, ASeededRunDiesIsRevivedByTheRingDiesAgainAndEnds) {
     UseTexts(TrafficTexts());
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    // This test plays the revive offer's part itself.
+    engine_->FindObjectOfType<UI::RevivePopup>()->SetEnabled(false);
     engine::Random::InitState(20240624);
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     Avatar& a = avatar();

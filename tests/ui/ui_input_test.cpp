@@ -62,6 +62,20 @@ TEST_F(UIInput, TopmostDepthTakesTheTouchPanelDepthFirst) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(UIInput, APopupHiddenAtScaleZeroTakesNoTouchEvenAtItsCentre) {
+    Clickable("below", nullptr, 1, {0, 0});
+    GameObject* popup = GameObject::Create("popup", root);
+    popup->AddComponent<Panel>()->depth = 5;
+    Clickable("hidden", popup, 0, {0, 0});
+    popup->transform().localScale = Vector3::zero();
+    Tap(ScreenOf({0, 0}));
+    EXPECT_EQ(clicks, std::vector<std::string>{"below"});
+    popup->transform().localScale = Vector3::one();
+    clicks.clear();
+    Tap(ScreenOf({0, 0}));
+    EXPECT_EQ(clicks, std::vector<std::string>{"hidden"});
+}
+
 TEST_F(UIInput, BlockerSwallowsTouchesAndTheGameStillSeesThemMarked) {
     auto* reader = GameObject::Create("reader")->AddComponent<TouchReader>();
     Clickable("button", nullptr, 1, {0, 0});

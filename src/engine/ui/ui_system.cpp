@@ -131,7 +131,9 @@ GameObject* UISystem::Raycast(Vector2 point) const {
         GameObject* go = c->gameObject();
         if (!c->enabled() || go->layer < 0 || go->layer >= 32 || !(eventReceiverMask & (1u << go->layer)))
             continue;
-        if (!c->WorldBounds().Contains(point)) continue;
+        const Rect bounds = c->WorldBounds();
+        // A collider scaled to nothing (a popup hidden at scale 0) takes no touch.
+        if (bounds.width <= 0 || bounds.height <= 0 || !bounds.Contains(point)) continue;
         if (const Widget* w = go->GetComponent<Widget>()) {
             if (!w->isVisible()) continue;
         } else if (InheritedAlpha(go, true) <= 0.001f) {
