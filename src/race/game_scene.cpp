@@ -49,7 +49,7 @@
 #include "screens/audio_manager.h"
 #include "screens/boss_scenario_overlay.h"
 #include "screens/consumable_manager.h"
-#include "screens/in_game_ui_controller.h"
+#include "screens/in_game_hud.h"
 #include "screens/menu_widgets.h"
 #include "screens/onboarding_script.h"
 #include "screens/respawn_ring.h"
@@ -462,21 +462,8 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     prompt->fontSize = 48;
     prompt->SetText("TAP TO START");
 
-    // The in-run HUD, after the run controller in the frame.
-    GameObject* hudObject = Child(ui, "HUD");
-    auto* hud = hudObject->AddComponent<InGameUIController>();
-    GameObject* score = Child(hudObject, "Score", {0, kRoadHeight / 2 - 60, 0});
-    hud->scoreLabel = score->AddComponent<engine::Label>();
-    hud->scoreLabel->depth = 20;
-    hud->scoreLabel->fontSize = 40;
-    // the next target, top left: rank and name, then the gap
-    GameObject* target = Child(hudObject, "Target", {-kRoadWidth / 2 + 140, kRoadHeight / 2 - 50, 0});
-    hud->targetNameLabel = target->AddComponent<engine::Label>();
-    hud->targetNameLabel->depth = 20;
-    hud->targetNameLabel->fontSize = 24;
-    hud->targetScoreLabel = Child(target, "Gap", {0, -30, 0})->AddComponent<engine::Label>();
-    hud->targetScoreLabel->depth = 20;
-    hud->targetScoreLabel->fontSize = 24;
+    // The in-run HUD and the result screen, after the run controller in the frame.
+    UI::BuildInGameHUD(ui);
 
     Child(ui, "Consumables")->AddComponent<ConsumableManager>();
 

@@ -26,6 +26,11 @@ const std::vector<CodeAsset>& CodeAssets() {
               "Button_Leaderboards", "Button_Missions", "Button_DailyChallenge", "Button_Settings", "01_Trophy_Gold",
               "03_Trophy_Silver", "04_Trophy_Diamond", "04_Trophy_Platinum", "05_Trophy_Bronze"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the in-run HUD and the result screen
+        for (const char* n : {"HUD_ScorePlate", "HUD_GoldPlate", "HUD_TargetPlate", "HUD_HealthBack", "HUD_HealthFill",
+                              "HUD_HealthTrail", "HUD_DamageFlash", "HUD_ResultWindow", "HUD_Ribbon", "HUD_LevelBarBack",
+                              "HUD_LevelBarFill", "HUD_LevelBadge", "Button_Continue", "Button_Open"})
+            v.push_back({Kind::Sprite, n, "UI"});
         for (const char* n :
              {"Textures/Enemies/reticle", "UI/Boss/Boss_Danger_Glow", "UI/RespawnRing", "UI/TapToStart", "UI/AlertPopup",
               "UI/AlertButton", "resources/square.png", "resources/UI/Boss/Boss_Warning_Strip.png",
