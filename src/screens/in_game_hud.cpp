@@ -69,6 +69,8 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 14, 0}), kHudDepth + 1, 20);
     hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -16, 0}), kHudDepth + 1, 22);
     hud->targetScoreLabel->color = {1, 0.85f, 0.3f, 1};
+    hud->targetPanel = target;
+    target->SetActive(false);
 
     // the health bar, top right: the trail shows the lost share, white, then fades
     constexpr float kBarLeft = -InGameUIController::HEALTH_BAR_WIDTH / 2.0f;

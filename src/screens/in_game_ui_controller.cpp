@@ -40,6 +40,7 @@ namespace {
 constexpr float kPunchScale = 1.2f;
 constexpr float kEffectTime = 0.1f;
 constexpr float kEffectHold = 0.11f;
+const std::string kNone;
 
 void Show(engine::Label* label, std::string text) {
     if (label && text != label->text()) label->SetText(std::move(text));
@@ -110,9 +111,8 @@ void InGameUIController::UpdateResources() {
 }
 
 const std::string& InGameUIController::droneId() const {
-    static const std::string none;
     const AppData* results = AppData::Instance();
-    return results ? results->droneId : none;
+    return results ? results->droneId : kNone;
 }
 
 void InGameUIController::Update() {
@@ -128,8 +128,10 @@ void InGameUIController::Update() {
     Show(currencyLabel, Utils::CommafyNumber(game->currency));
     UpdateDamageFlash();
     const AppData* results = AppData::Instance();
-    Show(targetNameLabel, results ? results->nameText : "");
-    Show(targetScoreLabel, results ? results->scoreText : "");
+    const std::string& name = results ? results->nameText : kNone;
+    Show(targetNameLabel, name);
+    Show(targetScoreLabel, results ? results->scoreText : kNone);
+    if (targetPanel && targetPanel->activeSelf() == name.empty()) targetPanel->SetActive(!name.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,7 @@ class InGameUIController : public engine::Behaviour {
     engine::Label* currencyLabel = nullptr;
     engine::Label* targetNameLabel = nullptr;   // AppData's nameText
     engine::Label* targetScoreLabel = nullptr;  // AppData's scoreText
+    engine::GameObject* targetPanel = nullptr;  // holds the two lines; hidden while there is no target
     engine::Widget* damageTexture = nullptr;    // full screen; only its alpha changes
     engine::GameObject* pauseButton = nullptr;
     engine::GameObject* pausePanel = nullptr;
