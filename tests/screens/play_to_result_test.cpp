@@ -31,7 +31,6 @@ namespace {
 class PlayToResult : public MenuFixture {
   protected:
     void TearDown() override {
-        ZVActionManager::Game::AvatarDead.Remove(this, "over");
         AppData::ResetForTests();
         MenuFixture::TearDown();
     }
@@ -54,11 +53,7 @@ TEST_F(PlayToResult, AGameFromTheMenuThroughARunIntoTrafficToItsResultAndBackToT
     ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
     StepUntilIdle();
     Wallet().SetFreeAmount(ResourceType::keys, 1);
-    // Revive is locked on a fresh profile, so the first death ends the run. The revive offer
-    // answers the death that way; until it is in this scene, the test does.
-    ZVActionManager::Game::AvatarDead.Add(this, "over", [](double) {
-        if (auto& e = ZVActionManager::Game::GameOver) e.Invoke();
-    });
+    // Revive is locked on a fresh profile, so the revive offer ends the run at the first death.
 
     auto* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
     ASSERT_NE(menu, nullptr);
