@@ -24,12 +24,16 @@
 #include "profile/player_pickup_data.h"
 #include "profile/player_schema.h"
 #include "profile/vehicle_data.h"
+#include "screens/hud_manager.h"
+#include "screens/main_menu_script.h"
 #include "screens/notif_widget.h"
 #include "screens/notification_data.h"
 #include "screens/show_and_hide_text.h"
 #include "screens/zv_notifications.h"
+#include "support/menu_fixture.h"
 #include "support/platform_fixture.h"
 #include "support/profile_fixture.h"
+#include "support/render/screen_capture.h"
 
 namespace zvtest {
 namespace {
@@ -393,6 +397,42 @@ TEST_F(Badges, FollowTheProfileOnlyOnTheOneSecondTick) {
     daily.dailyRewardGold = 10;
     badge->gameObject()->SetActive(true);
     EXPECT_EQ(Of(badge), (Shown{true, true, "2"}));
+}
+
+// ---- on the menu, drawn
+
+using BannersOnTheMenu = MenuFixture;
+
+TEST_F(BannersOnTheMenu, ABannerSlidesInOverTheMenuAndTheBadgesCount) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
+    PlayerData::DailyChallengeData().dailyRewardGem = 2;
+    PlayerData::DailyChallengeData().dailyRewardGold = 300;
+    shot.Attach(*engine_);
+    StepUntilIdle();
+    StepSeconds(1.1);  // the badges' next read
+    Raise("Mission Complete");
+    StepSeconds(1);
+    ASSERT_TRUE(shot.Save("menu_banner"));
+    shot.Detach();
+
+    auto* banner = hud()->transform().parent()->gameObject()->FindChild("Notifications");
+    ASSERT_NE(banner, nullptr);
+    engine::GameObject* slide = banner->FindChild("Banner");
+    const engine::Vector3 at = slide->transform().position();
+    // the toast's round icon at its left, in the goal's green
+    ScreenCapture::ExpectColor(shot.Pixel({at.x - 225, at.y}),
+                               engine::Color(0x5f / 255.f, 0xd3 / 255.f, 0x5f / 255.f, 1), 10);
+
+    auto* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    ASSERT_NE(menu, nullptr);
+    auto* badge = menu->DailyChallengeButton->FindChild("Notif")->GetComponent<Managers::NotifWidget>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->Label->text(), "2");
+    const engine::Vector3 mark = badge->BG->transform().position();
+    ScreenCapture::ExpectColor(shot.Pixel({mark.x - 14, mark.y}),
+                               engine::Color(0xe8 / 255.f, 0x30 / 255.f, 0x2c / 255.f, 1), 10);
 }
 
 }  // namespace
