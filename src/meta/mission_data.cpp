@@ -1,28 +1,157 @@
 #include "meta/mission_data.h"
 
-#include <algorithm>
+#include <stdexcept>
 
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
 #include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/utils.h"
+#include "meta/mission_goals.h"
+#include "profile/player_data.h"
+#include "profile/player_schema.h"
 
 namespace Missions {
 
+using Misc = Vireo::MiscellaneousSchema;
+
+// ---- Mission
+
+Mission::Mission(MissionData* data_, std::shared_ptr<MissionConfig> config)
+    : template_(std::move(config)), data(data_) {
+    if (!template_) return;
+    for (size_t i = 0; i < template_->goals.size(); ++i) {
+        const MissionGoalConfig& goal = template_->goals[i];
+        goals.push_back(GetMissionGoalImplementation(this, goal, static_cast<int32_t>(i)));
+        longname += "_" + goal.factory;
+    }
+}
+
+Mission::~Mission() = default;
+
+namespace {
+template <class Kind>
+std::unique_ptr<MissionGoal> Make(Mission* m, const MissionGoalConfig& c, int32_t i) {
+    return std::make_unique<Kind>(m, c, i);
+}
+using Factory = std::unique_ptr<MissionGoal> (*)(Mission*, const MissionGoalConfig&, int32_t);
+struct Kind {
+    const char* name;
+    Factory make;
+};
+constexpr Kind kKinds[] = {
+    {"MissionGoalGold", &Make<MissionGoalGold>},
+    {"MissionGoalKill", &Make<MissionGoalKill>},
+    {"MissionGoalPickup", &Make<MissionGoalPickup>},
+    {"MissionGoalDistance", &Make<MissionGoalDistance>},
+    {"MissionGoalMultiplier", &Make<MissionGoalMultiplier>},
+    {"MissionGoalDie", &Make<MissionGoalDie>},
+    {"MissionGoalSideswipe", &Make<MissionGoalSideswipe>},
+    {"MissionGoalAvoidMissile", &Make<MissionGoalAvoidMissile>},
+    {"MissionGoalScore", &Make<MissionGoalScore>},
+    {"MissionGoalDestroyBarricade", &Make<MissionGoalDestroyBarricade>},
+    {"MissionGoalUpgrade", &Make<MissionGoalUpgrade>},
+    {"MissionGoalAvoidBarricade", &Make<MissionGoalAvoidBarricade>},
+    {"MissionGoalAvoidPickups", &Make<MissionGoalAvoidPickups>},
+    {"MissionGoalCollectPickups", &Make<MissionGoalCollectPickups>},
+    {"MissionGoalChangeLanes", &Make<MissionGoalChangeLanes>},
+    {"MissionGoalPickupStack", &Make<MissionGoalPickupStack>},
+    {"MissionGoalAvoidLanes", &Make<MissionGoalAvoidLanes>},
+    {"MissionGoalKillAll", &Make<MissionGoalKillAll>},
+    {"MissionGoalBoostKill", &Make<MissionGoalBoostKill>},
+    {"MissionGoalDestroyMissile", &Make<MissionGoalDestroyMissile>},
+    {"MissionGoalAvoidDamage", &Make<MissionGoalAvoidDamage>},
+    {"MissionGoalPickupTimed", &Make<MissionGoalPickupTimed>},
+    {"MissionGoalEnd", &Make<MissionGoalEnd>},
+};
+}  // namespace
+
+std::unique_ptr<MissionGoal> Mission::GetMissionGoalImplementation(Mission* mission,
+                                                                   const MissionGoalConfig& config,
+                                                                   const int32_t index) {
+    for (const Kind& kind : kKinds)
+        if (config.factory == kind.name) return kind.make(mission, config, index);
+    Utils::LogError("NO FACTORY FOR " + config.factory);
+    return nullptr;
+}
+
+void Mission::Activate(const int64_t activationTime) {
+    if (active) return;
+    active = true;
+    for (size_t i = 0; i < goals.size(); ++i) {
+        MissionGoal* goal = goals[i].get();
+        if (!goal) continue;
+        if (data && data->IsCurrentMissionGoalCompleted(static_cast<int32_t>(i)))
+            goal->MarkAsCompleted();
+        else
+            goal->Activate(activationTime);
+    }
+}
+
+void Mission::OnGoalCompleted(MissionGoal* goal) {
+    if (auto& e = ZVActionManager::MissionEvents::MissionGoalCompleted) e.Invoke(goal);
+    if (!completed && IsCompleted()) {
+        completed = true;
+        if (auto& e = ZVActionManager::MissionEvents::MissionCompleted) e.Invoke(this);
+    }
+}
+
+bool Mission::IsCompleted() const {
+    for (const auto& goal : goals)
+        if (!goal || !goal->IsCompleted()) return false;
+    return true;
+}
+
+void Mission::Deactivate() {
+    active = false;
+    for (const auto& goal : goals)
+        if (goal) goal->Deactivate();
+}
+
+// ---- MissionData
+
 MissionData::MissionData() {
-    ZVActionManager::PlayerDataEvents::UpdateMissionGoal.Add(this, &MissionData::OnUpdateMissionGoal);
-    ZVActionManager::PlayerDataEvents::SkipMission.Add(this, &MissionData::OnSkipMission);
+    ZVActionManager::Game::GameStarted.Add(this, &MissionData::OnGameStarted);
+    ZVActionManager::PlayerDataEvents::UpdateMissionGoal.Add(this, &MissionData::UpdateMissionGoal);
+    ZVActionManager::PlayerDataEvents::SkipMission.Add(this, &MissionData::GetNextMission);
 }
 
 MissionData::~MissionData() {
-    ZVActionManager::PlayerDataEvents::UpdateMissionGoal.Remove(this, &MissionData::OnUpdateMissionGoal);
-    ZVActionManager::PlayerDataEvents::SkipMission.Remove(this, &MissionData::OnSkipMission);
+    ZVActionManager::Game::GameStarted.Remove(this, &MissionData::OnGameStarted);
+    ZVActionManager::PlayerDataEvents::UpdateMissionGoal.Remove(this, &MissionData::UpdateMissionGoal);
+    ZVActionManager::PlayerDataEvents::SkipMission.Remove(this, &MissionData::GetNextMission);
+    currentMission.reset();  // its goals stop listening before this state goes
 }
 
 void MissionData::Init() {
-    goalProgress.resize(kGoals, 0);
-    goalRaces.resize(kGoals, 0);
+    goalProgress.assign(kGoals, 0);
+    IssueFirst();
+}
+
+void MissionData::IssueFirst() {
+    ClearMission();
+    DataManager* dm = DataManager::Instance();
+    if (!dm) {
+        engine::Debug::LogError("MissionData: no configuration; no mission issued");
+        return;
+    }
+    try {
+        currentMissionConfig = dm->GetFirstMission();
+    } catch (const std::out_of_range&) {
+        engine::Debug::LogError("MissionData: the mission pack is empty; no mission issued");
+        return;
+    }
+    if (!currentMissionConfig) return;
+    currentMissionId = currentMissionConfig->id;
+    currentMission = std::make_unique<Mission>(this, currentMissionConfig);
+    spawnTime = activationTime = Utils::CurrentUTCTimestamp();
+    currentMission->Activate(activationTime);
+}
+
+void MissionData::ClearMission() {
+    currentMission.reset();
+    currentMissionConfig.reset();
+    currentMissionId.clear();
 }
 
 void MissionData::ToJSON(platform::JSONNode& store) const {
@@ -58,72 +187,103 @@ void MissionData::FromJSON(const platform::JSONNode& store) {
         goalProgress[k] = goals[k].GetLong("p");
         goalRaces[k] = goals[k].GetInt("r");
     }
-    activationTime = store.GetLong("a");
-    spawnTime = store.GetLong("s");
-    currentMissionId = id == 0 ? std::string() : std::to_string(id);
-    currentMissionConfig.reset();
-
-    DataManager* dm = DataManager::Instance();
-    if (!dm || dm->missionConfigs.empty()) return;
-    if (currentMissionId.empty()) {
-        Issue(dm->missionConfigs.front());
+    ClearMission();
+    if (id == 0) {
+        IssueFirst();
         return;
     }
-    for (const auto& config : dm->missionConfigs)
-        if (config->id == currentMissionId) currentMissionConfig = config;
-    if (!currentMissionConfig) {
-        // A mission the pack no longer holds: start over from the first one.
-        engine::Debug::LogWarning("MissionData: saved mission " + currentMissionId + " is not in the pack");
-        Issue(dm->missionConfigs.front());
+    const std::string savedId = std::to_string(id);
+    DataManager* dm = DataManager::Instance();
+    std::shared_ptr<MissionConfig> config = dm ? dm->GetMissionConfigById(savedId) : nullptr;
+    if (!config) {
+        // A mission the pack no longer holds: its progress belongs to another mission, so start over.
+        engine::Debug::LogWarning("MissionData: saved mission " + savedId +
+                                  " is not in the pack; the first is issued");
+        goalProgress.assign(kGoals, 0);
+        goalRaces.assign(kGoals, 0);
+        IssueFirst();
+        return;
     }
+    currentMissionId = savedId;
+    currentMissionConfig = std::move(config);
+    currentMission = std::make_unique<Mission>(this, currentMissionConfig);
+    spawnTime = store.GetLong("s");
+    activationTime = store.GetLong("a");
+    currentMission->Activate(activationTime);
 }
 
-void MissionData::Issue(std::shared_ptr<MissionConfig> config) {
-    currentMissionConfig = std::move(config);
-    currentMissionId = currentMissionConfig ? currentMissionConfig->id : std::string();
+void MissionData::GetNextMission(const bool checkCompleted) {
+    if (checkCompleted && !IsMissionCompleted()) return;
     goalProgress.assign(kGoals, 0);
     goalRaces.assign(kGoals, 0);
-    spawnTime = activationTime = Utils::CurrentUTCTimestamp();
+    PlayerData::SaveData(Misc::MissionGames, int32_t{0}, true);
+    DataManager* dm = DataManager::Instance();
+    std::shared_ptr<MissionConfig> next = dm ? dm->GetNextMission(currentMissionId) : nullptr;
+    if (!next) {
+        ClearMission();
+        return;
+    }
+    currentMission.reset();  // the replaced goals stop counting first
+    currentMissionId = next->id;
+    currentMissionConfig = std::move(next);
+    currentMission = std::make_unique<Mission>(this, currentMissionConfig);
+    // Counted from the previous issue time, not clamped: a late claim makes the next mission count at once.
+    activationTime = spawnTime + MISSION_TIME();
+    spawnTime = Utils::CurrentUTCTimestamp();
+    currentMission->Activate(activationTime);
+    PlayerData::SaveData(Misc::ShowMissionNotification, true, false);
 }
 
-int32_t MissionData::GoalRacesForIndex(int32_t index) const {
-    if (index < 0 || index >= static_cast<int32_t>(goalRaces.size())) return 0;
-    return goalRaces[index];
+void MissionData::UpdateMissionGoal(const std::string& id, const int32_t index, const int64_t progress) {
+    if (goalProgress.empty() || id != currentMissionId) return;
+    if (index < 0 || index >= static_cast<int32_t>(goalProgress.size())) return;
+    goalProgress[index] = progress;
 }
 
-bool MissionData::IsCurrentMissionGoalCompleted(int32_t index) const {
+void MissionData::OnGameStarted() {
+    if (goalRaces.empty()) goalRaces.assign(kGoals, 0);
+    for (int32_t k = 0; k < static_cast<int32_t>(goalRaces.size()); ++k)
+        if (goalProgress.empty() || !IsCurrentMissionGoalCompleted(k)) ++goalRaces[k];
+}
+
+void MissionData::RejudgeGoals() {
+    if (!currentMission) return;
+    for (const auto& goal : currentMission->goals)
+        if (goal) goal->Rejudge();
+}
+
+bool MissionData::IsMissionCompleted() const {
+    return currentMission && currentMission->IsCompleted();
+}
+
+bool MissionData::IsCurrentMissionActive() const {
+    return Utils::CurrentUTCTimestamp() >= activationTime;
+}
+
+bool MissionData::IsMissionUnlocked() const {
+    const DataManager* dm = DataManager::Instance();
+    // without the level table nothing is unlocked: the gate would throw
+    return dm && dm->playerLevelConfig && dm->IsMissionsUnlocked();
+}
+
+bool MissionData::IsCurrentMissionGoalCompleted(const int32_t index) const {
     if (index < 0 || index >= static_cast<int32_t>(goalProgress.size())) return false;
     return goalProgress[index] < 0;
 }
 
-bool MissionData::IsCompleted() const {
-    const int32_t goals = currentMissionConfig ? static_cast<int32_t>(currentMissionConfig->goals.size()) : kGoals;
-    for (int32_t k = 0; k < std::min(goals, kGoals); ++k)
-        if (!IsCurrentMissionGoalCompleted(k)) return false;
-    return true;
+int64_t MissionData::GetCurrentMissionGoalProgress(const int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(goalProgress.size())) return 0;
+    return goalProgress[index];
 }
 
-void MissionData::OnUpdateMissionGoal(const std::string& id, int32_t index, int64_t progress) {
-    if (id != currentMissionId || index < 0 || index >= kGoals) return;
-    if (goalProgress.size() < static_cast<size_t>(kGoals)) Init();
-    goalProgress[index] = progress;
+int32_t MissionData::GoalRacesForIndex(const int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(goalRaces.size())) return 0;
+    return goalRaces[index];
 }
 
-void MissionData::OnSkipMission(bool checkCompleted) {
-    if (checkCompleted && !IsCompleted()) return;
-    DataManager* dm = DataManager::Instance();
-    if (!dm || dm->missionConfigs.empty()) return;
-    size_t p = 0;
-    for (size_t i = 0; i < dm->missionConfigs.size(); ++i)
-        if (dm->missionConfigs[i]->id == currentMissionId) {
-            p = i;
-            break;
-        }
-    if (p + 1 >= dm->missionConfigs.size()) {
-        engine::Debug::Log("MissionData: the last mission of the pack stays current");
-        return;
-    }
-    Issue(dm->missionConfigs[p + 1]);
+int64_t MissionData::MISSION_TIME() {
+    const DataManager* dm = DataManager::Instance();
+    return dm ? dm->mission_duration : 0;
 }
 
 }  // namespace Missions

@@ -130,6 +130,15 @@ void MissionSkipTransaction::Init(const platform::JSONNode&) { NotImplemented();
 
 void MissionSkipTransaction::Execute() {
     if (HasExecuted) return;
+    // Queued behind another claim or skip, the mission it was built for may be gone or, for a
+    // claim, no longer completed: it must neither move the missions on nor pay.
+    const Missions::MissionData& mission = PlayerData::CurrentMission();
+    if (missionID != mission.currentMissionId || (check && !mission.IsMissionCompleted())) {
+        HasExecuted = true;
+        throw std::runtime_error("[MissionSkipTransaction] mission " + missionID +
+                                 (check ? " is not the current completed one" : " is not the current one") +
+                                 "; nothing changed");
+    }
     if (auto& e = ZVActionManager::PlayerDataEvents::SkipMission) e.Invoke(check);
     if (reward > 0) {
         ShowBanner("Mission Reward Collected! ", std::to_string(reward) + " Gem", kGemsIcon);
@@ -148,20 +157,27 @@ void MissionSkipTransaction::QueueSkip(const std::string& missionId, const DataS
         if (done) done(false);
         return;
     }
+    // The price the button shows: gems when the mission costs gems, else gold.
+    const bool gems = price.gem != 0;
+    const int32_t amount = gems ? price.gem : price.gold;
     auto purchase = std::make_shared<PurchaseItemTransaction>(
-        Models::IAPProductPrototype::MakeProduct(price.gold, ResourceType::gold),
-        [missionId, done](const bool paid) {
+        Models::IAPProductPrototype::MakeProduct(amount, gems ? ResourceType::gem : ResourceType::gold),
+        [missionId, done, gems, amount](const bool paid) {
             if (!paid) {
                 if (done) done(false);
                 return;
             }
             // looked up again: the queue that ran the purchase is the one to take the skip
-            if (Managers::TransactionManager* q = GameManager::TransactionManager())
+            if (Managers::TransactionManager* q = GameManager::TransactionManager()) {
+                // the skip record's economy event, logged as the skip is built, carries the price
+                (gems ? AnalyticsEvents::pc : AnalyticsEvents::gc) = static_cast<float>(amount);
                 q->QueueTransaction(std::make_shared<MissionSkipTransaction>(missionId, false, done));
-            else if (done)
+            } else if (done) {
                 done(false);
+            }
         });
-    purchase->ResourceSpendReason = ResourceChangeReason::CoinsSinkMissionSkip;
+    purchase->ResourceSpendReason =
+        gems ? ResourceChangeReason::GemsSinkMissionSkip : ResourceChangeReason::CoinsSinkMissionSkip;
     queue->QueueTransaction(std::move(purchase));
 }
 

@@ -40,7 +40,8 @@ public:
 };
 
 // Ends the current mission, claimed (with its gems) or skipped. Built: queues the mission's
-// upload record at once.
+// upload record at once. Run: refused (false, nothing paid) unless the mission is still the current
+// one and, for a claim, completed, so a second claim or skip queued behind the first does nothing.
 class MissionSkipTransaction : public AbstractTransaction {
 public:
     MissionSkipTransaction(std::string missionId, bool checkComplete, FinishedCallback callback);
@@ -48,8 +49,8 @@ public:
     void Execute() override;
     const char* TypeName() const override { return "Transactions.MissionSkipTransaction"; }
 
-    // A paid skip: queues the purchase of the gold price (CoinsSinkMissionSkip) and, only once it
-    // went through, the skip itself. A purchase that fails skips nothing and tells done false.
+    // A paid skip: queues the purchase of the price, in gems when it has gems (GemsSinkMissionSkip)
+    // else in gold (CoinsSinkMissionSkip), and, only once it went through, the skip itself. A purchase that fails skips nothing and tells done false.
     static void QueueSkip(const std::string& missionId, const DataStructures::Cost& price, FinishedCallback done);
 
     std::string missionID;

@@ -243,6 +243,7 @@ void PlayerData::TakeOver(std::unique_ptr<State> state) {
     State* old = state_;
     state_ = state.release();
     delete old;  // the old sub-states stop listening as they go
+    if (state_->CurrentMission) state_->CurrentMission->RejudgeGoals();  // its garage goals read the live profile
 }
 
 bool PlayerData::FromJSON(const JSONNode& json) {

@@ -82,6 +82,12 @@ protected:
         return out;
     }
     static void StartFirstMission() { Mission().FromJSON(platform::JSONNode::Object()); }
+    // The first mission issued a minute ago with every goal completed in the save.
+    static void CompletedFirstMission() {
+        const std::string issued = std::to_string(Utils::CurrentUTCTimestamp() - 60);
+        Mission().FromJSON(platform::JSONNode::Parse(R"({"i":101,"g":[{"p":-1},{"p":-1},{"p":-1}],"a":)" + issued +
+                                                     R"(,"s":)" + issued + "}"));
+    }
     static DataSchema::BountyStateMap Entries(int n, int32_t state) {
         DataSchema::BountyStateMap list;
         for (int i = 1; i <= n; ++i) list["g" + std::to_string(i)] = state;
@@ -154,11 +160,10 @@ TEST_F(MetaTransactionsTest, SkipRecordsTheMissionWhenBuiltAndMovesOnWithoutARew
 }
 
 TEST_F(MetaTransactionsTest, ClaimOfACompletedMissionPaysItsGems) {
-    StartFirstMission();
+    CompletedFirstMission();
     const std::string first = Mission().currentMissionId;
     const int32_t reward = Mission().currentMissionConfig->gemReward;
     ASSERT_GT(reward, 0);
-    Mission().goalProgress = {-1, -1, -1};
     auto claim = std::make_shared<MissionSkipTransaction>(first, true, nullptr);
     EXPECT_EQ(claim->reward, reward);
     EXPECT_EQ(Uploads("03")[0]["data"]["m"], 1);  // complete
