@@ -81,7 +81,7 @@ void NotifWidget::UpdateNotif() {
         }
         case NotifType::Missions: {
             const Missions::MissionData& mission = PlayerData::CurrentMission();
-            const bool completed = mission.IsCompleted();
+            const bool completed = mission.IsMissionCompleted();  // the live goals, not the saved values
             const bool fresh =
                 mission.activationTime < Utils::CurrentUTCTimestamp() &&
                 PlayerData::GetSavedBoolValue(Vireo::MiscellaneousSchema::ShowMissionNotification);
