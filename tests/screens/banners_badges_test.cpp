@@ -34,6 +34,7 @@
 #include "support/platform_fixture.h"
 #include "support/profile_fixture.h"
 #include "support/render/screen_capture.h"
+#include "support/run_fixture.h"
 
 namespace zvtest {
 namespace {
@@ -417,9 +418,9 @@ TEST_F(BannersOnTheMenu, ABannerSlidesInOverTheMenuAndTheBadgesCount) {
     ASSERT_TRUE(shot.Save("menu_banner"));
     shot.Detach();
 
-    auto* banner = hud()->transform().parent()->gameObject()->FindChild("Notifications");
+    auto* banner = engine_->FindObjectOfType<Utils::ZVNotifications>();
     ASSERT_NE(banner, nullptr);
-    engine::GameObject* slide = banner->FindChild("Banner");
+    engine::GameObject* slide = banner->tween->gameObject();
     const engine::Vector3 at = slide->transform().position();
     // the toast's round icon at its left, in the goal's green
     ScreenCapture::ExpectColor(shot.Pixel({at.x - 225, at.y}),
@@ -433,6 +434,27 @@ TEST_F(BannersOnTheMenu, ABannerSlidesInOverTheMenuAndTheBadgesCount) {
     const engine::Vector3 mark = badge->BG->transform().position();
     ScreenCapture::ExpectColor(shot.Pixel({mark.x - 14, mark.y}),
                                engine::Color(0xe8 / 255.f, 0x30 / 255.f, 0x2c / 255.f, 1), 10);
+}
+
+using BannersInTheRun = RunFixture;
+
+TEST_F(BannersInTheRun, AGoalBannerShowsOverTheRunningRoad) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    shot.Attach(*engine_);
+    ASSERT_NO_FATAL_FAILURE(TapToStart());
+    Raise("Mission Complete");
+    Step(60);
+    ASSERT_TRUE(shot.Save("run_banner"));
+    shot.Detach();
+
+    auto* banner = engine_->FindObjectOfType<Utils::ZVNotifications>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->running);
+    const engine::Vector3 at = banner->tween->transform().position();
+    ScreenCapture::ExpectColor(shot.Pixel({at.x - 225, at.y}),
+                               engine::Color(0x5f / 255.f, 0xd3 / 255.f, 0x5f / 255.f, 1), 10);
 }
 
 }  // namespace
