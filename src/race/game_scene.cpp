@@ -54,6 +54,7 @@
 #include "screens/onboarding_script.h"
 #include "screens/respawn_ring.h"
 #include "screens/revive_popup.h"
+#include "screens/zv_notifications.h"
 
 namespace GameScene {
 
@@ -484,6 +485,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     onboarding->swipArrows->SetActive(false);
 
     UI::BuildRevivePopup(ui);
+    UI::BuildNotifications(ui, 25);  // goal banners over the HUD, under the alert
     results->Alert = UI::BuildAlertPopup(ui, 30, "UI/AlertPopup", "UI/AlertButton");
 }
 

@@ -28,7 +28,9 @@
 #include "screens/onboarding_script.h"
 #include "profile/player_data.h"
 #include "screens/menu_widgets.h"
+#include "screens/notif_widget.h"
 #include "screens/shop_script.h"
+#include "screens/zv_notifications.h"
 #include "screens/zv_popup.h"
 #include "screens/zv_screen_transition.h"
 
@@ -105,6 +107,14 @@ MainMenuScript* BuildMainView(GameObject* views) {
     view->DailyChallengeButton = made["DailyChallenge"];
     view->SettingsButton = made["Settings"];
     view->ChestsButton = MakeButton(go, "ChestsButton", "Button_Shop", {0, -440, 0}, 3, 300, 90, "SHOP");
+    using Managers::NotifType;
+    UI::AddNotifWidget(made["Upgrades"], NotifType::Upgrades);
+    UI::AddNotifWidget(made["Drones"], NotifType::Drones);
+    UI::AddNotifWidget(made["PickupsShop"], NotifType::Pickups);
+    UI::AddNotifWidget(made["Missions"], NotifType::Missions);
+    UI::AddNotifWidget(made["DailyChallenge"], NotifType::DailyChallenges);
+    UI::AddNotifWidget(made["Achievements"], NotifType::Achievements);
+    UI::AddNotifWidget(view->ChestsButton, NotifType::Chests);
     return view;
 }
 
@@ -291,6 +301,7 @@ HUDManager* BuildMenu() {
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
+    UI::BuildNotifications(ui, 33);  // above the alert, under the loading panel
 
     managerObject->SetActive(true);
     return hud;

@@ -31,6 +31,7 @@ const std::vector<CodeAsset>& CodeAssets() {
                               "HUD_HealthTrail", "HUD_DamageFlash", "HUD_ResultWindow", "HUD_Ribbon", "HUD_LevelBarBack",
                               "HUD_LevelBarFill", "HUD_LevelBadge", "Button_Continue", "Button_Open"})
             v.push_back({Kind::Sprite, n, "UI"});
+        v.push_back({Kind::Sprite, "Badge_Notif", "UI"});  // the menu buttons' badges
         for (const char* n :
              {"Textures/Enemies/reticle", "UI/Boss/Boss_Danger_Glow", "UI/RespawnRing", "UI/TapToStart", "UI/AlertPopup",
               "UI/AlertButton", "resources/square.png", "resources/UI/Boss/Boss_Warning_Strip.png",
@@ -53,6 +54,7 @@ const std::vector<CodeAsset>& CodeAssets() {
             "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip.png",
             "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
         for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
+        v.push_back({Kind::Image, "resources/Notification/toast_Goal.png", ""});  // a mission goal's banner
         v.push_back({Kind::Clip, "resources/Audio/Music/Menu_01", ""});  // the menu's music
         v.push_back({Kind::Clip, "resources/Audio/Music/Race_01", ""});  // the run's music
         return v;

@@ -1,0 +1,93 @@
+#include "screens/zv_notifications.h"
+
+#include <utility>
+
+#include "engine/game_object.h"
+#include "engine/tween/tweener.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/ui_texture.h"
+#include "framework/action_manager.h"
+#include "framework/utils.h"
+#include "screens/menu_widgets.h"
+
+namespace Utils {
+
+namespace {
+using G = ZVActionManager::Game;
+}  // namespace
+
+void ZVNotifications::OnEnable() {
+    G::ShowNotification.Add(this, &ZVNotifications::OnShowNotification);
+}
+
+void ZVNotifications::OnDisable() {
+    G::ShowNotification.Remove(this, &ZVNotifications::OnShowNotification);
+    // A banner cut off here would leave `running` set and stall the queue for good: drop it,
+    // park the banner out of sight and let the next enable go on with what is queued.
+    StopRoutine(kRoutine);
+    running = false;
+    if (tween) {
+        tween->PlayForward();
+        tween->ResetToBeginning();
+        tween->SetEnabled(false);
+    }
+}
+
+void ZVNotifications::Update() {
+    if (queuedMessages.empty() || running) return;
+    NotificationData next = std::move(queuedMessages.front());
+    queuedMessages.pop_front();
+    StartRoutine(kRoutine, ShowAndHideNotification(std::move(next)));
+}
+
+void ZVNotifications::OnShowNotification(const NotificationData& notification) {
+    queuedMessages.push_back(notification);
+}
+
+engine::Routine ZVNotifications::ShowAndHideNotification(NotificationData notification) {
+    running = true;
+    if (header) header->SetText(notification.title);
+    if (message) message->SetText(notification.message);
+    if (texture) texture->SetTexturePath(Utils::StripExtensions(notification.Img));
+    if (tween) tween->PlayForward();
+    co_await engine::Seconds(kShownTime);
+    if (tween) tween->PlayReverse();
+    co_await engine::Seconds(kSlideOutTime);
+    running = false;
+}
+
+}  // namespace Utils
+
+namespace UI {
+
+namespace {
+constexpr engine::Vector3 kHidden{0, 640, 0};  // above the top edge
+constexpr engine::Vector3 kShown{0, 400, 0};   // under the top bar
+constexpr int kWidth = 520, kHeight = 110;
+}  // namespace
+
+Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panelDepth) {
+    engine::GameObject* go = Child(parent, "Notifications");
+    go->AddComponent<engine::Panel>()->depth = panelDepth;
+    auto* banner = go->AddComponent<Utils::ZVNotifications>();
+
+    engine::GameObject* slide = Child(go, "Banner", kHidden);
+    banner->tween = slide->AddComponent<engine::TweenPosition>();
+    banner->tween->from = kHidden;
+    banner->tween->to = kShown;
+    banner->tween->duration = 0.25f;
+    banner->tween->method = engine::Ease::OutBack;
+    banner->tween->SetEnabled(false);  // waits for its first banner
+
+    banner->texture = slide->AddComponent<engine::UITexture>();
+    banner->texture->depth = 0;
+    banner->texture->SetDimensions(kWidth, kHeight);
+    banner->texture->SetTexturePath("resources/Notification/toast_Goal");
+    // right of the toast's round icon
+    banner->header = LabelOn(Child(slide, "Header", {40, 20, 0}), 1, 30);
+    banner->message = LabelOn(Child(slide, "Message", {40, -22, 0}), 1, 24);
+    return banner;
+}
+
+}  // namespace UI
