@@ -28,6 +28,7 @@
 #include "screens/onboarding_script.h"
 #include "profile/player_data.h"
 #include "screens/menu_widgets.h"
+#include "screens/missions_script.h"
 #include "screens/shop_script.h"
 #include "screens/zv_popup.h"
 #include "screens/zv_screen_transition.h"
@@ -197,6 +198,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
         go->AddComponent<ZVPopup>()->tweenTarget = window;
         go->SetActive(false);
     }
+    UI::BuildMissionsPopup(popups->FindChild("MissionsPopup"));
     menu->SettingsContainer = popups->FindChild("SettingsPopup");
     menu->MissionsContainer = popups->FindChild("MissionsPopup");
     menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");
