@@ -29,6 +29,7 @@
 #include "profile/player_data.h"
 #include "screens/menu_widgets.h"
 #include "screens/notif_widget.h"
+#include "screens/missions_script.h"
 #include "screens/shop_script.h"
 #include "screens/zv_notifications.h"
 #include "screens/zv_popup.h"
@@ -207,6 +208,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
         go->AddComponent<ZVPopup>()->tweenTarget = window;
         go->SetActive(false);
     }
+    UI::BuildMissionsPopup(popups->FindChild("MissionsPopup"));
     menu->SettingsContainer = popups->FindChild("SettingsPopup");
     menu->MissionsContainer = popups->FindChild("MissionsPopup");
     menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");

@@ -55,6 +55,9 @@ const std::vector<CodeAsset>& CodeAssets() {
             "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
         for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
         v.push_back({Kind::Image, "resources/Notification/toast_Goal.png", ""});  // a mission goal's banner
+        // the missions popup
+        for (const char* n : {"Icon_Gems", "Icon_Check", "MissionRow", "Button_Claim", "Button_Skip", "Button_Close"})
+            v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Clip, "resources/Audio/Music/Menu_01", ""});  // the menu's music
         v.push_back({Kind::Clip, "resources/Audio/Music/Race_01", ""});  // the run's music
         return v;
