@@ -1,5 +1,5 @@
-// The drone object templates: a drop shadow under the body and the body's two halves, each half
-// a quarter of the body's width from its middle (the widgets are sized by SetTexture).
+// The drone object templates: a drop shadow under the body and the body's two halves meeting at
+// its middle, the right half the left one's picture mirrored (the widgets are sized by SetTexture).
 #include <string>
 
 #include "engine/game_object.h"
@@ -27,7 +27,13 @@ UITexture* TextureOn(GameObject* go, int depth) {
     return t;
 }
 
-// The halves are anchored at their inner edge, so each keeps its place whatever the body's width.
+// A body picture is the left half of the drone; the right half draws it mirrored.
+void MirrorX(engine::Transform& t) {
+    t.localScale = {-t.localScale.x, t.localScale.y, t.localScale.z};
+}
+
+// The halves are anchored at their inner edge, so each keeps its place whatever the body's width:
+// the right one is anchored like the left and mirrored about the drone's middle.
 void Body(GameObject& root, Drone* d) {
     GameObject* shadow = GameObject::Create("Shadow", &root);
     TextureOn(shadow, kShadowDepth);
@@ -35,7 +41,8 @@ void Body(GameObject& root, Drone* d) {
     d->leftTexture = TextureOn(GameObject::Create("BodyLeft", &root), kBodyDepth);
     d->leftTexture->pivot = engine::Pivot::Right;
     d->rightTexture = TextureOn(GameObject::Create("BodyRight", &root), kBodyDepth);
-    d->rightTexture->pivot = engine::Pivot::Left;
+    d->rightTexture->pivot = engine::Pivot::Right;
+    MirrorX(d->rightTexture->transform());
 }
 
 constexpr int kMissilePods = 6;  // above the largest pod layout
@@ -58,6 +65,7 @@ void BuildMissile(GameObject& root) {
         d->vfx.push_back(PropOn(&root, "Flame" + n, kFlameDepth));
         d->proxyL.push_back(PropOn(&root, "PodLeft" + n, kBodyDepth));
         d->proxyR.push_back(PropOn(&root, "PodRight" + n, kBodyDepth));
+        MirrorX(d->proxyR.back()->transform());  // a pod is a small drone body: its right half mirrored too
         d->vfx.back()->texture->pivot = engine::Pivot::Top;  // flames hang below the pod
         for (ZVVisualProp* p : {d->proxyS.back(), d->vfx.back(), d->proxyL.back(), d->proxyR.back()})
             p->gameObject()->SetActive(false);

@@ -1,9 +1,13 @@
 // Drones: the one-axis following with its 256 catch-up, the mirrored right mount, the respawn
 // cycle, the gun drone's bursts, sound rotation and damage scaled to the main gun, the laser
-// drone's beam cycle and damage, and runs with two equipped drones where every kind acts.
+// drone's beam cycle and damage, runs with two equipped drones where every kind acts, and the
+// body drawn as one picture's half and its mirror.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "config/drone_configs.h"
 #include "engine/random.h"
@@ -467,6 +471,45 @@ TEST_F(DroneRun, LaserLiftedFingerSwitchesOffAtOnceButAMajorBeamRunsItsCourse) {
     d->OnUpdate(kDt, 0, false, false);
     EXPECT_GT(Alpha(d->beamMajor), 0);
     EXPECT_EQ(d->leftTexture->alpha(), 1);
+}
+
+// A body picture is the drone's left half, its middle at the picture's right edge; the right half
+// widget draws the same picture mirrored, so the halves meet at the middle as one symmetric drone.
+// The missile drone's pods are small bodies drawn the same way.
+TEST_F(DroneRun, TheRightHalfOfEveryBodyIsTheLeftHalfMirroredAboutItsMiddle) {
+    ASSERT_NO_FATAL_FAILURE(Start("D7", "D1"));
+    auto* missile = dynamic_cast<Entities::DroneMissile*>(avatar().leftDrone);
+    Drone* gun = avatar().rightDrone;
+    ASSERT_NE(missile, nullptr);
+    ASSERT_NE(gun, nullptr);
+    Step();
+    struct Pair {
+        std::string what;
+        const engine::UITexture *left, *right;
+    };
+    std::vector<Pair> pairs = {{"gun body", gun->leftTexture, gun->rightTexture}};
+    for (size_t i = 0; i < missile->proxyL.size(); ++i)
+        if (missile->proxyL[i]->gameObject()->activeSelf())
+            pairs.push_back(
+                {"pod " + std::to_string(i), missile->proxyL[i]->texture, missile->proxyR[i]->texture});
+    ASSERT_EQ(pairs.size(), 3u);  // rarity 2: two pods
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        ASSERT_FALSE(p.left->texturePath.empty());
+        EXPECT_EQ(p.left->texturePath, p.right->texturePath);
+        EXPECT_EQ(p.left->width(), p.right->width());
+        const auto l = p.left->worldCorners(), r = p.right->worldCorners();
+        const float mid = std::max(l[2].x, l[0].x);  // the left half's inner edge
+        EXPECT_GT(mid, std::min(l[2].x, l[0].x));
+        if (p.left == gun->leftTexture) {
+            EXPECT_NEAR(mid, gun->transform().position().x, 1e-3f);
+        }
+        // corner i of a widget is the same texel corner in both: mirrored in x about the middle
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(r[i].x - mid, mid - l[i].x, 1e-3f) << i;
+            EXPECT_NEAR(r[i].y, l[i].y, 1e-3f) << i;
+        }
+    }
 }
 
 TEST_F(DroneRun, LaserDamageFollowsTheMainGunAndEachMountTakesItsOwnDrone) {

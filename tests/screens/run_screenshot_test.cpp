@@ -1,4 +1,5 @@
-// A run drawn headless: the road, the player's vehicle, traffic and a pickup in their own art.
+// A run drawn headless: the road, the player's vehicle, traffic and a pickup in their own art, and
+// two equipped drones drawn as whole drones from their two mirrored halves.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +10,11 @@
 #include "engine/random.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_texture.h"
+#include "entities/drone.h"
 #include "entities/pickup.h"
 #include "entities/vehicle.h"
+#include "profile/drone_data.h"
+#include "profile/player_data.h"
 #include "race/avatar.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
@@ -90,6 +94,71 @@ TEST_F(RunScreenshot, TheRoadTheVehicleTrafficAndAPickupAreDrawnInTheirArt) {
         dashes += p.r > 230 && p.g > 230 && p.b > 230;
     }
     EXPECT_GT(dashes, 100);  // about half the lane line is painted
+}
+
+// A drone's body is its picture's half drawn twice, the right one mirrored: on screen the drone is
+// symmetric about its middle, and its middle shows the drone's core rather than a seam between two
+// squeezed copies.
+TEST_F(RunScreenshot, TwoEquippedDronesAreWholeSymmetricDronesBesideTheVehicle) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    PlayerData::SetCurrentLeftDroneId("D1");
+    PlayerData::SetCurrentRightDroneId("D2");
+    for (const char* id : {"D1", "D2"}) {
+        DataSchema::DroneData* d = PlayerData::GetPlayerDroneById(id);
+        ASSERT_NE(d, nullptr) << id;
+        d->rarity = 3;
+    }
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
+    engine::Random::InitState(4242);
+    shot.Attach(*engine_);
+    ASSERT_NO_FATAL_FAILURE(TapToStart());
+    avatar().ToggleCollider(false);
+    Step(30);
+    ASSERT_TRUE(shot.Save("run_drones"));
+
+    struct Probe {
+        const char* what;
+        const Entities::Drone* drone;
+        engine::Color core;  // the kind's body paint in the art manifest
+    };
+    const Probe probes[] = {
+        {"left D1", avatar().leftDrone, engine::Color(0x5a / 255.f, 0x5c / 255.f, 0x66 / 255.f)},
+        {"right D2", avatar().rightDrone, engine::Color(0x3b / 255.f, 0x3f / 255.f, 0x4a / 255.f)}};
+    const engine::Camera* cam = engine::Camera::main();
+    const float carX = OnScreen(avatar().gameObject()).x;
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NE(p.drone, nullptr);
+        const auto l = p.drone->leftTexture->worldCorners();
+        const auto r = p.drone->rightTexture->worldCorners();
+        const engine::Vector2 lo = cam->WorldToScreenPoint(l[0]).xy(),
+                              hi = cam->WorldToScreenPoint(r[0]).xy();
+        const engine::Vector2 top = cam->WorldToScreenPoint(l[2]).xy();
+        const float mid = (lo.x + hi.x) * 0.5f, half = (hi.x - lo.x) * 0.5f, h = top.y - lo.y;
+        ASSERT_GT(half, 8);
+        // the picture is a half drawing, not a whole drone squeezed into half the width
+        const engine::UITexture& body = *p.drone->leftTexture;
+        ASSERT_NE(body.mainTexture, nullptr) << body.texturePath;
+        EXPECT_NEAR(static_cast<float>(body.mainTexture->width) / body.mainTexture->height,
+                    static_cast<float>(body.width()) / body.height(), 0.02f);
+        ASSERT_TRUE(Inside({mid, lo.y + h * 0.5f}));
+        EXPECT_GT(std::abs(mid - carX), half) << "beside the vehicle, not on it";
+        // the core a little below the middle (above it sits the eye)
+        const ScreenCapture::Rgb core = shot.Pixel({mid, lo.y + h * 0.42f});
+        EXPECT_TRUE(Near(core, p.core, 8)) << core.r << "," << core.g << "," << core.b;
+        // mirrored pixel pairs agree, apart from the odd antialiased edge
+        int pairs = 0, unlike = 0;
+        for (float dy = 0.1f; dy < 0.9f; dy += 0.05f)
+            for (float dx = 0.5f; dx < half - 1; dx += 2) {
+                const float y = lo.y + h * dy;
+                const ScreenCapture::Rgb a = shot.Pixel({mid - dx, y}), b = shot.Pixel({mid + dx, y});
+                ++pairs;
+                unlike += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+            }
+        EXPECT_LT(unlike, pairs / 10) << unlike << " of " << pairs;
+    }
 }
 
 }  // namespace
