@@ -214,6 +214,9 @@ void MissionData::FromJSON(const platform::JSONNode& store) {
 
 void MissionData::GetNextMission(const bool checkCompleted) {
     if (checkCompleted && !IsMissionCompleted()) return;
+    // With no mission (the pack ran out) there is nothing to replace; the pack's lookup would
+    // take an empty id for the first mission and issue the second.
+    if (!currentMission) return;
     goalProgress.assign(kGoals, 0);
     goalRaces.assign(kGoals, 0);
     PlayerData::SaveData(Misc::MissionGames, int32_t{0}, true);

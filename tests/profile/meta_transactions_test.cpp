@@ -209,6 +209,65 @@ TEST_F(MetaTransactionsTest, PaidSkipThatCannotBePaidSkipsNothing) {
     EXPECT_FALSE(queue->IsExecuting);
 }
 
+TEST_F(MetaTransactionsTest, StaleClaimsAndSkipsReportFalseAndPayNothing) {
+    CompletedFirstMission();
+    const int32_t reward = Mission().currentMissionConfig->gemReward;
+    std::vector<int> told;
+    const auto tell = [&](bool ok) { told.push_back(ok ? 1 : 0); };
+    // a double tap: two claims queued for the same completed mission
+    queue->QueueTransaction(std::make_shared<MissionSkipTransaction>("101", true, tell));
+    queue->QueueTransaction(std::make_shared<MissionSkipTransaction>("101", true, tell));
+    RunQueue();
+    EXPECT_EQ(told, (std::vector<int>{1, 0}));
+    EXPECT_EQ(Mission().currentMissionId, "102");
+    EXPECT_EQ(ItemRecords(), (std::vector<Record>{{11025, reward}}));
+
+    // a claim of the current mission while it is unfinished, and a skip of a replaced one
+    told.clear();
+    EXPECT_EQ(Run(std::make_shared<MissionSkipTransaction>("102", true, tell)), 0);
+    EXPECT_EQ(Run(std::make_shared<MissionSkipTransaction>("101", false, tell)), 0);
+    EXPECT_EQ(Mission().currentMissionId, "102");
+    EXPECT_EQ(ItemRecords().size(), 1u);
+}
+
+TEST_F(MetaTransactionsTest, PaidSkipChargesTheCurrencyOfItsPrice) {
+    struct Case {
+        const char* name;
+        DataStructures::Cost price;
+        int32_t reason;
+        int32_t gold, gems;  // the wallet afterwards
+        float gc, pc;        // the skip record's economy deltas
+    };
+    const Case cases[] = {
+        {"gems", DataStructures::Cost(0, 5), 12026, 300, 0, 0, 5},
+        {"gold", DataStructures::Cost(250, 0), 22026, 50, 5, 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFirstMission();
+        SetWallet(300, 5);
+        economy.clear();
+        const size_t before = ItemRecords().size();
+        int done = -1;
+        MissionSkipTransaction::QueueSkip("101", c.price, [&](bool ok) { done = ok ? 1 : 0; });
+        RunQueue();
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(Mission().currentMissionId, "102");
+        EXPECT_EQ(Wallet().CurrentGold(), c.gold);
+        EXPECT_EQ(Wallet().CurrentGems(), c.gems);
+        ASSERT_EQ(ItemRecords().size(), before + 1);
+        EXPECT_EQ(ItemRecords().back(), (Record{c.reason, c.gold == 300 ? 5 : 250}));
+        bool seen = false;
+        for (const Economy& e : economy)
+            if (e.line.find("mission_skip") != std::string::npos) {
+                seen = true;
+                EXPECT_EQ(e.gc, c.gc);
+                EXPECT_EQ(e.pc, c.pc);
+            }
+        EXPECT_TRUE(seen);
+    }
+}
+
 // ---- daily challenge
 
 TEST_F(MetaTransactionsTest, DailyPickupCountsThenCompletesTheDayOnce) {
