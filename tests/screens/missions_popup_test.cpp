@@ -282,6 +282,20 @@ TEST_F(MissionsPopup, AnUnfinishedClaimLogsAndChangesNothing) {
     EXPECT_EQ(Wallet().CurrentGems(), 0);
 }
 
+TEST_F(MissionsPopup, AClaimRefusedWhenItRunsLeavesTheButtonUsable) {
+    Load(101, {kDone, kDone, kDone});
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Click(popup()->claimButton->gameObject());
+    EXPECT_FALSE(popup()->claimButton->isEnabled());
+    Load(101, {kDone, 0, kDone});  // no longer complete by the time the claim runs
+    Step(2);
+    EXPECT_EQ(State().currentMissionId, "101");
+    EXPECT_EQ(Wallet().CurrentGems(), 0);
+    EXPECT_TRUE(popup()->claimButton->isEnabled());
+    EXPECT_EQ(ClaimText(), "2/3");
+    EXPECT_FALSE(Shown(Skip()));  // until the popup is shown again
+}
+
 TEST_F(MissionsPopup, CloseHidesAndAReopenAfterAnInterruptedSlidePutsTheRowsBack) {
     SetWallet(300, 0);
     Load(101, {0, 0, 0}, Now() - T() - 10, Now() - T() - 10);
