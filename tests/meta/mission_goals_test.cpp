@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/data_manager.h"
 #include "config/enemy_configs.h"
 #include "config/mission_configs.h"
 #include "config/pickup_configs.h"
@@ -24,6 +25,7 @@
 #include "meta/vehicle_kill_data.h"
 #include "platform/clock.h"
 #include "profile/player_data.h"
+#include "profile/player_pickup_data.h"
 #include "screens/notification_data.h"
 #include "support/profile_fixture.h"
 
@@ -419,6 +421,40 @@ TEST_F(MissionGoalsTest, ASkippedMissionsGoalsNeitherCountNorPay) {
     EXPECT_TRUE(banners.empty());
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(ItemRecords().empty());
+}
+
+// The count of maxed pickup kinds is a state: judging the goal again, at every run start and load,
+// must not add it to the saved progress again.
+TEST_F(MissionGoalsTest, APickupCountGoalTakesTheMaxedKindsOnceHoweverOftenItIsJudged) {
+    const DataManager* dm = DataManager::Instance();
+    ASSERT_NE(dm, nullptr);
+    int maxedStates = 0;
+    for (const auto& state : PlayerData::playerPickupData()) {
+        if (!state || !state->config || maxedStates == 2) continue;
+        const int32_t max = dm->GetMaxPickupLevel(state->config->Index);
+        state->Tier = 1 + max / DataSchema::BaseData::MaxStars;
+        state->Stars = max % DataSchema::BaseData::MaxStars;
+        ++maxedStates;
+    }
+    ASSERT_EQ(maxedStates, 2);
+    int64_t maxed = 0;
+    for (int32_t k = 1; k <= 6; ++k)
+        if (dm->GetPickupLevel(k) >= dm->GetMaxPickupLevel(k)) ++maxed;
+    ASSERT_GE(maxed, 2);
+
+    MissionGoalConfig pickups = Cfg("MissionGoalUpgrade", 6, true);
+    pickups.type = "pickup";
+    for (const int64_t saved : {int64_t{1}, int64_t{5}}) {
+        Install({pickups});
+        // the goal takes its saved progress when the mission becomes active
+        M().goalProgress = {saved, 0, 0};
+        M().currentMission.reset();
+        M().currentMission = std::make_unique<Missions::Mission>(&M(), M().currentMissionConfig);
+        M().currentMission->Activate(Now() - 10);
+        for (int i = 0; i < 3; ++i) M().RejudgeGoals();
+        EXPECT_EQ(Goal()->cumulativeScore(), std::max(saved, maxed)) << "saved " << saved;
+        EXPECT_FALSE(Goal()->IsCompleted());
+    }
 }
 
 }  // namespace
