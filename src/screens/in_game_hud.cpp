@@ -34,12 +34,6 @@ constexpr float kButtonInTime = 0.3f;  // the continue button's scale-in; the se
 constexpr float kGoldSlideTime = 0.35f;
 constexpr float kBarFadeTime = 0.3f;
 
-GameObject* PanelChild(GameObject* parent, const std::string& name, int depth) {
-    GameObject* go = Child(parent, name);
-    go->AddComponent<engine::Panel>()->depth = depth;
-    return go;
-}
-
 GameObject* Shade(GameObject* parent, float alpha) {
     GameObject* go = MakeBlocker(parent, "Shade", 0);
     go->GetComponent<engine::Sprite>()->color = {0, 0, 0, alpha};

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
+#include "profile/player_data.h"
 #include "screens/abstract_view.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
@@ -25,11 +26,10 @@
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
 #include "screens/main_menu_script.h"
-#include "screens/onboarding_script.h"
-#include "profile/player_data.h"
 #include "screens/menu_widgets.h"
 #include "screens/missions_script.h"
 #include "screens/notif_widget.h"
+#include "screens/onboarding_script.h"
 #include "screens/shop_script.h"
 #include "screens/zv_notifications.h"
 #include "screens/zv_popup.h"
@@ -42,6 +42,7 @@ using engine::GameObject;
 using UI::Child;
 using UI::LabelOn;
 using UI::MakeButton;
+using UI::PanelChild;
 using UI::SpriteOn;
 
 constexpr int kW = 640, kH = 1136;
@@ -52,16 +53,11 @@ constexpr float kBarY = kTop - kBarHeight / 2;
 // Panel depths, back to front.
 enum Layer : int { Views = 0, TopBar = 10, Popups = 20, Reward = 25, Alert = 30, Loading = 35, Cover = 40 };
 
-GameObject* PanelChild(GameObject* parent, const std::string& name, int depth) {
-    GameObject* go = Child(parent, name);
-    go->AddComponent<engine::Panel>()->depth = depth;
-    return go;
-}
-
 // A full-screen view with its background and a title under the top bar; the screen of each
 // view fills it in.
 template <class View = AbstractView>
-View* MakeView(GameObject* parent, const std::string& name, const std::string& background, const std::string& title) {
+View* MakeView(GameObject* parent, const std::string& name, const std::string& background,
+               const std::string& title) {
     GameObject* go = Child(parent, name);
     SpriteOn(go, "Background_" + background, 0, kW, kH);
     if (!title.empty()) LabelOn(Child(go, "Title", {0, kTop - kBarHeight - 50, 0}), 2, 40, title);
@@ -89,9 +85,11 @@ MainMenuScript* BuildMainView(GameObject* views) {
     grid->cellHeight = 130;
     grid->maxPerLine = 3;
     const std::vector<std::pair<std::string, std::string>> buttons = {
-        {"Upgrades", "UPGRADES"}, {"Drones", "DRONES"},       {"PickupsShop", "PICKUPS"},
-        {"DailyGift", "DAILY"},   {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
-        {"Missions", "MISSIONS"}, {"DailyChallenge", "CHALLENGE"}, {"Settings", "SETTINGS"},
+        {"Upgrades", "UPGRADES"},   {"Drones", "DRONES"},
+        {"PickupsShop", "PICKUPS"}, {"DailyGift", "DAILY"},
+        {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
+        {"Missions", "MISSIONS"},   {"DailyChallenge", "CHALLENGE"},
+        {"Settings", "SETTINGS"},
     };
     std::map<std::string, GameObject*> made;
     for (const auto& [name, text] : buttons)
@@ -160,7 +158,8 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
     SpriteOn(bar, "TopBar", 0, kW, static_cast<int>(kBarHeight));
 
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
-    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
+    hud->BackButton =
+        MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
         GameObject* button = MakeButton(container, "CoinsButton", "Button_Coins", {x, 0, 0}, 2, 200, 70);
@@ -215,7 +214,8 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     menu->AvatarSelectionContainer = popups->FindChild("AvatarSelectPopup");
     GameObject* results = popups->FindChild("LeagueResultsPopup");
     menu->rankingScript = results->AddComponent<LeaderboardRankingScript>();
-    menu->rankingScript->LeagueLabel = LabelOn(Child(results->FindChild("Window"), "League", {0, 300, 0}), 2, 36, "");
+    menu->rankingScript->LeagueLabel =
+        LabelOn(Child(results->FindChild("Window"), "League", {0, 300, 0}), 2, 36, "");
 }
 
 // The first-run steps of the menu (the welcome) show on this overlay.
@@ -309,6 +309,8 @@ HUDManager* BuildMenu() {
     return hud;
 }
 
-void Register() { engine::SceneRegistry::Register("MainMenuScene", BuildScene); }
+void Register() {
+    engine::SceneRegistry::Register("MainMenuScene", BuildScene);
+}
 
 }  // namespace MainMenuScene

@@ -7,8 +7,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui_texture.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_texture.h"
 #include "screens/alert_popup_script.h"
 #include "screens/back_key_manager.h"
 
@@ -43,6 +43,12 @@ engine::GameObject* Child(engine::GameObject* parent, const std::string& name, e
     return go;
 }
 
+engine::GameObject* PanelChild(engine::GameObject* parent, const std::string& name, int depth) {
+    engine::GameObject* go = Child(parent, name);
+    go->AddComponent<engine::Panel>()->depth = depth;
+    return go;
+}
+
 engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, int depth, int w, int h) {
     auto* s = go->AddComponent<engine::Sprite>();
     s->spriteName = spriteName;
@@ -60,8 +66,9 @@ engine::Label* LabelOn(engine::GameObject* go, int depth, int fontSize, const st
     return l;
 }
 
-engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& spriteName,
-                               engine::Vector3 at, int depth, int w, int h, const std::string& text) {
+engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name,
+                               const std::string& spriteName, engine::Vector3 at, int depth, int w, int h,
+                               const std::string& text) {
     engine::GameObject* go = Child(parent, name, at);
     Collider(go, Art(go, spriteName, depth, w, h));
     go->AddComponent<engine::Button>();

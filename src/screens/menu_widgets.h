@@ -17,13 +17,16 @@ class AlertPopupScript;
 namespace UI {
 
 engine::GameObject* Child(engine::GameObject* parent, const std::string& name, engine::Vector3 at = {});
+// A child with its own panel, drawn at depth among the scene's panels.
+engine::GameObject* PanelChild(engine::GameObject* parent, const std::string& name, int depth);
 // A sprite by name (drawn as its name's flat colour until the atlas has it).
 engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, int depth, int w, int h);
 engine::Label* LabelOn(engine::GameObject* go, int depth, int fontSize, const std::string& text = "");
-// A button object: its art (a name with a folder is a texture path, else a sprite), a collider of the sprite's size on the interface layer, and a
-// label child named "Label".
-engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& spriteName,
-                               engine::Vector3 at, int depth, int w, int h, const std::string& text = "");
+// A button object: its art (a name with a folder is a texture path, else a sprite), a collider of the
+// sprite's size on the interface layer, and a label child named "Label".
+engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name,
+                               const std::string& spriteName, engine::Vector3 at, int depth, int w, int h,
+                               const std::string& text = "");
 // A transparent full-screen widget that takes every touch under it and answers none.
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth);
 
