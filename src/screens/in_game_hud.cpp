@@ -142,31 +142,6 @@ LevelUpBar* BuildLevelBar(GameObject* window) {
     return bar;
 }
 
-// The level-up popup over the result panel; its button leads to the chest or the menu.
-LevelUpScreen* BuildLevelUpPopup(GameObject* panel, InGameUIController* hud) {
-    GameObject* go = PanelChild(panel, "LevelUpPopup", LevelPopup);
-    Shade(go, 0.6f);
-    GameObject* window = Child(go, "Window");
-    SpriteOn(window, "PopupWindow", 1, 520, 600);
-    auto* popup = go->AddComponent<LevelUpScreen>();
-    LabelOn(Child(window, "Title", {0, 230, 0}), 3, 48, "LEVEL UP!");
-    GameObject* badge = Child(window, "Badge", {0, 90, 0});
-    SpriteOn(badge, "HUD_LevelBadge", 2, 170, 170);
-    popup->LevelLabel = LabelOn(Child(badge, "Level"), 3, 80);
-    popup->LevelLabel->color = {0.11f, 0.11f, 0.15f, 1};
-    popup->unlockedItems = LabelOn(Child(window, "Unlocked", {0, -60, 0}), 3, 26);
-    popup->unlockedItems->wordWrap = true;
-    popup->unlockedItems->SetDimensions(440, 120);
-    popup->bonusLabel = LabelOn(Child(window, "Bonus", {-90, -150, 0}), 3, 28);
-    popup->rewardSprite = SpriteOn(Child(window, "Reward", {60, -150, 0}), "Icon_Coin", 3, 44, 44);
-    popup->rewardText = LabelOn(Child(window, "RewardText", {130, -150, 0}), 3, 28);
-    GameObject* open = MakeButton(window, "OpenButton", "Button_Open", {0, -235, 0}, 4, 260, 90, "OK");
-    OnClick(open, [hud] { hud->OnOpenButtonClicked(); });
-    go->SetActive(false);
-    hud->unlockedPopup = go;
-    return popup;
-}
-
 ChestRewardScript* BuildChestPanel(GameObject* panel) {
     GameObject* go = PanelChild(panel, "ChestRewardPanel", Chest);
     Shade(go, 0.6f);
@@ -235,7 +210,7 @@ void BuildResultPanel(GameObject* ui, InGameUIController* hud) {
     hud->openButtonTween->method = engine::Ease::OutBack;
     hud->openButtonTween->SetEnabled(false);
 
-    hud->levelUp->levelUpPopup = BuildLevelUpPopup(panel, hud);
+    hud->levelUp->levelUpPopup = BuildLevelUpPopup(PanelChild(panel, "LevelUpPopup", LevelPopup), hud);
     hud->chestRewardScript = BuildChestPanel(panel);
     hud->evoContainer = BuildEvolution(panel);
     panel->SetActive(false);
