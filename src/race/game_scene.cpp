@@ -48,6 +48,7 @@
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
 #include "screens/boss_scenario_overlay.h"
+#include "screens/camera_shake.h"
 #include "screens/consumable_manager.h"
 #include "screens/in_game_hud.h"
 #include "screens/menu_widgets.h"
@@ -322,6 +323,10 @@ void BuildRespawnRing(GameObject& root) {
                                 static_cast<int>(RespawnRing::kStartRadius));
     ring->ringTexture->texturePath = "UI/RespawnRing";
     ring->ringTexture->color = {1, 1, 1, 0.5f};  // the road stays in sight under it
+    // made once per revive, never pooled: a pool's warm-up would shake the camera
+    auto* jolt = root.AddComponent<UI::CameraShakeEffect>();
+    jolt->Duration = 0.4f;
+    jolt->Amount = 6;
 }
 
 constexpr int kMissileFrames = 4;  // "Missile_00" to "Missile_03" of the effects atlas
@@ -514,6 +519,7 @@ void Build() {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = engine::Camera::kMainCameraTag;
     cameraObject->AddComponent<engine::Camera>();
+    cameraObject->AddComponent<UI::CameraShake>();
 
     // The run's managers, in frame order: the run controller steps the road.
     auto* game = GameObject::Create("Game")->AddComponent<Game>();
