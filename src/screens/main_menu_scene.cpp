@@ -22,6 +22,7 @@
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
+#include "screens/daily_script.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
@@ -208,6 +209,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
         go->SetActive(false);
     }
     UI::BuildMissionsPopup(popups->FindChild("MissionsPopup"));
+    UI::BuildDailyPopup(popups->FindChild("DailyChallengePopup"));
     menu->SettingsContainer = popups->FindChild("SettingsPopup");
     menu->MissionsContainer = popups->FindChild("MissionsPopup");
     menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");

@@ -58,6 +58,10 @@ const std::vector<CodeAsset>& CodeAssets() {
         // the missions popup
         for (const char* n : {"Icon_Gems", "Icon_Check", "MissionRow", "Button_Claim", "Button_Skip", "Button_Close"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the daily-challenge popup and the level-up popup
+        for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
+                              "daily_day4", "daily_day5", "daily_day6", "daily_day7"})
+            v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Clip, "resources/Audio/Music/Menu_01", ""});  // the menu's music
         v.push_back({Kind::Clip, "resources/Audio/Music/Race_01", ""});  // the run's music
         return v;
