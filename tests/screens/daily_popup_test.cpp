@@ -166,6 +166,21 @@ TEST_F(DailyPopup, DailyDisplayOnTheShippedSevenDays) {
     EXPECT_EQ(popup()->currentProgress->text(), "Stars Collected: 1/7");
 }
 
+TEST_F(DailyPopup, MoreDaysThanEntriesFillsTheEntriesThatExist) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::vector<DailyDayDetails*>& days = popup()->days;
+    for (size_t i = 4; i < days.size(); ++i) days[i]->gameObject()->SetActive(false);
+    days.resize(4);
+    SetDay(1, 2);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(log_->ContainsError("7 challenge days, 4 entries"));
+    ExpectEntries(*popup(), {{"DAY 1", "250", false, true},
+                             {"TODAY", "500", true, false},
+                             {"DAY 3", "5", false, false},
+                             {"DAY 4", "1000", false, false}});
+    EXPECT_EQ(popup()->currentProgress->text(), "Stars Collected: 2/4");
+}
+
 TEST_F(DailyPopup, APendingRewardIsCollectedOnceByOpening) {
     ASSERT_NO_FATAL_FAILURE(Start());
     SetDay(3, -1);
