@@ -182,6 +182,7 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     hud->pauseButton = pause;
 
     GameObject* panel = PanelChild(ui, "PausePanel", kPanelDepth);
+    panel->SetActive(false);  // its refresh waits for the first pause, with every part in place
     MakeBlocker(panel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     GameObject* window = Child(panel, "Window");
     SpriteOn(window, "PopupWindow", 1, 560, 760);
@@ -203,7 +204,6 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     GameObject* quit = MakeButton(window, "QuitButton", "Button_Back", {130, -330, 0}, 4, 220, 80, "QUIT");
     OnClick(quit, [hud] { hud->OnQuitButtonClicked(); });
 
-    panel->SetActive(false);
     hud->pausePanel = panel;
     hud->countdown = BuildCountdown(ui);
 }
