@@ -53,6 +53,7 @@
 #include "screens/in_game_hud.h"
 #include "screens/menu_widgets.h"
 #include "screens/onboarding_script.h"
+#include "screens/pause_menu_script.h"
 #include "screens/respawn_ring.h"
 #include "screens/revive_popup.h"
 #include "screens/zv_notifications.h"
@@ -469,7 +470,8 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     prompt->SetText("TAP TO START");
 
     // The in-run HUD and the result screen, after the run controller in the frame.
-    UI::BuildInGameHUD(ui);
+    InGameUIController* hud = UI::BuildInGameHUD(ui);
+    UI::BuildPausePanel(ui, hud);
 
     Child(ui, "Consumables")->AddComponent<ConsumableManager>();
 

@@ -29,7 +29,9 @@
 #include "race/game.h"
 #include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
+#include "screens/countdown.h"
 #include "screens/drone_evo_container.h"
+#include "screens/in_game_shop.h"
 #include "screens/level_up_bar.h"
 #include "screens/update_score.h"
 #include "screens/zv_screen_transition.h"
@@ -132,6 +134,55 @@ void InGameUIController::Update() {
     Show(targetNameLabel, name);
     Show(targetScoreLabel, results ? results->scoreText : kNone);
     if (targetPanel && targetPanel->activeSelf() == name.empty()) targetPanel->SetActive(!name.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// the pause
+
+namespace {
+bool ShopOpen() {
+    const UI::InGameShop* shop = UI::InGameShop::Instance();
+    return shop && shop->IsShopOpen;
+}
+}  // namespace
+
+void InGameUIController::OnPauseButtonClicked() {
+    if (ShopOpen() || isOver) return;
+    Game* game = Game::Instance();
+    if (!game || !game->avatar || game->avatar->IsDead()) return;
+    if (countdown) countdown->StopCountDown();
+    game->SetPause(true);
+    Show(pausePanel, true);
+    if (AudioManager* audio = AudioManager::Instance()) audio->StopLoop("EngineLoop");
+}
+
+void InGameUIController::OnResumeButtonClicked() {
+    Show(pausePanel, false);
+    if (!countdown) {
+        engine::Debug::LogWarning("[InGameUIController] no countdown: the run goes on at once");
+        OnResumed();
+        return;
+    }
+    countdown->StartCountdown(3);
+    countdown->OnAnimDone = [this] { OnResumed(); };
+}
+
+void InGameUIController::OnResumed() {
+    if (Game* game = Game::Instance()) game->SetPause(false);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayLoop("EngineLoop", "EngineLoop");
+}
+
+void InGameUIController::OnQuitButtonClicked() {
+    Show(pausePanel, false);
+    if (auto& over = ZVActionManager::Game::GameOver) over.Invoke();
+}
+
+void InGameUIController::OnApplicationFocus(bool focused) {
+    if (focused) OnPauseButtonClicked();
+}
+
+void InGameUIController::OnApplicationPause(bool paused) {
+    if (paused && !ShopOpen()) OnPauseButtonClicked();
 }
 
 // ---------------------------------------------------------------------------------------------

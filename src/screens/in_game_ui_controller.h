@@ -2,7 +2,8 @@
 // and grow effects, the damage flash, the score, the gold and the next target. When the run is
 // declared over: the run paused, the result panel, the race-end transaction, the result sequence
 // (score, experience bar, level-up popup, level-up chest) and the way back to the menu scene.
-// It also owns the pause button; the pause menu comes with its own screen.
+// It also owns the pause: the pause button, the pause panel, the resume countdown, and the pause
+// the application asks for when it gains focus or goes to the background.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/behaviour.h"
 
 class Avatar;
+class Countdown;
 class ChestRewardScript;
 class ZVScreenTransition;
 namespace engine {
@@ -45,6 +47,7 @@ class InGameUIController : public engine::Behaviour {
     engine::Widget* damageTexture = nullptr;    // full screen; only its alpha changes
     engine::GameObject* pauseButton = nullptr;
     engine::GameObject* pausePanel = nullptr;
+    Countdown* countdown = nullptr;  // before the run goes on after a pause
 
     // ---- scene data: the result screen
     engine::GameObject* resultPanel = nullptr;
@@ -76,6 +79,14 @@ class InGameUIController : public engine::Behaviour {
     void OnGameStarted();  // the pause button, unless onboarding runs
     void UpdateResources();
     const std::string& droneId() const;
+
+    // ---- the pause
+    void OnPauseButtonClicked();   // the pause action; refused in the shop, after death and once over
+    void OnResumeButtonClicked();  // the countdown, then the run goes on
+    void OnResumed();
+    void OnQuitButtonClicked();                      // the run declared over; it stays paused
+    void OnApplicationFocus(bool focused) override;  // gaining focus pauses
+    void OnApplicationPause(bool paused) override;   // going to the background pauses
 
     // ---- the end of the run and the result screen
     void OnGameOver();
