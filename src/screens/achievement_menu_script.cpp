@@ -52,6 +52,8 @@ void AchievementEntry::OnEnable() {
 
 void AchievementEntry::OnDisable() {
     ZVActionManager::Game::AchievementClaimed.Remove(this, kClaimTag);
+    // a slide cut short by leaving the view; the next load lays the entry out again
+    engine::Tweens::Kill(transform());
 }
 
 engine::Button* AchievementEntry::ClaimButton() const {

@@ -166,6 +166,22 @@ TEST_F(AchievementsView, ClaimSlidesTheEntryOutAndBackWithTheNextRank) {
     EXPECT_EQ(Count(Stars(e, true)), 3);
 }
 
+TEST_F(AchievementsView, LeavingTheViewMidSlideBringsTheEntryBackInPlaceOnReturn) {
+    ASSERT_NO_FATAL_FAILURE(Open({{0, 0}, {2, -1}}));
+    UI::AchievementEntry* e = Entry(1);
+    const engine::Vector3 rest = e->transform().localPosition;
+    Click(e->claimParent);
+    StepSeconds(0.15);
+    ASSERT_LT(e->transform().localPosition.x, -100) << "sliding out";
+    view->gameObject()->SetActive(false);
+    StepSeconds(0.5);
+    view->gameObject()->SetActive(true);
+    Step();
+    EXPECT_FLOAT_EQ(e->transform().localPosition.x, rest.x);
+    EXPECT_FLOAT_EQ(e->transform().localPosition.y, rest.y);
+    EXPECT_EQ(e->title->text(), "B 4") << "the next rank";
+}
+
 TEST_F(AchievementsView, ATappedClaimDisablesItsButton) {
     ASSERT_NO_FATAL_FAILURE(Open({{1, -1}}));
     UI::AchievementEntry* e = Entry(0);
@@ -188,11 +204,12 @@ TEST_F(AchievementsScreenshot, TheListShowsEveryShippedAchievement) {
     ScreenCapture shot;
     ASSERT_TRUE(shot.ok());
     ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
-    ASSERT_NO_FATAL_FAILURE(SetLevel(10));
     auto* manager = Achievement::AchievementManager::Instance();
     ASSERT_NE(manager, nullptr) << "a boot manager";
-    const auto& records = PlayerData::AllPlayerAchievements();
-    EXPECT_EQ(manager->achievements.size(), records.size());
+    EXPECT_EQ(manager->achievements.size(), PlayerData::AllPlayerAchievements().size())
+        << "built when the boot's managers were ready";
+    ASSERT_NO_FATAL_FAILURE(SetLevel(10));
+    const auto& records = PlayerData::AllPlayerAchievements();  // the level's new profile state
     ASSERT_GE(records.size(), 3u);
     records[0]->Rank = 1;
     records[0]->Progress = -1;  // claimable
