@@ -171,6 +171,7 @@ public:
         static inline Event<int32_t> UpdateBountyCollected;  // new collected count
         static inline Event<Vector2Int> UpdatePlayerLeague;  // x league index, y division index
         static inline Event<> DataOutOfSync;
+        static inline Event<> ProfileReplaced;  // a loaded or downloaded profile took the running one's place
         static inline Event<> KeyConsumed;
         static inline Event<> KeysPurchased;
     };

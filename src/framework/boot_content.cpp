@@ -15,6 +15,7 @@
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
 #include "framework/qp_pool_manager.h"
+#include "meta/achievement_manager.h"
 #include "meta/bounty_manager.h"
 #include "meta/drone_manager.h"
 #include "meta/ghost_manager.h"
@@ -44,6 +45,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/BountyManager",
         "Managers/GhostManager",
         "Managers/GuestManager",
+        "Managers/AchievementManager",
         "Managers/QPPoolManager",
         "Managers/IronSourceAdProvider",  // needs only the device: its video service starts once
     };
@@ -82,6 +84,7 @@ void RegisterContent() {
     RegisterManager<KeysManager>("Managers/KeysManager");
     RegisterManager<GhostManager>("Managers/GhostManager");
     RegisterManager<GuestManager>("Managers/GuestManager");
+    RegisterManager<Achievement::AchievementManager>("Managers/AchievementManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     RegisterManager<Managers::IronSourceAdProvider>("Managers/IronSourceAdProvider");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);

@@ -241,9 +241,12 @@ void PlayerData::BuildNewProfile(State& state) {
 
 void PlayerData::TakeOver(std::unique_ptr<State> state) {
     State* old = state_;
+    const bool replaced = old != nullptr;
     state_ = state.release();
     delete old;  // the old sub-states stop listening as they go
     if (state_->CurrentMission) state_->CurrentMission->RejudgeGoals();  // its garage goals read the live profile
+    if (!replaced) return;
+    if (auto& e = ZVActionManager::PlayerDataEvents::ProfileReplaced) e.Invoke();
 }
 
 bool PlayerData::FromJSON(const JSONNode& json) {

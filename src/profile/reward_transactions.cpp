@@ -3,17 +3,39 @@
 #include <stdexcept>
 #include <utility>
 
+#include "config/data_manager.h"
+#include "config/mission_configs.h"
 #include "config/store_records.h"
 #include "engine/log.h"
 #include "framework/action_manager.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "profile/achievement_data.h"
 #include "profile/player_data.h"
 #include "profile/resource_changes.h"
 
 namespace Transactions {
 namespace {
 [[noreturn]] void NotImplemented() { throw std::logic_error("Not implemented"); }
+
+// Refuses a claim whose rank is no longer pending: a second tap queued before the first ran, or
+// a record that went away.
+class PendingRankChange : public Changes::AbstractChange {
+public:
+    explicit PendingRankChange(std::string id) : id_(std::move(id)) {}
+    bool CanExecute() override {
+        const DataSchema::AchievementData* record = PlayerData::GetAchievementById(id_);
+        if (!record || record->Progress != -1) return false;
+        std::shared_ptr<AchievementConfig> config = record->config;
+        if (!config && DataManager::Instance()) config = DataManager::Instance()->GetAchievementConfigById(id_);
+        const int32_t ranks = config ? static_cast<int32_t>(config->rank.size()) : 0;
+        return record->Rank <= ranks - 2;
+    }
+    void Execute() override {}
+
+private:
+    std::string id_;
+};
 
 ResourceChangeReason ReasonFromCode(const int32_t code) {
     const auto reason = static_cast<ResourceChangeReason>(code);
@@ -239,6 +261,7 @@ void UpdateOwnedItemTransaction::Execute() {
 
 UpdateAchievementRankTransaction::UpdateAchievementRankTransaction(std::string id_, const int32_t gem)
     : id(std::move(id_)) {
+    Changes.push_back(std::make_unique<PendingRankChange>(id));
     Changes.push_back(std::make_unique<Changes::GrantFreeResourceChange>(ResourceType::gem, gem,
                                                                          ResourceChangeReason::GemsSourceAchievement));
 }
@@ -247,6 +270,10 @@ void UpdateAchievementRankTransaction::Init(const platform::JSONNode&) { NotImpl
 
 void UpdateAchievementRankTransaction::Execute() {
     if (HasExecuted) return;
+    if (!CanExecute()) {  // run by hand past the queue: a stale claim still pays nothing
+        engine::Debug::LogError("[UpdateAchievementRankTransaction] " + id + ": no rank to claim");
+        return;
+    }
     PlayerData::UpdateAchievementRank(id);
     AbstractTransaction::Execute();  // the grant's save stores the new rank too
     if (auto& e = ZVActionManager::Game::AchievementClaimed) e.Invoke(id);

@@ -19,6 +19,7 @@
 #include "framework/game_manager.h"
 #include "profile/player_data.h"
 #include "screens/abstract_view.h"
+#include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
@@ -293,7 +294,9 @@ HUDManager* BuildMenu() {
     hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
     hud->PickupsShopContainer = MakeView(views, "PickupsShopContainer", "PickupsShop", "PICKUPS");
     hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
-    hud->AchievementContainer = MakeView(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
+    auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
+    UI::BuildAchievementsView(achievements);
+    hud->AchievementContainer = achievements;
     hud->LeaderboardsContainer = MakeView(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
     hud->Shop = BuildShop(views, hud);
     hud->ShopContainer = hud->Shop;
