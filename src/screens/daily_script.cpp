@@ -174,12 +174,12 @@ DailyScript* BuildDailyPopup(engine::GameObject* popup) {
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "DAILY CHALLENGE");
     script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
 
-    // four days over three, the seventh in the middle of the lower row
+    // four days over the fifth, which stands for every day from the fifth on
     engine::GameObject* days = Child(window, "Days");
-    constexpr int kDays = 7;
+    constexpr int kDays = 5;
     for (int i = 0; i < kDays; ++i) {
         const bool top = i < 4;
-        const float x = top ? (i - 1.5f) * (kTileW + 10) : (i - 5) * (kTileW + 10);
+        const float x = top ? (i - 1.5f) * (kTileW + 10) : 0.0f;
         script->days.push_back(BuildDay(days, i, {x, top ? 200.0f : 50.0f, 0}));
     }
 

@@ -152,7 +152,9 @@ TEST_F(EconShippedDataTest, StoreAndProgressionArePlayable) {
         for (const auto& rank : a->rank) EXPECT_EQ(achievementKinds.count(rank.goal.factory), 1u) << a->id;
     EXPECT_EQ(data->Pickups.size(), 6u);
     EXPECT_EQ(data->DailyRewards.size(), 7u);
-    EXPECT_EQ(data->dailyChallengeConfigs.size(), 7u);
+    // the daily popup shows four days and a fifth that stands for every later day, paid in gems
+    ASSERT_EQ(data->dailyChallengeConfigs.size(), 5u);
+    EXPECT_GT(data->dailyChallengeConfigs.back()->cost.gem, 0);
 }
 
 TEST_F(EconShippedDataTest, ChestWindowsCoverEveryOpeningAndNameRealChests) {

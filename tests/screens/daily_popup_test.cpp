@@ -150,18 +150,16 @@ TEST_F(DailyPopup, DailyDisplayTableOnFiveDays) {
     }
 }
 
-TEST_F(DailyPopup, DailyDisplayOnTheShippedSevenDays) {
+TEST_F(DailyPopup, DailyDisplayOnTheShippedDays) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    // with seven days, the sixth and seventh read "TODAY" from streak 4 on, as the rule stands
+    // the shipped table has five days, the fifth standing for every later one
     SetDay(4, 1);
     ASSERT_NO_FATAL_FAILURE(Open());
     ExpectEntries(*popup(), {{"DAY 1", "250", false, true},
                              {"DAY 2", "500", false, true},
                              {"DAY 3", "5", false, true},
                              {"DAY 4", "1000", false, true},
-                             {"DAY 5+", "x0", true, false},
-                             {"TODAY", "10", true, false},
-                             {"TODAY", "25", true, false}});
+                             {"DAY 5+", "x10", true, false}});
     EXPECT_EQ(popup()->currentDay->text(), "DAY 5");
     EXPECT_EQ(popup()->currentProgress->text(), "Stars Collected: 1/7");
 }
@@ -173,7 +171,7 @@ TEST_F(DailyPopup, MoreDaysThanEntriesFillsTheEntriesThatExist) {
     days.resize(4);
     SetDay(1, 2);
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_TRUE(log_->ContainsError("7 challenge days, 4 entries"));
+    EXPECT_TRUE(log_->ContainsError("5 challenge days, 4 entries"));
     ExpectEntries(*popup(), {{"DAY 1", "250", false, true},
                              {"TODAY", "500", true, false},
                              {"DAY 3", "5", false, false},
