@@ -117,7 +117,7 @@ TEST_F(EconShippedDataTest, StoreAndProgressionArePlayable) {
     }
     EXPECT_EQ(stores, (std::set<std::string>{"chests", "gems", "gold", "keys"}));
     EXPECT_FALSE(data->ReviveCosts.empty());
-    EXPECT_EQ(data->StoreChests.size(), 3u);
+    EXPECT_EQ(data->StoreChests.size(), 4u);
 
     const PlayerLevelConfig& levels = *data->playerLevelConfig;
     EXPECT_GE(levels.MAX_PLAYER_LEVEL - 1, 50);
