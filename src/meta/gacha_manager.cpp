@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "config/data_manager.h"
 #include "engine/log.h"
@@ -333,6 +334,87 @@ std::string GachaManager::GetRewardEntityId(const ChestRewardItem& item) {
         default:
             return "";
     }
+}
+
+engine::RoutineHandle GachaManager::TestChestOpening(const ChestType type, const int32_t startSpin_,
+                                                     const int32_t totalSpins_) {
+    return StartRoutine(RunChestOpening(type, startSpin_, totalSpins_));
+}
+
+engine::Routine GachaManager::RunChestOpening(const ChestType type, const int32_t first,
+                                              const int32_t count) {
+    using K = CaseRewardType;
+    if (!cached_) CacheTables();
+    std::map<K, int64_t> tally;
+    Utils::Log("*** start gacha simulation ***");
+    const std::string header = "*** start:" + std::to_string(first) + ", totalspin:" + std::to_string(count) +
+                               ", type:" + KindName(type) + " ***";
+    // ticks since the year 1, as the simulation's documents have always been named
+    const std::string doc = std::to_string(platform::Clock::UtcNowTicks() + 621355968000000000LL);
+    std::vector<std::string> lines;
+    auto& testItems = PlayerData::gachaTestItems();
+
+    for (int32_t spin = first; spin < first + count; ++spin) {
+        Utils::Log("*** running gacha simulation ***");
+        const DataStructures::ChestRewardItemsConfig* window = WindowFor(spin);
+        static const std::vector<RewardItemConfig> kNoConfigs;
+        const std::vector<RewardItemConfig>& configs = window ? window->rewardItems : kNoConfigs;
+        const auto chest = GetRewardChest(type, spin);
+        const std::vector<ChestRewardItem> candidates =
+            chest ? GetPrunedList(chest->rewardItems, configs, chest->Type, true)
+                  : std::vector<ChestRewardItem>{};
+        std::optional<ChestRewardItem> picked;
+        // past kMaxRedraws the misses are logged; twice that ends the spin
+        for (int32_t draws = 0; draws < 2 * kMaxRedraws && !picked; ++draws) {
+            if (candidates.empty()) {
+                Utils::Log("nothing to select " + std::to_string(spin));
+                break;
+            }
+            const ChestRewardItem* item = RandomSelector::GetRandomChestReward(candidates);
+            if (draws > kMaxRedraws)
+                Utils::Log("not valid selected item " +
+                           std::string(platform::EnumToName(item->Type, CaseRewardTypeNames())) + " spin " +
+                           std::to_string(spin));
+            if (isValidReward(*item, configs)) picked = *item;
+            co_await engine::NextFrame();
+        }
+        if (!picked) continue;
+        const RewardItemConfig* config = ConfigOfKind(configs, picked->Type);
+        const int32_t amount = config ? config->amount : 1;
+        lines.push_back("spin count:" + std::to_string(spin) +
+                        ", reward:" + std::string(platform::EnumToName(picked->Type, CaseRewardTypeNames())) +
+                        ", amount:" + std::to_string(amount));
+        K kind = picked->Type;
+        if (kind == K::Gold_Low || kind == K::Gold_High) kind = K::Gold;
+        if (kind == K::Gem_Low || kind == K::Gem_High) kind = K::Gem;
+        tally[kind] += amount;
+        if (config) {
+            const int32_t owned = ++testItems[config->id];
+            if (owned > config->entries)
+                Utils::Log("cross limit " + std::to_string(owned) + " " + config->id);
+        }
+    }
+
+    savePreset(doc, header);
+    for (const std::string& line : lines) savePreset(doc, line);
+    auto t = [&](K k) { return std::to_string(tally[k]); };
+    savePreset(
+        doc, "*** Total Rewarded gold:" + t(K::Gold) + ",gem:" + t(K::Gem) +
+                 ",main weapon parts:" + t(K::MainWeaponPart) + ",side weapon parts:" + t(K::SideWeaponPart) +
+                 ",turret weapon parts:" + t(K::TurretPart) + ",armor parts:" + t(K::ArmorPart) +
+                 ",drone left parts:" + t(K::DroneLPart) + ",drone right parts:" + t(K::DroneRPart) +
+                 ",magnet powerup:" + t(K::MagnetPart) + ",boost powerup:" + t(K::BoostPart) +
+                 ",mult powerup:" + t(K::Score_ModPart) + ",doubleshot powerup:" + t(K::Double_ShotPart) +
+                 ",repair powerup:" + t(K::RepairPart) + " ***");
+    testItems.clear();
+    Utils::Log("*** end gacha simulation ***");
+}
+
+void GachaManager::savePreset(const std::string& doc, const std::string& text) {
+    std::string error;
+    const std::string path = platform::Files::Join(platform::Files::CachePath(), doc + ".txt");
+    if (!platform::Files::Append(path, text + "\n", &error))
+        engine::Debug::LogError("[GachaManager] cannot write " + path + ": " + error);
 }
 
 }  // namespace Managers

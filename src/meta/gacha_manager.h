@@ -52,6 +52,13 @@ class GachaManager : public engine::Behaviour {
     // The last distance entry below that distance listing the vehicle, or null.
     std::shared_ptr<DataSchema::ChestData> GetDistanceChest(int64_t distance, const std::string& vehc_id);
 
+    // Development simulation: totalSpins draws of that kind from spin number startSpin, one draw per
+    // frame, against the profile's test counts; the tallies go to a text file in the cache folder.
+    // Changes no profile value but the test counts, which it clears at the end.
+    engine::RoutineHandle TestChestOpening(ChestType type, int32_t startSpin, int32_t totalSpins);
+    // Appends text and a line break to doc + ".txt" in the cache folder.
+    static void savePreset(const std::string& doc, const std::string& text);
+
     // cached drawing tables
     std::vector<std::shared_ptr<DataStructures::GachaSpinCountConfig>> gachaSpinConfig;
     std::shared_ptr<DataStructures::ChestGrantConfig> chestGrantConfig;
@@ -65,6 +72,7 @@ class GachaManager : public engine::Behaviour {
   private:
     void CacheTables();
     const DataStructures::ChestRewardItemsConfig* WindowFor(int32_t spin) const;
+    engine::Routine RunChestOpening(ChestType type, int32_t startSpin, int32_t totalSpins);
 
     static inline GachaManager* instance_ = nullptr;
     bool cached_ = false;

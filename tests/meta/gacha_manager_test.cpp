@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,8 @@
 #include "framework/utils.h"
 #include "meta/random_selector.h"
 #include "meta/unclaimed_reward_data.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "profile/player_data.h"
 #include "support/platform_fixture.h"
 #include "support/profile_fixture.h"
@@ -347,6 +350,83 @@ TEST_F(Gacha, TwoDrawsInOneSecondKeepTwoRecordsAndClaimingOneKeepsTheOther) {
     ZVActionManager::PlayerDataEvents::RewardClaimFinished(a.unique_id);
     ASSERT_EQ(PlayerData::unclaimedRewards().size(), records + 1);
     EXPECT_EQ(PlayerData::unclaimedRewards().back()->unique_id, b.unique_id);
+}
+
+TEST_F(Gacha, SavedIdsAheadOfTheClockAreNotHandedOutAgainAfterARestart) {
+    platform::Clock::SetFixed(1'700'000'000);
+    auto useTestTables = [](GachaManager& g) {
+        SetChests({Chest("H", ChestType::heroic, {Item(CaseRewardType::Gold, 1)})});
+        g.gachaSpinConfig = {Table(ChestType::heroic, 1, 2147483647, {{"H"}})};
+        g.chestRewardItemsConfigs = {
+            Window(1, 2147483647, {Config("G", CaseRewardType::Gold, 10, 2147483647)})};
+    };
+    useTestTables(*gacha);
+    std::set<std::string> saved;
+    for (int i = 0; i < 3; ++i) saved.insert(gacha->RewardChest(ChestType::heroic).unique_id);
+    RunQueue();
+    ASSERT_EQ(saved.size(), 3u);
+
+    Restart();
+    Models::ChestRewardItem::ResetUniqueIdsForTests();  // a new process starts from the clock
+    ASSERT_NO_FATAL_FAILURE(LoadShippedProfile());
+    ASSERT_NO_FATAL_FAILURE(AddGameManager());
+    gacha = AddGachaManager();
+    useTestTables(*gacha);
+    std::set<std::string> loaded;
+    for (const auto& r : PlayerData::unclaimedRewards()) loaded.insert(r->unique_id);
+    for (const std::string& id : saved) EXPECT_EQ(loaded.count(id), 1u) << id;
+    const ChestRewardItem next = gacha->RewardChest(ChestType::heroic);
+    EXPECT_EQ(saved.count(next.unique_id), 0u) << next.unique_id;
+}
+
+TEST_F(Gacha, TheSimulationWritesItsTalliesAndLeavesTheProfileAlone) {
+    SetChests({Chest("H", ChestType::heroic, {Item(CaseRewardType::Gold, 1), Item(CaseRewardType::Gem, 1)})});
+    gacha->gachaSpinConfig = {Table(ChestType::heroic, 1, 2147483647, {{"H"}})};
+    gacha->chestRewardItemsConfigs = {Window(
+        1, 2147483647, {Config("G", CaseRewardType::Gold, 10, 1), Config("M", CaseRewardType::Gem, 3, 5)})};
+    PlayerData::gachaTestItems()["G"] = 1;  // the simulation's own counts prune gold from the start
+    const size_t records = PlayerData::unclaimedRewards().size();
+    const std::vector<std::string> before = platform::Files::List(platform::Files::CachePath());
+
+    gacha->TestChestOpening(ChestType::heroic, 5, 3);
+    for (int i = 0; i < 20 && gacha->runningRoutines() > 0; ++i) StepFrames(1);
+    ASSERT_EQ(gacha->runningRoutines(), 0);
+
+    std::string doc;
+    for (const std::string& name : platform::Files::List(platform::Files::CachePath()))
+        if (name.size() > 4 && name.ends_with(".txt") &&
+            std::find(before.begin(), before.end(), name) == before.end())
+            doc = name;
+    ASSERT_FALSE(doc.empty());
+    const std::string text =
+        platform::Files::ReadAllText(platform::Files::Join(platform::Files::CachePath(), doc)).value_or("");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "*** start:5, totalspin:3, type:heroic ***");
+    size_t spins = 0;
+    for (size_t at = text.find("spin count:"); at != std::string::npos; at = text.find("spin count:", at + 1))
+        ++spins;
+    EXPECT_EQ(spins, 3u);
+    EXPECT_NE(text.find("spin count:7, reward:Gem, amount:3"), std::string::npos) << text;
+    EXPECT_NE(text.find("*** Total Rewarded gold:0,gem:9,main weapon parts:0,"), std::string::npos) << text;
+    EXPECT_TRUE(Logged("*** end gacha simulation ***"));
+    EXPECT_TRUE(PlayerData::gachaTestItems().empty());
+    EXPECT_EQ(PlayerData::unclaimedRewards().size(), records);
+    EXPECT_EQ(PlayerData::GetSpinCount(ChestType::heroic), 0);
+    EXPECT_EQ(PlayerData::GetOwnedItemCount("G"), 0);
+    EXPECT_TRUE(queue->ToProcess.empty());
+}
+
+TEST_F(Gacha, AVehiclePartFavoursTheEquippedVehicleByItsModifier) {
+    const std::vector<std::string> owned = PlayerData::OwnedPlayerVehicles();
+    if (std::find(owned.begin(), owned.end(), "V2") == owned.end())
+        ZVActionManager::PlayerDataEvents::PurchaseCar("V2");
+    ASSERT_EQ(PlayerData::CurrentVehicleId(), "V1");
+    ChestRewardItem item = Item(CaseRewardType::TurretPart, 1);
+    item.equippedModifier = 3;
+    int current = 0;
+    for (int i = 0; i < 4000; ++i) current += GachaManager::GetRewardEntityId(item) == "V1";
+    EXPECT_NEAR(current / 4000.0, 0.75, 0.03);
+    item.Type = CaseRewardType::FullDrone;
+    EXPECT_EQ(GachaManager::GetRewardEntityId(item), "D1") << "the first left drone";
 }
 
 }  // namespace
