@@ -15,9 +15,11 @@ ChestRewardItem::ChestRewardItem(CaseRewardType type, int32_t count, std::string
 
 ChestRewardItem::ChestRewardItem(CaseRewardType type, std::string uid, int32_t count, std::string rewardId)
     : Type(type), RewardId(std::move(rewardId)), Count(count), unique_id(std::move(uid)) {
-    // a rebuilt id is taken: later draws must not repeat it
-    if (const auto saved = platform::TryParseInt64(unique_id))
-        lastUniqueId_ = std::max(lastUniqueId_, *saved);
+    ReserveUniqueId(unique_id);  // a rebuilt id is taken: later draws must not repeat it
+}
+
+void ChestRewardItem::ReserveUniqueId(const std::string& id) {
+    if (const auto saved = platform::TryParseInt64(id)) lastUniqueId_ = std::max(lastUniqueId_, *saved);
 }
 
 std::string ChestRewardItem::NewUniqueId() {
@@ -76,6 +78,19 @@ ResourceChangeReason ChestData::GetCoinGrantReasonForChest(ChestType type) {
             return ResourceChangeReason::CoinsSourceLegendaryChest;
         default:
             return ResourceChangeReason::CoinsSourceFreeChest;
+    }
+}
+
+ResourceChangeReason ChestData::GetCoinSpentReasonForChest(ChestType type) {
+    switch (type) {
+        case ChestType::heroic:
+            return ResourceChangeReason::CoinsSinkHeroicChest;
+        case ChestType::epic:
+            return ResourceChangeReason::CoinsSinkEpicChest;
+        case ChestType::legendary:
+            return ResourceChangeReason::CoinsSinkLegendaryChest;
+        default:
+            return ResourceChangeReason::CoinsSinkFreeChest;
     }
 }
 

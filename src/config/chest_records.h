@@ -33,6 +33,8 @@ public:
     // Unique ids are the UTC second of the draw, moved past every id already handed out or rebuilt,
     // so two rewards drawn within one second never share one.
     static std::string NewUniqueId();
+    // A saved id is taken: later draws move past it (decimal ids only; others are ignored).
+    static void ReserveUniqueId(const std::string& id);
     static void ResetUniqueIdsForTests();
 
     // conversions; ToList orders by prob, smallest first, ties in file order
@@ -63,6 +65,7 @@ public:
     static ResourceChangeReason GetGemGrantReasonForChest(ChestType type);
     static ResourceChangeReason GetCoinGrantReasonForChest(ChestType type);
     static ResourceChangeReason GetGemSpentReasonForChest(ChestType type);
+    static ResourceChangeReason GetCoinSpentReasonForChest(ChestType type);  // a chest priced in gold
 
     static ChestData FromJSON(const platform::JSONObject& js);
     static std::vector<std::shared_ptr<ChestData>> List(const std::vector<platform::JSONNode>& array);

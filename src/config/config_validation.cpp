@@ -1,6 +1,8 @@
 #include "config/config_validation.h"
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
 #include <set>
 #include <unordered_set>
 
@@ -516,6 +518,8 @@ private:
             for (const auto& bucket : spin->bucketConfigs)
                 for (const auto& chest : bucket.items)
                     Require(chestIds.count(chest) != 0, "GACHA_SPIN_REWARD_CONFIG", "items", "no chest \"" + chest + "\"");
+        CheckChestDraws();
+        CheckChestShop();
         if (!data_.chestGrantConfig) return;
         for (const auto& grant : data_.chestGrantConfig->lsr)
             Require(chestIds.count(grant.chest_id) != 0, "CHEST_GRANT_CONFIG", "chest_id", "no chest \"" + grant.chest_id + "\"");
@@ -524,6 +528,124 @@ private:
             for (const auto& vehicle : grant.vehc_id)
                 Require(data_.playerVehicleConfigs.count(vehicle) != 0, "CHEST_GRANT_CONFIG", "vehc_id",
                         "no player vehicle \"" + vehicle + "\"");
+        }
+    }
+
+    // Windows [start, end] sorted by start cover first..last without a gap; "" when they do, else
+    // the first count left out.
+    template <class Window>
+    static std::string Uncovered(std::vector<const Window*> windows, int64_t first, int64_t last) {
+        std::sort(windows.begin(), windows.end(),
+                  [](const Window* a, const Window* b) { return a->startSpinCount < b->startSpinCount; });
+        int64_t next = first;
+        for (const Window* w : windows) {
+            if (w->startSpinCount > next) break;
+            next = std::max(next, int64_t{w->endSpinCount} + 1);
+        }
+        return next > last ? "" : std::to_string(next);
+    }
+
+    static bool HasCandidate(const DataSchema::ChestData& chest,
+                             const std::vector<RewardItemConfig>& configs) {
+        for (const auto& item : chest.rewardItems) {
+            if (chest.Type == ChestType::drone && item.Type == CaseRewardType::FullDrone) return true;
+            for (const auto& config : configs)
+                if (config.rewardType == item.Type) return true;
+        }
+        return false;
+    }
+
+    void RequireDroneSide(CaseRewardType type, const std::string& id, const std::string& text,
+                          const std::string& key, const std::string& where) {
+        const char* side = type == CaseRewardType::DroneLPart   ? "left"
+                           : type == CaseRewardType::DroneRPart ? "right"
+                                                                : nullptr;
+        if (!side || id.empty()) return;
+        const auto drone = data_.playerDroneConfigs.find(id);
+        Require(drone != data_.playerDroneConfigs.end() && drone->second->slot == side, text, key,
+                where + ": \"" + id + "\" is no " + side + " drone");
+    }
+
+    // The draw ends only where the data gives it a chest and a candidate for every opening.
+    void CheckChestDraws() {
+        constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
+        for (const ChestType type :
+             {ChestType::free, ChestType::heroic, ChestType::epic, ChestType::legendary, ChestType::drone}) {
+            std::vector<const DataStructures::GachaSpinCountConfig*> tables;
+            for (const auto& spin : data_.gachaSpinConfigs)
+                if (spin->type == type) tables.push_back(spin.get());
+            const std::string name(platform::EnumToName(type, ChestTypeNames()));
+            // a drone chest's count never advances: its first opening is every opening
+            const std::string gap = Uncovered(tables, 1, type == ChestType::drone ? 1 : kLast);
+            Require(gap.empty(), "GACHA_SPIN_REWARD_CONFIG", "ssp",
+                    name + " openings from " + gap + " have no table");
+            for (const auto* table : tables)
+                Require(!table->bucketConfigs.empty(), "GACHA_SPIN_REWARD_CONFIG", "bkts",
+                        name + " " + std::to_string(table->startSpinCount) + "-" +
+                            std::to_string(table->endSpinCount) + ": a table draws its chest from them");
+        }
+        std::vector<const DataStructures::ChestRewardItemsConfig*> windows;
+        for (const auto& window : data_.chestRewardItemsConfigs) windows.push_back(window.get());
+        const std::string gap = Uncovered(windows, 1, kLast);
+        Require(gap.empty(), "CHEST_REWARD_ITEM_DATA", "ssc", "openings from " + gap + " have no window");
+
+        std::set<std::string> drawn;
+        for (const auto& spin : data_.gachaSpinConfigs)
+            for (const auto& bucket : spin->bucketConfigs)
+                drawn.insert(bucket.items.begin(), bucket.items.end());
+        for (const auto& window : data_.chestRewardItemsConfigs) {
+            const std::string range = "window " + std::to_string(window->startSpinCount) + "-" +
+                                      std::to_string(window->endSpinCount);
+            for (const auto& config : window->rewardItems)
+                RequireDroneSide(config.rewardType, config.rewardId, "CHEST_REWARD_ITEM_DATA", "rid",
+                                 range + " " + config.id);
+            for (const std::string& id : drawn) {
+                const auto chest = data_.GetChestById(id);
+                if (chest)
+                    Require(HasCandidate(*chest, window->rewardItems), "CHEST_REWARD_ITEM_DATA", "tp",
+                            range + ": chest \"" + id + "\" has no reward kind in it");
+            }
+        }
+        for (const auto& chest : data_.chests)
+            for (const auto& item : chest->rewardItems)
+                RequireDroneSide(item.Type, item.RewardId, "CHEST_DATA", "id", chest->Id);
+    }
+
+    // Four offers, one of them free, each paid one sold by the product "{name}_chest" at its price;
+    // six coin packs with their own slots, each paid in gems and granting something.
+    void CheckChestShop() {
+        size_t offers = 0, free = 0;
+        for (const auto& offer : data_.StoreChests) {
+            if (offer->Order <= 0) continue;
+            ++offers;
+            if (offer->Cost == 0) {
+                ++free;
+                continue;
+            }
+            std::string product = offer->Name + "_chest";
+            std::transform(product.begin(), product.end(), product.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const auto item = data_.GetIAPProductById(product);
+            Require(item != nullptr, "STORE_DATA", "id",
+                    "no product \"" + product + "\" for the chest offer");
+            Require(static_cast<int32_t>(item->Cost) == offer->Cost && item->CostType == offer->CostType,
+                    "STORE_DATA", "cost", product + " is priced otherwise than its chest offer");
+        }
+        Require(offers >= 4, "STORE_CHEST_DATA", "order",
+                "the chest shop shows four offers, not " + std::to_string(offers));
+        Require(free == 1, "STORE_CHEST_DATA", "cost",
+                "the chest shop has one free offer, not " + std::to_string(free));
+        const auto packs = data_.GetIAPProductsByStore("gold");
+        Require(packs.size() >= 6, "STORE_DATA", "store",
+                "the coin shop shows six \"gold\" packs, not " + std::to_string(packs.size()));
+        std::set<int32_t> slots;
+        for (const auto& pack : packs) {
+            Require(slots.insert(pack->Index).second, "STORE_DATA", "index",
+                    pack->Id + ": two coin packs in one slot");
+            Require(!pack->Rewards.empty(), "STORE_DATA", "reward",
+                    pack->Id + ": a coin pack grants its first reward");
+            Require(pack->CostType == ResourceType::gem, "STORE_DATA", "costType",
+                    pack->Id + ": coin packs cost gems");
         }
     }
 

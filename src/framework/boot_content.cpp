@@ -18,6 +18,7 @@
 #include "meta/achievement_manager.h"
 #include "meta/bounty_manager.h"
 #include "meta/drone_manager.h"
+#include "meta/gacha_manager.h"
 #include "meta/ghost_manager.h"
 #include "meta/guest_manager.h"
 #include "meta/keys_manager.h"
@@ -40,6 +41,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/KestrelSyncManager",
         "Managers/OnboardingManager",
         "Managers/KeysManager",  // its start saves the due time: comes after the transaction queue
+        "Managers/GachaManager",  // caches the drawing tables the configuration load made
         "Managers/LeagueManager",
         "Managers/KestrelRankingManager",
         "Managers/BountyManager",
@@ -82,6 +84,7 @@ void RegisterContent() {
     RegisterManager<KestrelRankingManager>("Managers/KestrelRankingManager");
     RegisterManager<BountyManager>("Managers/BountyManager");
     RegisterManager<KeysManager>("Managers/KeysManager");
+    RegisterManager<Managers::GachaManager>("Managers/GachaManager");
     RegisterManager<GhostManager>("Managers/GhostManager");
     RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<Achievement::AchievementManager>("Managers/AchievementManager");

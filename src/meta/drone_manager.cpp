@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "config/config_text.h"
+#include "config/data_manager.h"
+#include "framework/utils.h"
 #include "platform/errors.h"
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
@@ -104,4 +106,22 @@ float DroneManager::GetDroneDifficultyMod(float scale) const {
         if (drone)
             sum += static_cast<float>((drone->Rarity() - 1) * 15 + drone->CurrentLevel()) / 75.0f;
     return sum * scale;
+}
+
+std::string DroneManager::PickDrone() const {
+    std::string picked = "D1";
+    if (const DataManager* data = DataManager::Instance()) {
+        for (const auto& [index, id] : intToDroneMap) {
+            try {
+                if (data->GetPlayerDroneById(id)->slot == DRONE_LEFT) {
+                    picked = id;
+                    break;
+                }
+            } catch (const std::out_of_range&) {
+                // an id without configuration is skipped
+            }
+        }
+    }
+    Utils::LogError("picked index " + picked);
+    return picked;
 }

@@ -58,6 +58,10 @@ public:
     // of the left and right drone, summed, times scale.
     float GetDroneDifficultyMod(float scale) const;
 
+    // The drone a chest's whole-drone reward gives: for now the first configured left drone in
+    // id order, "D1" when none is configured.
+    std::string PickDrone() const;
+
     // state set by Init
     const int32_t DRONE_INFO_CODE_SHIFT = 128;  // no operation reads it
     DroneDefaultDataTable DEFAULT_DATA_TABLE;

@@ -29,6 +29,8 @@ bool UnclaimedRewardData::FromJson(const platform::JSONNode& js, const std::stri
     entity_id = js.GetString("e");
     reward_type = js.GetInt("i");
     amt = js.GetInt("a");
+    // a restart must not hand this id to a new draw: one claim would remove both records
+    Models::ChestRewardItem::ReserveUniqueId(unique_id);
     return true;
 }
 

@@ -21,7 +21,7 @@ public:
     FinishedCallback finishedCallback;  // false when refused or failed, true after it ran
 
     // True when every change can run (checked in order, stopping at the first refusal).
-    bool CanExecute();
+    virtual bool CanExecute();
     // Applies every change once; a second call does nothing.
     virtual void Execute();
     virtual void ToJSON(platform::JSONNode& js) const;

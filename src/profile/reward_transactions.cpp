@@ -8,6 +8,7 @@
 #include "config/store_records.h"
 #include "engine/log.h"
 #include "framework/action_manager.h"
+#include "meta/unclaimed_reward_data.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "profile/achievement_data.h"
@@ -220,8 +221,15 @@ ClaimRewardTransaction::ClaimRewardTransaction(const CaseRewardType type, const 
 
 void ClaimRewardTransaction::Init(const platform::JSONNode&) { NotImplemented(); }
 
+bool ClaimRewardTransaction::CanExecute() {
+    for (const auto& record : PlayerData::unclaimedRewards())
+        if (record && record->unique_id == uid) return AbstractTransaction::CanExecute();
+    engine::Debug::LogError("[ClaimRewardTransaction] no unclaimed reward " + uid + ": nothing granted");
+    return false;
+}
+
 void ClaimRewardTransaction::Execute() {
-    if (HasExecuted) return;
+    if (HasExecuted || !CanExecute()) return;
     AbstractTransaction::Execute();
     if (auto& e = ZVActionManager::PlayerDataEvents::RewardClaimFinished) e.Invoke(uid);
     PlayerData::Save();

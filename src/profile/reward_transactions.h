@@ -102,6 +102,9 @@ public:
     ClaimRewardTransaction(CaseRewardType type, int32_t count, const std::string& id, std::string uid,
                            FinishedCallback OnRewardClaimed, ChestType chest);
     void Init(const platform::JSONNode& js) override;  // not implemented
+    // Only while the profile holds an unclaimed record of uid: a second claim of one reward is
+    // refused (logged) instead of granting twice.
+    bool CanExecute() override;
     void Execute() override;
     const char* TypeName() const override { return "Transactions.ClaimRewardTransaction"; }
 

@@ -204,10 +204,11 @@ void AppData::OnXpTransactionDone(bool /*success*/) {
     levelUp = startLevel < level;
     if (levelUp) {
         bool specific = false;
-        const std::shared_ptr<DataSchema::ChestData> chest =
-            Managers::GachaManager::GetLevelUpChest(level, specific);
+        Managers::GachaManager* gacha = Managers::GachaManager::Instance();
+        if (!gacha) engine::Debug::LogError("[AppData] no chest manager: no level-up chest");
+        const std::shared_ptr<DataSchema::ChestData> chest = gacha ? gacha->GetLevelUpChest(level, specific) : nullptr;
         if (specific && chest) {
-            item = Managers::GachaManager::RewardSpecificChest(chest);
+            item = gacha->RewardSpecificChest(chest);
             chestType = chest->Type;
             if (chestType == ChestType::drone) droneId = item->RewardId;
         } else {

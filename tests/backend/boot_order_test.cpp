@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "backend/kestrel_sync_manager.h"
 #include "framework/boot_content.h"
+#include "meta/gacha_manager.h"
 #include "framework/game_init.h"
 #include "platform/services/services.h"
 #include "support/fake_web_transport.h"
@@ -45,6 +46,10 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     EXPECT_EQ(*(gm + 3), "Managers/KestrelSyncManager");
     // the key manager saves its due time when it starts, which needs the application manager's queue
     EXPECT_GT(std::find(paths.begin(), paths.end(), "Managers/KeysManager") - paths.begin(), (gm + 3) - paths.begin());
+    // the chest manager caches the drawing tables of the configuration load
+    const auto gacha = std::find(paths.begin(), paths.end(), "Managers/GachaManager");
+    ASSERT_NE(gacha, paths.end());
+    EXPECT_GT(gacha - paths.begin(), std::find(paths.begin(), paths.end(), "Managers/DataManager") - paths.begin());
 
     Boot::RegisterContent();
     engine_->LoadSceneNow("SplashScene");
@@ -63,6 +68,9 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     EXPECT_NE(engine_->Find("__LoginManager__"), nullptr);
     EXPECT_NE(engine_->Find("__KestrelAPI__"), nullptr);
     EXPECT_NE(engine_->Find("__KeysManager__"), nullptr);
+    ASSERT_NE(Managers::GachaManager::Instance(), nullptr);
+    StepFrames(1);
+    EXPECT_FALSE(Managers::GachaManager::Instance()->gachaSpinConfig.empty());
 }
 
 TEST_F(BootOrder, WithTheShippedAddressTheGameRunsOfflineAsAfterAFailedRequest) {

@@ -91,6 +91,49 @@ const Breakage kBreakages[] = {
      R"("Vehicles/TEMPLATE_BOSS_TANK_BASE": "missLaneLimit": needs 5 entries)"},
     {"CHEST_REWARD_ITEM_DATA", [](Json& j) { j["items"][0]["rwd"][0]["ent"] = j["items"][0]["rwd"][0]["ent"].get<int>() + 1; },
      R"("CHEST_REWARD_ITEM_DATA": "ent": window)"},
+    {"GACHA_SPIN_REWARD_CONFIG", [](Json& j) { j["rewards"][1]["ssp"] = 5; },
+     R"("GACHA_SPIN_REWARD_CONFIG": "ssp": free openings from 4 have no table)"},
+    {"CHEST_REWARD_ITEM_DATA", [](Json& j) {
+         auto& w = j["items"][1];
+         w["ssc"] = 12;
+         w["rwd"][0]["ent"] = w["rwd"][0]["ent"].get<int>() - 1;
+     },
+     R"("CHEST_REWARD_ITEM_DATA": "ssc": openings from 11 have no window)"},
+    {"GACHA_SPIN_REWARD_CONFIG", [](Json& j) { j["rewards"][4]["bkts"] = Json::array(); },
+     R"("GACHA_SPIN_REWARD_CONFIG": "bkts": epic 1-2147483647: a table draws its chest from them)"},
+    {"CHEST_REWARD_ITEM_DATA", [](Json& j) {
+         // the first window loses every gem config: the epic chest "CH_EPIC_01" has no kind left there
+         auto& rwd = j["items"][0]["rwd"];
+         Json kept = Json::array();
+         int moved = 0;
+         for (auto& c : rwd) {
+             const std::string tp = c["tp"];
+             if (tp.rfind("Gem", 0) == 0) moved += c["ent"].get<int>();
+             else kept.push_back(c);
+         }
+         kept[0]["ent"] = kept[0]["ent"].get<int>() + moved;
+         rwd = kept;
+     },
+     R"("CHEST_REWARD_ITEM_DATA": "tp": window 1-10: chest "CH_EPIC_01" has no reward kind in it)"},
+    {"CHEST_DATA", [](Json& j) { j["Chests"][0]["items"].push_back({{"tp", "DroneLPart"}, {"id", "D2"}, {"prob", 0.1}, {"amt", 1}, {"em", 1}}); },
+     R"("CHEST_DATA": "id": CH_FREE_01: "D2" is no left drone)"},
+    {"STORE_CHEST_DATA", [](Json& j) { j["Chests"][1]["cost"] = 0; },
+     R"("STORE_CHEST_DATA": "cost": the chest shop has one free offer, not 2)"},
+    {"STORE_CHEST_DATA", [](Json& j) { j["Chests"].erase(3); },
+     R"("STORE_CHEST_DATA": "order": the chest shop shows four offers, not 3)"},
+    {"STORE_CHEST_DATA", [](Json& j) { j["Chests"][1]["name"] = "Mighty"; },
+     R"("STORE_DATA": "id": no product "mighty_chest" for the chest offer)"},
+    {"STORE_CHEST_DATA", [](Json& j) { j["Chests"][2]["cost"] = 95; },
+     R"("STORE_DATA": "cost": epic_chest is priced otherwise than its chest offer)"},
+    {"STORE_DATA", [](Json& j) {
+         auto& list = j["IAPProducts"];
+         for (auto it = list.begin(); it != list.end(); ++it)
+             if ((*it)["id"] == "coins_pack_6") {
+                 list.erase(it);
+                 break;
+             }
+     },
+     R"("STORE_DATA": "store": the coin shop shows six "gold" packs, not 5)"},
     {"LEAGUE_INFO", [](Json& j) {
          auto& d = j["_leagues"][0]["divisions"][0];
          d["promotionCount"] = d["cohortSize"].get<int>() - d["demotionCount"].get<int>() + 1;

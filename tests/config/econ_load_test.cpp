@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -117,7 +118,7 @@ TEST_F(EconShippedDataTest, StoreAndProgressionArePlayable) {
     }
     EXPECT_EQ(stores, (std::set<std::string>{"chests", "gems", "gold", "keys"}));
     EXPECT_FALSE(data->ReviveCosts.empty());
-    EXPECT_EQ(data->StoreChests.size(), 3u);
+    EXPECT_EQ(data->StoreChests.size(), 4u);
 
     const PlayerLevelConfig& levels = *data->playerLevelConfig;
     EXPECT_GE(levels.MAX_PLAYER_LEVEL - 1, 50);
@@ -183,6 +184,32 @@ TEST_F(EconShippedDataTest, ChestWindowsCoverEveryOpeningAndNameRealChests) {
 
     for (const auto& r : data->chestGrantConfig->lsr) EXPECT_EQ(chestIds.count(r.chest_id), 1u) << r.chest_id;
     for (const auto& r : data->chestGrantConfig->dsr) EXPECT_EQ(chestIds.count(r.chest_id), 1u) << r.chest_id;
+}
+
+TEST_F(EconShippedDataTest, TheShippedStoreDataFillsEverySlot) {
+    std::vector<std::string> offers;
+    for (const auto& offer : data->StoreChests) {
+        offers.push_back(offer->Name);
+        if (offer->Cost == 0) continue;
+        std::string id = offer->Name + "_chest";
+        std::transform(id.begin(), id.end(), id.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto product = data->GetIAPProductById(id);
+        ASSERT_NE(product, nullptr) << id;
+        EXPECT_EQ(static_cast<int32_t>(product->Cost), offer->Cost) << id;
+        EXPECT_EQ(product->CostType, offer->CostType) << id;
+    }
+    EXPECT_EQ(offers, (std::vector<std::string>{"Free", "Heroic", "Epic", "Legendary"}));
+    EXPECT_EQ(data->StoreChests.front()->Cost, 0);
+
+    std::set<int32_t> slots;
+    for (const auto& pack : data->GetIAPProductsByStore("gold")) {
+        SCOPED_TRACE(pack->Id);
+        slots.insert(pack->Index);
+        ASSERT_FALSE(pack->Rewards.empty());
+        EXPECT_EQ(pack->CostType, ResourceType::gem);
+    }
+    EXPECT_EQ(slots, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(EconShippedDataTest, LeaguesAndRivalsFillTheBoards) {

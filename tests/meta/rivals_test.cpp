@@ -15,6 +15,7 @@
 #include "meta/gacha_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
+#include "meta/random_selector.h"
 #include "meta/unclaimed_reward_data.h"
 #include "profile/bounty_data.h"
 #include "profile/drone_data.h"
@@ -180,17 +181,18 @@ TEST_F(Rivals, AGhostGoesFirstWhileLeaguesAreLocked) {
 }
 
 TEST_F(Rivals, ALevelChestIsDrawnWithoutWindowsAndClaimedWithoutASpin) {
+    GachaManager& gacha = *AddGachaManager();
     bool specific = true;
-    EXPECT_EQ(GachaManager::GetLevelUpChest(4, specific), nullptr);
+    EXPECT_EQ(gacha.GetLevelUpChest(4, specific), nullptr);
     EXPECT_FALSE(specific);
-    const auto chest = GachaManager::GetLevelUpChest(3, specific);
+    const auto chest = gacha.GetLevelUpChest(3, specific);
     ASSERT_NE(chest, nullptr);
     EXPECT_TRUE(specific);
     EXPECT_EQ(chest->Id, "CH_FREE_02");
 
     AddGameManager();
     const size_t unclaimed = PlayerData::unclaimedRewards().size();
-    const Models::ChestRewardItem reward = GachaManager::RewardSpecificChest(chest);
+    const Models::ChestRewardItem reward = gacha.RewardSpecificChest(chest);
     bool known = false;
     for (const auto& item : chest->rewardItems)
         if (item.Type == reward.Type && item.Count == reward.Count) known = true;
@@ -206,7 +208,8 @@ TEST_F(Rivals, ARewardWithoutAnIdNamesTheItemItConcerns) {
         std::string entity;
     };
     for (const Case& c : {Case{CaseRewardType::MainWeaponPart, "V1"}, Case{CaseRewardType::ArmorPart, "V1"},
-                          Case{CaseRewardType::DroneLPart, "D1"}, Case{CaseRewardType::DroneRPart, "D5"},
+                          Case{CaseRewardType::DroneLPart, "D1"},
+                          Case{CaseRewardType::DroneRPart, "D2"},  // "D5" is a left drone: the first right one
                           Case{CaseRewardType::BoostPart, "P1"}, Case{CaseRewardType::RepairPart, "P5"},
                           Case{CaseRewardType::Gold, ""}, Case{CaseRewardType::Gem_High, ""}}) {
         Models::ChestRewardItem item;
@@ -214,9 +217,9 @@ TEST_F(Rivals, ARewardWithoutAnIdNamesTheItemItConcerns) {
         item.equippedModifier = 2;
         EXPECT_EQ(GachaManager::GetRewardEntityId(item), c.entity) << static_cast<int>(c.type);
     }
-    EXPECT_EQ(GachaManager::PickWeightedIndex({}), -1);
-    EXPECT_EQ(GachaManager::PickWeightedIndex({0, 0, 0}), 2);  // nothing weighs: the last
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(GachaManager::PickWeightedIndex({0, 5}), 1);
+    EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({}), -1);
+    EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({0, 0, 0}), 2);  // nothing weighs: the last
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({0, 5}), 1);
 }
 
 TEST_F(Rivals, ABountyCarWearsTheRivalsVehicleOrTheDefaultOne) {

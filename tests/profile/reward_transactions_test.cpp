@@ -252,8 +252,17 @@ TEST_F(RewardTransactionsTest, ClaimedRewardGrantsRemovesItsRecordAndReports) {
     EXPECT_EQ(Wallet().CurrentFreeGold(), 140);
     EXPECT_EQ(ItemRecords(), (std::vector<Record>{{21017, 40}}));
     EXPECT_TRUE(Saved());
+    // a second claim of the same reward is refused and grants nothing
+    EXPECT_EQ(Run(std::make_shared<ClaimRewardTransaction>(item.Type, item.Count, item.RewardId, item.unique_id,
+                                                           [&](bool ok) { told = ok; }, ChestType::epic)),
+              0);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(Wallet().CurrentFreeGold(), 140);
+    EXPECT_EQ(finished.size(), 1u);
     // an unknown kind grants nothing and still goes through
-    EXPECT_EQ(Run(std::make_shared<ClaimRewardTransaction>(static_cast<CaseRewardType>(42), 1, "", "u9", nullptr,
+    const Models::ChestRewardItem odd(static_cast<CaseRewardType>(42), 1, "");
+    ASSERT_EQ(Run(std::make_shared<ClaimChestTransaction>(Chest(ChestType::free), odd, false)), 1);
+    EXPECT_EQ(Run(std::make_shared<ClaimRewardTransaction>(odd.Type, odd.Count, "", odd.unique_id, nullptr,
                                                            ChestType::free)),
               1);
 }

@@ -352,6 +352,10 @@ TEST_F(InGameUI, ADroneChestGoesOnToTheMenuUnlessAWholeDroneEvolves) {
         drone->rarity = c.rarity;
         results().item = Models::ChestRewardItem(c.type, 1, "D1");
         results().droneId = "D1";
+        // the profile holds what the panel claims
+        ASSERT_EQ(Run(std::make_shared<Transactions::ClaimChestTransaction>(
+                      DataManager::Instance()->GetChestById("CH_DRONE_01"), *results().item, false)),
+                  1);
         hud().chestRewardScript->Item = *results().item;
 
         Click(hud().unlockedPopup->FindChild("Window/OpenButton"));

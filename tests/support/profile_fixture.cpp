@@ -14,6 +14,7 @@
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
 #include "meta/drone_manager.h"
+#include "meta/gacha_manager.h"
 #include "meta/ghost_manager.h"
 #include "meta/guest_manager.h"
 #include "meta/keys_manager.h"
@@ -177,6 +178,12 @@ LeagueManager* ProfileFixture::AddLeagueManager() {
     auto* leagues = engine::GameObject::Create("__LeagueManager__")->AddComponent<LeagueManager>();
     StepFrames(1);
     return leagues;
+}
+
+Managers::GachaManager* ProfileFixture::AddGachaManager() {
+    auto* gacha = engine::GameObject::Create("__GachaManager__")->AddComponent<Managers::GachaManager>();
+    StepFrames(1);
+    return gacha;
 }
 
 void ProfileFixture::AddRivalManagers() {

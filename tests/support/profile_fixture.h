@@ -22,6 +22,9 @@
 
 class HUDManager;
 class LeagueManager;
+namespace Managers {
+class GachaManager;
+}  // namespace Managers
 
 namespace zvtest {
 
@@ -98,6 +101,8 @@ protected:
     // ---- leagues and rivals
     // The league manager, started (one frame), so it holds the league configuration.
     LeagueManager* AddLeagueManager();
+    // The chest manager, started (one frame), so it holds the drawing tables.
+    Managers::GachaManager* AddGachaManager();
     // The league, ranking, bounty, ghost and guest managers in their boot order, started (one frame).
     void AddRivalManagers();
     // The process ends and a new one begins: the engine and the statics go, the files stay, and
