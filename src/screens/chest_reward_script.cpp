@@ -109,7 +109,7 @@ void ChestRewardScript::ClaimFinished() {
     gameObject()->SetActive(false);
     if (engine::GameObject* go = case_.get()) engine::Destroy(go);
     case_.reset();
-    if (OnClaimFinished) OnClaimFinished();
+    // logged before the opener's callback, which may show the next reward on this panel
     if (Type == ChestType::drone) {
         if (AnalyticsEvents* analytics = AnalyticsEvents::Instance()) {
             analytics->LogFTUEvent(43, "new_drone_got_from_chest");
@@ -117,4 +117,5 @@ void ChestRewardScript::ClaimFinished() {
                                        item.RewardId, std::nullopt);
         }
     }
+    if (OnClaimFinished) OnClaimFinished();
 }

@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/templates.h"
 #include "engine/transform.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
@@ -400,6 +401,28 @@ TEST_F(Reveal, PartCardsPlayTheCarSequenceAndShowTheCardsGained) {
     EXPECT_FALSE(Unclaimed(item.unique_id));
     EXPECT_EQ(car->SideWeapon.Cards, 7);
     EXPECT_EQ(finished, 1);
+}
+
+// A kind without its case opens the free one; with no case at all the reward stays unclaimed.
+TEST_F(Reveal, AMissingCaseFallsBackToTheFreeOneOrOpensNothing) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const Models::ChestRewardItem item = Draw(CaseRewardType::Gold, 50, "");
+    panel->EpicCasePrefab = nullptr;
+    panel->Init(item, ChestType::epic, GachaChestSource::Purchase);
+    panel->gameObject()->SetActive(true);
+    Click(panel->OpenButton);
+    ASSERT_NE(panel->caseInstance(), nullptr);
+    EXPECT_EQ(panel->caseInstance()->name(), "FreeCase(Clone)");
+    engine::Destroy(panel->caseInstance());
+    Step();
+    panel->gameObject()->SetActive(false);
+
+    panel->FreeCasePrefab = nullptr;
+    panel->gameObject()->SetActive(true);
+    Click(panel->OpenButton);
+    EXPECT_EQ(panel->caseInstance(), nullptr);
+    EXPECT_TRUE(log_->ContainsError("no case to open reward " + item.unique_id));
+    EXPECT_TRUE(Unclaimed(item.unique_id));
 }
 
 // The claim runs in the menu's queue; leaving before it keeps the record for the next start.
