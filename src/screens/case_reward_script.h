@@ -32,7 +32,7 @@ class CaseRewardCardScript;
 
 class CaseRewardScript : public engine::Behaviour {
   public:
-    // claim sequence of the part cards: where the reward card flies to for each part
+    // the card's icon is resized a moment after it is set, to the largest side below
     static constexpr float kResizeDelay = 0.1f;
     static constexpr float kIconSize = 150;
     static constexpr float kCountUpTime = 0.7f;
