@@ -1,49 +1,121 @@
 #include "screens/chest_reward_script.h"
 
-#include <memory>
-
-#include "backend/kestrel_sync_manager.h"
+#include "analytics/analytics_events.h"
 #include "engine/game_object.h"
-#include "engine/handle.h"
 #include "engine/log.h"
-#include "framework/game_manager.h"
-#include "profile/reward_transactions.h"
-#include "profile/transaction_manager.h"
+#include "engine/templates.h"
+#include "engine/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/sprite.h"
+#include "framework/utils.h"
+#include "screens/case_reward_script.h"
+#include "screens/chest_animation_prefab_script.h"
 
-void ChestRewardScript::Init(const Models::ChestRewardItem& item, ChestType type, GachaChestSource source) {
-    Item = item;
+void ChestRewardScript::Init(const Models::ChestRewardItem& reward, ChestType type, GachaChestSource source) {
+    item = reward;
     Type = type;
-    Source = source;
+    ChestSource = source;
 }
 
 void ChestRewardScript::OnEnable() {
-    claiming_ = false;
-    if (OpenButton) OpenButton->SetActive(true);
+    UpdateDisplay();
+    if (OpenButton) {
+        OpenButton->SetActive(true);
+        if (auto* button = OpenButton->GetComponent<engine::Button>()) {
+            button->onClick.RemoveOwner(this);
+            button->onClick.Add(this, [this] { OpenButtonOnTap(); });
+        }
+    }
+}
+
+void ChestRewardScript::OnDisable() {
+    if (OpenButton)
+        if (auto* button = OpenButton->GetComponent<engine::Button>()) button->onClick.RemoveOwner(this);
+}
+
+void ChestRewardScript::UpdateDisplay() {
+    if (!ChestIcon) return;
+    switch (Type) {
+        case ChestType::heroic:
+            ChestIcon->spriteName = "02_Heroic Case";
+            break;
+        case ChestType::epic:
+            ChestIcon->spriteName = "03_Epic Case";
+            break;
+        case ChestType::legendary:
+            ChestIcon->spriteName = "04_Legendary Case";
+            break;
+        case ChestType::drone:
+            ChestIcon->spriteName = "05_Drone Case";
+            if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+                analytics->LogFTUEvent(42, "drone_chest_got");
+            break;
+        default:
+            ChestIcon->spriteName = "01_Free Case";
+            break;
+    }
+}
+
+const engine::Template* ChestRewardScript::CaseTemplate() const {
+    switch (Type) {
+        case ChestType::heroic:
+            return HeroicCasePrefab;
+        case ChestType::epic:
+            return EpicCasePrefab;
+        case ChestType::legendary:
+            return LegendaryCasePrefab;
+        case ChestType::drone:
+            return DroneCasePrefab;
+        default:
+            return FreeCasePrefab;
+    }
 }
 
 void ChestRewardScript::OpenButtonOnTap() {
-    if (claiming_) return;
-    Managers::TransactionManager* queue = GameManager::TransactionManager();
-    if (!queue) {
+    if (case_) return;  // the case is open already
+    const engine::Template* tpl = CaseTemplate();
+    if (!tpl) tpl = FreeCasePrefab;
+    if (!tpl || !RewardPanel) {
         // the reward stays unclaimed in the profile for the next menu start
-        engine::Debug::LogError("[ChestRewardScript] no transaction queue: reward " + Item.unique_id +
-                                " not claimed");
-        ClaimDone();
+        engine::Debug::LogError("[ChestRewardScript] no case to open reward " + item.unique_id);
         return;
     }
-    claiming_ = true;
-    if (OpenButton) OpenButton->SetActive(false);
+    RewardPanel->SetActive(true);
+    engine::GameObject* go = engine::Instantiate(*tpl, RewardPanel);
+    go->transform().localPosition = engine::Vector3::zero();
+    go->transform().localScale = engine::Vector3::one();
+    case_ = go;
+    auto* prefab = go->GetComponent<UI::ChestAnimationPrefabScript>();
+    UI::CaseRewardScript* reveal = prefab ? prefab->RewardScript : nullptr;
+    if (!reveal) {
+        engine::Debug::LogError("[ChestRewardScript] case " + tpl->path + " has no reveal");
+        engine::Destroy(go);
+        case_.reset();
+        return;
+    }
+    reveal->RewardItem = item;
+    reveal->ChestSource = ChestSource;
+    reveal->RewardCount = item.Count;
+    reveal->RewardType = item.Type;
+    reveal->Type = Type;
     const engine::Handle<ChestRewardScript> self(this);
-    queue->QueueTransaction(std::make_shared<Transactions::ClaimRewardTransaction>(
-        Item.Type, Item.Count, Item.RewardId, Item.unique_id,
-        [self](bool) {
-            if (ChestRewardScript* panel = self.get()) panel->ClaimDone();
-        },
-        Type));
-    KestrelSyncManager::AddGachaSyncTask(Type, Item.Type, Item.Count, Source);
+    reveal->OnClaimFinished = [self](bool) {
+        if (ChestRewardScript* panel = self.get()) panel->ClaimFinished();
+    };
 }
 
-void ChestRewardScript::ClaimDone() {
+void ChestRewardScript::ClaimFinished() {
+    if (RewardPanel) RewardPanel->SetActive(false);
     gameObject()->SetActive(false);
+    if (engine::GameObject* go = case_.get()) engine::Destroy(go);
+    case_.reset();
+    // logged before the opener's callback, which may show the next reward on this panel
+    if (Type == ChestType::drone) {
+        if (AnalyticsEvents* analytics = AnalyticsEvents::Instance()) {
+            analytics->LogFTUEvent(43, "new_drone_got_from_chest");
+            analytics->LogEconomyEvent(AnalyticsEvents::EconomyType::Source, "chest", "drone_chest",
+                                       item.RewardId, std::nullopt);
+        }
+    }
     if (OnClaimFinished) OnClaimFinished();
 }

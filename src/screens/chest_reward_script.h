@@ -1,6 +1,6 @@
-// The chest reward panel: a closed chest of a kind with an open button. For now opening it claims
-// the reward at once (the claim transaction and the gacha record) and reports the claim's end to
-// the opener; the case animation and the reward's reveal come with the chest screens.
+// The chest reward panel: a closed chest of a kind with an open button. Opening it places the
+// kind's case object on the panel; the reveal inside shows the reward and claims it, and the panel
+// closes once the claim has run.
 #pragma once
 
 #include <functional>
@@ -9,27 +9,42 @@
 #include "config/chest_records.h"
 #include "config/config_enums.h"
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 
 namespace engine {
 class GameObject;
-}
+class Sprite;
+struct Template;
+}  // namespace engine
 
 class ChestRewardScript : public engine::Behaviour {
   public:
     // scene data
+    engine::GameObject* RewardPanel = nullptr;  // receives the case object
     engine::GameObject* OpenButton = nullptr;
+    engine::Sprite* ChestIcon = nullptr;
+    const engine::Template* FreeCasePrefab = nullptr;
+    const engine::Template* HeroicCasePrefab = nullptr;
+    const engine::Template* EpicCasePrefab = nullptr;
+    const engine::Template* LegendaryCasePrefab = nullptr;
+    const engine::Template* DroneCasePrefab = nullptr;
 
-    void Init(const Models::ChestRewardItem& item, ChestType type, GachaChestSource source);
+    void Init(const Models::ChestRewardItem& reward, ChestType type, GachaChestSource source);
 
-    Models::ChestRewardItem Item;      // the reward shown
+    Models::ChestRewardItem item;      // the reward shown
     ChestType Type = ChestType::free;  // picks the picture and the grant reason
-    GachaChestSource Source = GachaChestSource::FreeChest;
+    GachaChestSource ChestSource = GachaChestSource::FreeChest;
     std::function<void()> OnClaimFinished;  // set by the opener; called once the claim has run
 
-    void OnEnable() override;  // ready to be opened again
-    void OpenButtonOnTap();    // claims the reward; a second tap while it runs does nothing
+    void OnEnable() override;  // the chest of the kind, ready to be opened
+    void OnDisable() override;
+    void UpdateDisplay();
+    void OpenButtonOnTap();  // a tap while the case is open does nothing
+
+    engine::GameObject* caseInstance() const { return case_.get(); }
 
   private:
-    void ClaimDone();
-    bool claiming_ = false;
+    void ClaimFinished();
+    const engine::Template* CaseTemplate() const;
+    engine::Handle<engine::GameObject> case_;
 };

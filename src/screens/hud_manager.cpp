@@ -271,6 +271,19 @@ void HUDManager::CheckIfUnclaimedChest() {
         engine::Debug::LogWarning("HUDManager: no chest " + record.chest_id + " for unclaimed reward " +
                                   record.unique_id + "; shown as a free chest");
     rewardScript->Init(item, type, GachaChestSource::FreeChest);
+    // the records wait in turn: the next shows once this one is claimed, so none is left behind
+    const engine::Handle<HUDManager> self(this);
+    const std::string shown = record.unique_id;
+    rewardScript->OnClaimFinished = [self, shown] {
+        HUDManager* hud = self.get();
+        if (!hud) return;
+        const auto& left = PlayerData::unclaimedRewards();
+        if (!left.empty() && left.front() && left.front()->unique_id == shown) {
+            engine::Debug::LogWarning("HUDManager: unclaimed reward " + shown + " was not claimed");
+            return;
+        }
+        hud->CheckIfUnclaimedChest();
+    };
     rewardScript->gameObject()->SetActive(true);
 }
 

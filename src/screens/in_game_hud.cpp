@@ -10,6 +10,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "screens/chest_reward_script.h"
+#include "screens/chest_templates.h"
 #include "screens/drone_evo_container.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/level_up_bar.h"
@@ -143,16 +144,10 @@ LevelUpBar* BuildLevelBar(GameObject* window) {
 }
 
 ChestRewardScript* BuildChestPanel(GameObject* panel) {
-    GameObject* go = PanelChild(panel, "ChestRewardPanel", Chest);
-    Shade(go, 0.6f);
-    GameObject* window = Child(go, "Window");
-    SpriteOn(window, "PopupWindow", 1, 520, 480);
-    LabelOn(Child(window, "Title", {0, 170, 0}), 3, 40, "LEVEL CHEST");
-    LabelOn(Child(window, "Text", {0, 40, 0}), 3, 26, "A reward for your new level");
-    auto* chest = go->AddComponent<ChestRewardScript>();
-    chest->OpenButton = MakeButton(window, "OpenButton", "Button_Open", {0, -150, 0}, 4, 260, 90, "OPEN");
-    OnClick(chest->OpenButton, [chest] { chest->OpenButtonOnTap(); });
-    go->SetActive(false);
+    ChestRewardScript* chest = UI::BuildChestRewardPanel(panel, Chest);
+    GameObject* window = chest->gameObject()->FindChild("Window");
+    LabelOn(Child(window, "Title", {0, 260, 0}), 3, 40, "LEVEL CHEST");
+    LabelOn(Child(window, "Text", {0, 200, 0}), 3, 26, "A reward for your new level");
     return chest;
 }
 

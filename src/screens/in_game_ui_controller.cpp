@@ -282,9 +282,9 @@ engine::Routine InGameUIController::ResultSequence() {
         if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
             analytics->LogLevelUp(PlayerData::CurrentPlayerLevel());
         if (results->item && chestRewardScript) {
-            chestRewardScript->Item = *results->item;
+            chestRewardScript->item = *results->item;
             chestRewardScript->Type = results->chestType;
-            chestRewardScript->Source = GachaChestSource::LevelUp;
+            chestRewardScript->ChestSource = GachaChestSource::LevelUp;
         }
         co_return;  // the level-up popup leads on
     }

@@ -23,6 +23,7 @@
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
+#include "screens/chest_templates.h"
 #include "screens/daily_script.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
@@ -233,12 +234,7 @@ void BuildOnboarding(GameObject* ui) {
 }
 
 ChestRewardScript* BuildRewardPanel(GameObject* ui) {
-    GameObject* go = PanelChild(ui, "ChestRewardPanel", Reward);
-    UI::MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
-    SpriteOn(Child(go, "Window"), "PopupWindow", 1, 560, 640);
-    auto* reward = go->AddComponent<ChestRewardScript>();
-    go->SetActive(false);
-    return reward;
+    return UI::BuildChestRewardPanel(ui, Reward);
 }
 
 void BuildLoading(GameObject* ui, HUDManager* hud) {
@@ -316,6 +312,7 @@ HUDManager* BuildMenu() {
 
 void Register() {
     engine::SceneRegistry::Register("MainMenuScene", BuildScene);
+    UI::RegisterChestTemplates();
 }
 
 }  // namespace MainMenuScene

@@ -25,6 +25,8 @@
 #include "profile/settings_manager.h"
 #include "screens/abstract_view.h"
 #include "screens/alert_popup_script.h"
+#include "screens/case_reward_script.h"
+#include "screens/chest_animation_prefab_script.h"
 #include "screens/chest_reward_script.h"
 #include "screens/hud_manager.h"
 #include "screens/shop_script.h"
@@ -323,20 +325,20 @@ TEST_P(MenuStart, AnUnclaimedRewardIsRevealed) {
     ASSERT_NE(h, nullptr);
     ChestRewardScript* panel = h->rewardScript;
     ASSERT_TRUE(On(panel->gameObject()));
-    EXPECT_EQ(panel->Item.Type, CaseRewardType::Gold);
-    EXPECT_EQ(panel->Item.Count, 250);
-    EXPECT_EQ(panel->Item.unique_id, "777");
-    EXPECT_EQ(panel->Item.RewardId, "");
+    EXPECT_EQ(panel->item.Type, CaseRewardType::Gold);
+    EXPECT_EQ(panel->item.Count, 250);
+    EXPECT_EQ(panel->item.unique_id, "777");
+    EXPECT_EQ(panel->item.RewardId, "");
     EXPECT_EQ(panel->Type, c.shown);
-    EXPECT_EQ(panel->Source, GachaChestSource::FreeChest);
+    EXPECT_EQ(panel->ChestSource, GachaChestSource::FreeChest);
     EXPECT_EQ(log_->Contains("HUDManager: no chest NO_SUCH_CHEST for unclaimed reward 777; shown as a free chest"),
               c.logged);
 
     // the player keeps the reward: its claim grants it and clears the first-run flag
     queue = GameManager::TransactionManager();
     ASSERT_NE(queue, nullptr);
-    EXPECT_EQ(Run(std::make_shared<Transactions::ClaimRewardTransaction>(panel->Item.Type, panel->Item.Count,
-                                                                          panel->Item.RewardId, panel->Item.unique_id,
+    EXPECT_EQ(Run(std::make_shared<Transactions::ClaimRewardTransaction>(panel->item.Type, panel->item.Count,
+                                                                          panel->item.RewardId, panel->item.unique_id,
                                                                           nullptr, panel->Type)),
               1);
     EXPECT_EQ(Wallet().CurrentGold(), 350);
@@ -347,6 +349,34 @@ TEST_P(MenuStart, AnUnclaimedRewardIsRevealed) {
 INSTANTIATE_TEST_SUITE_P(Chests, MenuStart,
                          ::testing::Values(UnclaimedCase{"CH_HEROIC_01", ChestType::heroic, false},
                                            UnclaimedCase{"NO_SUCH_CHEST", ChestType::free, true}));
+
+// Each unclaimed record shows in turn, the next once the shown one is claimed, so the first-run
+// flag clears only when none is left.
+TEST_F(Menu, UnclaimedRewardsAreRevealedInTurn) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    SetWallet(0, 0);
+    const Models::ChestRewardItem first(CaseRewardType::Gold, 40, "");
+    const Models::ChestRewardItem second(CaseRewardType::Gold, 60, "");
+    ZVActionManager::PlayerDataEvents::UpdateChestRewardClaim.Invoke("CH_HEROIC_01", first);
+    ZVActionManager::PlayerDataEvents::UpdateChestRewardClaim.Invoke("CH_HEROIC_01", second);
+    engine::SceneManager::LoadScene("MainMenuScene");
+    Step(2);
+    ChestRewardScript* panel = hud()->rewardScript;
+    for (const Models::ChestRewardItem* shown : {&first, &second}) {
+        ASSERT_TRUE(On(panel->gameObject()));
+        EXPECT_EQ(panel->item.unique_id, shown->unique_id);
+        Click(panel->OpenButton);
+        ASSERT_NE(panel->caseInstance(), nullptr);
+        auto* reveal = panel->caseInstance()->GetComponent<UI::ChestAnimationPrefabScript>()->RewardScript;
+        StepSeconds(0.7);
+        Click(reveal->ContinueButton);
+        StepSeconds(1.7);
+    }
+    EXPECT_FALSE(On(panel->gameObject()));
+    EXPECT_EQ(Wallet().CurrentGold(), 100);
+    EXPECT_TRUE(PlayerData::unclaimedRewards().empty());
+    EXPECT_FALSE(OnboardingManager::Instance()->IsRunning());
+}
 
 }  // namespace
 }  // namespace zvtest

@@ -31,6 +31,8 @@
 #include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
 #include "screens/drone_evo_container.h"
+#include "screens/case_reward_script.h"
+#include "screens/chest_animation_prefab_script.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/level_up_bar.h"
 #include "screens/level_up_screen.h"
@@ -44,6 +46,17 @@ using Misc = Vireo::MiscellaneousSchema;
 
 class InGameUI : public MenuFixture {
   protected:
+    // The opened chest's case gives way to its reveal; continue claims the reward.
+    void PlayReveal(ChestRewardScript& chest) {
+        ASSERT_NE(chest.caseInstance(), nullptr);
+        UI::CaseRewardScript* reveal =
+            chest.caseInstance()->GetComponent<UI::ChestAnimationPrefabScript>()->RewardScript;
+        StepSeconds(0.7);
+        ASSERT_TRUE(reveal->gameObject()->activeInHierarchy());
+        Click(reveal->ContinueButton);
+        // the claim runs within 1.5 s (a frame for a drone card) and closes the panel
+        for (int f = 0; f < 150 && chest.gameObject()->activeSelf(); ++f) Step();
+    }
     void TearDown() override {
         ZVActionManager::PlayerDataEvents::UpdatePlayerSavedValue.Remove(this, "saved");
         AppData::ResetForTests();
@@ -302,15 +315,16 @@ TEST_F(InGameUI, ALevelUpWithItsChestEndsWithoutContinueAndLeadsThroughTheChestT
     EXPECT_FALSE(ContinueShown()) << "the popup leads on, not the continue button";
     EXPECT_EQ(hud().runningRoutines(), 0);
     ChestRewardScript& chest = *hud().chestRewardScript;
-    EXPECT_EQ(chest.Item.unique_id, results().item->unique_id);
+    EXPECT_EQ(chest.item.unique_id, results().item->unique_id);
     EXPECT_EQ(chest.Type, results().chestType);
-    EXPECT_EQ(chest.Source, GachaChestSource::LevelUp);
+    EXPECT_EQ(chest.ChestSource, GachaChestSource::LevelUp);
 
     Click(hud().unlockedPopup->FindChild("Window/OpenButton"));
     EXPECT_FALSE(hud().unlockedPopup->activeSelf());
     ASSERT_TRUE(chest.gameObject()->activeSelf());
     Click(chest.OpenButton);
     Click(chest.OpenButton);  // one claim only
+    ASSERT_NO_FATAL_FAILURE(PlayReveal(chest));
     RunQueue();
     EXPECT_EQ(PlayerData::unclaimedRewards().size(), unclaimed - 1);
     EXPECT_FALSE(chest.gameObject()->activeSelf());
@@ -356,10 +370,11 @@ TEST_F(InGameUI, ADroneChestGoesOnToTheMenuUnlessAWholeDroneEvolves) {
         ASSERT_EQ(Run(std::make_shared<Transactions::ClaimChestTransaction>(
                       DataManager::Instance()->GetChestById("CH_DRONE_01"), *results().item, false)),
                   1);
-        hud().chestRewardScript->Item = *results().item;
+        hud().chestRewardScript->item = *results().item;
 
         Click(hud().unlockedPopup->FindChild("Window/OpenButton"));
         Click(hud().chestRewardScript->OpenButton);
+        ASSERT_NO_FATAL_FAILURE(PlayReveal(*hud().chestRewardScript));
         RunQueue();
         Step(2);
         UI::DroneEvoContainer& evo = *hud().evoContainer;

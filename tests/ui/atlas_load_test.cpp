@@ -38,6 +38,9 @@ TEST(AtlasDescription, DamagedLinesAreLoggedAndSkipped) {
         {"texture T\nsprite a 0 0 8 8\n", "no texture line", {}},
         {"sprite a 0 0 8 8\n", "no texture line", {}},
         {"texture T 64 64\nframe a 0 0 8 8\nsprite b 0 0 8 8\n", "unknown line \"frame\"", {"b"}},
+        // a name with spaces keeps them; the rectangle is still the last four words
+        {"texture T 64 64\nsprite 01_Free Case 0 0 8 8\nsprite Big Case 0 0 8 x\n", "UI:3: bad sprite line",
+         {"01_Free Case"}},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;

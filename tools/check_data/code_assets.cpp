@@ -16,6 +16,18 @@ const std::vector<CodeAsset>& CodeAssets() {
         for (const char* n : {"Missile_00", "Missile_01", "Missile_02", "Missile_03", "softSquare"})
             v.push_back({Kind::Sprite, n, "FX"});
         v.push_back({Kind::Sprite, "1", "Avatars"});  // the rival portrait's fallback picture
+        // the chest reveal: closed chests, reward icons, part icons per vehicle, cards and its sounds
+        for (const char* n : {"01_Free Case", "02_Heroic Case", "03_Epic Case", "04_Legendary Case", "05_Drone Case",
+                              "Coins_01", "Gems_01", "Drone_Gun", "Drone_Repair", "Icon_Shield", "Icon_Video",
+                              "Card_BG", "Card_Glow", "Button_Claim2x"})
+            v.push_back({Kind::Sprite, n, "UI"});
+        for (const char* n : {"MainWeapon_V1", "MainWeapon_V2", "MainWeapon_V3", "MainWeapon_V4", "MainWeapon_V5",
+                              "SideWeapon_V1", "SideWeapon_V2", "SideWeapon_V3", "SideWeapon_V4", "SideWeapon_V5",
+                              "Turret_V1", "Turret_V2", "Turret_V3", "Turret_V4", "Turret_V5"})
+            v.push_back({Kind::Sprite, n, "UI"});
+        for (const char* n : {"resources/Audio/SFX/SwipeIn", "resources/Audio/SFX/SwipeOut", "resources/Audio/SFX/CarSlideIn",
+                              "resources/Audio/SFX/CarSlideOut", "resources/Audio/SFX/CardCollected"})
+            v.push_back({Kind::Clip, n, ""});
         for (const char* n :
              {"softSquare", "Background_MainMenu", "Background_Shop", "Background_UpgradesMenu", "Background_DronesMenu",
               "Background_PickupsShop", "Background_DailyRewards", "Background_Achievement", "Background_Leaderboards",

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -71,10 +72,19 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
             width = w;
             height = h;
         } else if (kind == "sprite") {
+            // a name may hold spaces ("01_Free Case"): the last four words are the rectangle
             AtlasSprite s;
-            std::string rest;
-            if (!(words >> s.name >> s.x >> s.y >> s.width >> s.height) || (words >> rest) || s.x < 0 || s.y < 0 ||
-                s.width <= 0 || s.height <= 0) {
+            std::vector<std::string> parts;
+            for (std::string w; words >> w;) parts.push_back(w);
+            bool ok = parts.size() >= 5;
+            if (ok) {
+                const size_t n = parts.size() - 4;
+                for (size_t i = 0; i < n; ++i) s.name += (i ? " " : "") + parts[i];
+                std::istringstream box(parts[n] + " " + parts[n + 1] + " " + parts[n + 2] + " " + parts[n + 3]);
+                std::string rest;
+                ok = (box >> s.x >> s.y >> s.width >> s.height) && !(box >> rest);
+            }
+            if (!ok || s.x < 0 || s.y < 0 || s.width <= 0 || s.height <= 0) {
                 warn("bad sprite line, skipped");
                 continue;
             }

@@ -1,0 +1,31 @@
+// The drone body display: the two halves of a drone's body drawn from its texture for a mount side.
+#pragma once
+
+#include <string>
+
+#include "engine/behaviour.h"
+
+namespace DataSchema {
+class DroneData;
+}
+namespace engine {
+class UITexture;
+}
+
+namespace UI {
+
+class StoreDroneScript : public engine::Behaviour {
+  public:
+    // scene data
+    engine::UITexture* Body = nullptr;
+    engine::UITexture* BodyLeft = nullptr;
+    engine::UITexture* BodyRight = nullptr;
+    int MaxBodyHeight = 200;  // the tallest the halves may be drawn
+
+    DataSchema::DroneData* Drone = nullptr;  // the drone shown
+
+    // Shows the halves with the drone's left texture ("left") or right one (any other side).
+    void SetBody(const std::string& side);
+};
+
+}  // namespace UI
