@@ -24,6 +24,7 @@
 #include "screens/audio_manager.h"
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
+#include "screens/coins_shop_script.h"
 #include "screens/daily_script.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
@@ -34,6 +35,7 @@
 #include "screens/notif_widget.h"
 #include "screens/onboarding_script.h"
 #include "screens/shop_script.h"
+#include "screens/shop_sections.h"
 #include "screens/zv_notifications.h"
 #include "screens/zv_popup.h"
 #include "screens/zv_screen_transition.h"
@@ -147,8 +149,10 @@ ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
     shop->KeysShop = section("KeysShop", "KEYS");
     grid->Reposition();
     shop->Grid = gridGo->AddComponent<engine::CenterOnChild>();
+    // the menu's reward panel is built after the shop: the chest section takes it from the HUD
+    UI::BuildChestsShop(shop->ChestsShop, nullptr);
     // the three sections that are views of their own
-    hud->CoinsShopContainer = shop->CoinsShop->AddComponent<AbstractView>();
+    hud->CoinsShopContainer = UI::BuildCoinsShop(shop->CoinsShop);
     hud->GemsShopContainer = shop->GemsShop->AddComponent<AbstractView>();
     hud->KeysShopContainer = shop->KeysShop->AddComponent<AbstractView>();
     return shop;

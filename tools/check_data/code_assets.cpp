@@ -66,6 +66,8 @@ const std::vector<CodeAsset>& CodeAssets() {
             "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip.png",
             "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
         for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
+        // the shop's chest and coin sections
+        for (const char* n : {"ShopItem_Frame", "Button_Buy", "Dot"}) v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Image, "resources/Notification/toast_Goal.png", ""});  // a mission goal's banner
         // the missions popup
         for (const char* n : {"Icon_Gems", "Icon_Check", "MissionRow", "Button_Claim", "Button_Skip", "Button_Close"})

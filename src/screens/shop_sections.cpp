@@ -1,0 +1,81 @@
+#include "screens/shop_sections.h"
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "screens/chest_shop_item.h"
+#include "screens/chests_shop_script.h"
+#include "screens/coin_pack_item.h"
+#include "screens/coins_shop_script.h"
+#include "screens/menu_widgets.h"
+
+namespace UI {
+
+namespace {
+using engine::GameObject;
+
+constexpr float kColumnX = 145;
+constexpr int kItemW = 280;
+
+ChestShopItem* BuildChestItem(GameObject* section, const std::string& name, engine::Vector3 at) {
+    GameObject* go = Child(section, name, at);
+    SpriteOn(go, "ShopItem_Frame", 2, kItemW, 370);
+    auto* item = go->AddComponent<ChestShopItem>();
+    item->Name = LabelOn(Child(go, "Name", {0, 150, 0}), 4, 30);
+    item->Icon = SpriteOn(Child(go, "Icon", {0, 50, 0}), "chest_free", 3, 180, 150);
+    item->Timer = LabelOn(Child(go, "Timer", {0, -75, 0}), 4, 26);
+    item->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -140, 0}, 3, 220, 80);
+    item->BuyButtonBG = item->BuyButton->GetComponent<engine::Sprite>();
+    item->Price = item->BuyButton->GetComponentInChildren<engine::Label>();
+    item->Price->SetDimensions(140, 80);
+    item->PriceIcon = SpriteOn(Child(item->BuyButton, "PriceIcon", {60, 0, 0}), "Icon_Video", 6, 44, 44);
+    // the button's three dots, dimmed with it while the free chest waits without a video
+    for (int i = 0; i < 3; ++i)
+        item->BuyButtonDots.push_back(
+            SpriteOn(Child(item->BuyButton, "Dot" + std::to_string(i + 1), {-20.0f + 20.0f * i, -30, 0}),
+                     "Dot", 6, 10, 10));
+    item->Timer->gameObject()->SetActive(false);
+    return item;
+}
+
+CoinPackItem* BuildCoinPack(GameObject* section, const std::string& name, engine::Vector3 at) {
+    GameObject* go = Child(section, name, at);
+    SpriteOn(go, "ShopItem_Frame", 2, kItemW, 220);
+    auto* pack = go->AddComponent<CoinPackItem>();
+    pack->Name = LabelOn(Child(go, "Name", {0, 85, 0}), 4, 24);
+    pack->Icon = SpriteOn(Child(go, "Icon", {-70, 15, 0}), "store_coins_1", 3, 100, 100);
+    pack->Count = LabelOn(Child(go, "Count", {55, 15, 0}), 4, 32);
+    pack->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -70, 0}, 3, 200, 64);
+    pack->Price = pack->BuyButton->GetComponentInChildren<engine::Label>();
+    pack->Price->transform().localPosition = {-15, 0, 0};
+    pack->Price->SetDimensions(120, 64);
+    SpriteOn(Child(pack->BuyButton, "Icon_Gem", {60, 0, 0}), "Icon_Gem", 6, 40, 40);
+    return pack;
+}
+}  // namespace
+
+ChestsShopScript* BuildChestsShop(GameObject* section, ChestRewardScript* rewardScript) {
+    auto* shop = section->AddComponent<ChestsShopScript>();
+    shop->RewardScript = rewardScript;
+    shop->ChestItem1 = BuildChestItem(section, "ChestItem1", {-kColumnX, 170, 0});
+    shop->ChestItem2 = BuildChestItem(section, "ChestItem2", {kColumnX, 170, 0});
+    shop->ChestItem3 = BuildChestItem(section, "ChestItem3", {-kColumnX, -210, 0});
+    shop->ChestItem4 = BuildChestItem(section, "ChestItem4", {kColumnX, -210, 0});
+    return shop;
+}
+
+CoinsShopScript* BuildCoinsShop(GameObject* section) {
+    auto* shop = section->AddComponent<CoinsShopScript>();
+    CoinPackItem** packs[] = {&shop->CoinPack1, &shop->CoinPack2, &shop->CoinPack3,
+                              &shop->CoinPack4, &shop->CoinPack5, &shop->CoinPack6};
+    for (int i = 0; i < CoinsShopScript::kSlots; ++i) {
+        const float x = i % 2 == 0 ? -kColumnX : kColumnX;
+        const float y = 240.0f - 240.0f * static_cast<float>(i / 2);
+        *packs[i] = BuildCoinPack(section, "CoinPack" + std::to_string(i + 1), {x, y, 0});
+    }
+    return shop;
+}
+
+}  // namespace UI
