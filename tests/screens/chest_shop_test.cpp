@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/chest_records.h"
+#include "config/data_manager.h"
 #include "config/store_records.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
@@ -229,6 +230,19 @@ TEST_F(ChestShop, EachPriceIsBookedUnderItsChestsReason) {
             1000 - (c.cost == ResourceType::gem ? Wallet().CurrentGems() : Wallet().CurrentGold());
         EXPECT_EQ(spent, offer->Chest->Cost);
     }
+}
+
+TEST_F(ChestShop, FewerOffersThanSlotsHideTheSlotsLeftOver) {
+    ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
+    StepUntilIdle();
+    auto& offers = DataManager::Instance()->StoreChests;
+    ASSERT_EQ(offers.size(), 4u);
+    offers.pop_back();
+    hud()->OpenChestsShop();
+    StepUntilIdle();
+    EXPECT_TRUE(item(3)->gameObject()->activeSelf());
+    EXPECT_EQ(item(3)->Name->text(), "Epic");
+    EXPECT_FALSE(item(4)->gameObject()->activeSelf());
 }
 
 // Headless screenshot of the section after a free claim: the timer under the free chest.

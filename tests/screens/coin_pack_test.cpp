@@ -2,6 +2,8 @@
 // economy events and keys-purchased event only once the payment has run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +184,20 @@ TEST_F(CoinPacks, ARefusedPaymentAnnouncesNothing) {
     EXPECT_TRUE(queue->ToProcess.empty());
     ASSERT_TRUE(AlertShown());
     EXPECT_EQ(hud()->AlertPopup->Title->text(), "Insufficient Gems");
+}
+
+TEST_F(CoinPacks, FewerProductsThanPacksHideThePacksLeftOver) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    auto& products = DataManager::Instance()->IAPProducts;
+    const auto last = std::find_if(products.rbegin(), products.rend(),
+                                   [](const auto& p) { return p->Store == UI::CoinsShopScript::kStore; });
+    ASSERT_NE(last, products.rend());
+    products.erase(std::next(last).base());
+    hud()->OpenCoinsShop();
+    StepUntilIdle();
+    EXPECT_TRUE(section()->CoinPack5->gameObject()->activeSelf());
+    EXPECT_NE(section()->CoinPack5->Product, nullptr);
+    EXPECT_FALSE(section()->CoinPack6->gameObject()->activeSelf());
 }
 
 TEST_F(CoinPacks, AProductWithoutRewardHidesItsPack) {
