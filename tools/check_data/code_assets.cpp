@@ -72,6 +72,11 @@ const std::vector<CodeAsset>& CodeAssets() {
         // the missions popup
         for (const char* n : {"Icon_Gems", "Icon_Check", "MissionRow", "Button_Claim", "Button_Skip", "Button_Close"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the upgrade cards
+        for (const char* n : {"Star_Filled", "Star_Empty", "Card_Frame", "Card_Header", "Card_ProgressBack",
+                              "Card_ProgressFill", "Card_Shine", "Card_Ready", "Button_Upgrade", "Button_Info",
+                              "Icon_Bullet", "Icon_Coin", "Icon_Gems", "Icon_Shield"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the daily-challenge popup and the level-up popup
         for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
                               "daily_day4", "daily_day5", "daily_day6", "daily_day7"})

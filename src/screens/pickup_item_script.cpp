@@ -1,0 +1,37 @@
+#include "screens/pickup_item_script.h"
+
+#include "config/pickup_data.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "framework/utils.h"
+#include "profile/player_pickup_data.h"
+
+namespace UI {
+
+void PickupItemScript::OnEnable() {
+    CardScript::OnEnable();
+    if (InfoButton)
+        if (auto* b = InfoButton->GetComponent<engine::Button>())
+            b->onClick.Add(this, [this] { InfoButtonOnTap(InfoButton); });
+}
+
+void PickupItemScript::OnDisable() {
+    CardScript::OnDisable();
+    if (InfoButton)
+        if (auto* b = InfoButton->GetComponent<engine::Button>()) b->onClick.RemoveOwner(this);
+}
+
+void PickupItemScript::Init(std::shared_ptr<PickupData> pickup, DataSchema::PlayerPickupData* state) {
+    Pickup = std::move(pickup);
+    UpdateDisplay(state, "");
+}
+
+void PickupItemScript::InfoButtonOnTap(engine::GameObject* /*go*/) {
+    if (!Pickup) {
+        Utils::LogError("[PickupItemScript] no pickup record behind the info button");
+        return;
+    }
+    if (ShowInfo) ShowInfo(*Pickup);
+}
+
+}  // namespace UI
