@@ -446,6 +446,21 @@ private:
         const DroneDefaultDataTable& table = manager->DEFAULT_DATA_TABLE;
         // drone type i ("D1" is 0) draws with weight i
         Length(table.droneAbilityOdds, data_.playerDroneConfigs.size(), text, "droneAbilityOdds", "one per drone: ");
+        // the whole-drone pick draws a side's drone by these odds: each side needs one to draw
+        Require(table.droneAbilityOdds.size() <= manager->intToDroneMap.size(), text, "droneAbilityOdds",
+                "at most " + std::to_string(manager->intToDroneMap.size()) + " drone types");
+        for (const char* side : {DroneManager::DRONE_LEFT, DroneManager::DRONE_RIGHT}) {
+            bool drawable = false;
+            for (size_t t = 0; t < table.droneAbilityOdds.size() && !drawable; ++t) {
+                const auto id = manager->intToDroneMap.find(static_cast<int32_t>(t));
+                const auto drone = id == manager->intToDroneMap.end() ? data_.playerDroneConfigs.end()
+                                                                      : data_.playerDroneConfigs.find(id->second);
+                drawable = table.droneAbilityOdds[t] > 0 && drone != data_.playerDroneConfigs.end() &&
+                           drone->second->slot == side;
+            }
+            Require(drawable, text, "droneAbilityOdds",
+                    std::string("no drone type of side \"") + side + "\" has positive odds");
+        }
         Require(!table.droneUpgradeCost.empty() && !table.droneUpgradeCost[0].empty(), text, "droneUpgradeCost",
                 "the upgrade prices are looked up by rarity and level");
         Require(!table.droneMaxCards.empty() && !table.droneMaxCards[0].empty(), text, "droneMaxCards",

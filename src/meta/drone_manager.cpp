@@ -5,7 +5,9 @@
 
 #include "config/config_text.h"
 #include "config/data_manager.h"
+#include "engine/random.h"
 #include "framework/utils.h"
+#include "meta/random_selector.h"
 #include "platform/errors.h"
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
@@ -103,25 +105,69 @@ DataStructures::Cost DroneManager::GetDroneEvoCost(int32_t currentRarity) const 
 float DroneManager::GetDroneDifficultyMod(float scale) const {
     float sum = 0;
     for (const DataSchema::DroneData* drone : {PlayerData::CurrentLeftDrone(), PlayerData::CurrentRightDrone()})
-        if (drone)
+        if (drone && drone->Rarity() > 0)  // an equipped drone not owned would count below zero
             sum += static_cast<float>((drone->Rarity() - 1) * 15 + drone->CurrentLevel()) / 75.0f;
     return sum * scale;
 }
 
-std::string DroneManager::PickDrone() const {
-    std::string picked = "D1";
-    if (const DataManager* data = DataManager::Instance()) {
-        for (const auto& [index, id] : intToDroneMap) {
-            try {
-                if (data->GetPlayerDroneById(id)->slot == DRONE_LEFT) {
-                    picked = id;
-                    break;
-                }
-            } catch (const std::out_of_range&) {
-                // an id without configuration is skipped
-            }
-        }
+std::vector<float> DroneManager::GetAbilityOdds(const std::string& /*side*/) const { return _abilityOdds; }
+
+namespace {
+
+// The side a drone type's configuration mounts on; "" for a type without one.
+std::string SlotOf(const DataManager* data, const std::map<int32_t, std::string>& types, int32_t type) {
+    const auto it = types.find(type);
+    if (!data || it == types.end()) return "";
+    try {
+        const auto config = data->GetPlayerDroneById(it->second);
+        return config ? config->slot : "";
+    } catch (const std::out_of_range&) {
+        return "";
     }
+}
+
+}  // namespace
+
+std::string DroneManager::PickDroneType(const std::string& side) const {
+    const DataManager* data = DataManager::Instance();
+    const std::vector<float> weights = GetAbilityOdds(side);
+    for (int32_t attempt = 0; attempt < kMaxPickAttempts; ++attempt) {
+        const int32_t t = Models::RandomSelector::PickWeightedIndex(weights);
+        if (SlotOf(data, intToDroneMap, t) != side) continue;
+        const std::string& id = intToDroneMap.at(t);
+        Utils::LogError("picked index " + id);
+        return id;
+    }
+    // the odds give this side nothing (or nearly nothing): the draw must still end
+    std::vector<float> fitting(weights.size(), 0.0f);
+    bool anyFitting = false;
+    for (size_t t = 0; t < weights.size(); ++t)
+        if (weights[t] > 0 && SlotOf(data, intToDroneMap, static_cast<int32_t>(t)) == side) {
+            fitting[t] = weights[t];
+            anyFitting = true;
+        }
+    std::string picked;
+    if (anyFitting) {
+        picked = intToDroneMap.at(Models::RandomSelector::PickWeightedIndex(fitting));
+    } else {
+        for (const auto& [type, id] : intToDroneMap)
+            if (SlotOf(data, intToDroneMap, type) == side) {
+                picked = id;
+                break;
+            }
+    }
+    if (picked.empty()) picked = "D1";
+    Utils::LogError("no " + side + " drone drawn in " + std::to_string(kMaxPickAttempts) +
+                    " attempts; falling back to " + picked);
     Utils::LogError("picked index " + picked);
     return picked;
+}
+
+std::string DroneManager::PickDrone() const {
+    const DataManager* data = DataManager::Instance();
+    const int32_t unlock =
+        data && data->playerLevelConfig ? data->playerLevelConfig->DRONE_RIGHT_UNLOCK_LEVEL : 0;
+    std::string side = DRONE_LEFT;
+    if (PlayerData::CurrentPlayerLevel() >= unlock && engine::Random::Range(0.f, 1.f) <= 0.5f) side = DRONE_RIGHT;
+    return PickDroneType(side);
 }

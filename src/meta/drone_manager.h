@@ -19,6 +19,21 @@ class DroneManager : public engine::Behaviour {
 public:
     static DroneManager* Instance() { return instance_; }
 
+    // time spans, currencies and mount states
+    static constexpr float MIN = 60;
+    static constexpr float HOUR = 3600;
+    static constexpr float DAY = 86400;
+    static constexpr float UPDATE_TIME = 1;
+    static constexpr const char* CURRENCY_GEM = "gem";
+    static constexpr const char* CURRENCY_GOLD = "gold";
+    static constexpr int32_t GARAGE_SPACE_LOCKED = -1;
+    static constexpr int32_t GARAGE_SPACE_EMPTY = 0;
+    static constexpr int32_t MOUNT_POINT_LOCKED = -1;
+    static constexpr int32_t MOUNT_POINT_EMPTY = 0;
+
+    // A pick gives up drawing after this many misses of the side and falls back (logged).
+    static constexpr int32_t kMaxPickAttempts = 100;
+
     // side and mode names
     static constexpr const char* MOUNT_POINT_LEFT = "left";
     static constexpr const char* MOUNT_POINT_RIGHT = "right";
@@ -55,12 +70,18 @@ public:
     DataStructures::Cost GetDroneEvoCost(int32_t currentRarity) const;
 
     // The equipped drones' share of a run's difficulty: ((rarity - 1) x 15 + level) / 75 for each
-    // of the left and right drone, summed, times scale.
+    // of the left and right drone, summed, times scale. A drone not owned (rarity 0) adds nothing.
     float GetDroneDifficultyMod(float scale) const;
 
-    // The drone a chest's whole-drone reward gives: for now the first configured left drone in
-    // id order, "D1" when none is configured.
+    // The drone a chest's whole-drone reward gives: a left drone below the right mount's unlock
+    // level, else either side by an even draw.
     std::string PickDrone() const;
+    // A drone of that side, drawn by the drone-type odds until one fits the side. After
+    // kMaxPickAttempts misses: a weighted pick among the side's types with positive odds, else
+    // the side's first configured drone in type order, else "D1" (each logged).
+    std::string PickDroneType(const std::string& side) const;
+    // The pick's weights, one per drone type: the configured odds whatever the side.
+    std::vector<float> GetAbilityOdds(const std::string& side) const;
 
     // state set by Init
     const int32_t DRONE_INFO_CODE_SHIFT = 128;  // no operation reads it

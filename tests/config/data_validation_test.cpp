@@ -139,6 +139,11 @@ const Breakage kBreakages[] = {
          d["promotionCount"] = d["cohortSize"].get<int>() - d["demotionCount"].get<int>() + 1;
      },
      R"("LEAGUE_INFO": "promotionCount": )"},
+    {"Drones/DRONE_DEFAULT_TABLE", [](Json& j) {
+         auto& odds = j["droneAbilityOdds"];
+         for (size_t t = 1; t < odds.size(); t += 2) odds[t] = 0;  // D2, D4... are the right drones
+     },
+     R"("Drones/DRONE_DEFAULT_TABLE": "droneAbilityOdds": no drone type of side "right" has positive odds)"},
     {"MISSION_PACK01", [](Json& j) { j["Goals"][0]["goals"][0]["vicTypes"] = {"car"}; },
      R"("MISSION_PACK01": "vicTypes": no enemy of kind "car")"},
 };

@@ -210,6 +210,16 @@ TEST_F(EconShippedDataTest, TheShippedStoreDataFillsEverySlot) {
         EXPECT_EQ(pack->CostType, ResourceType::gem);
     }
     EXPECT_EQ(slots, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
+
+    // the drones garage sells the drone chest for gems
+    const auto droneChest = data->GetIAPProductById("drone_chest");
+    ASSERT_NE(droneChest, nullptr);
+    EXPECT_EQ(droneChest->Name, "Drone Chest");
+    EXPECT_EQ(droneChest->Store, "chests");
+    EXPECT_EQ(static_cast<int32_t>(droneChest->Cost), 150);
+    EXPECT_EQ(droneChest->CostType, ResourceType::gem);
+    ASSERT_EQ(droneChest->Rewards.size(), 1u);
+    EXPECT_EQ(droneChest->Rewards[0].RewardArgs, "drone");
 }
 
 TEST_F(EconShippedDataTest, LeaguesAndRivalsFillTheBoards) {
