@@ -241,7 +241,9 @@ TEST_F(Gacha, ADrawQueuesTheOwnedUpdateThenTheClaimAndTheClaimAddsTheRecord) {
     EXPECT_EQ(QueuedNames(), std::vector<std::string>{"Transactions.ClaimChestTransaction"});
     EXPECT_EQ(drone.Type, CaseRewardType::FullDrone);
     EXPECT_EQ(drone.Count, 1);
-    EXPECT_EQ(drone.RewardId, "D1");
+    ASSERT_LT(PlayerData::CurrentPlayerLevel(),
+              DataManager::Instance()->playerLevelConfig->DRONE_RIGHT_UNLOCK_LEVEL);
+    EXPECT_EQ(DataManager::Instance()->GetPlayerDroneById(drone.RewardId)->slot, "left") << drone.RewardId;
     RunQueue();
     EXPECT_EQ(PlayerData::GetSpinCount(ChestType::heroic), 1);
     EXPECT_EQ(PlayerData::unclaimedRewards().size(), records + 2);
@@ -426,7 +428,9 @@ TEST_F(Gacha, AVehiclePartFavoursTheEquippedVehicleByItsModifier) {
     for (int i = 0; i < 4000; ++i) current += GachaManager::GetRewardEntityId(item) == "V1";
     EXPECT_NEAR(current / 4000.0, 0.75, 0.03);
     item.Type = CaseRewardType::FullDrone;
-    EXPECT_EQ(GachaManager::GetRewardEntityId(item), "D1") << "the first left drone";
+    const std::string drone = GachaManager::GetRewardEntityId(item);
+    EXPECT_EQ(DataManager::Instance()->GetPlayerDroneById(drone)->slot, "left")
+        << drone << ": a left drone below the right mount's level";
 }
 
 }  // namespace
