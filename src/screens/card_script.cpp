@@ -218,7 +218,6 @@ void CardScript::UpgradeButtonTapped(engine::GameObject* /*go*/) {
         }
     if (!Entity) return;
     if (DroneEntity && IsDroneCard(CardScriptType) && DroneEntity->CanEvo()) {
-        if (evoPending()) return;  // one evolution at a time from this card
         const auto price = EvoCost(*DroneEntity);
         if (!price) return;
         const int32_t rarity = DroneEntity->Rarity();
@@ -245,16 +244,9 @@ void CardScript::UpgradeButtonTapped(engine::GameObject* /*go*/) {
 }
 
 void CardScript::OnDroneEvoDone(bool status) {
-    if (!evoPending()) return;
-    const int before = evoRarity_;
-    // the event names no drone: only this card's drone having risen counts as its evolution
-    if (!status || !DroneEntity || DroneEntity->Rarity() <= before) {
-        if (!status) {
-            evoRarity_ = 0;
-            playDoneFX = false;
-        }
-        return;
-    }
+    // false comes from a new drone won elsewhere; and the event names no drone, so only this
+    // card's drone having risen counts as its evolution
+    if (!status || !evoPending() || !DroneEntity || DroneEntity->Rarity() <= evoRarity_) return;
     evoRarity_ = 0;
     DroneEntity->UpdateMaxCards();
     UpdateDisplayValues(Entity);

@@ -250,6 +250,12 @@ TEST_F(Cards, ADroneEvolvedFromItsCardEvolvesOnceAndPlaysItsParticles) {
 
     Tap(card);
     Tap(card);  // a second tap while it is paid changes nothing
+    // meanwhile a drone is won and another evolves: neither is this card's evolution
+    ZVActionManager::PlayerDataEvents::DroneEvoDone.Invoke(false);
+    Drone("D3", 15);
+    ZVActionManager::PlayerDataEvents::DroneEvo.Invoke("D3");
+    EXPECT_TRUE(card->evoPending());
+    EXPECT_FALSE(card->upgradeDoneFX->isPlaying());
     RunQueue();
     EXPECT_EQ(d1.rarity, 2);
     EXPECT_EQ(d1.CurrentLevel(), 1);
