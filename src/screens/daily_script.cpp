@@ -133,14 +133,7 @@ int64_t DailyScript::GetDailyChallengeTimer() {
 }
 
 void DailyScript::CloseButtonOnTap(engine::GameObject*) {
-    const engine::Handle<engine::GameObject> self(gameObject());
-    auto close = [self] {
-        if (engine::GameObject* go = self.get()) go->SetActive(false);
-    };
-    if (auto* popup = GetComponent<ZVPopup>())
-        popup->HidePopup(close);
-    else
-        close();
+    ZVPopup::HideAndDeactivate(gameObject());
 }
 
 // ---- layout

@@ -80,14 +80,7 @@ void MissionsScript::Update() {
 // ---- buttons
 
 void MissionsScript::CloseButtonOnTap() {
-    const engine::Handle<engine::GameObject> self(gameObject());
-    auto close = [self] {
-        if (engine::GameObject* go = self.get()) go->SetActive(false);
-    };
-    if (auto* popup = GetComponent<ZVPopup>())
-        popup->HidePopup(close);
-    else
-        close();
+    ZVPopup::HideAndDeactivate(gameObject());
 }
 
 void MissionsScript::OnClaimClicked() {

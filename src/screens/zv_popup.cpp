@@ -30,3 +30,14 @@ void ZVPopup::HidePopup(std::function<void()> onClose) {
 void ZVPopup::CloseTweenDone() {
     if (std::function<void()> done = std::exchange(closeCallback, nullptr)) done();
 }
+
+void ZVPopup::HideAndDeactivate(engine::GameObject* go) {
+    const engine::Handle<engine::GameObject> handle(go);
+    auto close = [handle] {
+        if (engine::GameObject* g = handle.get()) g->SetActive(false);
+    };
+    if (auto* popup = go->GetComponent<ZVPopup>())
+        popup->HidePopup(close);
+    else
+        close();
+}

@@ -24,6 +24,8 @@ class ZVPopup : public engine::Behaviour {
     void ShowPopup();  // from zero to full size; a hide under way is called off
     void HidePopup(std::function<void()> onClose);
     void CloseTweenDone();
+    // scales the popup on `go` out, then deactivates `go`; without a popup at once
+    static void HideAndDeactivate(engine::GameObject* go);
 
   private:
     engine::GameObject* target() const;
