@@ -381,7 +381,7 @@ LeaderboardRankingScript* BuildLeagueResultsPanel(engine::GameObject* popup) {
     ranking->SetActive(false);
 
     script->ResultsButton =
-        MakeButton(window, "ResultsButton", "Button_Buy", {0, -330, 0}, 3, 240, 70, "RANKING");
+        MakeButton(window, "ResultsButton", "Button_Continue", {0, -330, 0}, 3, 240, 70, "RANKING");
     script->ResultsButtonLabel = script->ResultsButton->FindChild("Label")->GetComponent<engine::Label>();
     OnTap(script->ResultsButton, script, &LeaderboardRankingScript::ResultsButtonOnTap);
     return script;

@@ -25,6 +25,7 @@
 #include "screens/main_menu_script.h"
 #include "screens/notification_data.h"
 #include "support/menu_fixture.h"
+#include "support/render/screen_capture.h"
 
 namespace zvtest {
 namespace {
@@ -262,6 +263,28 @@ TEST_F(LeagueResults, ResultsButtonSwitchesPagesAndCloseHides) {
     Click(panel()->gameObject()->FindChild("Window")->FindChild("CloseButton"));
     StepSeconds(0.6);
     EXPECT_FALSE(panel()->gameObject()->activeSelf());
+}
+
+TEST_F(LeagueResults, TheResultsPageDrawsTheNewLeagueAndThePosition) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    shot.Attach(*engine_);
+    Week(1850);
+    ShowMenuAgain();
+    StepSeconds(0.6);  // the popup has scaled in
+    ASSERT_TRUE(shot.Save("league_results"));
+    // white glyphs over the middle of each line
+    for (const engine::Label* label : {panel()->ResultsLeague, panel()->ResultsPosition}) {
+        SCOPED_TRACE(label->text());
+        const engine::Vector3 c = label->transform().position();
+        bool glyph = false;
+        for (int dx = -60; dx <= 60 && !glyph; ++dx)
+            for (int dy = -6; dy <= 6 && !glyph; ++dy) {
+                const ScreenCapture::Rgb p = shot.Pixel({c.x + dx, c.y + dy});
+                glyph = p.r > 220 && p.g > 220 && p.b > 220;
+            }
+        EXPECT_TRUE(glyph);
+    }
 }
 
 TEST(LeagueRankSuffix, RankSuffixTable) {
