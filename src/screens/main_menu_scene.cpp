@@ -222,9 +222,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");
     menu->AvatarSelectionContainer = popups->FindChild("AvatarSelectPopup");
     GameObject* results = popups->FindChild("LeagueResultsPopup");
-    menu->rankingScript = results->AddComponent<LeaderboardRankingScript>();
-    menu->rankingScript->LeagueLabel =
-        LabelOn(Child(results->FindChild("Window"), "League", {0, 300, 0}), 2, 36, "");
+    menu->rankingScript = UI::BuildLeagueResultsPanel(results);
 }
 
 // The first-run steps of the menu (the welcome) show on this overlay.
