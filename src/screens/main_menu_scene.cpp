@@ -26,6 +26,7 @@
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
 #include "screens/daily_script.h"
+#include "screens/drones_views.h"
 #include "screens/garage_views.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
@@ -290,7 +291,8 @@ HUDManager* BuildMenu() {
     MainMenuScript* menu = BuildMainView(views);
     hud->MainContainer = menu;
     hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
-    hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
+    UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
+    hud->DronesContainer = drones;
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
     hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
@@ -304,6 +306,8 @@ HUDManager* BuildMenu() {
     BuildPopups(ui, menu);
     BuildOnboarding(ui);
     hud->rewardScript = BuildRewardPanel(ui);
+    drones->ChestRewardPanel = hud->rewardScript;
+    drones->evoContainer = UI::BuildDroneEvoContainer(ui, Reward + 2);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
@@ -316,6 +320,7 @@ HUDManager* BuildMenu() {
 void Register() {
     engine::SceneRegistry::Register("MainMenuScene", BuildScene);
     UI::RegisterChestTemplates();
+    UI::RegisterDroneTemplates();
 }
 
 }  // namespace MainMenuScene

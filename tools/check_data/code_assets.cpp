@@ -66,6 +66,10 @@ const std::vector<CodeAsset>& CodeAssets() {
             "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip.png",
             "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
         for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
+        // the drones garage and the evolution screen
+        for (const char* n : {"Button_ArrowUp", "Button_ArrowDown", "Button_DroneChest", "Drone_Slot", "GodRays",
+                              "vehicle_v1", "drone_d1"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the shop's chest and coin sections
         for (const char* n : {"ShopItem_Frame", "Button_Buy", "Dot"}) v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Image, "resources/Notification/toast_Goal.png", ""});  // a mission goal's banner
