@@ -77,6 +77,11 @@ const std::vector<CodeAsset>& CodeAssets() {
                               "Card_ProgressFill", "Card_Shine", "Card_Ready", "Button_Upgrade", "Button_Info",
                               "Icon_Bullet", "Icon_Coin", "Icon_Gems", "Icon_Shield"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the leaderboards and the league results
+        for (const char* n : {"LeaderboardRow", "LeaderboardTab", "Circle", "Line", "Button_Info", "Icon_Gems_Claimed",
+                              "Coins_03", "Gems_03", "Icon_Coin", "Icon_Gems", "Icon_Check", "Button_Close",
+                              "Background_Leaderboards"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the daily-challenge popup and the level-up popup
         for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
                               "daily_day4", "daily_day5", "daily_day6", "daily_day7"})
