@@ -452,7 +452,10 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
     // the league cards over the list, top league first
     view->InfoPanel = PanelChild(go, "InfoPanel", kInfoDepth);
     MakeBlocker(view->InfoPanel, "Blocker", 0);
-    SpriteOn(Child(view->InfoPanel, "Backdrop", {0, -86, 0}), "Background_Leaderboards", 0, 640, 964);
+    // a solid fill (its art is inset by 1.5% at each edge): the view's background art would let the tabs
+    // through
+    SpriteOn(Child(view->InfoPanel, "Backdrop", {0, -85, 0}), "Line", 0, 680, 1000)->color = {0.12f, 0.17f,
+                                                                                              0.21f, 1};
     const CardLook looks[] = {
         {"DiamondInfo",
          "DIAMOND",

@@ -15,6 +15,7 @@
 #include "screens/hud_manager.h"
 #include "screens/leaderboard_item_script.h"
 #include "screens/leaderboard_script.h"
+#include "screens/league_info_script.h"
 #include "screens/view_state.h"
 #include "support/menu_fixture.h"
 #include "support/render/screen_capture.h"
@@ -79,6 +80,13 @@ TEST_F(LeaderboardScreenshot, TheLeagueTabShowsItsPrizeRowsAndTheTimer) {
     const ScreenCapture::Rgb p = shot.Pixel({icon.x, icon.y});
     const ScreenCapture::Rgb bg = shot.Pixel({at.x + 40, at.y});
     EXPECT_TRUE(p.r != bg.r || p.g != bg.g || p.b != bg.b) << "the icon shows on the row";
+
+    // the info panel's cards over the list, the player's league lit
+    Click(view->InfoButton);
+    StepSeconds(0.4);
+    ASSERT_TRUE(shot.Save("leaderboard_leagues"));
+    EXPECT_TRUE(view->BronzeInfo->cardActive());
+    EXPECT_FALSE(view->DiamondInfo->cardActive());
     shot.Detach();
 }
 
