@@ -26,6 +26,7 @@ namespace {
 // A shipped guest rival's id, so rows carry real names and portraits.
 std::string GuestId(int i) {
     const auto& guests = DataManager::Instance()->guests;
+    if (guests.empty()) return "guest" + std::to_string(i);  // no shipped guests: nameless rows
     return guests.at(static_cast<size_t>(i) % guests.size())->accountId;
 }
 
