@@ -31,6 +31,7 @@
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
+#include "screens/leaderboard_script.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_widgets.h"
 #include "screens/missions_script.h"
@@ -298,12 +299,16 @@ HUDManager* BuildMenu() {
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);
     hud->AchievementContainer = achievements;
-    hud->LeaderboardsContainer = MakeView(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    auto* board = MakeView<UI::LeaderboardScript>(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    UI::BuildLeaderboardsView(board);
+    hud->LeaderboardsContainer = board;
     hud->Shop = BuildShop(views, hud);
     hud->ShopContainer = hud->Shop;
 
     BuildTopBar(ui, hud);
     BuildPopups(ui, menu);
+    board->rankingScript = menu->rankingScript;
+    board->LeaderboardRankingPanel = menu->rankingScript->gameObject();
     BuildOnboarding(ui);
     hud->rewardScript = BuildRewardPanel(ui);
     drones->ChestRewardPanel = hud->rewardScript;
