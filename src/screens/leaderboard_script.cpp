@@ -40,25 +40,6 @@ constexpr const char* kFriends = "Friends";
 constexpr const char* kLeagues = "Leagues";
 constexpr const char* kPlayerName = "You";
 
-// Each ranking's rows with the player's row, best score first; ties keep the ranking's order
-// with the player after the rivals.
-std::vector<Models::LeaderboardItem> RowsWithPlayer(const std::vector<DataSchema::PlayerRanking>& rankings) {
-    std::vector<Models::LeaderboardItem> rows;
-    rows.reserve(rankings.size() + 1);
-    for (const auto& r : rankings) rows.emplace_back(r);
-    Models::LeaderboardItem you;
-    you.Name = kPlayerName;
-    you.Avatar = PlayerData::Avatar();
-    you.Score = PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::HighScore);
-    you.League = PlayersLeagueType();
-    you.LeagueTier = PlayerData::LeagueTier();
-    rows.push_back(you);
-    std::stable_sort(
-        rows.begin(), rows.end(),
-        [](const Models::LeaderboardItem& a, const Models::LeaderboardItem& b) { return a.Score > b.Score; });
-    return rows;
-}
-
 bool LeaguesUnlocked() {
     const LeagueManager* leagues = LeagueManager::Instance();
     return leagues && leagues->IsLeagueUnlocked();
@@ -173,12 +154,12 @@ void LeaderboardScript::FriendsTabOnTap() {
 
 std::vector<Models::LeaderboardItem> LeaderboardScript::GetFriends() const {
     const KestrelRankingManager* rankings = KestrelRankingManager::Instance();
-    return RowsWithPlayer(rankings ? rankings->FriendsRanking : std::vector<DataSchema::PlayerRanking>{});
+    return Models::RowsWithPlayer(rankings ? rankings->FriendsRanking : std::vector<DataSchema::PlayerRanking>{});
 }
 
 std::vector<Models::LeaderboardItem> LeaderboardScript::GetLeague() const {
     const KestrelRankingManager* rankings = KestrelRankingManager::Instance();
-    return RowsWithPlayer(rankings ? rankings->LeaderboardRanking : std::vector<DataSchema::PlayerRanking>{});
+    return Models::RowsWithPlayer(rankings ? rankings->LeaderboardRanking : std::vector<DataSchema::PlayerRanking>{});
 }
 
 void LeaderboardScript::DestroyItems() {
