@@ -65,7 +65,8 @@ TEST_F(LockDisplay, EachFeatureIsUnlockedFromItsLevelOn) {
         SetLevel(c.level);
         // enabled at the menu's start, the display shows the level's look at once
         CheckIfUnlocked* display = Display(c.feature);
-        const std::string name = std::to_string(static_cast<int>(c.feature)) + " at " + std::to_string(c.level);
+        const std::string name =
+            std::to_string(static_cast<int>(c.feature)) + " at " + std::to_string(c.level);
         EXPECT_EQ(sprite->spriteName, c.unlocked ? "Button_Drones" : "Button_Drones_Disabled") << name;
         EXPECT_EQ(label->color, c.unlocked ? kGold : engine::Color::white()) << name;
         bool (CheckIfUnlocked::*test)() = nullptr;
