@@ -490,6 +490,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     onboarding->Message->fontSize = 24;
     onboarding->Message->depth = 1;
     onboarding->Message->SetDimensions(560, 80);
+    onboarding->Message->wordWrap = true;
     onboarding->swipArrows = Child(onboardingObject, "SwipeArrows");
     for (const float x : {-200.0f, 200.0f}) {
         GameObject* arrow = Child(onboarding->swipArrows, x < 0 ? "ArrowLeft" : "ArrowRight", {x, -100, 0});

@@ -246,6 +246,7 @@ void BuildOnboarding(GameObject* ui, MainMenuScript* menu, HUDManager* hud) {
     onboarding->Title = LabelOn(Child(box, "Title", {0, 60, 0}), 2, 32);
     onboarding->Message = LabelOn(Child(box, "Message", {0, -20, 0}), 2, 24);
     onboarding->Message->SetDimensions(500, 120);
+    onboarding->Message->wordWrap = true;
     onboarding->swipArrows = Child(go, "SwipeArrows");
     onboarding->swipArrows->SetActive(false);
     onboarding->ButtonContainer = Tutorials::LiftablePanel(menu->PlayButton);
