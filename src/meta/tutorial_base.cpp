@@ -28,8 +28,6 @@ void TutorialBase::OnDisable() {
     ZVActionManager::Scene::MainMenuSceneLoaded.Remove(this, &TutorialBase::OnMainMenuLoaded);
     ZVActionManager::PlayerDataEvents::RecheckOnboarding.Remove(this, &TutorialBase::OnMainMenuLoaded);
     ClearNextStep();
-    for (engine::GameObject* button : pulsed_) StopPulse(button);
-    pulsed_.clear();
     // Left by a scene change: a held flag would keep the next run from spawning and the back key
     // dead, so it goes with the tutorial.
     ReleaseRunningFlag();

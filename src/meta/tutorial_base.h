@@ -81,7 +81,6 @@ class TutorialBase : public engine::Behaviour {
     engine::Routine ToggleButtonLater(bool value, engine::GameObject* button);
 
     bool holdsFlag_ = false;
-    std::vector<engine::GameObject*> pulsed_;  // stopped when the tutorial goes
 };
 
 // The highlight of a button: scale 1.15 over 1 s and back, without end (an earlier pulse of the
