@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
+#include "meta/feature_tutorial_builder.h"
 #include "profile/player_data.h"
 #include "screens/abstract_view.h"
 #include "screens/achievement_menu_script.h"
@@ -308,6 +309,7 @@ HUDManager* BuildMenu() {
     BuildTopBar(ui, hud);
     BuildPopups(ui, menu);
     BuildOnboarding(ui, menu, hud);
+    Tutorials::BuildFeatureTutorials(ui, menu, hud);
     hud->rewardScript = BuildRewardPanel(ui);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
