@@ -68,16 +68,18 @@ T* MakeTutorial(GameObject* parent, const std::string& name, MainMenuScript& men
     return tutorial;
 }
 
-// A tap anywhere on the tutorial's panel, hidden until a step arms it.
+// A tap anywhere on the tutorial's panel, hidden until a step arms it. The label is no child of
+// the near-transparent hit area, whose alpha would fade it too.
 TriggerNextStepEvent* MakeTrigger(GameObject* tutorial) {
     GameObject* go = Child(tutorial, "NextTrigger");
-    engine::Sprite* s = SpriteOn(go, "softSquare", 5, 1280, 2272);
-    s->color = {0, 0, 0, 0.01f};  // a faded-out widget takes no touches
-    go->layer = engine::UILayer;
-    go->AddComponent<engine::BoxCollider>()->size = {1280, 2272};
-    LabelOn(Child(go, "Label", {0, -420, 0}), 6, 28, "TAP TO CONTINUE");
     auto* trigger = go->AddComponent<TriggerNextStepEvent>();
-    engine::ClickListener::Get(go)->onClick.Add(trigger, [trigger](GameObject*) { trigger->OnClick(); });
+    GameObject* hit = Child(go, "Hit");
+    engine::Sprite* s = SpriteOn(hit, "softSquare", 5, 1280, 2272);
+    s->color = {0, 0, 0, 0.01f};  // a faded-out widget takes no touches
+    hit->layer = engine::UILayer;
+    hit->AddComponent<engine::BoxCollider>()->size = {1280, 2272};
+    engine::ClickListener::Get(hit)->onClick.Add(trigger, [trigger](GameObject*) { trigger->OnClick(); });
+    LabelOn(Child(go, "Label", {0, -500, 0}), 6, 28, "TAP TO CONTINUE");
     go->SetActive(false);
     return trigger;
 }

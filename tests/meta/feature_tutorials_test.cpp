@@ -84,6 +84,8 @@ class FeatureTutorials : public MenuFixture {
     static std::string DronesArt() {
         return menu()->DronesButton->GetComponent<Utils::CheckIfUnlocked>()->sprites.at(0)->spriteName;
     }
+    // The trigger's full-screen hit area.
+    static void Tap(TriggerNextStepEvent* trigger) { Click(trigger->gameObject()->FindChild("Hit")); }
     static bool Pulsing(engine::GameObject* go) { return engine::Tweens::IsTweening(go); }
 };
 
@@ -162,7 +164,7 @@ TEST_F(FeatureTutorials, TwoDueAtOneCheckStartOneAfterTheOther) {
     auto* league = Find<LeagueOnBoarding>();
     EXPECT_TRUE(Shown(bounty));
     EXPECT_FALSE(Shown(league));
-    Click(bounty->nextStep->gameObject());
+    Tap(bounty->nextStep);
     StepSeconds(0.2);
     Click(menu()->LeaderboardsButton);
     Step();
@@ -196,7 +198,7 @@ TEST_F(FeatureTutorials, BountyWalksFromTheTapAnywhereToTheLeaderboardsButton) {
     EXPECT_FALSE(ColliderOn(button));
     EXPECT_FALSE(ColliderOn(menu()->PlayButton));
 
-    Click(bounty->nextStep->gameObject());
+    Tap(bounty->nextStep);
     EXPECT_EQ(bounty->currentState, LeaderboardTutorial::CURRENT_STATE::START2);
     EXPECT_FALSE(bounty->nextStep->gameObject()->activeSelf());
     EXPECT_FALSE(Slot()) << "the trigger empties the slot after its step";
@@ -234,7 +236,7 @@ TEST_F(FeatureTutorials, LeagueCountsOnlyTheLeaderboardsTapAfterItsEnd) {
     Step();
     EXPECT_TRUE(PlayerData::GetSavedBoolValue(Keys::LeagueTutorial));
     EXPECT_TRUE(Logged("text_league_unlocked_1"));
-    Click(league->nextStep->gameObject());
+    Tap(league->nextStep);
     TypeOut();
     EXPECT_EQ(league->message->text(),
               "Earn rewards based on your ranking each week! The top players will be promoted!");
@@ -290,7 +292,7 @@ TEST_P(FeatureScreenWalk, OpensTheFeatureThenEndsWithATapAndWritesItsFlag) {
     EXPECT_EQ(t->message->text(), c.second);
     EXPECT_FALSE(PlayerData::GetSavedBoolValue(c.flag)) << "written only at the end";
 
-    Click(t->triggerNext->gameObject());
+    Tap(t->triggerNext);
     Step();
     EXPECT_EQ(t->currentState, FeatureScreenTutorial::CURRENT_STATE::END);
     EXPECT_FALSE(Shown(t));
@@ -356,7 +358,7 @@ TEST_F(FeatureTutorials, NewCarCountsAsSeenAtOnceAndEndsAtTheGarageButton) {
 TEST_F(FeatureTutorials, BountyLeftInItsSecondTextReleasesTheFlagAndNeverComesBack) {
     ASSERT_NO_FATAL_FAILURE(OpenMenu(12));
     Recheck();
-    Click(Find<BountyOnBoarding>()->nextStep->gameObject());
+    Tap(Find<BountyOnBoarding>()->nextStep);
     StepSeconds(0.2);
     ASSERT_TRUE(Slot());
     engine::SceneManager::LoadScene("MainMenuScene");
@@ -394,12 +396,12 @@ TEST_F(FeatureTutorials, TheTriggerActsOnlyArmedWithAFilledSlot) {
     trigger->Init([&runs] { ++runs; });
     EXPECT_TRUE(trigger->gameObject()->activeSelf());
     Slot() = nullptr;
-    Click(trigger->gameObject());  // armed, slot emptied meanwhile
+    Tap(trigger);  // armed, slot emptied meanwhile
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(trigger->triggerNext);
 
     trigger->Init([&runs] { ++runs; });
-    Click(trigger->gameObject());
+    Tap(trigger);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(trigger->triggerNext);
     EXPECT_FALSE(Slot());
