@@ -28,6 +28,7 @@
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
 #include "screens/daily_script.h"
+#include "screens/garage_views.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
@@ -295,9 +296,9 @@ HUDManager* BuildMenu() {
     GameObject* views = PanelChild(ui, "Views", Views);
     MainMenuScript* menu = BuildMainView(views);
     hud->MainContainer = menu;
-    hud->UpgradesContainer = MakeView(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES");
+    hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
     hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
-    hud->PickupsShopContainer = MakeView(views, "PickupsShopContainer", "PickupsShop", "PICKUPS");
+    hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
     hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);

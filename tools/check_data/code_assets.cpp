@@ -77,6 +77,10 @@ const std::vector<CodeAsset>& CodeAssets() {
                               "Card_ProgressFill", "Card_Shine", "Card_Ready", "Button_Upgrade", "Button_Info",
                               "Icon_Bullet", "Icon_Coin", "Icon_Gems", "Icon_Shield"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the garage and the pickups view
+        for (const char* n : {"CarSelection_V1", "CarSelection_V2", "CarSelection_V3", "CarSelection_V4",
+                              "CarSelection_V5", "Button_ArrowLeft", "Button_ArrowRight", "LockPanel", "Button_BuyCar"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the daily-challenge popup and the level-up popup
         for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
                               "daily_day4", "daily_day5", "daily_day6", "daily_day7"})
