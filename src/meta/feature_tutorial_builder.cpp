@@ -20,6 +20,7 @@
 #include "screens/hud_manager.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_widgets.h"
+#include "screens/upgrades_menu_script.h"
 
 namespace Tutorials {
 
@@ -117,6 +118,7 @@ void BuildFeatureTutorials(GameObject* ui, MainMenuScript* menu, HUDManager* hud
     auto* car = MakeTutorial<NewCarOnBoarding>(root, "NewCarOnBoarding", *menu, *hud, menu->UpgradesButton);
     car->garageButton = menu->UpgradesButton;
     car->buttonsContainer = LiftablePanel(menu->UpgradesButton);
+    car->upgradeScript = dynamic_cast<UI::UpgradesMenuScript*>(hud->UpgradesContainer);
 }
 
 }  // namespace Tutorials

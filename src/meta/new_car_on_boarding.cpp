@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "meta/onboarding_manager.h"
 #include "profile/player_data.h"
+#include "screens/upgrades_menu_script.h"
 
 namespace Tutorials {
 
@@ -42,7 +43,7 @@ void NewCarOnBoarding::UpdatePanel() {
             DoRunAnimateMessage("Looks like we got a new car in the shop! Check it out!");
             SetNextStep(&NewCarOnBoarding::OnNextStep);
             Pulse(garageButton);
-            revealIndex = RevealIndexOf(car);
+            if (upgradeScript) upgradeScript->RevealIndex = RevealIndexOf(car);
             if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
                 analytics->LogFTUEvent(50, "text_new_car_unlocked");
             break;

@@ -12,6 +12,10 @@ class GameObject;
 class Panel;
 }  // namespace engine
 
+namespace UI {
+class UpgradesMenuScript;
+}
+
 namespace Tutorials {
 
 class NewCarOnBoarding : public TutorialBase {
@@ -21,10 +25,10 @@ class NewCarOnBoarding : public TutorialBase {
     // scene data
     engine::Panel* buttonsContainer = nullptr;
     engine::GameObject* garageButton = nullptr;
+    UI::UpgradesMenuScript* upgradeScript = nullptr;  // told which car to reveal
 
     CURRENT_STATE currentState = CURRENT_STATE::START;
-    std::string car;           // the car this tutorial shows
-    int32_t revealIndex = -1;  // for the garage: the car's place among the profile's vehicles
+    std::string car;  // the car this tutorial shows
 
     void OnMainMenuLoaded() override;  // the start check
     void UpdatePanel();

@@ -30,6 +30,7 @@
 #include "screens/check_if_unlocked.h"
 #include "screens/hud_manager.h"
 #include "screens/main_menu_script.h"
+#include "screens/upgrades_menu_script.h"
 #include "support/menu_fixture.h"
 
 namespace zvtest {
@@ -333,7 +334,8 @@ TEST_F(FeatureTutorials, NewCarCountsAsSeenAtOnceAndEndsAtTheGarageButton) {
     ASSERT_TRUE(Shown(car));
     EXPECT_EQ(car->car, "V2");
     EXPECT_TRUE(PlayerData::HasSeenUnlockedVehicle("V2"));
-    EXPECT_EQ(car->revealIndex, NewCarOnBoarding::RevealIndexOf("V2"));
+    ASSERT_NE(car->upgradeScript, nullptr);
+    EXPECT_EQ(car->upgradeScript->RevealIndex, NewCarOnBoarding::RevealIndexOf("V2"));
     EXPECT_EQ(NewCarOnBoarding::RevealIndexOf("NoSuchCar"),
               static_cast<int32_t>(PlayerData::AllPlayerVehicles().size()));
     EXPECT_EQ(car->title->text(), "NEW CAR UNLOCKED!");
