@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
+#include "meta/feature_tutorial_builder.h"
 #include "meta/tutorial_base.h"
 #include "profile/player_data.h"
 #include "screens/abstract_view.h"
@@ -329,6 +330,7 @@ HUDManager* BuildMenu() {
     board->rankingScript = menu->rankingScript;
     board->LeaderboardRankingPanel = menu->rankingScript->gameObject();
     BuildOnboarding(ui, menu, hud);
+    Tutorials::BuildFeatureTutorials(ui, menu, hud);
     hud->rewardScript = BuildRewardPanel(ui);
     drones->ChestRewardPanel = hud->rewardScript;
     drones->evoContainer = UI::BuildDroneEvoContainer(ui, Reward + 2);
