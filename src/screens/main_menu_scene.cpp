@@ -22,6 +22,7 @@
 #include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
+#include "screens/back_key_manager.h"
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
@@ -167,6 +168,7 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
     hud->BackButton =
         MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
+    UI::AddBackKey(hud->BackButton);  // shown off the main menu only, so the key steps back a view
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
         GameObject* button = MakeButton(container, "CoinsButton", "Button_Coins", {x, 0, 0}, 2, 200, 70);
