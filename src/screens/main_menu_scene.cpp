@@ -24,6 +24,7 @@
 #include "screens/audio_manager.h"
 #include "screens/back_key_manager.h"
 #include "screens/chest_reward_script.h"
+#include "screens/check_if_unlocked.h"
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
 #include "screens/daily_script.h"
@@ -228,8 +229,11 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
         LabelOn(Child(results->FindChild("Window"), "League", {0, 300, 0}), 2, 36, "");
 }
 
-// The first-run steps of the menu (the welcome) show on this overlay.
-void BuildOnboarding(GameObject* ui) {
+// The first-run steps of the menu (the welcome) show on this overlay; the menu buttons carry the
+// lock displays it greys while a step is shown.
+void BuildOnboarding(GameObject* ui, MainMenuScript* menu, HUDManager* hud) {
+    (void)hud;
+    UI::AddMenuLockDisplays(*menu);
     GameObject* go = PanelChild(ui, "Onboarding", Reward - 1);
     auto* onboarding = go->AddComponent<OnboardingScript>();
     onboarding->OnboardingPanel = go->GetComponent<engine::Panel>();
@@ -305,7 +309,7 @@ HUDManager* BuildMenu() {
 
     BuildTopBar(ui, hud);
     BuildPopups(ui, menu);
-    BuildOnboarding(ui);
+    BuildOnboarding(ui, menu, hud);
     hud->rewardScript = BuildRewardPanel(ui);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);

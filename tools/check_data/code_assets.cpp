@@ -81,6 +81,14 @@ const std::vector<CodeAsset>& CodeAssets() {
         for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
                               "daily_day4", "daily_day5", "daily_day6", "daily_day7"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the onboarding overlay and the tutorials; the greyed menu buttons of the lock displays
+        for (const char* n : {"Tutorial_MessageBox", "Tutorial_Character", "Onboarding_Arrow", "Button_Play_Disabled",
+                              "Button_Shop_Disabled", "Button_Upgrades_Disabled", "Button_Drones_Disabled",
+                              "Button_PickupsShop_Disabled", "Button_DailyGift_Disabled",
+                              "Button_Achievements_Disabled", "Button_Leaderboards_Disabled",
+                              "Button_Missions_Disabled", "Button_DailyChallenge_Disabled",
+                              "Button_Settings_Disabled"})
+            v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Clip, "resources/Audio/Music/Menu_01", ""});  // the menu's music
         v.push_back({Kind::Clip, "resources/Audio/Music/Race_01", ""});  // the run's music
         return v;
