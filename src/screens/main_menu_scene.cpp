@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
+#include "meta/drone_upgrade_tutorial_builder.h"
 #include "profile/player_data.h"
 #include "screens/abstract_view.h"
 #include "screens/achievement_menu_script.h"
@@ -314,6 +315,7 @@ HUDManager* BuildMenu() {
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
+    Tutorials::BuildDroneAndUpgradeTutorials(ui, menu, hud);
     UI::BuildNotifications(ui, 33);  // above the alert, under the loading panel
 
     managerObject->SetActive(true);
