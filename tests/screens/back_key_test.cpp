@@ -22,6 +22,7 @@
 #include "screens/alert_popup_script.h"
 #include "screens/back_key_manager.h"
 #include "screens/hud_manager.h"
+#include "screens/main_menu_script.h"
 #include "screens/view_state.h"
 #include "support/menu_fixture.h"
 
@@ -259,6 +260,22 @@ TEST_F(BackKey, TheTopBarBackStepsBackAView) {
     StepUntilIdle();
     EXPECT_EQ(hud()->CurrentViewState(), ViewState::MainMenu);
     StepSeconds(0.4);
+    EXPECT_FALSE(Dialog());
+}
+
+TEST_F(BackKey, TheMissionsAndDailyPopupsCloseByTheKey) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    SetLevel(30);
+    MainMenuScript* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    ASSERT_NE(menu, nullptr);
+    for (GameObject* MainMenuScript::*popup :
+         {&MainMenuScript::MissionsContainer, &MainMenuScript::DailyChallengeContainer}) {
+        (menu->*popup)->SetActive(true);
+        StepSeconds(0.6);
+        PressBack();
+        StepSeconds(0.6);
+        EXPECT_FALSE((menu->*popup)->activeSelf()) << (menu->*popup)->name();
+    }
     EXPECT_FALSE(Dialog());
 }
 
