@@ -9,13 +9,18 @@
 #include "config/league_configs.h"
 #include "config/pickup_configs.h"
 #include "engine/random.h"
+#include "entities/pickup.h"
 #include "framework/action_manager.h"
+#include "framework/game_manager.h"
 #include "framework/utils.h"
+#include "meta/guest_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "platform/numbers.h"
 #include "profile/player_data.h"
+#include "profile/meta_transactions.h"
 #include "profile/player_schema.h"
+#include "profile/transaction_manager.h"
 #include "race/app_data.h"
 
 namespace {
@@ -32,10 +37,14 @@ int64_t TruncF(const float v) {
 
 void BountyManager::Awake() { _instance = this; }
 
-void BountyManager::OnEnable() { ZVActionManager::LeaderBoard::PickNextCycle.Add(this, &BountyManager::OnReInit); }
+void BountyManager::OnEnable() {
+    ZVActionManager::LeaderBoard::PickNextCycle.Add(this, &BountyManager::OnReInit);
+    ZVActionManager::Game::AvatarPickup.Add(this, &BountyManager::OnPickup);
+}
 
 void BountyManager::OnDisable() {
     ZVActionManager::LeaderBoard::PickNextCycle.Remove(this, &BountyManager::OnReInit);
+    ZVActionManager::Game::AvatarPickup.Remove(this, &BountyManager::OnPickup);
 }
 
 void BountyManager::Start() {
@@ -74,20 +83,20 @@ bool BountyManager::IsBountyListValid() const {
     return GetBountySelectionSize() == valid;
 }
 
-void BountyManager::InsertBountySelection(std::vector<BountyCandidate>& list, const std::string& entry,
+void BountyManager::InsertBountySelection(std::vector<BountRankSelection>& list, const std::string& entry,
                                           const int64_t score, const bool isGhost, const std::string& fName) {
     const auto at =
-        std::find_if(list.begin(), list.end(), [score](const BountyCandidate& c) { return c.key > score; });
-    list.insert(at, BountyCandidate{entry, score, isGhost, fName});
+        std::find_if(list.begin(), list.end(), [score](const BountRankSelection& c) { return c.score > score; });
+    list.insert(at, BountRankSelection{entry, score, isGhost, fName});
 }
 
-void BountyManager::ForceSortGhost(std::vector<BountyCandidate>& list, int32_t /*ghostIndex*/) {
+void BountyManager::ForceSortGhost(std::vector<BountRankSelection>& list, int32_t /*ghostIndex*/) {
     if (LeaguesUnlocked()) {
-        std::erase_if(list, [](const BountyCandidate& c) { return c.isGhost; });
+        std::erase_if(list, [](const BountRankSelection& c) { return c.isGhost; });
         return;
     }
     const auto ghost =
-        std::find_if(list.begin(), list.end(), [](const BountyCandidate& c) { return c.isGhost; });
+        std::find_if(list.begin(), list.end(), [](const BountRankSelection& c) { return c.isGhost; });
     if (ghost != list.end()) std::rotate(list.begin(), ghost, ghost + 1);
 }
 
@@ -103,12 +112,12 @@ void BountyManager::PickBountSelection() {
     const int32_t collected = PlayerData::GetBountyRewardCount();
     const int64_t base = TruncF(1.25f * static_cast<float>(TruncF(-2.0f * static_cast<float>(P))));
 
-    std::vector<BountyCandidate> candidates;
+    std::vector<BountRankSelection> candidates;
     for (const DataSchema::PlayerRanking& e : source) {
         if (e.mirelId == me) continue;
         const int64_t S = e.score;
-        // Rivals already behind the player weigh double.
-        const int64_t rating = S > P ? S - P : TruncF(2.0f * static_cast<float>(S - P));
+        // rivals already behind the player weigh double
+        const int64_t rating = GetBountyScoreRating(P, S, 2.0f);
         const int64_t r = rating + base;
         int64_t key;
         if (e.isGhost()) {
@@ -126,7 +135,7 @@ void BountyManager::PickBountSelection() {
     int32_t active = kMaxBounties - collected;
     DataSchema::BountyStateMap list;
     for (size_t i = 0; i < n; ++i) {
-        list[candidates[i].id] = active > 0 ? STATE_ACTIVE : STATE_INACTIVE;
+        list[candidates[i].mirelId] = active > 0 ? STATE_ACTIVE : STATE_INACTIVE;
         if (active > 0) --active;
     }
     SetSelection(std::move(list));
@@ -155,6 +164,12 @@ void BountyManager::SetBountyEntryStateReady(const std::string& id) { SetState(i
 
 void BountyManager::SetBountyEntryStateCollected(const std::string& id) { SetState(id, STATE_INACTIVE); }
 
+void BountyManager::SetBountyEntryCollectedState(const std::string& id, const int32_t state) {
+    if (_bountyList)
+        if (const auto it = _bountyList->find(id); it != _bountyList->end()) it->second = state;
+    SaveBountyList();
+}
+
 void BountyManager::SetSelection(DataSchema::BountyStateMap list) {
     _bountyList = std::make_shared<DataSchema::BountyStateMap>(std::move(list));
     bountyListSize = static_cast<int32_t>(_bountyList->size());
@@ -164,6 +179,31 @@ void BountyManager::SetSelection(DataSchema::BountyStateMap list) {
 void BountyManager::OnReInit() {
     _bountyList.reset();
     bountyListSize = 0;
+}
+
+int64_t BountyManager::GetBountyScoreRating(const int64_t playerScore, const int64_t targetScore,
+                                            const float behindPenalty) {
+    if (playerScore < targetScore) return targetScore - playerScore;
+    return TruncF(static_cast<float>(targetScore - playerScore) * behindPenalty);
+}
+
+void BountyManager::OnPickup(Entities::Pickup* pickup) {
+    if (!pickup || !pickup->config || pickup->config->type != "bounty") return;
+    // a copy: the pickup goes back to its pool while the pickup event is still being raised
+    const std::string id = pickup->config->mirelId;
+    if (id.empty()) return;
+    SetBountyEntryStateReady(id);
+    if (auto& e = ZVActionManager::Game::BountyPickup) e.Invoke(id);
+    AddBountyReward(id);
+}
+
+void BountyManager::AddBountyReward(const std::string& id) {
+    Managers::TransactionManager* queue = GameManager::TransactionManager();
+    if (!queue) {
+        Utils::LogError("[BountyManager] no transaction queue; the bounty is not paid");
+        return;
+    }
+    queue->QueueTransaction(std::make_shared<Transactions::UpdateBountyRewardTransaction>(id));
 }
 
 void BountyManager::SaveBountyList() {
@@ -176,9 +216,14 @@ void BountyManager::SaveBountyList() {
 // bounty cars
 
 namespace {
-// The rival's vehicle id and armour level, from the ghost table or the saved guests.
+// The rival's vehicle id and armour level, from the ghost table, this week's guests or, without a
+// guest manager, the saved guests.
 std::pair<std::string, int32_t> BountyLookOf(const DataManager& data, const std::string& id) {
     if (const auto ghost = data.GetGhostDataById(id)) return {ghost->vehc, ghost->vehcArmor};
+    if (const GuestManager* guestManager = GuestManager::Instance()) {
+        if (const GuestStat* g = guestManager->GetGuestInfoById(id)) return {g->vehicleID, g->vehcArmor};
+        return {BountyManager::kDefaultBountyVehicle, BountyManager::kDefaultBountyArmor};
+    }
     const auto& guests = DataSchema::BountyData::guestSaveData;
     if (guests && guests->guestStats)
         for (const GuestStat& g : *guests->guestStats)

@@ -11,6 +11,9 @@
 #include "engine/behaviour.h"
 #include "profile/bounty_data.h"
 
+namespace Entities {
+class Pickup;
+}
 struct PickupConfig;
 struct VehicleArmorConfig;
 struct VehicleConfig;
@@ -34,16 +37,16 @@ public:
     static BountyManager* Instance() { return _instance; }
 
     // A rival considered for the week's list, by rising key (the easiest targets first).
-    struct BountyCandidate {
-        std::string id;
-        int64_t key = 0;
+    struct BountRankSelection {
+        std::string mirelId;
+        int64_t score = 0;  // the ordering key
         bool isGhost = false;
-        std::string firstName;
+        std::string name;  // first name
     };
 
     // lifecycle
     void Awake() override;      // publishes the instance
-    void OnEnable() override;   // hears the week's settlement
+    void OnEnable() override;   // hears the week's settlement and the run's pickups
     void OnDisable() override;
     void Start() override;      // takes the saved list
     void OnDestroy() override;
@@ -56,10 +59,10 @@ public:
     // Picks, ranks and saves a new list from the ranking of the player's mode.
     void PickBountSelection();
     // Ordered insert: before the first candidate of a greater key, else at the end.
-    static void InsertBountySelection(std::vector<BountyCandidate>& list, const std::string& entry,
+    static void InsertBountySelection(std::vector<BountRankSelection>& list, const std::string& entry,
                                       int64_t score, bool isGhost, const std::string& fName);
     // Leagues locked: the first ghost moves to the front; unlocked: ghosts leave the list.
-    static void ForceSortGhost(std::vector<BountyCandidate>& list, int32_t ghostIndex);
+    static void ForceSortGhost(std::vector<BountRankSelection>& list, int32_t ghostIndex);
     int32_t GetBountySelectionSize() const;  // 0 while there is none
     bool IsBountyEntryValid(const std::string& id) const;
     bool IsBountyEntryActive(const std::string& id) const;
@@ -67,16 +70,26 @@ public:
     // Each changes a listed entry and saves the list; an id that is not listed changes nothing.
     void SetBountyEntryStateReady(const std::string& id);
     void SetBountyEntryStateCollected(const std::string& id);
+    // Sets a listed entry's state; the list is saved even when the id is not listed.
+    void SetBountyEntryCollectedState(const std::string& id, int32_t state);
     // Takes a newly picked list as this week's and saves it with its size.
     void SetSelection(DataSchema::BountyStateMap list);
     void OnReInit();  // the week was settled: the list is dropped, in memory only
 
+    // collecting
+    // A collected "bounty" pickup with a rival's id readies the entry and queues its reward.
+    void OnPickup(Entities::Pickup* pickup);
+    // Queues the reward transaction, which pays once the entry is ready and the week's cap allows.
+    static void AddBountyReward(const std::string& id);
+    // How far a rival is ahead of the player; a rival behind weighs behindPenalty times (truncated).
+    static int64_t GetBountyScoreRating(int64_t playerScore, int64_t targetScore, float behindPenalty);
+
     // bounty cars
     static constexpr const char* kDefaultBountyVehicle = "V1";
     static constexpr int32_t kDefaultBountyArmor = 3;
-    // A ghost's vehicle and armour from its configuration, a simulated guest's from its saved
-    // state, anyone else's (or one whose look is not configured) vehicle V1 with armour level 3;
-    // paint variant 1 each time. None without an entry.
+    // A ghost's vehicle and armour from its configuration, a simulated guest's from the guest
+    // manager (the saved guests when there is none), anyone else's (or one whose look is not
+    // configured) vehicle V1 with armour level 3; paint variant 1 each time. None without an entry.
     static std::optional<BountySpawnInfo> GetBountyVehicleTemplate(const DataSchema::PlayerRanking* entry);
     // floor(the player's damage per second, side weapon weighing 0.3 and drones 0, x u(1.2, 2)).
     static int32_t GetBountyVehicleHealth();

@@ -103,6 +103,7 @@ int32_t KestrelRankingManager::GetRankingInLeaderboard(const int64_t score,
 
 void KestrelRankingManager::ClearRankings() {
     weeklyReset = false;
+    weeklySettling = false;
     DataSchema::BountyData::UpdateRankWeeklyResetTime(0);
     FriendsRanking.clear();
     LeaderboardRanking.clear();

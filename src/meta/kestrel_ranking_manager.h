@@ -42,13 +42,14 @@ public:
     // the last row when every row is above it.
     static int32_t GetRankingInLeaderboard(int64_t score, const std::vector<Models::LeaderboardItem>& rankings);
 
-    // Ends the ranking week: flag cleared, rankings emptied, the next end computed from now and saved.
+    // Ends the ranking week: flags cleared, rankings emptied, the next end computed from now and saved.
     void ClearRankings();
 
     std::vector<DataSchema::PlayerRanking> FriendsRanking;      // ghost rivals
     std::vector<DataSchema::PlayerRanking> LeaderboardRanking;  // guest rivals of the player's division
     int64_t _weeklyTimerResetTime2 = 0;                          // end of the current week
     bool weeklyReset = false;                                    // the week's end has passed
+    bool weeklySettling = false;  // the settlement is queued: the week's results are not offered again
 
     static void ResetForTests() { _instance = nullptr; }
 

@@ -1,8 +1,11 @@
 #include "meta/leaderboard_item.h"
 
+#include <algorithm>
+
 #include "meta/league_manager.h"
 #include "profile/player_data.h"
 #include "profile/player_ranking.h"
+#include "profile/player_schema.h"
 
 namespace Models {
 namespace {
@@ -18,5 +21,20 @@ LeagueType PlayersLeague() {
 
 LeaderboardItem::LeaderboardItem(const DataSchema::PlayerRanking& rank)
     : Name(rank.fullName()), Avatar(rank.Portrait()), Score(rank.score), League(PlayersLeague()) {}
+
+std::vector<LeaderboardItem> RowsWithPlayer(const std::vector<DataSchema::PlayerRanking>& rankings) {
+    std::vector<LeaderboardItem> rows;
+    rows.reserve(rankings.size() + 1);
+    for (const DataSchema::PlayerRanking& r : rankings) rows.emplace_back(r);
+    LeaderboardItem& me = rows.emplace_back();
+    me.Name = "You";
+    me.Avatar = PlayerData::Avatar();
+    me.Score = PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::HighScore);
+    me.League = PlayersLeague();
+    me.LeagueTier = PlayerData::LeagueTier();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LeaderboardItem& a, const LeaderboardItem& b) { return a.Score > b.Score; });
+    return rows;
+}
 
 }  // namespace Models

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "meta/league_type.h"
 
@@ -24,5 +25,9 @@ public:
     LeagueType League = LeagueType::Diamond;
     int32_t LeagueTier = 0;  // no screen reads it
 };
+
+// One row per ranking entry and the player's own ("You", avatar, saved high score, league and
+// tier), highest score first; a rival tied with the player stays ahead.
+std::vector<LeaderboardItem> RowsWithPlayer(const std::vector<DataSchema::PlayerRanking>& rankings);
 
 }  // namespace Models

@@ -249,6 +249,8 @@ void DailyPickupTransaction::Execute() {
 LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t div_, const int32_t rank_,
                                            const std::string& name)
     : league(league_), div(div_), rank(rank_) {
+    // Building it settles the week; its run ends the week even without a league manager.
+    if (KestrelRankingManager* rankings = KestrelRankingManager::Instance()) rankings->weeklySettling = true;
     std::shared_ptr<DataStructures::DivisionRewardConfig> prize;
     if (LeagueManager* leagues = LeagueManager::Instance())
         prize = leagues->AwardPrize(league, div, rank);

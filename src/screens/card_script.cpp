@@ -254,6 +254,15 @@ void CardScript::OnDroneEvoDone(bool status) {
 }
 
 void CardScript::PlayUpgradeDoneGlowVFX() {
+    // A waiting evolution owes its effect to its own end, not to another card's; one whose payment
+    // was refused meanwhile owes none at all.
+    if (evoPending()) {
+        if (!DroneEntity || !DroneEntity->IsUpgradePending()) {
+            playDoneFX = false;
+            evoRarity_ = 0;
+        }
+        return;
+    }
     if (upgradeDoneFX && playDoneFX) upgradeDoneFX->Play();
     playDoneFX = false;
 }

@@ -16,6 +16,7 @@
 #include "screens/case_reward_script.h"
 #include "screens/chest_animation_prefab_script.h"
 #include "screens/chest_reward_script.h"
+#include "screens/garage_views.h"
 #include "screens/menu_widgets.h"
 #include "screens/store_drone_script.h"
 
@@ -84,6 +85,7 @@ void BuildCarPanel(GameObject* reveal, CaseRewardScript* script) {
     GameObject* car = Child(carPanel, "Car", {-150, -1500, 0});
     script->CarAnimation = Tween<engine::TweenPosition>(car, 0.5f);
     script->CarAnimation->method = engine::Ease::OutQuad;
+    script->VehicleAvatar = BuildAvatarDisplay(car, kCaseDepth + 1);  // the won part's car under its pictures
     script->MainWeaponPart =
         SpriteOn(Child(car, "MainWeapon", {0, 60, 0}), "MainWeapon_V1", kCaseDepth + 3, 48, 72);
     script->TurretPart = SpriteOn(Child(car, "Turret", {0, 0, 0}), "Turret_V1", kCaseDepth + 4, 64, 64);

@@ -29,9 +29,12 @@
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
 #include "screens/daily_script.h"
+#include "screens/drones_views.h"
+#include "screens/garage_views.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
+#include "screens/leaderboard_script.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_widgets.h"
 #include "screens/missions_script.h"
@@ -225,9 +228,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");
     menu->AvatarSelectionContainer = popups->FindChild("AvatarSelectPopup");
     GameObject* results = popups->FindChild("LeagueResultsPopup");
-    menu->rankingScript = results->AddComponent<LeaderboardRankingScript>();
-    menu->rankingScript->LeagueLabel =
-        LabelOn(Child(results->FindChild("Window"), "League", {0, 300, 0}), 2, 36, "");
+    menu->rankingScript = UI::BuildLeagueResultsPanel(results);
 }
 
 // The first-run steps of the menu (the welcome) show on this overlay; the menu buttons carry the
@@ -297,21 +298,28 @@ HUDManager* BuildMenu() {
     GameObject* views = PanelChild(ui, "Views", Views);
     MainMenuScript* menu = BuildMainView(views);
     hud->MainContainer = menu;
-    hud->UpgradesContainer = MakeView(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES");
-    hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
-    hud->PickupsShopContainer = MakeView(views, "PickupsShopContainer", "PickupsShop", "PICKUPS");
+    hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
+    UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
+    hud->DronesContainer = drones;
+    hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
     hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);
     hud->AchievementContainer = achievements;
-    hud->LeaderboardsContainer = MakeView(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    auto* board = MakeView<UI::LeaderboardScript>(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    UI::BuildLeaderboardsView(board);
+    hud->LeaderboardsContainer = board;
     hud->Shop = BuildShop(views, hud);
     hud->ShopContainer = hud->Shop;
 
     BuildTopBar(ui, hud);
     BuildPopups(ui, menu);
+    board->rankingScript = menu->rankingScript;
+    board->LeaderboardRankingPanel = menu->rankingScript->gameObject();
     BuildOnboarding(ui, menu, hud);
     hud->rewardScript = BuildRewardPanel(ui);
+    drones->ChestRewardPanel = hud->rewardScript;
+    drones->evoContainer = UI::BuildDroneEvoContainer(ui, Reward + 2);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
@@ -325,6 +333,7 @@ HUDManager* BuildMenu() {
 void Register() {
     engine::SceneRegistry::Register("MainMenuScene", BuildScene);
     UI::RegisterChestTemplates();
+    UI::RegisterDroneTemplates();
 }
 
 }  // namespace MainMenuScene

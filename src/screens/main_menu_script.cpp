@@ -113,7 +113,8 @@ void MainMenuScript::OnEnable() {
     if (hud) hud->UpdateResources();
 
     KestrelRankingManager* rankings = KestrelRankingManager::Instance();
-    if (rankings && rankings->weeklyReset) {
+    // Once the settlement is queued (a busy queue may hold it), the week is not offered again.
+    if (rankings && rankings->weeklyReset && !rankings->weeklySettling) {
         GameManager* gm = GameManager::Instance();
         if (gm && gm->IsInternetAvailable) {
             if (rankingScript) {

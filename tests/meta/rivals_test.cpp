@@ -161,14 +161,14 @@ TEST_F(Rivals, LeagueModeRanksGuestsByScoreWithTheCollectedBountiesInactive) {
 }
 
 TEST_F(Rivals, AGhostGoesFirstWhileLeaguesAreLocked) {
-    std::vector<BountyManager::BountyCandidate> list;
+    std::vector<BountyManager::BountRankSelection> list;
     BountyManager::InsertBountySelection(list, "b", 20, false, "B");
     BountyManager::InsertBountySelection(list, "a", 10, false, "A");
     BountyManager::InsertBountySelection(list, "g", 30, true, "G");
     BountyManager::InsertBountySelection(list, "c", 20, false, "C");  // equal keys keep arrival order
     auto ids = [&] {
         std::vector<std::string> out;
-        for (const auto& c : list) out.push_back(c.id);
+        for (const auto& c : list) out.push_back(c.mirelId);
         return out;
     };
     EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c", "g"}));

@@ -381,6 +381,29 @@ TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
     EXPECT_EQ(banners.size(), 1u);  // nothing more when it runs
 }
 
+TEST_F(MetaTransactionsTest, BuildingTheLeagueEndMarksTheWeekSettlingUntilItRuns) {
+    PlayerData::SetLeagueIndex(2);
+    PlayerData::SetDivisionIndex(1);
+    rankings->weeklyReset = true;
+    auto end = std::make_shared<LeagueEndTransaction>(2, 1, 10, "Gold II");
+    EXPECT_TRUE(rankings->weeklySettling);
+    EXPECT_TRUE(rankings->weeklyReset);
+    EXPECT_EQ(Run(end), 1);
+    EXPECT_FALSE(rankings->weeklySettling);
+    EXPECT_FALSE(rankings->weeklyReset);
+
+    // without a league manager nothing is settled, but its run still ends the week
+    engine::Destroy(leagues->gameObject());
+    StepFrames(1);
+    const engine::LogCapture log;
+    rankings->weeklyReset = true;
+    end = std::make_shared<LeagueEndTransaction>(2, 1, 10, "Gold II");
+    EXPECT_TRUE(rankings->weeklySettling);
+    EXPECT_EQ(Run(end), 1);
+    EXPECT_FALSE(rankings->weeklySettling);
+    EXPECT_FALSE(rankings->weeklyReset);
+}
+
 TEST_F(MetaTransactionsTest, LeagueRowWithoutGemsPaysGoldAndARowWithBothPaysOnlyGems) {
     auto& rows = DataManager::Instance()->leagues[4]->division[2].reward;
     rows = {DataStructures::DivisionRewardConfig(0, 500, 10), DataStructures::DivisionRewardConfig(7, 900, 20)};

@@ -293,6 +293,28 @@ TEST_F(Cards, AnUnpaidEvolutionOrAnotherDronesChangesNothingOnTheCard) {
     EXPECT_EQ(Dialog()->title, "Insufficient Gems");
 }
 
+TEST_F(Cards, AnEvolutionRefusedAtPaymentOwesNoParticlesToAnotherCardsUpgrade) {
+    DroneData& d1 = Drone("D1", 15);
+    CardScript* drone = Card(CardType::LeftDrone);
+    drone->UpdateDisplay(&d1, "SPARROW");
+    CardScript* weapon = Card(CardType::MainWeapon, true);
+    weapon->UpdateDisplay(&Vehicle("V1").MainWeapon, "");
+    Tap(drone);
+    ASSERT_TRUE(drone->evoPending());
+    SetWallet(1000000, 0);  // the gems are gone before the payment runs
+    RunQueue();
+    ASSERT_EQ(d1.rarity, 1);
+
+    Tap(weapon);
+    RunQueue();
+    for (int i = 0; i < 120 && fxRaised.empty(); ++i) StepFrames(1);
+    ASSERT_FALSE(fxRaised.empty());
+    EXPECT_TRUE(weapon->upgradeDoneFX->isPlaying());
+    EXPECT_FALSE(drone->upgradeDoneFX->isPlaying());
+    EXPECT_FALSE(drone->playDoneFX);
+    EXPECT_FALSE(drone->evoPending());
+}
+
 TEST_F(Cards, ACardRefreshedManyTimesRunsOneShine) {
     CardScript* card = Card(CardType::MainWeapon, true);
     card->UpdateDisplay(&Vehicle("V1").MainWeapon, "");

@@ -27,6 +27,7 @@
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/vehicle_data.h"
+#include "race/avatar.h"
 #include "screens/case_reward_card_script.h"
 #include "screens/case_reward_script.h"
 #include "screens/chest_animation_prefab_script.h"
@@ -392,6 +393,8 @@ TEST_F(Reveal, PartCardsPlayTheCarSequenceAndShowTheCardsGained) {
     EXPECT_EQ(reveal->OldCardCount, 4);
     EXPECT_EQ(reveal->OldMaxCardCount, 5);
     EXPECT_EQ(reveal->SideWeaponPart->spriteName, "SideWeapon_" + id);
+    ASSERT_NE(reveal->VehicleAvatar, nullptr);  // the car itself under the part pictures
+    EXPECT_EQ(reveal->VehicleAvatar->config, car->Config);
     StepSeconds(3.0);  // 0.5 + 0.7 + 0.5 + 1 + 0.3 after the first frame
     EXPECT_EQ(reveal->SideWeaponPanel->Count->text(), "[4DF738]7[-]/5");
     EXPECT_EQ(reveal->CardAnimation->to, (engine::Vector3{175, -355, 0}));

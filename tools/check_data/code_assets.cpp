@@ -66,6 +66,10 @@ const std::vector<CodeAsset>& CodeAssets() {
             "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip.png",
             "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
         for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
+        // the drones garage and the evolution screen
+        for (const char* n : {"Button_ArrowUp", "Button_ArrowDown", "Button_DroneChest", "Drone_Slot", "GodRays",
+                              "vehicle_v1", "drone_d1"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the shop's chest and coin sections
         for (const char* n : {"ShopItem_Frame", "Button_Buy", "Dot"}) v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Image, "resources/Notification/toast_Goal.png", ""});  // a mission goal's banner
@@ -76,6 +80,15 @@ const std::vector<CodeAsset>& CodeAssets() {
         for (const char* n : {"Star_Filled", "Star_Empty", "Card_Frame", "Card_Header", "Card_ProgressBack",
                               "Card_ProgressFill", "Card_Shine", "Card_Ready", "Button_Upgrade", "Button_Info",
                               "Icon_Bullet", "Icon_Coin", "Icon_Gems", "Icon_Shield"})
+            v.push_back({Kind::Sprite, n, "UI"});
+        // the garage and the pickups view
+        for (const char* n : {"CarSelection_V1", "CarSelection_V2", "CarSelection_V3", "CarSelection_V4",
+                              "CarSelection_V5", "Button_ArrowLeft", "Button_ArrowRight", "LockPanel", "Button_BuyCar"})
+            v.push_back({Kind::Sprite, n, "UI"});
+        // the leaderboards and the league results
+        for (const char* n : {"LeaderboardRow", "LeaderboardTab", "Circle", "Line", "Button_Info", "Icon_Gems_Claimed",
+                              "Coins_03", "Gems_03", "Icon_Coin", "Icon_Gems", "Icon_Check", "Button_Close",
+                              "Background_Leaderboards"})
             v.push_back({Kind::Sprite, n, "UI"});
         // the daily-challenge popup and the level-up popup
         for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
