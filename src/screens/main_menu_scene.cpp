@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
+#include "meta/drone_upgrade_tutorial_builder.h"
 #include "meta/feature_tutorial_builder.h"
 #include "meta/tutorial_base.h"
 #include "profile/player_data.h"
@@ -24,6 +25,7 @@
 #include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
+#include "screens/back_key_manager.h"
 #include "screens/chest_reward_script.h"
 #include "screens/check_if_unlocked.h"
 #include "screens/chest_templates.h"
@@ -175,6 +177,7 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
     hud->BackButton =
         MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
+    UI::AddBackKey(hud->BackButton);  // shown off the main menu only, so the key steps back a view
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
         GameObject* button = MakeButton(container, "CoinsButton", "Button_Coins", {x, 0, 0}, 2, 200, 70);
@@ -337,6 +340,7 @@ HUDManager* BuildMenu() {
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
+    Tutorials::BuildDroneAndUpgradeTutorials(ui, menu, hud);
     UI::BuildNotifications(ui, 33);  // above the alert, under the loading panel
 
     managerObject->SetActive(true);
