@@ -25,6 +25,7 @@
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
+#include "screens/daily_reward_script.h"
 #include "screens/daily_script.h"
 #include "screens/garage_views.h"
 #include "screens/hud_manager.h"
@@ -292,7 +293,9 @@ HUDManager* BuildMenu() {
     hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
     hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
-    hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
+    auto* daily = UI::BuildDailyRewardsView(
+        MakeView<UI::DailyRewardScript>(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS"));
+    hud->DailyRewardsContainer = daily;
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);
     hud->AchievementContainer = achievements;
@@ -304,6 +307,7 @@ HUDManager* BuildMenu() {
     BuildPopups(ui, menu);
     BuildOnboarding(ui);
     hud->rewardScript = BuildRewardPanel(ui);
+    daily->GiftScript = hud->rewardScript;
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
