@@ -20,7 +20,7 @@ namespace zvtest {
 namespace {
 
 class EconLoadTest : public ConfigFixture {
-  protected:
+protected:
     void TearDown() override {
         Utils::ResetForTests();
         ConfigFixture::TearDown();
@@ -89,7 +89,7 @@ TEST_F(EconLoadTest, TwoPickupsOfOneTypeEndTheLoadAtStep21) {
 
 // The shipped texts, through the economy steps with every gated log line on.
 class EconShippedDataTest : public EconLoadTest {
-  protected:
+protected:
     DataManager* data = nullptr;
 
     void SetUp() override {
