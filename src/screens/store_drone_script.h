@@ -1,4 +1,5 @@
-// The drone body display: the two halves of a drone's body drawn from its texture for a mount side.
+// The drone body display: the two halves of a drone's body drawn from its texture for a mount side;
+// the right half is mirrored by its template, both anchored at the inner edge.
 #pragma once
 
 #include <string>
@@ -26,6 +27,11 @@ class StoreDroneScript : public engine::Behaviour {
 
     // Shows the halves with the drone's left texture ("left") or right one (any other side).
     void SetBody(const std::string& side);
+
+    // An evolution redraws the body for the drone's own side.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnEvo();
 };
 
 }  // namespace UI
