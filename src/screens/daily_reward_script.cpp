@@ -298,7 +298,7 @@ DailyRewardItem* BuildDay(engine::GameObject* parent, int index, engine::Vector3
     item->Title = LabelOn(Child(item->Header->gameObject(), "Title"), 4, 22);
     item->Icon = SpriteOn(Child(go, "Icon"), "Coins_02", 4, 96, 96);
     item->Count = LabelOn(Child(go, "Count", {0, -80, 0}), 4, 24);
-    item->ClaimButton = MakeButton(go, "ClaimButton", "Button_Claim", {0, -75, 0}, 5, 120, 44, "CLAIM");
+    item->ClaimButton = MakeButton(go, "ClaimButton", "Button_Claim", {0, -78, 0}, 5, 120, 40, "CLAIM");
     item->ClaimButton->SetActive(false);
     item->ChestItem = chest;
     auto* pop = go->AddComponent<engine::TweenScale>();

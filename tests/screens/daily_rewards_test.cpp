@@ -23,6 +23,7 @@
 #include "screens/hud_manager.h"
 #include "screens/main_menu_script.h"
 #include "support/menu_fixture.h"
+#include "support/render/screen_capture.h"
 
 namespace zvtest {
 namespace {
@@ -257,6 +258,24 @@ TEST_F(DailyRewards, DailyGiftClosesAfterItsClaim) {
     gift->RewardScript->OnClaimFinished(true);
     EXPECT_FALSE(gift->RewardPanel->activeSelf());
     EXPECT_FALSE(popup->activeSelf());
+}
+
+TEST_F(DailyRewards, TheViewIsCaptured) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(Start(false));  // the shipped days
+    GameManager::Instance()->SetDailyRewardClaimed(2);
+    Advance(24);
+    shot.Attach(*engine_);
+    menu()->DailyGiftButtonOnTap();
+    StepUntilIdle();
+    Step();
+    ASSERT_TRUE(shot.Save("daily_rewards"));
+    ASSERT_EQ(Claimable(), 3);
+    // the claimable day's glowing frame in its claim colour, beside the claim button
+    const engine::Vector3 at = day(3)->transform().position();
+    ScreenCapture::ExpectColor(shot.Pixel({at.x - 60, at.y + 20}), *ParseHtmlColor("#B1FFF3"), 12);
+    shot.Detach();
 }
 
 }  // namespace
