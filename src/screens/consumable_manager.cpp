@@ -122,6 +122,7 @@ Managers::ConsumableManager* BuildConsumablesPanel(engine::GameObject* ui) {
         item->buyButton = Child(go, "BuyButton", {0, -70, 0});
         SpriteOn(item->buyButton, "Button_Buy", 2, 150, 56);
         item->cost = LabelOn(Child(item->buyButton, "Cost", {-15, 0, 0}), 3, 24);
+        item->cost->color = {0.11f, 0.11f, 0.15f, 1};  // dark on the light price button
         SpriteOn(Child(item->buyButton, "Icon_Gem", {40, 0, 0}), "Icon_Gem", 3, 32, 32);
         item->equippedMark = Child(go, "EquippedMark", {0, -70, 0});
         SpriteOn(item->equippedMark, "Icon_Check", 3, 56, 56);

@@ -27,6 +27,7 @@
 #include "screens/in_game_shop.h"
 #include "screens/show_and_hide_text.h"
 #include "support/menu_fixture.h"
+#include "support/render/screen_capture.h"
 
 namespace zvtest {
 namespace {
@@ -185,6 +186,24 @@ TEST_F(Consumables, StartHidesThePanelAndStopsTaps) {
     EXPECT_EQ(AppData::Instance()->equppiedConsumables.size(), 1u);
     Step(15);
     EXPECT_FLOAT_EQ(Scale(), 0);
+}
+
+TEST_F(Consumables, ThePanelIsCaptured) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(Load());
+    SetWallet(0, 100);
+    shot.Attach(*engine_);
+    Click(item(1)->gameObject());
+    Step(2);
+    ASSERT_TRUE(shot.Save("consumables"));
+    // the equipped item shows its tick where the others show their price
+    const engine::Vector3 tick = item(1)->equippedMark->transform().position();
+    const ScreenCapture::Rgb p = shot.Pixel({tick.x, tick.y});
+    const engine::Vector3 price = item(0)->buyButton->transform().position();
+    const ScreenCapture::Rgb q = shot.Pixel({price.x - 50, price.y});
+    EXPECT_TRUE(p.r != q.r || p.g != q.g || p.b != q.b);
+    shot.Detach();
 }
 
 }  // namespace
