@@ -146,6 +146,7 @@ class Shell {
         const bool needsDrawing = !opt_.headless || opt_.screenshot.has_value();
         if (!sdl.ok()) {
             std::fprintf(stderr, "zelvana: SDL start-up failed: %s\n", sdl.error().c_str());
+            if (!opt_.headless) return zvapp::kExitNoWindow;
             if (needsDrawing) return 1;
         }
         if (sdl.ok()) zvsdl::InstallTextureLoader();
@@ -164,7 +165,7 @@ class Shell {
         if (!opt_.headless) {
             if (!OpenWindow(window)) {
                 std::fprintf(stderr, "zelvana: cannot open a window: %s\n", SDL_GetError());
-                return 1;
+                return zvapp::kExitNoWindow;
             }
             sdlRenderer = window.renderer;
             UpdateScreenSize(sdlRenderer);
