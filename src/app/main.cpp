@@ -149,6 +149,16 @@ class Shell {
             if (!opt_.headless) return zvapp::kExitNoWindow;
             if (needsDrawing) return 1;
         }
+        if (!opt_.headless && sdl.ok()) {
+            // Without a reachable display SDL falls back to a driver that draws nowhere: a game
+            // nobody can see would run until killed.
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver == "offscreen" || driver == "dummy") {
+                std::fprintf(stderr, "zelvana: no display to open a window on (SDL video driver %s)\n",
+                             driver.c_str());
+                return zvapp::kExitNoWindow;
+            }
+        }
         if (sdl.ok()) zvsdl::InstallTextureLoader();
         std::unique_ptr<zvsdl::SdlMixerBackend> audio;
         if (sdl.audioOk()) {
