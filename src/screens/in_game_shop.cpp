@@ -9,6 +9,7 @@
 #include "framework/action_manager.h"
 #include "screens/alert_popup_script.h"
 #include "screens/menu_widgets.h"
+#include "screens/shop_sections.h"
 
 namespace UI {
 
@@ -85,6 +86,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot) {
     shop->gemStore->AddComponent<engine::Panel>()->depth = kShopDepth;
     SpriteOn(shop->gemStore, "Background_GemsShop", 0, 640, 1136);
     LabelOn(Child(shop->gemStore, "Title", {0, 420, 0}), 1, 48, "GEMS");
+    BuildGemsShop(Child(shop->gemStore, "Packs", {0, -40, 0}));
     shop->gemStore->SetActive(false);
 
     shop->backButtonParent = Child(go, "BackButtonParent");
