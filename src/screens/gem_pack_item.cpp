@@ -54,7 +54,9 @@ void GemPackItem::Set(std::shared_ptr<Models::IAPProductPrototype> product) {
     std::optional<platform::StoreProduct> known;
     if (InAppPurchase::PurchaseManager* manager = InAppPurchase::PurchaseManager::Instance())
         known = manager->GetProductByid(Product->ProductId());
-    SetText(Price, known ? known->localizedPriceString : "$ " + platform::FormatDouble(Product->Cost));
+    // a store without a price text for it shows the configured price rather than a blank button
+    const bool storePrice = known && !known->localizedPriceString.empty();
+    SetText(Price, storePrice ? known->localizedPriceString : "$ " + platform::FormatDouble(Product->Cost));
 }
 
 void GemPackItem::OnEnable() {
