@@ -69,6 +69,8 @@ GemPackItem* BuildGemPack(GameObject* section, const std::string& name, engine::
     SpriteOn(badge, "Badge_Extra", 5, 100, 40);
     pack->Extra = LabelOn(badge, 6, 22);
     pack->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -70, 0}, 3, 200, 64);
+    // the white button art takes the real-money green, so the white price reads on it
+    pack->BuyButton->GetComponent<engine::Sprite>()->color = {0.29f, 0.78f, 0.42f, 1};
     // the in-run shop builds its packs while inactive
     pack->Price = pack->BuyButton->GetComponentInChildren<engine::Label>(true);
     pack->Price->SetDimensions(180, 64);
