@@ -8,6 +8,7 @@
 #include "engine/ui/panel.h"
 #include "framework/action_manager.h"
 #include "screens/alert_popup_script.h"
+#include "screens/back_key_manager.h"
 #include "screens/menu_widgets.h"
 #include "screens/shop_sections.h"
 
@@ -93,6 +94,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot) {
     shop->backButtonParent->AddComponent<engine::Panel>()->depth = kShopDepth + 1;
     shop->BackButton =
         MakeButton(shop->backButtonParent, "BackButton", "Button_Back", {-240, 500, 0}, 2, 120, 80);
+    shop->BackButton->AddComponent<BackKeyButtonHandler>()->closeButton = shop->BackButton;
     shop->backButtonParent->SetActive(false);
 
     shop->alertScript = BuildAlertPopup(go, kAlertDepth, "UI/AlertPopup", "UI/AlertButton");
