@@ -27,6 +27,7 @@
 #include "meta/league_manager.h"
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
+#include "screens/back_key_manager.h"
 #include "screens/main_menu_scene.h"
 #include "screens/splash_scene.h"
 
@@ -52,6 +53,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/PurchaseManager",
         "Managers/QPPoolManager",
         "Managers/IronSourceAdProvider",  // needs only the device: its video service starts once
+        "Managers/AndroidBackKeyManager",  // reads the onboarding manager at each key press
     };
     return paths;
 }
@@ -93,6 +95,7 @@ void RegisterContent() {
     RegisterManager<InAppPurchase::PurchaseManager>("Managers/PurchaseManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     RegisterManager<Managers::IronSourceAdProvider>("Managers/IronSourceAdProvider");
+    RegisterManager<AndroidBackKeyManager>("Managers/AndroidBackKeyManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
     MainMenuScene::Register();  // the menu, under the boot guard
     GameScene::Register();  // the run, with its road entities' templates

@@ -478,17 +478,25 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     // The boss warning panel comes under this holder, above the HUD.
     spawner->SpawnedUIRoot = Child(ui, "SpawnedUI");
 
+    // The first-run overlay takes no touches: the steps are played on the run itself.
     GameObject* onboardingObject = Child(ui, "Onboarding");
     auto* onboarding = onboardingObject->AddComponent<OnboardingScript>();
+    onboarding->OnboardingPanelDepth = 5;
     onboarding->OnboardingPanel = onboardingObject->AddComponent<engine::Panel>();
-    onboarding->OnboardingPanel->depth = 5;
+    onboarding->OnboardingPanel->depth = onboarding->OnboardingPanelDepth;
     onboarding->OnboardingPanel->SetAlpha(0);
     GameObject* message = Child(onboardingObject, "Message", {0, 200, 0});
     onboarding->Message = message->AddComponent<engine::Label>();
     onboarding->Message->fontSize = 24;
     onboarding->Message->depth = 1;
+    onboarding->Message->SetDimensions(560, 80);
+    onboarding->Message->wordWrap = true;
     onboarding->swipArrows = Child(onboardingObject, "SwipeArrows");
-    Child(onboarding->swipArrows, "Label", {0, -100, 0})->AddComponent<engine::Label>()->SetText("<<   >>");
+    for (const float x : {-200.0f, 200.0f}) {
+        GameObject* arrow = Child(onboarding->swipArrows, x < 0 ? "ArrowLeft" : "ArrowRight", {x, -100, 0});
+        UI::SpriteOn(arrow, "Onboarding_Arrow", 1, 128, 96);
+        if (x > 0) arrow->transform().localScale = {-1, 1, 1};  // the art points left
+    }
     onboarding->swipArrows->SetActive(false);
 
     UI::BuildRevivePopup(ui);

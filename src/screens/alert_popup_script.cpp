@@ -55,6 +55,7 @@ void AlertPopupScript::Show(const std::string& title, const std::string& message
     SetXPosition(OkButton, 0);
     SetPopup(title, message);
     _ConfirmCallback = nullptr;
+    confirm_ = false;
     SetBackKey(true);
 }
 
@@ -77,6 +78,7 @@ void AlertPopupScript::ShowConfirmDialog(const std::string& title, const std::st
     }
     SetPopup(title, message);
     _ConfirmCallback = std::move(callback);
+    confirm_ = true;
 }
 
 void AlertPopupScript::OkButtonOnTap() { Answer(true); }
@@ -138,5 +140,7 @@ void AlertPopupScript::SetXPosition(engine::GameObject* go, float x) {
     engine::Vector3& p = go->transform().localPosition;
     p.x = x;
 }
+
+bool AlertPopupScript::hasCancelButton() const { return CancelButton && CancelButton->activeSelf(); }
 
 bool AlertPopupScript::isShowing() const { return gameObject()->activeSelf() && !hiding_; }

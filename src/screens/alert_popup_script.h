@@ -47,6 +47,8 @@ class AlertPopupScript : public engine::Behaviour {
 
     bool isShowing() const;  // active and not sliding out
     bool hasAnswer() const { return static_cast<bool>(_ConfirmCallback); }
+    bool isConfirmDialog() const { return confirm_; }  // the last one opened asks a question
+    bool hasCancelButton() const;                       // its Cancel is shown
 
   private:
     void Answer(bool ok);
@@ -56,5 +58,6 @@ class AlertPopupScript : public engine::Behaviour {
 
     ConfirmCallback _ConfirmCallback;
     bool hiding_ = false;
+    bool confirm_ = false;
     int shown_ = 0;  // dialogs opened; an answer that opens another skips its own hide
 };

@@ -82,13 +82,16 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     }
 
     // the shine strip sweeps across the card
-    GameObject* strip = Child(go, "Shine", {-w * 0.5f, 0, 0});
-    SpriteOn(strip, "Card_Shine", depth + 5, 40, h);
+    // the strip stays inside the card's edges: nothing clips it
+    constexpr float kStripWidth = 40;
+    const float edge = w * 0.5f - kStripWidth * 0.5f;
+    GameObject* strip = Child(go, "Shine", {-edge, 0, 0});
+    SpriteOn(strip, "Card_Shine", depth + 5, kStripWidth, h);
     strip->SetActive(false);
     auto* shine = go->AddComponent<ShineCardEffect>();
     shine->stripTransform = &strip->transform();
-    shine->startPosition = {-w * 0.5f, 0, 0};
-    shine->endPosition = {w * 0.5f, 0, 0};
+    shine->startPosition = {-edge, 0, 0};
+    shine->endPosition = {edge, 0, 0};
     card->shineCard = shine;
 
     auto* pulse = go->AddComponent<engine::TweenScale>();

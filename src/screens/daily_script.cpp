@@ -20,6 +20,7 @@
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
 #include "race/app_data.h"
+#include "screens/back_key_manager.h"
 #include "screens/menu_widgets.h"
 #include "screens/zv_popup.h"
 
@@ -166,6 +167,7 @@ DailyScript* BuildDailyPopup(engine::GameObject* popup) {
     auto* script = popup->AddComponent<DailyScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "DAILY CHALLENGE");
     script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    AddBackKey(script->CloseButton);
 
     // four days over the fifth, which stands for every day from the fifth on
     engine::GameObject* days = Child(window, "Days");

@@ -1,10 +1,11 @@
 // The drone evolution screen: the drone's previous stage and the merged drone side by side, a tap,
-// the evolved drone revealed, and a last tap that closes it. For now it shows the three stages by
-// name and walks through its states on taps and timed waits; the drone bodies, the flight, the
-// particles and the light rays come with the drones garage.
+// both fly together, the evolved drone revealed with particles and light rays, and a last tap that
+// closes it. The drones garage and the run's result screen open it.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
 #include "engine/math.h"
@@ -12,6 +13,9 @@
 namespace engine {
 class GameObject;
 class Label;
+class ParticleSystem;
+class Sprite;
+class UITexture;
 }  // namespace engine
 namespace DataSchema {
 class DroneData;
@@ -22,14 +26,27 @@ namespace UI {
 class DroneEvoContainer : public engine::Behaviour {
   public:
     enum class SCREEN_STATE { START = 0, DOING = 1, END = 2 };
+    static constexpr const char* EMPTY_STAR = "Star_Empty";
+    static constexpr const char* FILL_STAR = "Star_Filled";  // the screen shows only empty stars
 
     // scene data
     engine::GameObject* prevDroneParent = nullptr;  // the previous stage
     engine::GameObject* nextDroneParent = nullptr;  // the merged drone
     engine::GameObject* evoDroneParent = nullptr;   // the evolved drone
+    engine::UITexture* prevDroneLeft = nullptr;
+    engine::UITexture* prevDroneRight = nullptr;
+    engine::UITexture* nextDroneLeft = nullptr;
+    engine::UITexture* nextDroneRight = nullptr;
+    engine::UITexture* evoDroneLeft = nullptr;
+    engine::UITexture* evoDroneRight = nullptr;
+    std::vector<engine::Sprite*> prevStars;
+    std::vector<engine::Sprite*> nextStars;
+    std::vector<engine::Sprite*> evoStars;
     engine::Label* prevDroneName = nullptr;
     engine::Label* nextDroneName = nullptr;
     engine::Label* evoDroneName = nullptr;
+    engine::GameObject* godRays = nullptr;
+    engine::ParticleSystem* particleEffect = nullptr;
     engine::GameObject* tapEvoLabel = nullptr;
     engine::GameObject* evoInfoLabel = nullptr;
     engine::GameObject* tapToContinueLabel = nullptr;
@@ -45,6 +62,10 @@ class DroneEvoContainer : public engine::Behaviour {
 
   private:
     engine::Routine StartEvoAnim();
+    // Both halves of a stage from the drone's texture of that rarity (1-based); blank when the
+    // drone has no such texture.
+    static void ShowBody(const DataSchema::DroneData& drone, int32_t rarity, engine::UITexture* left,
+                         engine::UITexture* right);
 };
 
 }  // namespace UI

@@ -12,6 +12,7 @@
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
 #include "screens/drone_evo_container.h"
+#include "screens/drones_views.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/level_up_bar.h"
 #include "screens/level_up_screen.h"
@@ -151,31 +152,7 @@ ChestRewardScript* BuildChestPanel(GameObject* panel) {
     return chest;
 }
 
-DroneEvoContainer* BuildEvolution(GameObject* panel) {
-    GameObject* go = PanelChild(panel, "DroneEvoContainer", Evolution);
-    GameObject* tap = Shade(go, 0.85f);
-    tap->AddComponent<engine::Button>();
-    auto* evo = go->AddComponent<DroneEvoContainer>();
-    OnClick(tap, [evo] { evo->OnPanelTapped(); });
-    LabelOn(Child(go, "Title", {0, 380, 0}), 3, 44, "DRONE EVOLUTION");
-    evo->startPos = {-160, 80, 0};
-    auto stage = [go](const std::string& name, engine::Vector3 at, engine::Label*& label) {
-        GameObject* parent = Child(go, name, at);
-        label = LabelOn(Child(parent, "Name", {0, -80, 0}), 3, 26);
-        return parent;
-    };
-    evo->prevDroneParent = stage("PrevDrone", evo->startPos, evo->prevDroneName);
-    evo->nextDroneParent = stage("NextDrone", {160, 80, 0}, evo->nextDroneName);
-    evo->evoDroneParent = stage("EvoDrone", {0, 80, 0}, evo->evoDroneName);
-    evo->tapEvoLabel = Child(go, "TapToEvolve", {0, -200, 0});
-    LabelOn(evo->tapEvoLabel, 3, 32, "TAP TO EVOLVE");
-    evo->evoInfoLabel = Child(go, "EvoInfo", {0, -260, 0});
-    LabelOn(evo->evoInfoLabel, 3, 22, "Two drones merge into a stronger one");
-    evo->tapToContinueLabel = Child(go, "TapToContinue", {0, -200, 0});
-    LabelOn(evo->tapToContinueLabel, 3, 32, "TAP TO CONTINUE");
-    go->SetActive(false);
-    return evo;
-}
+DroneEvoContainer* BuildEvolution(GameObject* panel) { return BuildDroneEvoContainer(panel, Evolution); }
 
 void BuildResultPanel(GameObject* ui, InGameUIController* hud) {
     GameObject* panel = PanelChild(ui, "ResultPanel", Result);

@@ -17,21 +17,28 @@
 #include "engine/ui/ui_root.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
+#include "meta/drone_upgrade_tutorial_builder.h"
+#include "meta/feature_tutorial_builder.h"
+#include "meta/tutorial_base.h"
 #include "profile/player_data.h"
 #include "screens/abstract_view.h"
 #include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
+#include "screens/back_key_manager.h"
 #include "screens/chest_reward_script.h"
+#include "screens/check_if_unlocked.h"
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
 #include "screens/daily_script.h"
+#include "screens/drones_views.h"
 #include "screens/garage_views.h"
 #include "screens/gems_shop_script.h"
 #include "screens/hud_manager.h"
 #include "screens/keys_shop_script.h"
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
+#include "screens/leaderboard_script.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_widgets.h"
 #include "screens/missions_script.h"
@@ -60,6 +67,8 @@ constexpr float kBarY = kTop - kBarHeight / 2;
 
 // Panel depths, back to front.
 enum Layer : int { Views = 0, TopBar = 10, Popups = 20, Reward = 25, Alert = 30, Loading = 35, Cover = 40 };
+// The onboarding overlay and the tutorials, over the popups; a highlighted button goes one above.
+constexpr int kOnboardingDepth = 22;
 
 // A full-screen view with its background and a title under the top bar; the screen of each
 // view fills it in.
@@ -170,6 +179,7 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
     hud->BackButton =
         MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
+    UI::AddBackKey(hud->BackButton);  // shown off the main menu only, so the key steps back a view
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
         GameObject* button = MakeButton(container, "CoinsButton", "Button_Coins", {x, 0, 0}, 2, 200, 70);
@@ -227,15 +237,30 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     menu->rankingScript = UI::BuildLeagueResultsPanel(results);
 }
 
-// The first-run steps of the menu (the welcome) show on this overlay.
-void BuildOnboarding(GameObject* ui) {
-    GameObject* go = PanelChild(ui, "Onboarding", Reward - 1);
+// The first-run steps of the menu (the welcome) show on this overlay: a shade without a collider
+// (the menu's colliders are switched off instead, so Play stays tappable above it), the message
+// box, and Play lifted in its own panel. The menu buttons carry the lock displays it greys.
+void BuildOnboarding(GameObject* ui, MainMenuScript* menu, HUDManager* hud) {
+    const std::vector<Utils::CheckIfUnlocked*> locks = UI::AddMenuLockDisplays(*menu);
+    GameObject* go = PanelChild(ui, "Onboarding", kOnboardingDepth);
+    SpriteOn(Child(go, "Shade"), "softSquare", 0, kW * 2, kH * 2)->color = {0, 0, 0, 0.6f};
     auto* onboarding = go->AddComponent<OnboardingScript>();
+    onboarding->OnboardingPanelDepth = kOnboardingDepth;
     onboarding->OnboardingPanel = go->GetComponent<engine::Panel>();
     onboarding->OnboardingPanel->SetAlpha(0);
-    onboarding->Message = LabelOn(Child(go, "Message", {0, 200, 0}), 1, 24);
+    GameObject* box = Child(go, "MessageBox", {0, 330, 0});
+    SpriteOn(box, "Tutorial_MessageBox", 1, 560, 220);
+    onboarding->Title = LabelOn(Child(box, "Title", {0, 60, 0}), 2, 32);
+    onboarding->Message = LabelOn(Child(box, "Message", {0, -20, 0}), 2, 24);
+    onboarding->Message->SetDimensions(500, 120);
+    onboarding->Message->wordWrap = true;
     onboarding->swipArrows = Child(go, "SwipeArrows");
     onboarding->swipArrows->SetActive(false);
+    onboarding->ButtonContainer = Tutorials::LiftablePanel(menu->PlayButton);
+    onboarding->playButtonTransform = menu->PlayButton;
+    onboarding->colliders = Tutorials::MenuColliders(*menu, *hud, menu->PlayButton);
+    for (Utils::CheckIfUnlocked* lock : locks)
+        if (lock->gameObject() != menu->PlayButton) onboarding->ButtonsToLock.push_back(lock);
 }
 
 ChestRewardScript* BuildRewardPanel(GameObject* ui) {
@@ -292,23 +317,32 @@ HUDManager* BuildMenu() {
     MainMenuScript* menu = BuildMainView(views);
     hud->MainContainer = menu;
     hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
-    hud->DronesContainer = MakeView(views, "DronesContainer", "DronesMenu", "DRONES");
+    UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
+    hud->DronesContainer = drones;
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
     hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);
     hud->AchievementContainer = achievements;
-    hud->LeaderboardsContainer = MakeView(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    auto* board = MakeView<UI::LeaderboardScript>(views, "LeaderboardsContainer", "Leaderboards", "LEADERBOARDS");
+    UI::BuildLeaderboardsView(board);
+    hud->LeaderboardsContainer = board;
     hud->Shop = BuildShop(views, hud);
     hud->ShopContainer = hud->Shop;
 
     BuildTopBar(ui, hud);
     BuildPopups(ui, menu);
-    BuildOnboarding(ui);
+    board->rankingScript = menu->rankingScript;
+    board->LeaderboardRankingPanel = menu->rankingScript->gameObject();
+    BuildOnboarding(ui, menu, hud);
+    Tutorials::BuildFeatureTutorials(ui, menu, hud);
     hud->rewardScript = BuildRewardPanel(ui);
+    drones->ChestRewardPanel = hud->rewardScript;
+    drones->evoContainer = UI::BuildDroneEvoContainer(ui, Reward + 2);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);
     BuildLoading(ui, hud);
     BuildCovers(ui, hud);
+    Tutorials::BuildDroneAndUpgradeTutorials(ui, menu, hud);
     UI::BuildNotifications(ui, 33);  // above the alert, under the loading panel
 
     managerObject->SetActive(true);
@@ -318,6 +352,7 @@ HUDManager* BuildMenu() {
 void Register() {
     engine::SceneRegistry::Register("MainMenuScene", BuildScene);
     UI::RegisterChestTemplates();
+    UI::RegisterDroneTemplates();
 }
 
 }  // namespace MainMenuScene

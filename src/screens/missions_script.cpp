@@ -21,6 +21,7 @@
 #include "profile/player_resource_handler.h"
 #include "profile/player_schema.h"
 #include "profile/transaction_manager.h"
+#include "screens/back_key_manager.h"
 #include "screens/menu_widgets.h"
 #include "screens/mission_goal_ui_element.h"
 #include "screens/mission_reward_ui.h"
@@ -231,6 +232,7 @@ MissionsScript* BuildMissionsPopup(engine::GameObject* popup) {
 
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "MISSIONS");
     script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    AddBackKey(script->CloseButton);
 
     engine::GameObject* goals = Child(window, "Goals", {0, 210, 0});
     script->grid = goals->AddComponent<engine::Grid>();

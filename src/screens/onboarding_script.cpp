@@ -1,14 +1,63 @@
 #include "screens/onboarding_script.h"
 
+#include "analytics/analytics_events.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "framework/action_manager.h"
+#include "meta/tutorial_base.h"
 #include "race/game.h"
 #include "race/spawner.h"
+#include "screens/check_if_unlocked.h"
 
-void OnboardingScript::SetMessage(const std::string& title, const std::string& message) {
-    if (Title && !title.empty()) Title->SetText(title);
+void OnboardingScript::Awake() {
+    if (OnboardingPanel) OnboardingPanel->depth = OnboardingPanelDepth;
+}
+
+void OnboardingScript::OnDisable() {
+    ZVActionManager::Onboarding::GotoNextStep = nullptr;
+    MessageAnimatorRunning = false;  // the typing routine ends with the object
+    // A step still on screen when its scene goes would leave the flag set for good: the next
+    // run would start by itself without traffic, and the back key and pause would stay dead.
+    if (stepShown_) {
+        stepShown_ = false;
+        if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(false);
+    }
+}
+
+void OnboardingScript::SetTitle(const std::string& title) {
+    if (Title) Title->SetText(title);
+}
+
+void OnboardingScript::Type(const std::string& message) {
+    if (MessageAnimatorRunning) return;  // the earlier message is typed to its end
+    StartRoutine(AnimateMessage(message));
+}
+
+engine::Routine OnboardingScript::AnimateMessage(std::string message) {
+    MessageAnimatorRunning = true;
+    if (Message) Message->SetText("");
+    const float delay = message.empty() ? 0.0f : 1.0f / static_cast<float>(message.size());
+    std::string shown;
+    std::string markup;
+    for (char c : message) {
+        if (c == '[') {
+            markup.assign(1, '[');
+        } else if (c == ']' && !markup.empty()) {
+            shown.append(markup).push_back(']');
+            markup.clear();
+        } else if (!markup.empty()) {
+            markup += c;
+        } else {
+            shown += c;
+            if (Message) Message->SetText(shown);
+            co_await engine::Seconds(delay);
+        }
+    }
+    // an unclosed "[" still shows the whole text
     if (Message) Message->SetText(message);
+    MessageAnimatorRunning = false;
 }
 
 void OnboardingScript::HoldRunBack() {
@@ -19,27 +68,48 @@ void OnboardingScript::HoldRunBack() {
     if (GameSpawner* spawner = GameSpawner::Instance()) spawner->DisableSpawn();
 }
 
+void OnboardingScript::LiftButtonContainer() {
+    if (ButtonContainer) ButtonContainer->depth = OnboardingPanelDepth + 1;
+}
+
+void OnboardingScript::LogPlayButton() {
+    if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+        analytics->LogFTUEvent(3, "play_button_tapped");
+}
+
 void OnboardingScript::ShowStep(OnboardStep step) {
     if (OnboardingPanel) OnboardingPanel->SetAlpha(1);
     if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(true);
+    stepShown_ = true;
     switch (step) {
         case OnboardStep::Welcome:
-            SetMessage("HEY! WELCOME TO ZELVANA", "Lets get you in a car and see what you can do");
+            SetTitle("HEY! WELCOME TO ZELVANA");
+            Type("Lets get you in a car and see what you can do");
+            ToggleColliders(false);
+            Tutorials::Pulse(playButtonTransform);
+            LiftButtonContainer();
+            if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+                analytics->LogFTUEvent(2, "text_welcome");
+            Tutorials::AddOneShotClick(playButtonTransform, [this] { LogPlayButton(); });
             break;
         case OnboardStep::TapShoot:
-            SetMessage("", kTapShootText);
+            Type(kTapShootText);
             HoldRunBack();
             break;
         case OnboardStep::SwipeMove:
-            SetMessage("", kSwipeMoveText);
+            Type(kSwipeMoveText);
             if (swipArrows) swipArrows->SetActive(true);
             HoldRunBack();
             break;
         case OnboardStep::DroneUnlock:
-            SetMessage("ZELVANA", "Lets get you some extra firepower! Head to the drone garage");
+            SetTitle("ZELVANA");
+            Type("Lets get you some extra firepower! Head to the drone garage");
+            LiftButtonContainer();
             break;
         case OnboardStep::RightSlotUnlock:
-            SetMessage("ZELVANA", "Right drone slot unlocked! Lets equip another drone");
+            SetTitle("ZELVANA");
+            Type("Right drone slot unlocked! Lets equip another drone");
+            LiftButtonContainer();
             break;
         default:
             break;
@@ -47,13 +117,45 @@ void OnboardingScript::ShowStep(OnboardStep step) {
 }
 
 void OnboardingScript::Hide(OnboardStep step) {
-    if (step == OnboardStep::SwipeMove) {
-        if (swipArrows) swipArrows->SetActive(false);
-        if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();
-        if (Game* game = Game::Instance()) {
-            game->EnableDistanceCounter();
-            game->EnableDurationCounter();
-        }
+    switch (step) {
+        case OnboardStep::Welcome:
+        case OnboardStep::DroneUnlock:
+        case OnboardStep::RightSlotUnlock:
+            ResetDepths();
+            break;
+        case OnboardStep::SwipeMove:
+            if (swipArrows) swipArrows->SetActive(false);
+            if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();
+            if (Game* game = Game::Instance()) {
+                game->EnableDistanceCounter();
+                game->EnableDurationCounter();
+            }
+            break;
+        default:
+            break;
     }
     if (OnboardingPanel) OnboardingPanel->SetAlpha(0);
+    stepShown_ = false;
+}
+
+void OnboardingScript::ResetDepths() {
+    if (ButtonContainer) ButtonContainer->depth = 1;
+    ToggleColliders(true);
+}
+
+void OnboardingScript::ToggleColliders(bool value) {
+    StartRoutine(ToggleCollidersLater(value));
+}
+
+engine::Routine OnboardingScript::ToggleCollidersLater(bool value) {
+    co_await engine::Seconds(kToggleDelay);
+    for (engine::Collider* c : colliders)
+        if (c) c->SetEnabled(value);
+    for (Utils::CheckIfUnlocked* lock : ButtonsToLock) {
+        if (!lock) continue;
+        if (value)
+            lock->ShowItems();
+        else
+            lock->HideItems();
+    }
 }

@@ -14,9 +14,14 @@ void ShineCardEffect::StartEffect() {
     strip->localPosition = startPosition;
     const engine::Vector3 start = startPosition;
     seq_ = engine::Tweens::NewSequence();
+    // hidden between sweeps: resting at the edge it would stand out of the card
     seq_->Append(engine::Tweens::LocalMove(*strip, endPosition, shineTime))
+        .AppendCallback([strip] { strip->gameObject()->SetActive(false); })
         .AppendInterval(shineDelay)
-        .AppendCallback([strip, start] { strip->localPosition = start; });
+        .AppendCallback([strip, start] {
+            strip->localPosition = start;
+            strip->gameObject()->SetActive(true);
+        });
     seq_->SetLoops(-1);
 }
 

@@ -4,10 +4,23 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/ui_texture.h"
+#include "framework/action_manager.h"
 #include "framework/utils.h"
 #include "profile/drone_data.h"
 
 namespace UI {
+
+void StoreDroneScript::OnEnable() {
+    ZVActionManager::Drone::OnEvo.Add(this, &StoreDroneScript::OnEvo);
+}
+
+void StoreDroneScript::OnDisable() {
+    ZVActionManager::Drone::OnEvo.Remove(this, &StoreDroneScript::OnEvo);
+}
+
+void StoreDroneScript::OnEvo() {
+    if (Drone && Drone->Config) SetBody(Drone->Config->slot);
+}
 
 void StoreDroneScript::SetBody(const std::string& side) {
     if (Body) Body->gameObject()->SetActive(false);

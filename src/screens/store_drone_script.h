@@ -1,4 +1,5 @@
-// The drone body display: the two halves of a drone's body drawn from its texture for a mount side.
+// The drone body display: the two halves of a drone's body drawn from its texture for a mount side;
+// the right half is mirrored by its template, both anchored at the inner edge.
 #pragma once
 
 #include <string>
@@ -23,9 +24,15 @@ class StoreDroneScript : public engine::Behaviour {
     int MaxBodyHeight = 200;  // the tallest the halves may be drawn
 
     DataSchema::DroneData* Drone = nullptr;  // the drone shown
+    std::string DroneId;                     // finds it again in a replaced profile
 
     // Shows the halves with the drone's left texture ("left") or right one (any other side).
     void SetBody(const std::string& side);
+
+    // An evolution redraws the body for the drone's own side.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnEvo();
 };
 
 }  // namespace UI

@@ -80,6 +80,7 @@ TEST_F(Onboarding, AFreshInstallIsWelcomedWhereverItIs) {
     manager->Check();
     EXPECT_EQ(manager->CurrentStepRunning(), OnboardStep::Welcome);
     EXPECT_TRUE(manager->IsStepRunning());
+    StepSeconds(1.6);  // typed out
     EXPECT_EQ(overlay->Message->text(), "Lets get you in a car and see what you can do");
     // the play button hides it: stored, flag cleared
     manager->Hide(OnboardStep::Welcome);

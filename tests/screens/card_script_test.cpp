@@ -325,6 +325,16 @@ TEST_F(Cards, ACardRefreshedManyTimesRunsOneShine) {
     EXPECT_EQ(ActiveTweens(), once);
     EXPECT_TRUE(card->shineCard->running());
 
+    // the strip sweeps inside the card and hides between sweeps
+    engine::GameObject* strip = card->shineCard->stripTransform->gameObject();
+    EXPECT_TRUE(strip->activeSelf());
+    StepFrames(45);  // 0.75 s: past the 0.6 s sweep
+    EXPECT_FALSE(strip->activeSelf());
+    EXPECT_LT(strip->transform().localPosition.x + 20, UI::kCardWidth * 0.5f + 0.01f);
+    StepFrames(90);  // past the 1.5 s pause: back at the start, shown
+    EXPECT_TRUE(strip->activeSelf());
+    EXPECT_GT(strip->transform().localPosition.x - 20, -UI::kCardWidth * 0.5f - 0.01f);
+
     card->SetUpgradeVFX(false);
     StepFrames(1);
     EXPECT_FALSE(card->shineCard->running());

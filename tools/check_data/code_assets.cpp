@@ -68,6 +68,10 @@ const std::vector<CodeAsset>& CodeAssets() {
             "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip.png",
             "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow.png"};
         for (const char* n : kBoss) v.push_back({Kind::Image, n, ""});
+        // the drones garage and the evolution screen
+        for (const char* n : {"Button_ArrowUp", "Button_ArrowDown", "Button_DroneChest", "Drone_Slot", "GodRays",
+                              "vehicle_v1", "drone_d1"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the shop's chest and coin sections
         for (const char* n : {"ShopItem_Frame", "Button_Buy", "Dot"}) v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Image, "resources/Notification/toast_Goal.png", ""});  // a mission goal's banner
@@ -83,9 +87,22 @@ const std::vector<CodeAsset>& CodeAssets() {
         for (const char* n : {"CarSelection_V1", "CarSelection_V2", "CarSelection_V3", "CarSelection_V4",
                               "CarSelection_V5", "Button_ArrowLeft", "Button_ArrowRight", "LockPanel", "Button_BuyCar"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the leaderboards and the league results
+        for (const char* n : {"LeaderboardRow", "LeaderboardTab", "Circle", "Line", "Button_Info", "Icon_Gems_Claimed",
+                              "Coins_03", "Gems_03", "Icon_Coin", "Icon_Gems", "Icon_Check", "Button_Close",
+                              "Background_Leaderboards"})
+            v.push_back({Kind::Sprite, n, "UI"});
         // the daily-challenge popup and the level-up popup
         for (const char* n : {"Icon_Gems", "Icon_Star", "Icon_Tick", "daily_day1", "daily_day2", "daily_day3",
                               "daily_day4", "daily_day5", "daily_day6", "daily_day7"})
+            v.push_back({Kind::Sprite, n, "UI"});
+        // the onboarding overlay and the tutorials; the greyed menu buttons of the lock displays
+        for (const char* n : {"Tutorial_MessageBox", "Tutorial_Character", "Onboarding_Arrow", "Button_Play_Disabled",
+                              "Button_Shop_Disabled", "Button_Upgrades_Disabled", "Button_Drones_Disabled",
+                              "Button_PickupsShop_Disabled", "Button_DailyGift_Disabled",
+                              "Button_Achievements_Disabled", "Button_Leaderboards_Disabled",
+                              "Button_Missions_Disabled", "Button_DailyChallenge_Disabled",
+                              "Button_Settings_Disabled"})
             v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Clip, "resources/Audio/Music/Menu_01", ""});  // the menu's music
         v.push_back({Kind::Clip, "resources/Audio/Music/Race_01", ""});  // the run's music

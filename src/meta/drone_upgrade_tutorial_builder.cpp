@@ -1,0 +1,70 @@
+#include "meta/drone_upgrade_tutorial_builder.h"
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "meta/drone_on_boarding.h"
+#include "meta/upgrade_on_boarding.h"
+#include "screens/check_if_unlocked.h"
+#include "screens/hud_manager.h"
+#include "screens/main_menu_script.h"
+#include "screens/menu_widgets.h"
+
+namespace Tutorials {
+namespace {
+constexpr int kDepth = 22;  // above the popups, under the reward panel
+
+// The panel, shade, figure, message box and labels every tutorial shows.
+template <class T>
+T* BuildTutorial(engine::GameObject* parent, const std::string& name, MainMenuScript& menu, HUDManager& hud,
+                 engine::GameObject* button) {
+    engine::GameObject* go = UI::PanelChild(parent, name, kDepth);
+    auto* t = go->AddComponent<T>();
+    t->mainPanel = go->GetComponent<engine::Panel>();
+    t->mainPanel->SetAlpha(0);
+    t->OnboardingPanelDepth = kDepth;
+    // no collider: the highlighted button lifted above the shade must take the tap
+    UI::SpriteOn(UI::Child(go, "Shade"), "softSquare", 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
+    t->characterArt = UI::Child(go, "Character", {-210, 200, 0});
+    UI::SpriteOn(t->characterArt, "Tutorial_Character", 1, 200, 260);
+    t->messageBox = UI::Child(go, "MessageBox", {0, 330, 0});
+    UI::SpriteOn(t->messageBox, "Tutorial_MessageBox", 2, 560, 220);
+    t->title = UI::LabelOn(UI::Child(t->messageBox, "Title", {0, 60, 0}), 3, 32);
+    t->message = UI::LabelOn(UI::Child(t->messageBox, "Message", {0, -20, 0}), 3, 24);
+    t->message->SetDimensions(500, 140);
+    t->message->wordWrap = true;
+    t->colliders = MenuColliders(menu, hud, button);
+    for (engine::GameObject* other :
+         {menu.PlayButton, menu.UpgradesButton, menu.DronesButton, menu.SettingsButton, menu.MissionsButton,
+          menu.AchievementsButton, menu.DailyGiftButton, menu.PickupsShopButton, menu.DailyChallengeButton,
+          menu.ChestsButton, menu.LeaderboardsButton}) {
+        if (!other || other == button) continue;
+        if (auto* lock = other->GetComponent<Utils::CheckIfUnlocked>()) t->ButtonsToLock.push_back(lock);
+    }
+    return t;
+}
+}  // namespace
+
+DroneAndUpgradeTutorials BuildDroneAndUpgradeTutorials(engine::GameObject* ui, MainMenuScript* menu,
+                                                       HUDManager* hud) {
+    DroneAndUpgradeTutorials built;
+    if (!ui || !menu || !hud) return built;
+    // outside the views, so a view change never switches a tutorial off
+    engine::GameObject* parent = ui->FindChild("Tutorials");
+    if (!parent) parent = UI::Child(ui, "Tutorials");
+
+    built.drones = BuildTutorial<DroneOnBoarding>(parent, "DroneOnBoarding", *menu, *hud, menu->DronesButton);
+    built.drones->dronesButton = menu->DronesButton;
+    built.drones->buttonContainer = LiftablePanel(menu->DronesButton);
+
+    built.upgrade =
+        BuildTutorial<UpgradeOnBoarding>(parent, "UpgradeOnBoarding", *menu, *hud, menu->UpgradesButton);
+    built.upgrade->upgradeShopButton = menu->UpgradesButton;
+    built.upgrade->buttonsContainer = LiftablePanel(menu->UpgradesButton);
+    return built;
+}
+
+}  // namespace Tutorials

@@ -1,0 +1,208 @@
+#include "meta/tutorial_base.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/click_listener.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "meta/onboarding_manager.h"
+#include "race/avatar.h"
+#include "screens/check_if_unlocked.h"
+#include "screens/hud_manager.h"
+#include "screens/main_menu_script.h"
+#include "screens/view_state.h"
+
+namespace Tutorials {
+
+void TutorialBase::OnEnable() {
+    ZVActionManager::Scene::MainMenuSceneLoaded.Add(this, &TutorialBase::OnMainMenuLoaded);
+    ZVActionManager::PlayerDataEvents::RecheckOnboarding.Add(this, &TutorialBase::OnMainMenuLoaded);
+}
+
+void TutorialBase::OnDisable() {
+    ZVActionManager::Scene::MainMenuSceneLoaded.Remove(this, &TutorialBase::OnMainMenuLoaded);
+    ZVActionManager::PlayerDataEvents::RecheckOnboarding.Remove(this, &TutorialBase::OnMainMenuLoaded);
+    ClearNextStep();
+    // Left by a scene change: a held flag would keep the next run from spawning and the back key
+    // dead, so it goes with the tutorial.
+    ReleaseRunningFlag();
+}
+
+void TutorialBase::DoRunAnimateMessage(const std::string& msg) {
+    StopRoutine(kTextRoutine);
+    StartRoutine(kTextRoutine, AnimateMessage(msg));
+}
+
+engine::Routine TutorialBase::AnimateMessage(std::string msg) {
+    if (!message) co_return;
+    message->SetText("");
+    if (msg.empty()) co_return;
+    const float delay = 1.0f / static_cast<float>(msg.size());
+    std::string shown;
+    std::string markup;
+    for (char c : msg) {
+        if (c == '[') {
+            markup.assign(1, '[');
+        } else if (c == ']' && !markup.empty()) {
+            shown.append(markup).push_back(']');
+            markup.clear();
+            message->SetText(shown);
+        } else if (!markup.empty()) {
+            markup += c;
+        } else {
+            shown += c;
+            message->SetText(shown);
+        }
+        // every character waits, markup too, so each message takes about a second
+        co_await engine::Seconds(delay);
+    }
+    message->SetText(msg);
+}
+
+void TutorialBase::ToggleColliders(bool value) {
+    for (engine::Collider* c : colliders)
+        if (c) c->SetEnabled(value);
+    for (Utils::CheckIfUnlocked* lock : ButtonsToLock) {
+        if (!lock) continue;
+        if (value)
+            lock->ShowItems();
+        else
+            lock->HideItems();
+    }
+}
+
+void TutorialBase::DoRunToggleButtons(bool value) {
+    StartRoutine(ToggleButtonsLater(value));
+}
+
+engine::Routine TutorialBase::ToggleButtonsLater(bool value) {
+    co_await engine::Seconds(kToggleDelay);
+    ToggleColliders(value);
+}
+
+void TutorialBase::ToggleCollider(bool value, engine::GameObject* button) {
+    if (!button) return;
+    if (auto* box = button->GetComponent<engine::BoxCollider>()) box->SetEnabled(value);
+    if (ButtonsToLock.empty()) return;
+    if (auto* lock = button->GetComponent<Utils::CheckIfUnlocked>()) {
+        if (value)
+            lock->ShowItems();
+        else
+            lock->HideItems();
+    }
+}
+
+void TutorialBase::DoRunToggleButton(bool value, engine::GameObject* button) {
+    StartRoutine(ToggleButtonLater(value, button));
+}
+
+engine::Routine TutorialBase::ToggleButtonLater(bool value, engine::GameObject* button) {
+    co_await engine::Seconds(kButtonToggleDelay);
+    ToggleCollider(value, button);
+}
+
+void TutorialBase::TakeRunningFlag() {
+    holdsFlag_ = true;
+    if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(true);
+}
+
+void TutorialBase::ReleaseRunningFlag() {
+    if (!holdsFlag_) return;
+    holdsFlag_ = false;
+    if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(false);
+}
+
+void TutorialBase::ClearNextStep() {
+    ZVActionManager::Onboarding::GotoNextStep = nullptr;
+}
+
+void TutorialBase::SetDepths(engine::Panel* container) {
+    if (mainPanel) mainPanel->depth = OnboardingPanelDepth;
+    if (container) container->depth = OnboardingPanelDepth + 1;
+}
+
+void TutorialBase::Opening(engine::Panel* container) {
+    TakeRunningFlag();
+    if (HUDManager* hud = HUDManager::Instance()) hud->ShowView(ViewState::MainMenu, false);
+    if (mainPanel) mainPanel->SetAlpha(1);
+    SetDepths(container);
+    DoRunToggleButtons(false);
+}
+
+void TutorialBase::Closing(engine::Panel* container, engine::GameObject* pulsed) {
+    DoRunToggleButtons(true);
+    if (container) container->depth = 1;
+    if (mainPanel) mainPanel->SetAlpha(0);
+    StopPulse(pulsed);
+    ReleaseRunningFlag();
+}
+
+void Pulse(engine::GameObject* button) {
+    if (!button) return;
+    // a second pulse of the same button (the menu shown again) must not stack on the first
+    engine::Tweens::Kill(button);
+    engine::Tweens::Scale(button->transform(), {1.15f, 1.15f, 1.15f}, 1.0f)
+        ->SetLoops(-1, engine::LoopType::Yoyo)
+        .SetTarget(button);
+}
+
+void StopPulse(engine::GameObject* button) {
+    if (!button) return;
+    engine::Tweens::Kill(button);
+    button->transform().localScale = engine::Vector3::one();
+}
+
+engine::Panel* LiftablePanel(engine::GameObject* button) {
+    if (!button) return nullptr;
+    if (auto* panel = button->GetComponent<engine::Panel>()) return panel;
+    auto* panel = button->AddComponent<engine::Panel>();
+    panel->depth = 1;
+    return panel;
+}
+
+std::vector<engine::Collider*> MenuColliders(MainMenuScript& menu, HUDManager& hud,
+                                             const engine::GameObject* except) {
+    const engine::GameObject* objects[] = {
+        menu.PlayButton,
+        menu.UpgradesButton,
+        menu.DronesButton,
+        menu.SettingsButton,
+        menu.MissionsButton,
+        menu.AchievementsButton,
+        menu.DailyGiftButton,
+        menu.PickupsShopButton,
+        menu.DailyChallengeButton,
+        menu.ChestsButton,
+        menu.LeaderboardsButton,
+        menu.PlayerAvatar ? menu.PlayerAvatar->gameObject() : nullptr,
+        menu.VehicleAvatar ? menu.VehicleAvatar->gameObject() : nullptr,
+        hud.BackButton,
+        hud.MainMenuCoinsButton,
+        hud.CoinsButton,
+        hud.GemsButton,
+        hud.KeysButton,
+    };
+    std::vector<engine::Collider*> found;
+    for (const engine::GameObject* go : objects) {
+        if (!go || go == except) continue;
+        if (auto* c = go->GetComponent<engine::Collider>()) found.push_back(c);
+    }
+    return found;
+}
+
+void AddOneShotClick(engine::GameObject* button, std::function<void()> fn) {
+    if (!button) return;
+    auto* listener = engine::ClickListener::Get(button);
+    auto id = std::make_shared<engine::Delegates<engine::GameObject*>::Id>(0);
+    *id = listener->onClick.Add([listener, id, fn = std::move(fn)](engine::GameObject*) {
+        listener->onClick.Remove(*id);
+        fn();
+    });
+}
+
+}  // namespace Tutorials

@@ -1,0 +1,23 @@
+// Builders of the drones garage and of the drone evolution screen, which the menu and the run's
+// result screen share.
+#pragma once
+
+#include "screens/drone_evo_container.h"
+#include "screens/drones_menu_script.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace UI {
+
+inline constexpr const char* kStoreDronePrefabPath = "Prefabs/StoreDronePrefab";
+
+// The list entry template: a drone body display whose right half is mirrored.
+void RegisterDroneTemplates();
+// The "DronesContainer" view under the menu's views, hidden until shown.
+DronesMenuScript* BuildDronesMenu(engine::GameObject* views);
+// The full-screen evolution screen as a panel of its own at depth, hidden.
+DroneEvoContainer* BuildDroneEvoContainer(engine::GameObject* parent, int depth);
+
+}  // namespace UI
