@@ -3,6 +3,7 @@
 #include "analytics/apps_flyer_manager.h"
 #include "analytics/flurry_manager.h"
 #include "analytics/iron_source_ad_provider.h"
+#include "analytics/purchase_manager.h"
 #include "backend/backend_test_screen.h"
 #include "backend/kestrel_api.h"
 #include "backend/kestrel_sync_manager.h"
@@ -49,6 +50,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/GhostManager",
         "Managers/GuestManager",
         "Managers/AchievementManager",
+        "Managers/PurchaseManager",
         "Managers/QPPoolManager",
         "Managers/IronSourceAdProvider",  // needs only the device: its video service starts once
         "Managers/AndroidBackKeyManager",  // reads the onboarding manager at each key press
@@ -90,6 +92,7 @@ void RegisterContent() {
     RegisterManager<GhostManager>("Managers/GhostManager");
     RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<Achievement::AchievementManager>("Managers/AchievementManager");
+    RegisterManager<InAppPurchase::PurchaseManager>("Managers/PurchaseManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
     RegisterManager<Managers::IronSourceAdProvider>("Managers/IronSourceAdProvider");
     RegisterManager<AndroidBackKeyManager>("Managers/AndroidBackKeyManager");

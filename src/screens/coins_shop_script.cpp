@@ -11,23 +11,21 @@
 
 namespace UI {
 
-void CoinsShopScript::Start() {
-    CoinPackItem* slots[kSlots] = {CoinPack1, CoinPack2, CoinPack3, CoinPack4, CoinPack5, CoinPack6};
-    std::vector<std::shared_ptr<Models::IAPProductPrototype>> products;
-    if (const DataManager* data = DataManager::Instance()) products = data->GetIAPProductsByStore(kStore);
+ShopProductList ShopProducts(const std::string& owner, const char* store, size_t slots) {
+    ShopProductList products;
+    if (const DataManager* data = DataManager::Instance()) products = data->GetIAPProductsByStore(store);
     std::stable_sort(products.begin(), products.end(),
                      [](const auto& a, const auto& b) { return a->Index < b->Index; });
-    const int count = static_cast<int>(std::min<size_t>(products.size(), kSlots));
-    if (count < kSlots)
-        Utils::LogError("[CoinsShopScript] " + std::to_string(products.size()) + " \"" + kStore +
-                        "\" products for " + std::to_string(kSlots) + " packs");
-    for (int i = 0; i < kSlots; ++i) {
-        if (!slots[i]) continue;
-        if (i < count)
-            slots[i]->Set(products[static_cast<size_t>(i)]);
-        else
-            slots[i]->gameObject()->SetActive(false);
-    }
+    if (products.size() < slots)
+        Utils::LogError("[" + owner + "] " + std::to_string(products.size()) + " \"" + store + "\" products for " +
+                        std::to_string(slots) + " packs");
+    if (products.size() > slots) products.resize(slots);
+    return products;
+}
+
+void CoinsShopScript::Start() {
+    CoinPackItem* const packs[kSlots] = {CoinPack1, CoinPack2, CoinPack3, CoinPack4, CoinPack5, CoinPack6};
+    FillPacks("CoinsShopScript", kStore, packs);
 }
 
 }  // namespace UI

@@ -8,7 +8,9 @@
 #include "engine/ui/panel.h"
 #include "framework/action_manager.h"
 #include "screens/alert_popup_script.h"
+#include "screens/back_key_manager.h"
 #include "screens/menu_widgets.h"
+#include "screens/shop_sections.h"
 
 namespace UI {
 
@@ -85,12 +87,14 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert)
     shop->gemStore->AddComponent<engine::Panel>()->depth = kShopDepth;
     SpriteOn(shop->gemStore, "Background_GemsShop", 0, 640, 1136);
     LabelOn(Child(shop->gemStore, "Title", {0, 420, 0}), 1, 48, "GEMS");
+    BuildGemsShop(Child(shop->gemStore, "Packs", {0, -40, 0}));
     shop->gemStore->SetActive(false);
 
     shop->backButtonParent = Child(go, "BackButtonParent");
     shop->backButtonParent->AddComponent<engine::Panel>()->depth = kShopDepth + 1;
     shop->BackButton =
         MakeButton(shop->backButtonParent, "BackButton", "Button_Back", {-240, 500, 0}, 2, 120, 80);
+    shop->BackButton->AddComponent<BackKeyButtonHandler>()->closeButton = shop->BackButton;
     shop->backButtonParent->SetActive(false);
 
     shop->alertScript = alert ? alert : BuildAlertPopup(go, kAlertDepth, "UI/AlertPopup", "UI/AlertButton");

@@ -34,7 +34,9 @@
 #include "screens/daily_script.h"
 #include "screens/drones_views.h"
 #include "screens/garage_views.h"
+#include "screens/gems_shop_script.h"
 #include "screens/hud_manager.h"
+#include "screens/keys_shop_script.h"
 #include "screens/keys_ui_script.h"
 #include "screens/leaderboard_ranking_script.h"
 #include "screens/leaderboard_script.h"
@@ -164,8 +166,8 @@ ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
     UI::BuildChestsShop(shop->ChestsShop, nullptr);
     // the three sections that are views of their own
     hud->CoinsShopContainer = UI::BuildCoinsShop(shop->CoinsShop);
-    hud->GemsShopContainer = shop->GemsShop->AddComponent<AbstractView>();
-    hud->KeysShopContainer = shop->KeysShop->AddComponent<AbstractView>();
+    hud->GemsShopContainer = UI::BuildGemsShop(shop->GemsShop);
+    hud->KeysShopContainer = UI::BuildKeysShop(shop->KeysShop);
     return shop;
 }
 

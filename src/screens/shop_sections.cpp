@@ -9,6 +9,9 @@
 #include "screens/chests_shop_script.h"
 #include "screens/coin_pack_item.h"
 #include "screens/coins_shop_script.h"
+#include "screens/gem_pack_item.h"
+#include "screens/gems_shop_script.h"
+#include "screens/keys_shop_script.h"
 #include "screens/menu_widgets.h"
 
 namespace UI {
@@ -54,6 +57,35 @@ CoinPackItem* BuildCoinPack(GameObject* section, const std::string& name, engine
     SpriteOn(Child(pack->BuyButton, "Icon_Gem", {60, 0, 0}), "Icon_Gem", 6, 40, 40);
     return pack;
 }
+
+GemPackItem* BuildGemPack(GameObject* section, const std::string& name, engine::Vector3 at) {
+    GameObject* go = Child(section, name, at);
+    SpriteOn(go, "ShopItem_Frame", 2, kItemW, 220);
+    auto* pack = go->AddComponent<GemPackItem>();
+    pack->Name = LabelOn(Child(go, "Name", {0, 85, 0}), 4, 24);
+    pack->Icon = SpriteOn(Child(go, "Icon", {-70, 10, 0}), "store_gems_1", 3, 120, 120);
+    pack->Count = LabelOn(Child(go, "Count", {55, 20, 0}), 4, 32);
+    GameObject* badge = Child(go, "Extra", {75, -20, 0});
+    SpriteOn(badge, "Badge_Extra", 5, 100, 40);
+    pack->Extra = LabelOn(badge, 6, 22);
+    pack->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -70, 0}, 3, 200, 64);
+    // the white button art takes the real-money green, so the white price reads on it
+    pack->BuyButton->GetComponent<engine::Sprite>()->color = {0.29f, 0.78f, 0.42f, 1};
+    // the in-run shop builds its packs while inactive
+    pack->Price = pack->BuyButton->GetComponentInChildren<engine::Label>(true);
+    pack->Price->SetDimensions(180, 64);
+    return pack;
+}
+
+// Six packs in two columns of three rows, as the coin section lays them out.
+template <class Item, class Build>
+void LayOutPacks(GameObject* section, Item** const (&packs)[6], const std::string& prefix, Build build) {
+    for (int i = 0; i < 6; ++i) {
+        const float x = i % 2 == 0 ? -kColumnX : kColumnX;
+        const float y = 240.0f - 240.0f * static_cast<float>(i / 2);
+        *packs[i] = build(section, prefix + std::to_string(i + 1), engine::Vector3{x, y, 0});
+    }
+}
 }  // namespace
 
 ChestsShopScript* BuildChestsShop(GameObject* section, ChestRewardScript* rewardScript) {
@@ -68,13 +100,25 @@ ChestsShopScript* BuildChestsShop(GameObject* section, ChestRewardScript* reward
 
 CoinsShopScript* BuildCoinsShop(GameObject* section) {
     auto* shop = section->AddComponent<CoinsShopScript>();
-    CoinPackItem** packs[] = {&shop->CoinPack1, &shop->CoinPack2, &shop->CoinPack3,
-                              &shop->CoinPack4, &shop->CoinPack5, &shop->CoinPack6};
-    for (int i = 0; i < CoinsShopScript::kSlots; ++i) {
-        const float x = i % 2 == 0 ? -kColumnX : kColumnX;
-        const float y = 240.0f - 240.0f * static_cast<float>(i / 2);
-        *packs[i] = BuildCoinPack(section, "CoinPack" + std::to_string(i + 1), {x, y, 0});
-    }
+    CoinPackItem** const packs[] = {&shop->CoinPack1, &shop->CoinPack2, &shop->CoinPack3,
+                                    &shop->CoinPack4, &shop->CoinPack5, &shop->CoinPack6};
+    LayOutPacks(section, packs, "CoinPack", BuildCoinPack);
+    return shop;
+}
+
+GemsShopScript* BuildGemsShop(GameObject* section) {
+    auto* shop = section->AddComponent<GemsShopScript>();
+    GemPackItem** const packs[] = {&shop->GemPack1, &shop->GemPack2, &shop->GemPack3,
+                                   &shop->GemPack4, &shop->GemPack5, &shop->GemPack6};
+    LayOutPacks(section, packs, "GemPack", BuildGemPack);
+    return shop;
+}
+
+KeysShopScript* BuildKeysShop(GameObject* section) {
+    auto* shop = section->AddComponent<KeysShopScript>();
+    CoinPackItem** const packs[] = {&shop->CoinPack1, &shop->CoinPack2, &shop->CoinPack3,
+                                    &shop->CoinPack4, &shop->CoinPack5, &shop->CoinPack6};
+    LayOutPacks(section, packs, "CoinPack", BuildCoinPack);
     return shop;
 }
 

@@ -71,7 +71,8 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     Boot::RegisterContent();
     engine_->LoadSceneNow("SplashScene");
     int64_t gameManagerFrame = -1, loginFrame = -1, apiFrame = -1, syncFrame = -1;
-    for (int i = 0; i < 20 && !GameInit::InitComplete; ++i) {
+    // one manager a frame: the list and a few frames more
+    for (int i = 0; i < static_cast<int>(paths.size()) + 4 && !GameInit::InitComplete; ++i) {
         StepFrames(1);
         if (gameManagerFrame < 0 && GameManager::Instance()) gameManagerFrame = frame();
         if (loginFrame < 0 && LoginManager::Instance()) loginFrame = frame();

@@ -1,10 +1,15 @@
 // Prices and store products: a cost's type and price, product rewards from parallel arrays, decimal
-// prices and the price-only products.
+// prices and the price-only products; the shipped store fills every shop slot.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "config/cost.h"
+#include "config/data_manager.h"
 #include "config/store_records.h"
 #include "platform/numbers.h"
+#include "support/config_fixture.h"
 
 namespace {
 
@@ -111,3 +116,39 @@ TEST(EconProductTest, IndexDefaultsAndTheRequiredCostType) {
 }
 
 }  // namespace
+
+namespace zvtest {
+namespace {
+
+class ShippedStore : public ConfigFixture {};
+
+// Each shop section shows six packs: the shipped store fills every one, in a distinct place.
+TEST_F(ShippedStore, ShippedPacksFillEverySlot) {
+    UseShippedResources();
+    DataManager* data = CreateDataManager();
+    ASSERT_NE(data, nullptr);
+    std::set<std::string> storeIds;
+    for (const char* section : {"gems", "keys", "gold"}) {
+        SCOPED_TRACE(section);
+        const auto products = data->GetIAPProductsByStore(section);
+        ASSERT_EQ(products.size(), 6u);
+        std::set<int32_t> indices;
+        for (const auto& p : products) {
+            SCOPED_TRACE(p->Id);
+            indices.insert(p->Index);
+            ASSERT_FALSE(p->Rewards.empty());
+            if (std::string(section) == "gems") {
+                EXPECT_EQ(p->CostType, ResourceType::money);
+                EXPECT_FALSE(p->GoogleId.empty());
+                EXPECT_TRUE(storeIds.insert(p->GoogleId).second);
+                EXPECT_EQ(p->Rewards.front().RewardType, ResourceType::gem);
+            } else {
+                EXPECT_EQ(p->CostType, ResourceType::gem);
+            }
+        }
+        EXPECT_EQ(indices, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
+    }
+}
+
+}  // namespace
+}  // namespace zvtest

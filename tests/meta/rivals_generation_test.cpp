@@ -335,7 +335,7 @@ TEST_F(RivalGeneration, ARestartInTheMiddleOfTheWeekFindsTheSameRivals) {
     EXPECT_EQ(at("Managers/BountyManager") + 1, at("Managers/GhostManager"));
     EXPECT_EQ(at("Managers/GhostManager") + 1, at("Managers/GuestManager"));
     EXPECT_EQ(at("Managers/GuestManager") + 1, at("Managers/AchievementManager"));
-    EXPECT_EQ(at("Managers/AchievementManager") + 1, at("Managers/QPPoolManager"));
+    EXPECT_LT(at("Managers/AchievementManager"), at("Managers/QPPoolManager"));
 
     Restart();  // a boot from nothing: no profile and no bounty save
     Store().DeleteKey(LocalStoreKey::BountData);

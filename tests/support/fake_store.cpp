@@ -57,6 +57,15 @@ void RecordingInAppStore::Process(StoreProduct product) {
     product.transactionID = "FAKE." + std::to_string(++transactions_);
     product.receipt = platform::MakeReceipt("FakeStore", product.storeSpecificId, product.transactionID,
                                             "com.zelvana.play");
+    Post(std::move(product));
+}
+
+void RecordingInAppStore::RedeliverPending() {
+    Record("RedeliverPending", {{"count", pendingPurchases_.size()}});
+    for (const StoreProduct& product : pendingPurchases_) Post(product);
+}
+
+void RecordingInAppStore::Post(StoreProduct product) {
     std::weak_ptr<int> alive = alive_;
     engine::MainThreadQueue::Post([this, alive, product] {
         if (!alive.lock()) return;
@@ -65,7 +74,13 @@ void RecordingInAppStore::Process(StoreProduct product) {
         const auto result = listener->ProcessPurchase(product);
         if (!alive.lock()) return;
         answers.emplace_back(product.definitionId, result);
-        if (result == platform::PurchaseProcessingResult::Pending) pending.push_back(product.definitionId);
+        if (result != platform::PurchaseProcessingResult::Pending) return;
+        const bool known = std::any_of(pendingPurchases_.begin(), pendingPurchases_.end(), [&](const StoreProduct& p) {
+            return p.transactionID == product.transactionID;
+        });
+        if (known) return;
+        pendingPurchases_.push_back(product);
+        pending.push_back(product.definitionId);
     });
 }
 
@@ -81,7 +96,9 @@ void RecordingInAppStore::Fail(const std::string& id, PurchaseFailureReason reas
 void RecordingInAppStore::ConfirmPendingPurchase(const std::string& id) {
     Record("ConfirmPendingPurchase", {{"product", id}});
     auto it = std::find(pending.begin(), pending.end(), id);
-    if (it != pending.end()) pending.erase(it);
+    if (it == pending.end()) return;
+    pendingPurchases_.erase(pendingPurchases_.begin() + (it - pending.begin()));
+    pending.erase(it);
 }
 
 }  // namespace zvtest

@@ -24,7 +24,7 @@ class RecordingInAppStore : public platform::InAppStore, public CallRecorder {
 
     // what happened
     std::vector<std::pair<std::string, platform::PurchaseProcessingResult>> answers;  // ProcessPurchase
-    std::vector<std::string> pending;                                                 // answered Pending
+    std::vector<std::string> pending;  // answered Pending, one entry per transaction
 
     void Initialize(std::weak_ptr<platform::StoreListener> listener,
                     std::vector<std::string> consumableIds) override;
@@ -35,13 +35,18 @@ class RecordingInAppStore : public platform::InAppStore, public CallRecorder {
 
     // A purchase arrives unasked, as one left unfinished by an earlier run would.
     void Deliver(const std::string& id);
+    // Every purchase answered Pending arrives again with its own transaction id and receipt, as a
+    // store does after a restart.
+    void RedeliverPending();
 
   private:
     void Process(platform::StoreProduct product);
+    void Post(platform::StoreProduct product);
     void Fail(const std::string& id, platform::PurchaseFailureReason reason);
 
     std::weak_ptr<platform::StoreListener> listener_;
     std::vector<platform::StoreProduct> products_;
+    std::vector<platform::StoreProduct> pendingPurchases_;  // in step with pending
     bool initialized_ = false;
     int transactions_ = 0;
 };

@@ -28,6 +28,8 @@ const std::vector<CodeAsset>& CodeAssets() {
         for (const char* n : {"resources/Audio/SFX/SwipeIn", "resources/Audio/SFX/SwipeOut", "resources/Audio/SFX/CarSlideIn",
                               "resources/Audio/SFX/CarSlideOut", "resources/Audio/SFX/CardCollected"})
             v.push_back({Kind::Clip, n, ""});
+        // the shop's gem and key sections: the packs' first icons, the buy button and the bonus badge
+        for (const char* n : {"store_gems_1", "Button_Buy", "Badge_Extra"}) v.push_back({Kind::Sprite, n, "UI"});
         for (const char* n :
              {"softSquare", "Background_MainMenu", "Background_Shop", "Background_UpgradesMenu", "Background_DronesMenu",
               "Background_PickupsShop", "Background_DailyRewards", "Background_Achievement", "Background_Leaderboards",
