@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "analytics/iron_source_ad_provider.h"
+#include "analytics/purchase_manager.h"
 #include "backend/kestrel_sync_manager.h"
 #include "backend_fixture.h"
 #include "config/data_manager.h"
@@ -112,6 +113,7 @@ TEST_F(BootOrder, EveryLongLivedManagerIsCreatedInItsPlace) {
         "Managers/GhostManager",
         "Managers/GuestManager",
         "Managers/AchievementManager",
+        "Managers/PurchaseManager",
         "Managers/QPPoolManager",
         "Managers/IronSourceAdProvider",
         "Managers/AndroidBackKeyManager",
@@ -145,6 +147,7 @@ TEST_F(BootOrder, EveryLongLivedManagerIsCreatedInItsPlace) {
         {"GhostManager", GhostManager::Instance() != nullptr},
         {"GuestManager", GuestManager::Instance() != nullptr},
         {"AchievementManager", Achievement::AchievementManager::Instance() != nullptr},
+        {"PurchaseManager", InAppPurchase::PurchaseManager::Instance() != nullptr},
         {"QPPoolManager", QPPoolManager::instance != nullptr},
         {"IronSourceAdProvider", Managers::IronSourceAdProvider::Instance != nullptr},
         {"AndroidBackKeyManager", AndroidBackKeyManager::Instance() != nullptr},
