@@ -24,6 +24,7 @@
 #include "meta/keys_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
+#include "meta/notification_manager.h"
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
 #include "screens/back_key_manager.h"
@@ -50,6 +51,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/GuestManager",
         "Managers/AchievementManager",
         "Managers/QPPoolManager",
+        "Managers/NotificationManager",  // reads the profile when the application leaves
         "Managers/IronSourceAdProvider",  // needs only the device: its video service starts once
         "Managers/AndroidBackKeyManager",  // reads the onboarding manager at each key press
     };
@@ -91,6 +93,7 @@ void RegisterContent() {
     RegisterManager<GuestManager>("Managers/GuestManager");
     RegisterManager<Achievement::AchievementManager>("Managers/AchievementManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
+    RegisterManager<Managers::NotificationManager>("Managers/NotificationManager");
     RegisterManager<Managers::IronSourceAdProvider>("Managers/IronSourceAdProvider");
     RegisterManager<AndroidBackKeyManager>("Managers/AndroidBackKeyManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);
