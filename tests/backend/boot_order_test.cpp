@@ -54,7 +54,7 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     Boot::RegisterContent();
     engine_->LoadSceneNow("SplashScene");
     int64_t gameManagerFrame = -1, loginFrame = -1, apiFrame = -1, syncFrame = -1;
-    for (int i = 0; i < 20 && !GameInit::InitComplete; ++i) {
+    for (int i = 0; i < 30 && !GameInit::InitComplete; ++i) {  // one manager a frame
         StepFrames(1);
         if (gameManagerFrame < 0 && GameManager::Instance()) gameManagerFrame = frame();
         if (loginFrame < 0 && LoginManager::Instance()) loginFrame = frame();
