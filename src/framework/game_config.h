@@ -7,7 +7,8 @@
 
 class GameConfig {
 public:
-    static constexpr bool IsDailyRewardActive = false;  // off: the daily reward is never claimable
+    // off: the daily reward is never claimable; a switch so the feature can be tried in tests
+    static inline bool IsDailyRewardActive = false;
     static constexpr bool ShowLevelUpChest = false;
 
     // new profile and key regeneration

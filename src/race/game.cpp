@@ -119,7 +119,7 @@ void Game::OnGameInitialized() {
         onboarding->Check();
     else
         Utils::LogError("[Game] no onboarding manager at run set-up");
-    if (ConsumableManager* consumables = ConsumableManager::Instance()) consumables->Init();
+    if (Managers::ConsumableManager* consumables = Managers::ConsumableManager::Instance()) consumables->Init();
 
     background = BackgroundManager::Instance();
     if (dataManager && background) {

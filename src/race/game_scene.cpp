@@ -473,7 +473,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     InGameUIController* hud = UI::BuildInGameHUD(ui);
     UI::BuildPausePanel(ui, hud);
 
-    Child(ui, "Consumables")->AddComponent<ConsumableManager>();
+    UI::BuildConsumablesPanel(ui);
 
     // The boss warning panel comes under this holder, above the HUD.
     spawner->SpawnedUIRoot = Child(ui, "SpawnedUI");

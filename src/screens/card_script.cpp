@@ -71,6 +71,13 @@ void CardScript::Awake() {
     startScale_ = gameObject()->transform().localScale;
 }
 
+void CardScript::ForgetEntity() {
+    Entity = nullptr;
+    DroneEntity = nullptr;
+    playDoneFX = false;
+    evoRarity_ = 0;
+}
+
 void CardScript::OnEnable() {
     if (UpgradeButton)
         if (auto* b = UpgradeButton->GetComponent<engine::Button>())

@@ -75,6 +75,8 @@ class CardScript : public engine::Behaviour {
     void UpdateUpgradeReadyVFX();  // the ready effect again from the item's state
     bool upgradeReady() const { return readyShown_; }
     bool evoPending() const { return evoRarity_ > 0; }
+    // Drops the item state it shows: a replaced profile frees the states the card points into.
+    void ForgetEntity();
 
   protected:
     std::string VehicleIdOf(const DataSchema::BaseData* entity) const;

@@ -90,6 +90,30 @@ void DronesMenuScript::Start() {
     }
 }
 
+void DronesMenuScript::Awake() {
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Add(this, "drones", [this] { OnProfileReplaced(); });
+}
+
+void DronesMenuScript::OnDestroy() {
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Remove(this, "drones");
+}
+
+// The list entries and cards point into the old profile's drone states: the entries find their
+// drone again by id (none: it shows nothing), and the centred ones feed the cards again.
+void DronesMenuScript::OnProfileReplaced() {
+    for (CardScript* card : {LeftDroneCard, RightDroneCard})
+        if (card) card->ForgetEntity();
+    if (InfoDrone) InfoDrone->Drone = nullptr;
+    for (const char* side : {"left", "right"}) {
+        const auto& list = ListOf(side);
+        if (!list) continue;
+        for (engine::GameObject* go : *list)
+            if (StoreDroneScript* display = DisplayOf(go))
+                display->Drone = PlayerData::GetPlayerDroneById(display->DroneId);
+    }
+    UpdateDronesDisplay();
+}
+
 void DronesMenuScript::OnEnable() {
     droneRewardId.clear();
     Listen(LeftDroneUpArrow, this, [this] { UpArrowOnTap("left"); });
@@ -182,6 +206,7 @@ engine::GameObject* DronesMenuScript::AddEntry(DataSchema::DroneData* drone, con
     go->transform().localPosition = engine::Vector3::zero();
     if (StoreDroneScript* display = DisplayOf(go)) {
         display->Drone = drone;
+        display->DroneId = drone ? drone->Id() : "";
         display->SetBody(side);
     }
     list->push_back(go);

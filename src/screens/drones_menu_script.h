@@ -84,6 +84,8 @@ class DronesMenuScript : public AbstractView {
     StoreDroneScript* CurrentRightDrone = nullptr;
     std::string droneRewardId;  // the drone won from the last drone chest; empty otherwise
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -116,6 +118,7 @@ class DronesMenuScript : public AbstractView {
     bool purchasePending() const { return purchasePending_; }
 
   private:
+    void OnProfileReplaced();
     std::optional<std::vector<engine::GameObject*>>& ListOf(const std::string& side);
     const std::optional<std::vector<engine::GameObject*>>& ListOf(const std::string& side) const;
     engine::CenterOnChild* CenterOf(const std::string& side) const;

@@ -31,6 +31,7 @@
 #include "screens/check_if_unlocked.h"
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
+#include "screens/daily_reward_script.h"
 #include "screens/daily_script.h"
 #include "screens/drones_views.h"
 #include "screens/garage_views.h"
@@ -322,7 +323,9 @@ HUDManager* BuildMenu() {
     UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
     hud->DronesContainer = drones;
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
-    hud->DailyRewardsContainer = MakeView(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
+    auto* daily = UI::BuildDailyRewardsView(
+        MakeView<UI::DailyRewardScript>(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS"));
+    hud->DailyRewardsContainer = daily;
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);
     hud->AchievementContainer = achievements;
@@ -339,6 +342,7 @@ HUDManager* BuildMenu() {
     BuildOnboarding(ui, menu, hud);
     Tutorials::BuildFeatureTutorials(ui, menu, hud);
     hud->rewardScript = BuildRewardPanel(ui);
+    daily->GiftScript = hud->rewardScript;
     drones->ChestRewardPanel = hud->rewardScript;
     drones->evoContainer = UI::BuildDroneEvoContainer(ui, Reward + 2);
     hud->AlertPopup = UI::BuildAlertPopup(ui, Alert);

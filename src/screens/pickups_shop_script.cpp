@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "framework/action_manager.h"
 #include "framework/utils.h"
 #include "platform/enum_names.h"
 #include "profile/player_data.h"
@@ -26,9 +27,24 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
+void PickupsShopScript::Awake() {
+    // the cards point into the profile's pickup states: a replaced profile fills them again
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Add(this, "pickups", [this] {
+        if (filled_) Fill();
+    });
+}
+
+void PickupsShopScript::OnDestroy() {
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Remove(this, "pickups");
+}
+
 void PickupsShopScript::Start() {
     if (filled_) return;
     filled_ = true;
+    Fill();
+}
+
+void PickupsShopScript::Fill() {
     const DataManager* data = DataManager::Instance();
     const std::pair<PickupType, PickupItemScript*> cards[] = {
         {PickupType::Boost, Boost},       {PickupType::Magnet, Magnet}, {PickupType::DoubleShot, DoubleShot},

@@ -31,6 +31,8 @@ class PickupsShopScript : public AbstractView {
     engine::Label* InfoTip = nullptr;
     engine::GameObject* InfoCloseButton = nullptr;
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -38,6 +40,7 @@ class PickupsShopScript : public AbstractView {
     void InfoCloseButtonOnTap(engine::GameObject* go);
 
   private:
+    void Fill();
     bool filled_ = false;
 };
 

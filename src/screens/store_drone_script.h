@@ -24,6 +24,7 @@ class StoreDroneScript : public engine::Behaviour {
     int MaxBodyHeight = 200;  // the tallest the halves may be drawn
 
     DataSchema::DroneData* Drone = nullptr;  // the drone shown
+    std::string DroneId;                     // finds it again in a replaced profile
 
     // Shows the halves with the drone's left texture ("left") or right one (any other side).
     void SetBody(const std::string& side);

@@ -130,7 +130,24 @@ void UpgradesMenuScript::Start() {
     Invoke("CenterVehicle", kFocusDelay, [this, focus] { CenterVehicle(focus); });
 }
 
+void UpgradesMenuScript::Awake() {
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Add(this, "garage", [this] { OnProfileReplaced(); });
+}
+
+void UpgradesMenuScript::OnDestroy() {
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Remove(this, "garage");
+}
+
+// The cards point into the old profile's states: they are dropped, and shown again from the new
+// profile now if the garage is on screen, else when it next opens.
+void UpgradesMenuScript::OnProfileReplaced() {
+    for (CardScript* card : {ArmorCard, MainWeaponCard, TurretCard, SideWeaponCard})
+        if (card) card->ForgetEntity();
+    if (gameObject()->activeInHierarchy()) UpdateDisplay();
+}
+
 void UpgradesMenuScript::OnEnable() {
+    if (ArmorCard && !ArmorCard->Entity) UpdateDisplay();
     OnClick(UpgradesLeftArrow, this, [this] { UpgradesLeftArrowOnTap(UpgradesLeftArrow); });
     OnClick(UpgradesRightArrow, this, [this] { UpgradesRightArrowOnTap(UpgradesRightArrow); });
     OnClick(VehiclePurchaseButton, this, [this] { VehiclePurchaseButtonOnTap(VehiclePurchaseButton); });

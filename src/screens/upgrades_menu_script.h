@@ -57,6 +57,8 @@ class UpgradesMenuScript : public AbstractView {
     engine::Sprite* VehiclePurchaseButtonIcon = nullptr;
     engine::ParticleSystem* vehicleGlowFX = nullptr;
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -80,6 +82,7 @@ class UpgradesMenuScript : public AbstractView {
     void ToggleScrollRightElements(bool on);
 
   private:
+    void OnProfileReplaced();
     bool purchasePending_ = false;
 };
 

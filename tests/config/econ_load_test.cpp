@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "config/daily_reward_data.h"
 #include "config/data_manager.h"
 #include "framework/utils.h"
 #include "platform/numbers.h"
@@ -220,6 +221,22 @@ TEST_F(EconShippedDataTest, TheShippedStoreDataFillsEverySlot) {
     EXPECT_EQ(droneChest->CostType, ResourceType::gem);
     ASSERT_EQ(droneChest->Rewards.size(), 1u);
     EXPECT_EQ(droneChest->Rewards[0].RewardArgs, "drone");
+}
+
+// every claim day grants: gold or gems by count, or (no type) a chest of a real kind
+TEST_F(EconShippedDataTest, ShippedDailyRewardsAllGrant) {
+    int32_t expected = 1;
+    for (const auto& d : data->DailyRewards) {
+        SCOPED_TRACE(d->Day);
+        EXPECT_EQ(d->Day, expected++);
+        if (d->Type == ResourceType::none) {
+            EXPECT_NE(d->Chest, ChestType::none);
+        } else {
+            EXPECT_TRUE(d->Type == ResourceType::gold || d->Type == ResourceType::gem);
+            EXPECT_GT(d->Count, 0);
+        }
+    }
+    EXPECT_EQ(expected, 8);  // seven days for the view's seven items
 }
 
 TEST_F(EconShippedDataTest, LeaguesAndRivalsFillTheBoards) {

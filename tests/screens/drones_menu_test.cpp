@@ -147,6 +147,17 @@ TEST_F(DronesMenu, CentringADroneEquipsAndSavesItAndTheArrowsStopAtTheEnds) {
     }
 }
 
+TEST_F(DronesMenu, AReplacedProfileFeedsTheListsAndCardsFromItsOwnDrones) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::vector<std::string> before = Entries("left");
+    SetLevel(PlayerData::CurrentPlayerLevel());  // the profile is read anew: every drone state is new
+    EXPECT_EQ(Entries("left"), before);
+    EXPECT_EQ(view()->CurrentLeftDrone->Drone, PlayerData::GetPlayerDroneById(Centred("left")));
+    EXPECT_EQ(view()->LeftDroneCard->Entity, view()->CurrentLeftDrone->Drone);
+    Click(view()->LeftDroneCard->UpgradeButton);  // acts on the new state
+    StepSeconds(0.5);
+}
+
 TEST_F(DronesMenu, TheInfoPopupShowsTheCentredDrone) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Click(view()->LeftDroneInfoButton);

@@ -43,6 +43,11 @@ const std::vector<CodeAsset>& CodeAssets() {
                               "HUD_HealthTrail", "HUD_DamageFlash", "HUD_ResultWindow", "HUD_Ribbon", "HUD_LevelBarBack",
                               "HUD_LevelBarFill", "HUD_LevelBadge", "Button_Continue", "Button_Open"})
             v.push_back({Kind::Sprite, n, "UI"});
+        // the daily rewards view and the pre-run boosters panel
+        for (const char* n : {"Square", "Square_Glow", "Coins_02", "Gems_02", "Coins_02_Claimed", "Gems_02_Claimed",
+                              "01_Free Case_Claimed", "02_Heroic Case_Claimed", "03_Epic Case_Claimed",
+                              "04_Legendary Case_Claimed", "GodRays", "consumable_headstart"})
+            v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Sprite, "Badge_Notif", "UI"});  // the menu buttons' badges
         // the settings and avatar popups
         for (const char* n : {"Button_Sound", "Button_Music", "Button_Support", "Button_Ok", "Slider_Back", "Slider_Fill",
