@@ -146,7 +146,18 @@ class Shell {
         const bool needsDrawing = !opt_.headless || opt_.screenshot.has_value();
         if (!sdl.ok()) {
             std::fprintf(stderr, "zelvana: SDL start-up failed: %s\n", sdl.error().c_str());
+            if (!opt_.headless) return zvapp::kExitNoWindow;
             if (needsDrawing) return 1;
+        }
+        if (!opt_.headless && sdl.ok()) {
+            // Without a reachable display SDL falls back to a driver that draws nowhere: a game
+            // nobody can see would run until killed.
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver == "offscreen" || driver == "dummy") {
+                std::fprintf(stderr, "zelvana: no display to open a window on (SDL video driver %s)\n",
+                             driver.c_str());
+                return zvapp::kExitNoWindow;
+            }
         }
         if (sdl.ok()) zvsdl::InstallTextureLoader();
         std::unique_ptr<zvsdl::SdlMixerBackend> audio;
@@ -164,7 +175,7 @@ class Shell {
         if (!opt_.headless) {
             if (!OpenWindow(window)) {
                 std::fprintf(stderr, "zelvana: cannot open a window: %s\n", SDL_GetError());
-                return 1;
+                return zvapp::kExitNoWindow;
             }
             sdlRenderer = window.renderer;
             UpdateScreenSize(sdlRenderer);

@@ -40,6 +40,10 @@
 
 namespace zvapp {
 
+// Exit codes: 0 done, 1 failed, 2 bad command line or touch script, 3 no window could be opened
+// (no display, or SDL found no video device): scripts/play.sh then plays its headless demo.
+constexpr int kExitNoWindow = 3;
+
 struct Options {
     bool headless = false;
     std::optional<int64_t> frames;  // stop after this many frames

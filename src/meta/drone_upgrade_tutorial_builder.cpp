@@ -3,15 +3,18 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "meta/drone_on_boarding.h"
 #include "meta/upgrade_on_boarding.h"
+#include "screens/card_script.h"
 #include "screens/check_if_unlocked.h"
 #include "screens/hud_manager.h"
 #include "screens/main_menu_script.h"
 #include "screens/menu_widgets.h"
+#include "screens/upgrades_menu_script.h"
 
 namespace Tutorials {
 namespace {
@@ -64,6 +67,13 @@ DroneAndUpgradeTutorials BuildDroneAndUpgradeTutorials(engine::GameObject* ui, M
         BuildTutorial<UpgradeOnBoarding>(parent, "UpgradeOnBoarding", *menu, *hud, menu->UpgradesButton);
     built.upgrade->upgradeShopButton = menu->UpgradesButton;
     built.upgrade->buttonsContainer = LiftablePanel(menu->UpgradesButton);
+    // the garage's main-weapon card is lifted above the shade once the shop is open
+    if (auto* garage = dynamic_cast<UI::UpgradesMenuScript*>(hud->UpgradesContainer);
+        garage && garage->MainWeaponCard)
+        built.upgrade->mainWeaponContainer = LiftablePanel(garage->MainWeaponCard->gameObject());
+    else
+        engine::Debug::LogWarning(
+            "[UpgradeOnBoarding] no garage main-weapon card: the shop step lifts nothing");
     return built;
 }
 

@@ -499,9 +499,10 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     }
     onboarding->swipArrows->SetActive(false);
 
-    UI::BuildRevivePopup(ui);
+    // One alert for the scene, over the in-run store: the shop's messages and the newer-data notice.
+    results->Alert = UI::BuildAlertPopup(ui, 60, "UI/AlertPopup", "UI/AlertButton");
+    UI::BuildRevivePopup(ui, results->Alert);
     UI::BuildNotifications(ui, 25);  // goal banners over the HUD, under the alert
-    results->Alert = UI::BuildAlertPopup(ui, 30, "UI/AlertPopup", "UI/AlertButton");
 }
 
 }  // namespace

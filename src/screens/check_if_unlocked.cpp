@@ -43,6 +43,11 @@ void CheckIfUnlocked::OnDestroy() {
 }
 
 void CheckIfUnlocked::OnGameLoaded() {
+    // A tutorial re-enables the menu under its shade: the held grey must outlive that refresh.
+    if (held_) {
+        ToggleItems(false);
+        return;
+    }
     switch (Feature) {
         case FEATURE::MISSIONS:
             CheckMissionsUnlocked();
@@ -118,10 +123,12 @@ void CheckIfUnlocked::ToggleItems(bool enabled) {
 }
 
 void CheckIfUnlocked::HideItems() {
+    held_ = true;
     ToggleItems(false);
 }
 
 void CheckIfUnlocked::ShowItems() {
+    held_ = false;
     if (Feature == FEATURE::NONE)
         ToggleItems(true);
     else

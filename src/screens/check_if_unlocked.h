@@ -46,12 +46,14 @@ class CheckIfUnlocked : public engine::Behaviour {
     bool CheckIfBountyUnlocked();
 
     void ToggleItems(bool enabled);  // true: the unlocked look; false: greyed
-    void HideItems();                // greyed whatever the level
-    void ShowItems();                // the level's look (NONE: unlocked)
+    void HideItems();                // greyed whatever the level, held until ShowItems
+    void ShowItems();                // releases the hold; the level's look (NONE: unlocked)
+    bool Held() const { return held_; }
 
   private:
     bool ApplyLevelTest(int32_t unlockLevel, bool haveLevels);
 
+    bool held_ = false;
     static inline CheckIfUnlocked* instance_ = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_texture.h"
+#include "screens/back_key_manager.h"
 #include "screens/card_script.h"
 #include "screens/card_templates.h"
 #include "screens/drone_evo_container.h"
@@ -133,6 +134,7 @@ void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
     menu->InfoDescription = LabelOn(Child(window, "Description", {0, -90, 0}), 3, 24);
     GameObject* close = MakeButton(window, "CloseButton", "Button_Close", {220, 240, 0}, 4, 56, 56, "X");
     OnClick(close, [menu] { menu->InfoPopupCloseOnTap(); });
+    AddBackKey(close);
     menu->InfoPopup = popup;
     popup->SetActive(false);
 }

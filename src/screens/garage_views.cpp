@@ -17,6 +17,7 @@
 #include "entities/visual.h"
 #include "entities/weapons.h"
 #include "race/avatar.h"
+#include "screens/back_key_manager.h"
 #include "screens/card_script.h"
 #include "screens/card_templates.h"
 #include "screens/menu_widgets.h"
@@ -166,6 +167,7 @@ PickupsShopScript* BuildPickupsShop(PickupsShopScript* view) {
     view->InfoTip->SetDimensions(440, 80);
     view->InfoTip->wordWrap = true;
     view->InfoCloseButton = MakeButton(window, "InfoCloseButton", "Button_Close", {220, 240, 0}, 4, 64, 64);
+    AddBackKey(view->InfoCloseButton);
     popup->SetActive(false);
     return view;
 }

@@ -76,7 +76,7 @@ void InGameShop::ShowAlert(const std::string& title, const std::string& message)
     if (alertScript) alertScript->Show(title, message);
 }
 
-InGameShop* BuildInGameShop(engine::GameObject* uiRoot) {
+InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert) {
     engine::GameObject* go = Child(uiRoot, "InGameShop");
     go->SetActive(false);  // wakes once its references are set
     auto* shop = go->AddComponent<InGameShop>();
@@ -93,7 +93,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot) {
         MakeButton(shop->backButtonParent, "BackButton", "Button_Back", {-240, 500, 0}, 2, 120, 80);
     shop->backButtonParent->SetActive(false);
 
-    shop->alertScript = BuildAlertPopup(go, kAlertDepth, "UI/AlertPopup", "UI/AlertButton");
+    shop->alertScript = alert ? alert : BuildAlertPopup(go, kAlertDepth, "UI/AlertPopup", "UI/AlertButton");
     go->SetActive(true);
     return shop;
 }

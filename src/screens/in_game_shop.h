@@ -46,7 +46,8 @@ class InGameShop : public engine::Behaviour {
     static inline InGameShop* instance_ = nullptr;
 };
 
-// The shop under the run's interface root, closed: its own alert, the store panel and the back button.
-InGameShop* BuildInGameShop(engine::GameObject* uiRoot);
+// The shop under the run's interface root, closed: the store panel, the back button and the alert it
+// shows (the scene's own when given, else one of the shop's, for a shop built alone).
+InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert = nullptr);
 
 }  // namespace UI

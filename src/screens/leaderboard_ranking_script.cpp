@@ -14,6 +14,7 @@
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
 #include "profile/transaction_manager.h"
+#include "screens/back_key_manager.h"
 #include "screens/menu_widgets.h"
 #include "screens/zv_popup.h"
 
@@ -348,8 +349,10 @@ LeaderboardRankingScript* BuildLeagueResultsPanel(engine::GameObject* popup) {
     engine::GameObject* window = popup->FindChild("Window");
     auto* script = popup->AddComponent<LeaderboardRankingScript>();
     script->Title = LabelOn(Child(window, "Title", {0, 340, 0}), 3, 40, "WEEKLY RESULTS");
-    OnTap(MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X"), script,
-          &LeaderboardRankingScript::CloseButtonOnTap);
+    engine::GameObject* close =
+        MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    OnTap(close, script, &LeaderboardRankingScript::CloseButtonOnTap);
+    AddBackKey(close);
 
     engine::GameObject* leagueTab = Child(window, "LeagueTab", {-130, 270, 0});
     script->LeagueTabBG = SpriteOn(leagueTab, "LeaderboardTab", 2, 250, 60);

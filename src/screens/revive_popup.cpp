@@ -289,8 +289,8 @@ constexpr int kPopupDepth = 40;  // over the HUD, under the in-run shop
 constexpr float kCellWidth = 240;
 }  // namespace
 
-RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot) {
-    BuildInGameShop(uiRoot);
+RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* alert) {
+    BuildInGameShop(uiRoot, alert);
 
     engine::GameObject* go = Child(uiRoot, "RevivePopup");
     go->transform().localScale = engine::Vector3::zero();  // hidden until a death

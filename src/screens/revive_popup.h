@@ -10,6 +10,7 @@
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 
+class AlertPopupScript;
 namespace engine {
 class GameObject;
 class Grid;
@@ -74,7 +75,8 @@ class RevivePopup : public engine::Behaviour {
     void Hide();
 };
 
-// The offer under the run's interface root, hidden, with the in-run shop it sends a short player to.
-RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot);
+// The offer under the run's interface root, hidden, with the in-run shop it sends a short player to
+// (which shows its messages on alert when given).
+RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* alert = nullptr);
 
 }  // namespace UI

@@ -1,16 +1,31 @@
-// The boot creates the login manager, the backend client and the upload queue right after the application manager.
+// The boot creates every long-lived manager in an order where each finds what it needs when it wakes
+// and starts; the login manager, the backend client and the upload queue come right after the
+// application manager.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "analytics/iron_source_ad_provider.h"
+#include "backend/kestrel_sync_manager.h"
 #include "backend_fixture.h"
+#include "config/data_manager.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "backend/kestrel_sync_manager.h"
 #include "framework/boot_content.h"
-#include "meta/gacha_manager.h"
 #include "framework/game_init.h"
+#include "framework/qp_pool_manager.h"
+#include "meta/achievement_manager.h"
+#include "meta/bounty_manager.h"
+#include "meta/drone_manager.h"
+#include "meta/gacha_manager.h"
+#include "meta/ghost_manager.h"
+#include "meta/guest_manager.h"
+#include "meta/kestrel_ranking_manager.h"
+#include "meta/keys_manager.h"
+#include "meta/league_manager.h"
+#include "meta/onboarding_manager.h"
 #include "platform/services/services.h"
+#include "screens/back_key_manager.h"
 #include "support/fake_web_transport.h"
 
 namespace zvtest {
@@ -45,11 +60,13 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     EXPECT_EQ(*(gm + 2), "Managers/KestrelAPI");
     EXPECT_EQ(*(gm + 3), "Managers/KestrelSyncManager");
     // the key manager saves its due time when it starts, which needs the application manager's queue
-    EXPECT_GT(std::find(paths.begin(), paths.end(), "Managers/KeysManager") - paths.begin(), (gm + 3) - paths.begin());
+    EXPECT_GT(std::find(paths.begin(), paths.end(), "Managers/KeysManager") - paths.begin(),
+              (gm + 3) - paths.begin());
     // the chest manager caches the drawing tables of the configuration load
     const auto gacha = std::find(paths.begin(), paths.end(), "Managers/GachaManager");
     ASSERT_NE(gacha, paths.end());
-    EXPECT_GT(gacha - paths.begin(), std::find(paths.begin(), paths.end(), "Managers/DataManager") - paths.begin());
+    EXPECT_GT(gacha - paths.begin(),
+              std::find(paths.begin(), paths.end(), "Managers/DataManager") - paths.begin());
 
     Boot::RegisterContent();
     engine_->LoadSceneNow("SplashScene");
@@ -71,6 +88,77 @@ TEST_F(BootOrder, LoginManagerKestrelApiAndSyncManagerRightAfterTheGameManager) 
     ASSERT_NE(Managers::GachaManager::Instance(), nullptr);
     StepFrames(1);
     EXPECT_FALSE(Managers::GachaManager::Instance()->gachaSpinConfig.empty());
+}
+
+// The whole list, in creation order. The drone manager comes first, the configuration manager
+// (its enable loads the configuration and the saves) before everything that reads them; the
+// ranking manager reads and writes the bounty save when it wakes, before the bounty manager takes
+// its list from that save.
+TEST_F(BootOrder, EveryLongLivedManagerIsCreatedInItsPlace) {
+    const std::vector<std::string> expected = {
+        "Managers/DroneManager",
+        "Managers/DataManager",
+        "Managers/GameManager",
+        "Managers/LoginManager",
+        "Managers/KestrelAPI",
+        "Managers/KestrelSyncManager",
+        "Managers/OnboardingManager",
+        "Managers/KeysManager",
+        "Managers/GachaManager",
+        "Managers/LeagueManager",
+        "Managers/KestrelRankingManager",
+        "Managers/BountyManager",
+        "Managers/GhostManager",
+        "Managers/GuestManager",
+        "Managers/AchievementManager",
+        "Managers/QPPoolManager",
+        "Managers/IronSourceAdProvider",
+        "Managers/AndroidBackKeyManager",
+    };
+    EXPECT_EQ(Boot::ManagerTemplatePaths(), expected);
+
+    Boot::RegisterContent();
+    engine_->LoadSceneNow("SplashScene");
+    ASSERT_TRUE(Until([] { return GameInit::InitComplete; }));
+    // The fixture's configuration manager was there first: the boot's copy leaves as a duplicate.
+    const auto made = [](const std::string& path) { return "__" + path.substr(path.find('/') + 1) + "__"; };
+    for (const std::string& path : expected) {
+        if (path == "Managers/DataManager") continue;
+        EXPECT_NE(engine_->Find(made(path)), nullptr) << made(path);
+    }
+    EXPECT_EQ(engine_->Find("__DataManager__"), nullptr);
+    // each published itself
+    const std::vector<std::pair<const char*, bool>> published = {
+        {"DroneManager", DroneManager::Instance() != nullptr},
+        {"DataManager", DataManager::Instance() != nullptr},
+        {"GameManager", GameManager::Instance() != nullptr},
+        {"LoginManager", LoginManager::Instance() != nullptr},
+        {"KestrelAPI", KestrelAPI::Instance() != nullptr},
+        {"KestrelSyncManager", KestrelSyncManager::Instance() != nullptr},
+        {"OnboardingManager", OnboardingManager::Instance() != nullptr},
+        {"KeysManager", KeysManager::Instance() != nullptr},
+        {"GachaManager", Managers::GachaManager::Instance() != nullptr},
+        {"LeagueManager", LeagueManager::Instance() != nullptr},
+        {"KestrelRankingManager", KestrelRankingManager::Instance() != nullptr},
+        {"BountyManager", BountyManager::Instance() != nullptr},
+        {"GhostManager", GhostManager::Instance() != nullptr},
+        {"GuestManager", GuestManager::Instance() != nullptr},
+        {"AchievementManager", Achievement::AchievementManager::Instance() != nullptr},
+        {"QPPoolManager", QPPoolManager::instance != nullptr},
+        {"IronSourceAdProvider", Managers::IronSourceAdProvider::Instance != nullptr},
+        {"AndroidBackKeyManager", AndroidBackKeyManager::Instance() != nullptr},
+    };
+    for (const auto& [name, found] : published) EXPECT_TRUE(found) << name;
+    EXPECT_EQ(DataManager::Instance()->gameObject(), engine_->Find("DataManager"));
+
+    // Kept across the menu: a scene change loses none of them.
+    engine_->LoadSceneNow("MainMenuScene");
+    StepFrames(2);
+    for (const std::string& path : expected) {
+        if (path == "Managers/DataManager") continue;
+        EXPECT_NE(engine_->Find(made(path)), nullptr) << made(path) << " after the menu loaded";
+    }
+    EXPECT_EQ(DataManager::Instance()->gameObject(), engine_->Find("DataManager"));
 }
 
 TEST_F(BootOrder, WithTheShippedAddressTheGameRunsOfflineAsAfterAFailedRequest) {

@@ -22,8 +22,10 @@
 #include "profile/player_resource_handler.h"
 #include "profile/player_schema.h"
 #include "profile/vehicle_data.h"
+#include "screens/card_script.h"
 #include "screens/hud_manager.h"
 #include "screens/main_menu_script.h"
+#include "screens/upgrades_menu_script.h"
 #include "support/menu_fixture.h"
 #include "support/ui_fixture.h"
 
@@ -247,9 +249,15 @@ TEST_F(MenuTutorials, TheUpgradeWalkEndsWithTheMainWeaponAndRestoresTheMenu) {
     EXPECT_FALSE(upgrade->messageBox->activeSelf());
     EXPECT_TRUE(FlagHeld());
     EXPECT_EQ(upgrade->mainPanel->alpha, 1);
+    auto* garage = dynamic_cast<UI::UpgradesMenuScript*>(hud()->UpgradesContainer);
+    ASSERT_TRUE(garage && garage->MainWeaponCard);
+    auto* card = garage->MainWeaponCard->gameObject()->GetComponent<engine::Panel>();
+    ASSERT_EQ(upgrade->mainWeaponContainer, card) << "the garage's main-weapon card";
+    EXPECT_GT(card->depth, upgrade->mainPanel->depth) << "lifted above the shade";
 
     ZVActionManager::Onboarding::GotoNextStep.Invoke();  // the main-weapon card's upgrade
     EXPECT_EQ(upgrade->currentStep, UpgradeStep::UPGRADE_WEAPON);
+    EXPECT_EQ(card->depth, 1);
     EXPECT_EQ(upgrade->mainPanel->alpha, 0);
     EXPECT_EQ(upgrade->buttonsContainer->depth, 1);
     EXPECT_TRUE(upgrade->characterArt->activeSelf());

@@ -229,6 +229,36 @@ TEST_F(FeatureTutorials, BountyWalksFromTheTapAnywhereToTheLeaderboardsButton) {
     EXPECT_EQ(DronesArt(), "Button_Drones") << "back to the level's look";
 }
 
+TEST_F(FeatureTutorials, TheOtherButtonsStayGreyedUnderATutorialAndShowTheirLevelAfter) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(12));  // drones and achievements unlocked, bounty is the tutorial's
+    const auto greyed = [](engine::GameObject* button) {
+        const std::string& art = button->GetComponent<Utils::CheckIfUnlocked>()->sprites.at(0)->spriteName;
+        return art.ends_with(Utils::CheckIfUnlocked::kDisabledSuffix);
+    };
+    engine::GameObject* others[] = {menu()->DronesButton, menu()->AchievementsButton, menu()->PlayButton};
+    Recheck();
+    auto* bounty = Find<BountyOnBoarding>();
+    ASSERT_TRUE(Shown(bounty));
+    StepSeconds(1.2);  // past the menu view's re-enable under the shade
+    for (engine::GameObject* b : others) EXPECT_TRUE(greyed(b)) << b->name();
+    Tap(bounty->nextStep);
+    StepSeconds(1.2);
+    for (engine::GameObject* b : others) EXPECT_TRUE(greyed(b)) << b->name();
+    EXPECT_FALSE(greyed(menu()->LeaderboardsButton)) << "the one it leads to";
+
+    Click(menu()->LeaderboardsButton);
+    StepUntilIdle();
+    Click(hud()->BackButton);
+    StepUntilIdle();
+    ASSERT_EQ(hud()->CurrentViewState(), ViewState::MainMenu);
+    for (engine::GameObject* b : others) EXPECT_FALSE(greyed(b)) << b->name();
+    SetLevel(1);  // the held grey is gone: a re-enable shows the level again
+    menu()->gameObject()->SetActive(false);
+    menu()->gameObject()->SetActive(true);
+    EXPECT_TRUE(greyed(menu()->DronesButton));
+    EXPECT_FALSE(greyed(menu()->PlayButton));
+}
+
 TEST_F(FeatureTutorials, LeagueCountsOnlyTheLeaderboardsTapAfterItsEnd) {
     ASSERT_NO_FATAL_FAILURE(OpenMenu(15, {Keys::BountyTutorial}));
     Recheck();

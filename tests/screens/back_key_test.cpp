@@ -21,8 +21,11 @@
 #include "meta/onboarding_manager.h"
 #include "screens/alert_popup_script.h"
 #include "screens/back_key_manager.h"
+#include "screens/drones_menu_script.h"
 #include "screens/hud_manager.h"
+#include "screens/leaderboard_ranking_script.h"
 #include "screens/main_menu_script.h"
+#include "screens/pickups_shop_script.h"
 #include "screens/view_state.h"
 #include "support/menu_fixture.h"
 
@@ -275,6 +278,37 @@ TEST_F(BackKey, TheMissionsAndDailyPopupsCloseByTheKey) {
         PressBack();
         StepSeconds(0.6);
         EXPECT_FALSE((menu->*popup)->activeSelf()) << (menu->*popup)->name();
+    }
+    EXPECT_FALSE(Dialog());
+}
+
+TEST_F(BackKey, TheLeagueResultsAndTheDroneAndPickupInfoPopupsCloseByTheKey) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    MainMenuScript* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    auto* drones = dynamic_cast<UI::DronesMenuScript*>(hud()->DronesContainer);
+    auto* pickups = dynamic_cast<UI::PickupsShopScript*>(hud()->PickupsShopContainer);
+    ASSERT_TRUE(menu && menu->rankingScript && drones && pickups);
+    struct Case {
+        ViewState view;
+        GameObject* popup;
+    };
+    const Case cases[] = {
+        {ViewState::MainMenu, menu->rankingScript->gameObject()},
+        {ViewState::DronesMenu, drones->InfoPopup},
+        {ViewState::PickupsShop, pickups->PickupInfoPopup},
+    };
+    for (const Case& c : cases) {
+        if (hud()->CurrentViewState() != c.view) {
+            hud()->ShowView(c.view, false);
+            StepUntilIdle();
+        }
+        ASSERT_EQ(hud()->CurrentViewState(), c.view);
+        c.popup->SetActive(true);
+        StepSeconds(0.6);
+        PressBack();
+        StepSeconds(0.6);
+        EXPECT_FALSE(c.popup->activeSelf()) << c.popup->name();
+        EXPECT_EQ(hud()->CurrentViewState(), c.view) << "the popup goes, not its view";
     }
     EXPECT_FALSE(Dialog());
 }

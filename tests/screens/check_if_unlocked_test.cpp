@@ -102,10 +102,16 @@ TEST_F(LockDisplay, TheSuffixIsNeverDoubledAndTheRequestsFollowTheLevel) {
     display->ToggleItems(true);
     EXPECT_EQ(sprite->spriteName, "Button_Drones");
 
-    // greyed by a tutorial although unlocked, until the menu is switched on again
+    // greyed by a tutorial although unlocked, through the menu's re-enables, until shown again
     display->HideItems();
     EXPECT_EQ(sprite->spriteName, "Button_Drones_Disabled");
+    display->gameObject()->SetActive(false);
+    display->gameObject()->SetActive(true);
+    display->OnGameLoaded();
+    EXPECT_EQ(sprite->spriteName, "Button_Drones_Disabled");
+    EXPECT_TRUE(display->Held());
     display->ShowItems();
+    EXPECT_FALSE(display->Held());
     EXPECT_EQ(sprite->spriteName, "Button_Drones");
     EXPECT_EQ(label->color, kGold);
 
