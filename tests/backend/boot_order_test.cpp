@@ -112,6 +112,7 @@ TEST_F(BootOrder, EveryLongLivedManagerIsCreatedInItsPlace) {
         "Managers/GuestManager",
         "Managers/AchievementManager",
         "Managers/QPPoolManager",
+        "Managers/NotificationManager",
         "Managers/IronSourceAdProvider",
         "Managers/AndroidBackKeyManager",
     };
