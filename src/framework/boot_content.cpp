@@ -25,6 +25,7 @@
 #include "meta/keys_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
+#include "meta/notification_manager.h"
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
 #include "screens/back_key_manager.h"
@@ -52,6 +53,7 @@ const std::vector<std::string>& ManagerTemplatePaths() {
         "Managers/AchievementManager",
         "Managers/PurchaseManager",
         "Managers/QPPoolManager",
+        "Managers/NotificationManager",  // reads the profile when the application leaves
         "Managers/IronSourceAdProvider",  // needs only the device: its video service starts once
         "Managers/AndroidBackKeyManager",  // reads the onboarding manager at each key press
     };
@@ -94,6 +96,7 @@ void RegisterContent() {
     RegisterManager<Achievement::AchievementManager>("Managers/AchievementManager");
     RegisterManager<InAppPurchase::PurchaseManager>("Managers/PurchaseManager");
     RegisterManager<QPPoolManager>("Managers/QPPoolManager");
+    RegisterManager<Managers::NotificationManager>("Managers/NotificationManager");
     RegisterManager<Managers::IronSourceAdProvider>("Managers/IronSourceAdProvider");
     RegisterManager<AndroidBackKeyManager>("Managers/AndroidBackKeyManager");
     engine::SceneRegistry::Register("SplashScene", BuildSplashScene);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -66,5 +67,9 @@ public:
 
 // Whether a URL may be handed to the system opener: http, https or mailto, no control characters.
 bool IsOpenableURL(const std::string& url);
+
+// Percent-encodes text for one URL component: the unreserved characters (letters, digits, "-", ".",
+// "_", "~") stay, every other byte becomes "%XX"; blanks too, since mail clients read "+" literally.
+std::string EscapeURL(std::string_view text);
 
 }  // namespace platform

@@ -25,6 +25,7 @@
 #include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
+#include "screens/avatar_selection_script.h"
 #include "screens/back_key_manager.h"
 #include "screens/chest_reward_script.h"
 #include "screens/check_if_unlocked.h"
@@ -45,6 +46,7 @@
 #include "screens/missions_script.h"
 #include "screens/notif_widget.h"
 #include "screens/onboarding_script.h"
+#include "screens/settings_script.h"
 #include "screens/shop_script.h"
 #include "screens/shop_sections.h"
 #include "screens/zv_notifications.h"
@@ -230,6 +232,8 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     }
     UI::BuildMissionsPopup(popups->FindChild("MissionsPopup"));
     UI::BuildDailyPopup(popups->FindChild("DailyChallengePopup"));
+    UI::BuildSettingsPopup(popups->FindChild("SettingsPopup"));
+    UI::BuildAvatarSelection(popups->FindChild("AvatarSelectPopup"), menu);
     menu->SettingsContainer = popups->FindChild("SettingsPopup");
     menu->MissionsContainer = popups->FindChild("MissionsPopup");
     menu->DailyChallengeContainer = popups->FindChild("DailyChallengePopup");

@@ -115,6 +115,7 @@ TEST_F(BootOrder, EveryLongLivedManagerIsCreatedInItsPlace) {
         "Managers/AchievementManager",
         "Managers/PurchaseManager",
         "Managers/QPPoolManager",
+        "Managers/NotificationManager",
         "Managers/IronSourceAdProvider",
         "Managers/AndroidBackKeyManager",
     };

@@ -137,6 +137,25 @@ INSTANTIATE_TEST_SUITE_P(Urls, OpenableUrls,
                                            UrlCase{"-https://a.invalid", false}, UrlCase{"https:", false},
                                            UrlCase{"https://", false}, UrlCase{"", false}, UrlCase{"mailto:", false}));
 
+struct EscapeCase {
+    std::string text, escaped;
+};
+
+class EscapeURLTable : public ::testing::TestWithParam<EscapeCase> {};
+
+// Escaped text always passes the opener's check, whatever it held.
+TEST_P(EscapeURLTable, KeepsUnreservedAndEncodesTheRestOnce) {
+    EXPECT_EQ(EscapeURL(GetParam().text), GetParam().escaped);
+    EXPECT_TRUE(IsOpenableURL("mailto:a@b.invalid?subject=" + EscapeURL(GetParam().text)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EscapeURLTable,
+                         ::testing::Values(EscapeCase{"", ""}, EscapeCase{"Az09-._~", "Az09-._~"},
+                                           EscapeCase{"Ann & Bob\n", "Ann%20%26%20Bob%0A"},
+                                           EscapeCase{"a+b=c?d/e#f%", "a%2Bb%3Dc%3Fd%2Fe%23f%25"},
+                                           EscapeCase{"1.2.3", "1.2.3"}, EscapeCase{"\x7f\t", "%7F%09"},
+                                           EscapeCase{"Jos\xc3\xa9", "Jos%C3%A9"}));
+
 TEST_F(DeviceTest, DesktopOpensOnlyAcceptedUrls) {
     DesktopDevice* desktop = InstallDesktop();
     desktop->SetOpener("true");  // stands in for xdg-open

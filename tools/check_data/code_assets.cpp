@@ -51,6 +51,10 @@ const std::vector<CodeAsset>& CodeAssets() {
                               "04_Legendary Case_Claimed", "GodRays", "consumable_headstart"})
             v.push_back({Kind::Sprite, n, "UI"});
         v.push_back({Kind::Sprite, "Badge_Notif", "UI"});  // the menu buttons' badges
+        // the settings and avatar popups
+        for (const char* n : {"Button_Sound", "Button_Music", "Button_Support", "Button_Ok", "Slider_Back", "Slider_Fill",
+                              "Slider_Thumb", "Icon_Tick", "Button_Close"})
+            v.push_back({Kind::Sprite, n, "UI"});
         for (const char* n :
              {"Textures/Enemies/reticle", "UI/Boss/Boss_Danger_Glow", "UI/RespawnRing", "UI/TapToStart", "UI/AlertPopup",
               "UI/AlertButton", "resources/square.png", "resources/UI/Boss/Boss_Warning_Strip.png",

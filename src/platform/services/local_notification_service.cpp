@@ -50,9 +50,12 @@ JsonValue DesktopLocalNotificationService::Load() const {
 }
 
 void DesktopLocalNotificationService::Save(const JsonValue& schedule) const {
+    const std::string text = SerializeJSON(schedule, 2);
+    // every start registers the channel and cancels: an unchanged schedule is not written again
+    if (const auto held = Files::ReadAllText(SchedulePath()); held && *held == text) return;
     std::string error;
     if (!Files::CreateDirectory(ServiceLog::Folder(), &error) ||
-        !Files::WriteAllTextAtomic(SchedulePath(), SerializeJSON(schedule, 2), &error))
+        !Files::WriteAllTextAtomic(SchedulePath(), text, &error))
         engine::Debug::LogError("[LocalNotifications] cannot write " + SchedulePath() + ": " + error);
 }
 

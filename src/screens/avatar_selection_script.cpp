@@ -1,0 +1,122 @@
+#include "screens/avatar_selection_script.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/templates.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/sprite.h"
+#include "profile/player_data.h"
+#include "screens/back_key_manager.h"
+#include "screens/main_menu_script.h"
+#include "screens/menu_widgets.h"
+
+namespace UI {
+
+namespace {
+constexpr int kItemSize = 110;
+constexpr int kColumns = 4;
+
+void BuildItem(engine::GameObject& root) {
+    // the toolkit's click needs a collider of the picture's size
+    engine::GameObject* go = &root;
+    auto* item = go->AddComponent<AvatarItemPrefabScript>();
+    engine::GameObject* art = MakeButton(go, "Button", "softSquare", {}, 3, kItemSize - 10, kItemSize - 10);
+    item->Icon = art->GetComponent<engine::Sprite>();
+    item->Tick = Child(go, "Tick", {36, 36, 0});
+    SpriteOn(item->Tick, "Icon_Tick", 5, 40, 40);
+    item->Tick->SetActive(false);
+}
+}  // namespace
+
+void AvatarItemPrefabScript::SetIcon(const std::string& spriteName) {
+    spriteName_ = spriteName;
+    if (!Icon) return;
+    Icon->SetAtlas(AvatarSelectionScript::kAtlasName);
+    Icon->spriteName = spriteName;
+}
+
+void AvatarItemPrefabScript::ToggleSelected(bool selected) {
+    if (Tick) Tick->SetActive(selected);
+}
+
+void AvatarSelectionScript::OnEnable() {
+    if (auto* b = OkButton ? OkButton->GetComponent<engine::Button>() : nullptr)
+        b->onClick.Add(this, [this] { OkButtonOnTap(); });
+}
+
+void AvatarSelectionScript::OnDisable() {
+    if (auto* b = OkButton ? OkButton->GetComponent<engine::Button>() : nullptr) b->onClick.RemoveOwner(this);
+}
+
+void AvatarSelectionScript::Start() {
+    if (!Populated) PopulateList();
+}
+
+void AvatarSelectionScript::PopulateList() {
+    Populated = true;
+    if (!AvatarAtlas || !AvatarPrefab || !Grid) {
+        engine::Debug::LogError(
+            "[AvatarSelectionScript] no avatar atlas, item template or grid: the grid stays empty");
+        return;
+    }
+    int n = 0;
+    for (const std::string& sprite : AvatarAtlas->GetListOfSprites()) {
+        engine::GameObject* go = engine::Instantiate(*AvatarPrefab, Grid->gameObject());
+        go->SetName("Avatar_" + std::to_string(++n));
+        go->transform().localScale = {1, 1, 1};
+        go->transform().localPosition = {0, 0, 0};
+        auto* item = go->GetComponent<AvatarItemPrefabScript>();
+        if (!item) continue;
+        if (auto* b = go->GetComponentInChildren<engine::Button>())
+            b->onClick.Add(this, [this, go] { AvatarItemOnTap(go); });
+        item->SetIcon(sprite);
+        item->ToggleSelected(sprite == PlayerData::Avatar());
+        Avatars.push_back(item);
+    }
+    Grid->Reposition();
+}
+
+void AvatarSelectionScript::AvatarItemOnTap(engine::GameObject* go) {
+    auto* item = go ? go->GetComponent<AvatarItemPrefabScript>() : nullptr;
+    if (!item) return;
+    UncheckAllAvatars();
+    item->ToggleSelected(true);
+    PlayerData::SetAvatar(item->spriteName());
+    PlayerData::Save();
+    if (Parent) Parent->UpdatePlayerAvatar();
+}
+
+void AvatarSelectionScript::UncheckAllAvatars() {
+    for (AvatarItemPrefabScript* item : Avatars)
+        if (item) item->ToggleSelected(false);
+}
+
+void AvatarSelectionScript::OkButtonOnTap() {
+    gameObject()->SetActive(false);
+}
+
+// ---- layout
+
+AvatarSelectionScript* BuildAvatarSelection(engine::GameObject* popup, MainMenuScript* menu) {
+    if (!engine::Templates::Has(AvatarSelectionScript::kItemTemplate))
+        engine::Templates::Register(AvatarSelectionScript::kItemTemplate, BuildItem);
+    engine::GameObject* window = popup->FindChild("Window");
+    auto* script = popup->AddComponent<AvatarSelectionScript>();
+    script->Parent = menu;
+    script->AvatarPrefab = engine::Templates::Find(AvatarSelectionScript::kItemTemplate);
+    script->AvatarAtlas = engine::Atlas::Find(AvatarSelectionScript::kAtlasName);
+    LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "CHOOSE AVATAR");
+    engine::GameObject* grid = Child(window, "Grid", {0, 270, 0});
+    script->Grid = grid->AddComponent<engine::Grid>();
+    script->Grid->cellWidth = kItemSize + 10;
+    script->Grid->cellHeight = kItemSize + 10;
+    script->Grid->maxPerLine = kColumns;
+    script->Grid->pivot = engine::Pivot::Top;
+    script->OkButton = MakeButton(window, "OkButton", "Button_Ok", {0, -310, 0}, 3, 200, 80, "OK");
+    AddBackKey(script->OkButton);
+    return script;
+}
+
+}  // namespace UI
