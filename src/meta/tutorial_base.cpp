@@ -43,25 +43,37 @@ engine::Routine TutorialBase::AnimateMessage(std::string msg) {
     message->SetText("");
     if (msg.empty()) co_return;
     const float delay = 1.0f / static_cast<float>(msg.size());
+    for (const TypedStep& step : TypedSteps(msg)) {
+        if (step.visible || step.closesTag) message->SetText(step.shown);
+        // every character waits, markup too, so each message takes about a second
+        co_await engine::Seconds(delay);
+    }
+    message->SetText(msg);
+}
+
+std::vector<TypedStep> TypedSteps(const std::string& message) {
+    std::vector<TypedStep> steps;
+    steps.reserve(message.size());
     std::string shown;
     std::string markup;
-    for (char c : msg) {
+    for (char c : message) {
+        TypedStep step;
         if (c == '[') {
             markup.assign(1, '[');
         } else if (c == ']' && !markup.empty()) {
             shown.append(markup).push_back(']');
             markup.clear();
-            message->SetText(shown);
+            step.closesTag = true;
         } else if (!markup.empty()) {
             markup += c;
         } else {
             shown += c;
-            message->SetText(shown);
+            step.visible = true;
         }
-        // every character waits, markup too, so each message takes about a second
-        co_await engine::Seconds(delay);
+        step.shown = shown;
+        steps.push_back(std::move(step));
     }
-    message->SetText(msg);
+    return steps;
 }
 
 void TutorialBase::ToggleColliders(bool value) {

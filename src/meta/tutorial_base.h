@@ -85,6 +85,16 @@ class TutorialBase : public engine::Behaviour {
 
 // The highlight of a button: scale 1.15 over 1 s and back, without end (an earlier pulse of the
 // same button is replaced).
+// A message typed out character by character: one step per character, with the text shown after
+// it. A "[...]" colour tag shows only whole, so its characters are not visible steps; the step that
+// closes it shows the text with the tag.
+struct TypedStep {
+    std::string shown;
+    bool visible = false;  // a character of the text itself, not of a tag
+    bool closesTag = false;
+};
+std::vector<TypedStep> TypedSteps(const std::string& message);
+
 void Pulse(engine::GameObject* button);
 void StopPulse(engine::GameObject* button);
 // The button's own panel, so it can be lifted above a tutorial; made at depth 1 when it has none.

@@ -39,21 +39,11 @@ engine::Routine OnboardingScript::AnimateMessage(std::string message) {
     MessageAnimatorRunning = true;
     if (Message) Message->SetText("");
     const float delay = message.empty() ? 0.0f : 1.0f / static_cast<float>(message.size());
-    std::string shown;
-    std::string markup;
-    for (char c : message) {
-        if (c == '[') {
-            markup.assign(1, '[');
-        } else if (c == ']' && !markup.empty()) {
-            shown.append(markup).push_back(']');
-            markup.clear();
-        } else if (!markup.empty()) {
-            markup += c;
-        } else {
-            shown += c;
-            if (Message) Message->SetText(shown);
-            co_await engine::Seconds(delay);
-        }
+    // only the text's own characters wait
+    for (const Tutorials::TypedStep& step : Tutorials::TypedSteps(message)) {
+        if (!step.visible) continue;
+        if (Message) Message->SetText(step.shown);
+        co_await engine::Seconds(delay);
     }
     // an unclosed "[" still shows the whole text
     if (Message) Message->SetText(message);
