@@ -267,8 +267,9 @@ TEST_F(WholeGame, AFirstLaunchPlaysThroughRunsLevelsUpAndSyncsEveryRecordOnce) {
     EXPECT_EQ(backend.Requests("POST", "/account/register").size(), 1u);
     EXPECT_TRUE(backend.HasAccount(Utils::DeviceId()));
     // the sign-in sends the profile
-    ASSERT_TRUE(StepForNetwork([&] { return !backend.Requests("POST", "/player/value").empty(); }));
-    EXPECT_TRUE(backend.Profile().has_value());
+    // (the server records a request before answering it, so wait for what it stored)
+    ASSERT_TRUE(StepForNetwork([&] { return backend.Profile().has_value(); }));
+    EXPECT_FALSE(backend.Requests("POST", "/player/value").empty());
     EXPECT_EQ(Levels().MISSION_UNLOCK_LEVEL, kMissionLevel);
     EXPECT_EQ(Levels().REVIVE_UNLOCK_LEVEL, kReviveLevel);
     EXPECT_EQ(Levels().GetExpRequired(2), 358);
