@@ -75,12 +75,7 @@ int32_t RightUnlockLevel() {
 void DronesMenuScript::Start() {
     if (started_) return;
     started_ = true;
-    if (VehicleAvatar) {
-        VehicleAvatar->InitWithCurrentVehicle();
-    } else if (VehicleSprite) {
-        if (const DataSchema::VehicleData* vehicle = PlayerData::CurrentVehicle())
-            VehicleSprite->spriteName = "vehicle_" + Lower(vehicle->Id().value_or("V1"));
-    }
+    ShowVehicle();
     Invoke("PopulateDrones", 0.1f, [this] { PopulateDrones(); });
     if (const DataManager* data = DataManager::Instance()) Product = data->GetIAPProductById("drone_chest");
     if (!Product) {
@@ -112,10 +107,22 @@ void DronesMenuScript::OnProfileReplaced() {
                 display->Drone = PlayerData::GetPlayerDroneById(display->DroneId);
     }
     UpdateDronesDisplay();
+    if (started_) ShowVehicle();
+}
+
+// The car may have changed or been upgraded in the garage since the view last showed.
+void DronesMenuScript::ShowVehicle() {
+    if (VehicleAvatar) {
+        VehicleAvatar->InitWithCurrentVehicle();
+    } else if (VehicleSprite) {
+        if (const DataSchema::VehicleData* vehicle = PlayerData::CurrentVehicle())
+            VehicleSprite->spriteName = "vehicle_" + Lower(vehicle->Id().value_or("V1"));
+    }
 }
 
 void DronesMenuScript::OnEnable() {
     droneRewardId.clear();
+    if (started_) ShowVehicle();
     Listen(LeftDroneUpArrow, this, [this] { UpArrowOnTap("left"); });
     Listen(LeftDroneDownArrow, this, [this] { DownArrowOnTap("left"); });
     Listen(RightDroneUpArrow, this, [this] { UpArrowOnTap("right"); });

@@ -119,6 +119,7 @@ class DronesMenuScript : public AbstractView {
 
   private:
     void OnProfileReplaced();
+    void ShowVehicle();
     std::optional<std::vector<engine::GameObject*>>& ListOf(const std::string& side);
     const std::optional<std::vector<engine::GameObject*>>& ListOf(const std::string& side) const;
     engine::CenterOnChild* CenterOf(const std::string& side) const;

@@ -19,6 +19,7 @@
 #include "screens/card_templates.h"
 #include "screens/drone_evo_container.h"
 #include "screens/drones_menu_script.h"
+#include "screens/garage_views.h"
 #include "screens/menu_widgets.h"
 #include "screens/stars_panel_script.h"
 #include "screens/store_drone_script.h"
@@ -154,7 +155,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     auto* menu = go->AddComponent<DronesMenuScript>();
     menu->DronesMenu = menu;
     menu->StoreDronePrefab = engine::Templates::Find(kStoreDronePrefabPath);
-    menu->VehicleSprite = SpriteOn(Child(go, "Vehicle", {0, kListY, 0}), "vehicle_v1", 2, 128, 256);
+    menu->VehicleAvatar = BuildAvatarDisplay(Child(go, "Vehicle", {0, kListY, 0}), 2);  // the car with its parts
     BuildList(go, menu, "left", -230);
     BuildList(go, menu, "right", 230);
     menu->RightSlotLockedMessage = LabelOn(Child(go, "RightSlotLocked", {230, kListY, 0}), 3, 22);

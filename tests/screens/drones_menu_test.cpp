@@ -18,6 +18,8 @@
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
+#include "profile/vehicle_data.h"
+#include "race/avatar.h"
 #include "screens/card_script.h"
 #include "screens/chest_reward_script.h"
 #include "screens/drone_evo_container.h"
@@ -96,6 +98,23 @@ TEST_F(DronesMenu, BelowTheRightMountsLevelTheRightSideIsHiddenAndNamesTheLevel)
     ASSERT_FALSE(view()->RightDroneLockedObjects.empty());
     for (engine::GameObject* go : view()->RightDroneLockedObjects)
         EXPECT_FALSE(go->activeSelf()) << go->name();
+}
+
+TEST_F(DronesMenu, TheCarIsDrawnWithItsPartsAndFollowsTheGaragesChoice) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NE(view()->VehicleAvatar, nullptr);
+    EXPECT_EQ(view()->VehicleAvatar->config, PlayerData::CurrentVehicle()->Config);
+    // another car chosen in the garage shows when the view opens again
+    std::string other;
+    for (const auto& [id, v] : PlayerData::AllPlayerVehicles())
+        if (v->Config != PlayerData::CurrentVehicle()->Config) other = id;
+    ASSERT_FALSE(other.empty());
+    hud()->ShowView(ViewState::MainMenu, false);
+    StepUntilIdle();
+    PlayerData::SetCurrentVehicleId(other);
+    hud()->ShowView(ViewState::DronesMenu, false);
+    StepUntilIdle();
+    EXPECT_EQ(view()->VehicleAvatar->config, PlayerData::GetPlayerVehicleById(other)->Config);
 }
 
 TEST_F(DronesMenu, ListsShowTheOwnedDronesOfEachSideCentredOnTheEquippedOne) {

@@ -90,6 +90,9 @@ struct Walker {
         const std::string head = "\"" + text + "\": \"" + where + "\": ";
         if ((key == "filename" && Under(keys, "MasterVolumeConfig")) || key == "music") {
             if (!HasClip(name)) out.push_back(head + "no clip \"" + name + "\"");
+        } else if (key == "portrait") {
+            // rivals' pictures are drawn from the avatars' atlas
+            if (!atlases.Has(name, "Avatars")) out.push_back(head + "no sprite \"" + name + "\" in atlas \"Avatars\"");
         } else if (key == "spriteName" || key == "spritename") {
             if (!atlases.Has(name)) out.push_back(head + "no sprite \"" + name + "\" in any atlas");
         } else if (kPictureKeys.count(key)) {
