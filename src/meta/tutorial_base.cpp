@@ -76,17 +76,20 @@ std::vector<TypedStep> TypedSteps(const std::string& message) {
     return steps;
 }
 
-void TutorialBase::ToggleColliders(bool value) {
+void SetMenuTappable(const std::vector<engine::Collider*>& colliders,
+                     const std::vector<Utils::CheckIfUnlocked*>& locks, bool on) {
     for (engine::Collider* c : colliders)
-        if (c) c->SetEnabled(value);
-    for (Utils::CheckIfUnlocked* lock : ButtonsToLock) {
+        if (c) c->SetEnabled(on);
+    for (Utils::CheckIfUnlocked* lock : locks) {
         if (!lock) continue;
-        if (value)
+        if (on)
             lock->ShowItems();
         else
             lock->HideItems();
     }
 }
+
+void TutorialBase::ToggleColliders(bool value) { SetMenuTappable(colliders, ButtonsToLock, value); }
 
 void TutorialBase::DoRunToggleButtons(bool value) {
     StartRoutine(ToggleButtonsLater(value));

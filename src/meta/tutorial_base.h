@@ -83,8 +83,6 @@ class TutorialBase : public engine::Behaviour {
     bool holdsFlag_ = false;
 };
 
-// The highlight of a button: scale 1.15 over 1 s and back, without end (an earlier pulse of the
-// same button is replaced).
 // A message typed out character by character: one step per character, with the text shown after
 // it. A "[...]" colour tag shows only whole, so its characters are not visible steps; the step that
 // closes it shows the text with the tag.
@@ -95,6 +93,8 @@ struct TypedStep {
 };
 std::vector<TypedStep> TypedSteps(const std::string& message);
 
+// The highlight of a button: scale 1.15 over 1 s and back, without end (an earlier pulse of the
+// same button is replaced).
 void Pulse(engine::GameObject* button);
 void StopPulse(engine::GameObject* button);
 // The button's own panel, so it can be lifted above a tutorial; made at depth 1 when it has none.
@@ -103,6 +103,10 @@ engine::Panel* LiftablePanel(engine::GameObject* button);
 // preview and the top bar's buttons, all but except.
 std::vector<engine::Collider*> MenuColliders(MainMenuScript& menu, HUDManager& hud,
                                              const engine::GameObject* except);
+// The menu's touch switch under a tutorial: the colliders on or off, the lock displays shown again
+// or greyed.
+void SetMenuTappable(const std::vector<engine::Collider*>& colliders,
+                     const std::vector<Utils::CheckIfUnlocked*>& locks, bool on);
 // A click listener that runs once and removes itself.
 void AddOneShotClick(engine::GameObject* button, std::function<void()> fn);
 

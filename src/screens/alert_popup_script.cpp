@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "screens/back_key_manager.h"
+#include "screens/menu_widgets.h"
 
 namespace {
 engine::Label* LabelOf(engine::GameObject* button) {
@@ -19,18 +20,12 @@ constexpr float kSlide = 800;  // off screen to either side
 }  // namespace
 
 void AlertPopupScript::OnEnable() {
-    if (OkButton)
-        if (auto* b = OkButton->GetComponent<engine::Button>())
-            b->onClick.Add(this, [this] { OkButtonOnTap(); });
-    if (CancelButton)
-        if (auto* b = CancelButton->GetComponent<engine::Button>())
-            b->onClick.Add(this, [this] { CancelButtonOnTap(); });
+    UI::OnClick(OkButton, this, [this] { OkButtonOnTap(); });
+    UI::OnClick(CancelButton, this, [this] { CancelButtonOnTap(); });
 }
 
 void AlertPopupScript::OnDisable() {
-    for (engine::GameObject* go : {OkButton, CancelButton})
-        if (go)
-            if (auto* b = go->GetComponent<engine::Button>()) b->onClick.RemoveOwner(this);
+    for (engine::GameObject* go : {OkButton, CancelButton}) UI::RemoveClicks(go, this);
     hiding_ = false;
 }
 

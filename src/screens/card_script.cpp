@@ -21,6 +21,7 @@
 #include "profile/player_data.h"
 #include "profile/player_resource_handler.h"
 #include "profile/vehicle_part_data.h"
+#include "screens/menu_widgets.h"
 #include "screens/shine_card_effect.h"
 #include "screens/stars_panel_script.h"
 #include "screens/upgrade_cost.h"
@@ -79,17 +80,14 @@ void CardScript::ForgetEntity() {
 }
 
 void CardScript::OnEnable() {
-    if (UpgradeButton)
-        if (auto* b = UpgradeButton->GetComponent<engine::Button>())
-            b->onClick.Add(this, [this] { UpgradeButtonTapped(UpgradeButton); });
+    OnClick(UpgradeButton, this, [this] { UpgradeButtonTapped(UpgradeButton); });
     ZVActionManager::GameUI::PlayUpgradeFX.Add(this, &CardScript::PlayUpgradeDoneGlowVFX);
     ZVActionManager::PlayerDataEvents::PurchaseCar.Add(this, &CardScript::PurchaseCar);
     ZVActionManager::PlayerDataEvents::DroneEvoDone.Add(this, &CardScript::OnDroneEvoDone);
 }
 
 void CardScript::OnDisable() {
-    if (UpgradeButton)
-        if (auto* b = UpgradeButton->GetComponent<engine::Button>()) b->onClick.RemoveOwner(this);
+    RemoveClicks(UpgradeButton, this);
     ZVActionManager::GameUI::PlayUpgradeFX.Remove(this, &CardScript::PlayUpgradeDoneGlowVFX);
     ZVActionManager::PlayerDataEvents::PurchaseCar.Remove(this, &CardScript::PurchaseCar);
     ZVActionManager::PlayerDataEvents::DroneEvoDone.Remove(this, &CardScript::OnDroneEvoDone);

@@ -10,6 +10,7 @@
 #include "framework/utils.h"
 #include "screens/case_reward_script.h"
 #include "screens/chest_animation_prefab_script.h"
+#include "screens/menu_widgets.h"
 
 void ChestRewardScript::Init(const Models::ChestRewardItem& reward, ChestType type, GachaChestSource source) {
     item = reward;
@@ -21,16 +22,13 @@ void ChestRewardScript::OnEnable() {
     UpdateDisplay();
     if (OpenButton) {
         OpenButton->SetActive(true);
-        if (auto* button = OpenButton->GetComponent<engine::Button>()) {
-            button->onClick.RemoveOwner(this);
-            button->onClick.Add(this, [this] { OpenButtonOnTap(); });
-        }
+        UI::RemoveClicks(OpenButton, this);
+        UI::OnClick(OpenButton, this, [this] { OpenButtonOnTap(); });
     }
 }
 
 void ChestRewardScript::OnDisable() {
-    if (OpenButton)
-        if (auto* button = OpenButton->GetComponent<engine::Button>()) button->onClick.RemoveOwner(this);
+    UI::RemoveClicks(OpenButton, this);
 }
 
 void ChestRewardScript::UpdateDisplay() {

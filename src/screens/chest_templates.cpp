@@ -36,11 +36,6 @@ T* Tween(GameObject* go, float duration) {
     return t;
 }
 
-template <class Fn>
-void OnClick(GameObject* button, Fn fn) {
-    button->GetComponent<engine::Button>()->onClick.Add(button, fn);
-}
-
 // A card: background, highlight, icon or drone body, title and count.
 CaseRewardCardScript* BuildCard(GameObject* parent, const std::string& name, engine::Vector3 at, int w, int h,
                                 int depth, bool withDrone) {

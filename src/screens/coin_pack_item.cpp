@@ -21,6 +21,7 @@
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
 #include "screens/hud_manager.h"
+#include "screens/menu_widgets.h"
 
 namespace UI {
 
@@ -46,13 +47,11 @@ void CoinPackItem::Set(std::shared_ptr<Models::IAPProductPrototype> product) {
 }
 
 void CoinPackItem::OnEnable() {
-    if (auto* b = BuyButton ? BuyButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.Add(this, [this] { BuyButtonOnTap(BuyButton); });
+    OnClick(BuyButton, this, [this] { BuyButtonOnTap(BuyButton); });
 }
 
 void CoinPackItem::OnDisable() {
-    if (auto* b = BuyButton ? BuyButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.RemoveOwner(this);
+    RemoveClicks(BuyButton, this);
 }
 
 void CoinPackItem::BuyButtonOnTap(engine::GameObject*) {

@@ -74,13 +74,11 @@ void DailyRewardItem::Start() {
 }
 
 void DailyRewardItem::OnEnable() {
-    if (auto* b = ClaimButton ? ClaimButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.Add(this, [this] { ClaimButtonOnTap(ClaimButton); });
+    OnClick(ClaimButton, this, [this] { ClaimButtonOnTap(ClaimButton); });
 }
 
 void DailyRewardItem::OnDisable() {
-    if (auto* b = ClaimButton ? ClaimButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.RemoveOwner(this);
+    RemoveClicks(ClaimButton, this);
 }
 
 void DailyRewardItem::Init(std::shared_ptr<DailyRewardData> dailyReward) {
@@ -254,13 +252,11 @@ void DailyRewardScript::ClaimChest(ChestType type) {
 // DailyGiftScript
 
 void DailyGiftScript::OnEnable() {
-    if (auto* b = OpenButton ? OpenButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.Add(this, [this] { OpenButtonOnTap(OpenButton); });
+    OnClick(OpenButton, this, [this] { OpenButtonOnTap(OpenButton); });
 }
 
 void DailyGiftScript::OnDisable() {
-    if (auto* b = OpenButton ? OpenButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.RemoveOwner(this);
+    RemoveClicks(OpenButton, this);
 }
 
 void DailyGiftScript::OpenButtonOnTap(engine::GameObject*) {

@@ -26,12 +26,12 @@
 #include "profile/resource_change_reason.h"
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
-#include "profile/vehicle_data.h"
 #include "race/avatar.h"
 #include "screens/card_script.h"
 #include "screens/chest_reward_script.h"
 #include "screens/drone_evo_container.h"
 #include "screens/hud_manager.h"
+#include "screens/menu_widgets.h"
 #include "screens/stars_panel_script.h"
 #include "screens/store_drone_script.h"
 
@@ -54,16 +54,6 @@ StoreDroneScript* DisplayOf(engine::GameObject* go) {
 
 void Show(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
-}
-
-void Listen(engine::GameObject* button, const void* owner, std::function<void()> fn) {
-    if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.Add(owner, std::move(fn));
-}
-
-void Unlisten(engine::GameObject* button, const void* owner) {
-    if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.RemoveOwner(owner);
 }
 
 int32_t RightUnlockLevel() {
@@ -112,21 +102,16 @@ void DronesMenuScript::OnProfileReplaced() {
 
 // The car may have changed or been upgraded in the garage since the view last showed.
 void DronesMenuScript::ShowVehicle() {
-    if (VehicleAvatar) {
-        VehicleAvatar->InitWithCurrentVehicle();
-    } else if (VehicleSprite) {
-        if (const DataSchema::VehicleData* vehicle = PlayerData::CurrentVehicle())
-            VehicleSprite->spriteName = "vehicle_" + Lower(vehicle->Id().value_or("V1"));
-    }
+    if (VehicleAvatar) VehicleAvatar->InitWithCurrentVehicle();
 }
 
 void DronesMenuScript::OnEnable() {
     droneRewardId.clear();
     if (started_) ShowVehicle();
-    Listen(LeftDroneUpArrow, this, [this] { UpArrowOnTap("left"); });
-    Listen(LeftDroneDownArrow, this, [this] { DownArrowOnTap("left"); });
-    Listen(RightDroneUpArrow, this, [this] { UpArrowOnTap("right"); });
-    Listen(RightDroneDownArrow, this, [this] { DownArrowOnTap("right"); });
+    OnClick(LeftDroneUpArrow, this, [this] { UpArrowOnTap("left"); });
+    OnClick(LeftDroneDownArrow, this, [this] { DownArrowOnTap("left"); });
+    OnClick(RightDroneUpArrow, this, [this] { UpArrowOnTap("right"); });
+    OnClick(RightDroneDownArrow, this, [this] { DownArrowOnTap("right"); });
     if (LeftDronesCenterOnChild)
         LeftDronesCenterOnChild->onCenter.Add(this,
                                               [this](engine::GameObject* go) { LeftDronesCenterOn(go); });
@@ -152,7 +137,7 @@ void DronesMenuScript::OnEnable() {
 void DronesMenuScript::OnDisable() {
     for (engine::GameObject* arrow :
          {LeftDroneUpArrow, LeftDroneDownArrow, RightDroneUpArrow, RightDroneDownArrow})
-        Unlisten(arrow, this);
+        RemoveClicks(arrow, this);
     if (LeftDronesCenterOnChild) LeftDronesCenterOnChild->onCenter.RemoveOwner(this);
     if (RightDronesCenterOnChild) RightDronesCenterOnChild->onCenter.RemoveOwner(this);
     if (ChestRewardPanel && claimTaken_)

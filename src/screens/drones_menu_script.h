@@ -27,7 +27,6 @@ class GameObject;
 class Grid;
 class Label;
 class ScrollView;
-class Sprite;
 struct Template;
 }  // namespace engine
 
@@ -47,8 +46,7 @@ class DroneVehicleScript : public engine::Behaviour {
 class DronesMenuScript : public AbstractView {
   public:
     // scene data
-    Avatar* VehicleAvatar = nullptr;          // the vehicle model, where the scene has one
-    engine::Sprite* VehicleSprite = nullptr;  // the vehicle's picture otherwise
+    Avatar* VehicleAvatar = nullptr;  // the current car with its parts
     CardScript* LeftDroneCard = nullptr;
     CardScript* RightDroneCard = nullptr;
     engine::ScrollView* LeftDroneScrollView = nullptr;

@@ -34,11 +34,6 @@ constexpr float kTop = kH / 2.0f;
 constexpr int kListW = 180, kListH = 380;
 constexpr float kListY = 200;
 
-template <class Fn>
-void OnClick(GameObject* button, Fn fn) {
-    button->GetComponent<engine::Button>()->onClick.Add(button, fn);
-}
-
 // The two halves of a drone body under go, the right one mirrored, both at the inner edge.
 void Halves(GameObject* go, int depth, engine::UITexture*& left, engine::UITexture*& right) {
     auto texture = [&](const std::string& n, float xScale) {

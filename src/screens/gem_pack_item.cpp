@@ -17,6 +17,7 @@
 #include "platform/numbers.h"
 #include "screens/hud_manager.h"
 #include "screens/in_game_shop.h"
+#include "screens/menu_widgets.h"
 
 namespace UI {
 
@@ -60,13 +61,11 @@ void GemPackItem::Set(std::shared_ptr<Models::IAPProductPrototype> product) {
 }
 
 void GemPackItem::OnEnable() {
-    if (auto* b = BuyButton ? BuyButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.Add(this, [this] { BuyButtonOnTap(BuyButton); });
+    OnClick(BuyButton, this, [this] { BuyButtonOnTap(BuyButton); });
 }
 
 void GemPackItem::OnDisable() {
-    if (auto* b = BuyButton ? BuyButton->GetComponent<engine::Button>() : nullptr)
-        b->onClick.RemoveOwner(this);
+    RemoveClicks(BuyButton, this);
 }
 
 void GemPackItem::BuyButtonOnTap(engine::GameObject*) {

@@ -42,11 +42,6 @@ GameObject* Shade(GameObject* parent, float alpha) {
     return go;
 }
 
-template <class Fn>
-void OnClick(GameObject* button, Fn fn) {
-    button->GetComponent<engine::Button>()->onClick.Add(button, fn);
-}
-
 // ---- over the road
 
 void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {

@@ -19,11 +19,12 @@ LeagueType PlayersLeagueType() {
     return LeagueManager::GetLeagueTypeFromIndex(league);
 }
 
-namespace {
-engine::Color ColorOf(const std::map<LeagueType, engine::Color>& colors, LeagueType league) {
+engine::Color LeagueColor(const std::map<LeagueType, engine::Color>& colors, LeagueType league) {
     const auto it = colors.find(league);
     return it == colors.end() ? engine::Color::white() : it->second;
 }
+
+namespace {
 void Paint(engine::Widget* w, engine::Color c) {
     if (w) w->color = c;
 }
@@ -68,13 +69,13 @@ void LeaderboardItemScript::Init(const int32_t number, const Models::Leaderboard
         Paint(Name, DefaultNameColor);
     } else if (isLeagueItem) {
         const LeagueType league = PlayersLeagueType();
-        Paint(NumberBG, ColorOf(LeagueNumberBGColors, league));
+        Paint(NumberBG, LeagueColor(LeagueNumberBGColors, league));
         Paint(Number, white);
-        Paint(BG, ColorOf(LeagueBGColors, league));
-        Paint(Name, ColorOf(LeagueNameColors, league));
+        Paint(BG, LeagueColor(LeagueBGColors, league));
+        Paint(Name, LeagueColor(LeagueNameColors, league));
         if (TileBG) {
             TileBG->gameObject()->SetActive(true);
-            TileBG->color = ColorOf(LeagueTileBGColors, league);
+            TileBG->color = LeagueColor(LeagueTileBGColors, league);
         }
     } else {
         Paint(NumberBG, FriendsNumberBGColor);
@@ -114,7 +115,7 @@ void LeaderboardRewardItemScript::Init(const int32_t rewardType, const int32_t r
     if (RewardIcon) RewardIcon->spriteName = rewardType == kGold ? "Icon_Coin" : "Icon_Gems";
     Text(RewardValue, std::to_string(rewardValue));
     const engine::Color font = isTopReward ? engine::Color::white() : DefaultFontColor;
-    Paint(BG, isTopReward ? ColorOf(LeagueBGColors, PlayersLeagueType()) : DefaultBGColor);
+    Paint(BG, isTopReward ? LeagueColor(LeagueBGColors, PlayersLeagueType()) : DefaultBGColor);
     Paint(RewardLabel, font);
     Paint(RewardValue, font);
 }

@@ -22,6 +22,8 @@ namespace UI {
 
 // The player's league for colours; an unplaced player reads as the lowest league.
 LeagueType PlayersLeagueType();
+// A league's colour from a view's table; white for a league the table lacks.
+engine::Color LeagueColor(const std::map<LeagueType, engine::Color>& colors, LeagueType league);
 
 class LeaderboardItemScript : public engine::Behaviour {
   public:

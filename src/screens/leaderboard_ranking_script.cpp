@@ -341,7 +341,7 @@ engine::Sprite* Portrait(engine::GameObject* parent, const std::string& name, en
 
 void OnTap(engine::GameObject* button, LeaderboardRankingScript* script,
            void (LeaderboardRankingScript::*tap)()) {
-    button->GetComponent<engine::Button>()->onClick.Add(script, [script, tap] { (script->*tap)(); });
+    OnClick(button, script, [script, tap] { (script->*tap)(); });
 }
 }  // namespace
 

@@ -44,11 +44,6 @@ bool LeaguesUnlocked() {
     const LeagueManager* leagues = LeagueManager::Instance();
     return leagues && leagues->IsLeagueUnlocked();
 }
-
-engine::Color ColorOf(const std::map<LeagueType, engine::Color>& colors, LeagueType league) {
-    const auto it = colors.find(league);
-    return it == colors.end() ? engine::Color::white() : it->second;
-}
 }  // namespace
 
 // ---- lifecycle
@@ -127,7 +122,7 @@ void LeaderboardScript::StyleTabs(const bool leagueActive) {
     const engine::Color white = engine::Color::white();
     if (LeaguesTabBG)
         LeaguesTabBG->color =
-            leagueActive ? ColorOf(LeagueTabColors, PlayersLeagueType()) : DefaultTabBGColor;
+            leagueActive ? LeagueColor(LeagueTabColors, PlayersLeagueType()) : DefaultTabBGColor;
     if (LeaguesTabLabel) LeaguesTabLabel->color = leagueActive ? white : DefaultTabLabelColor;
     if (FriendsTabBG) FriendsTabBG->color = leagueActive ? DefaultTabBGColor : FriendsBGColor;
     if (FriendsTabLabel) FriendsTabLabel->color = leagueActive ? DefaultTabLabelColor : white;

@@ -1,5 +1,7 @@
 #include "screens/menu_widgets.h"
 
+#include <utility>
+
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/tween/tweener.h"
@@ -115,6 +117,16 @@ AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, co
     // enabled once so the buttons are wired, then hidden
     popup->SetActive(false);
     return alert;
+}
+
+void OnClick(engine::GameObject* button, const void* owner, std::function<void()> fn) {
+    if (auto* b = button ? button->GetComponent<engine::Button>() : nullptr) b->onClick.Add(owner, std::move(fn));
+}
+
+void OnClick(engine::GameObject* button, std::function<void()> fn) { OnClick(button, button, std::move(fn)); }
+
+void RemoveClicks(engine::GameObject* button, const void* owner) {
+    if (auto* b = button ? button->GetComponent<engine::Button>() : nullptr) b->onClick.RemoveOwner(owner);
 }
 
 }  // namespace UI

@@ -2,6 +2,7 @@
 // buttons, the input blocker and the alert popup.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/math.h"
@@ -27,6 +28,11 @@ engine::Label* LabelOn(engine::GameObject* go, int depth, int fontSize, const st
 engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name,
                                const std::string& spriteName, engine::Vector3 at, int depth, int w, int h,
                                const std::string& text = "");
+// Taps on a button object's Button, added and removed by owner; a missing object or one without
+// a Button takes none. The builders' form is owned by the button itself, for the scene's life.
+void OnClick(engine::GameObject* button, const void* owner, std::function<void()> fn);
+void OnClick(engine::GameObject* button, std::function<void()> fn);
+void RemoveClicks(engine::GameObject* button, const void* owner);
 // A transparent full-screen widget that takes every touch under it and answers none.
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth);
 

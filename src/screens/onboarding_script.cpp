@@ -2,14 +2,12 @@
 
 #include "analytics/analytics_events.h"
 #include "engine/game_object.h"
-#include "engine/physics.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "framework/action_manager.h"
 #include "meta/tutorial_base.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/check_if_unlocked.h"
 
 void OnboardingScript::Awake() {
     if (OnboardingPanel) OnboardingPanel->depth = OnboardingPanelDepth;
@@ -139,13 +137,5 @@ void OnboardingScript::ToggleColliders(bool value) {
 
 engine::Routine OnboardingScript::ToggleCollidersLater(bool value) {
     co_await engine::Seconds(kToggleDelay);
-    for (engine::Collider* c : colliders)
-        if (c) c->SetEnabled(value);
-    for (Utils::CheckIfUnlocked* lock : ButtonsToLock) {
-        if (!lock) continue;
-        if (value)
-            lock->ShowItems();
-        else
-            lock->HideItems();
-    }
+    Tutorials::SetMenuTappable(colliders, ButtonsToLock, value);
 }

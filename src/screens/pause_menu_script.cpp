@@ -110,11 +110,6 @@ constexpr int kCountdownDepth = 60;  // the numbers run over everything while th
 constexpr int kStars = 10;           // the largest daily goal fits
 constexpr float kSlideTime = 0.3f;   // each number's way in and out: 3 numbers take 2.4 s
 
-template <class Fn>
-void OnClick(GameObject* button, Fn fn) {
-    button->GetComponent<engine::Button>()->onClick.Add(button, fn);
-}
-
 void BuildMissions(GameObject* container, PauseMenuScript* menu) {
     LabelOn(Child(container, "Caption", {0, 260, 0}), 3, 28, "MISSION")->color = {0.6f, 0.8f, 1, 1};
     menu->MissionUnlockedParent = Child(container, "MissionUnlocked");

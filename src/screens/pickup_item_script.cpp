@@ -5,20 +5,18 @@
 #include "engine/ui/button.h"
 #include "framework/utils.h"
 #include "profile/player_pickup_data.h"
+#include "screens/menu_widgets.h"
 
 namespace UI {
 
 void PickupItemScript::OnEnable() {
     CardScript::OnEnable();
-    if (InfoButton)
-        if (auto* b = InfoButton->GetComponent<engine::Button>())
-            b->onClick.Add(this, [this] { InfoButtonOnTap(InfoButton); });
+    OnClick(InfoButton, this, [this] { InfoButtonOnTap(InfoButton); });
 }
 
 void PickupItemScript::OnDisable() {
     CardScript::OnDisable();
-    if (InfoButton)
-        if (auto* b = InfoButton->GetComponent<engine::Button>()) b->onClick.RemoveOwner(this);
+    RemoveClicks(InfoButton, this);
 }
 
 void PickupItemScript::Init(std::shared_ptr<PickupData> pickup, DataSchema::PlayerPickupData* state) {

@@ -15,6 +15,7 @@
 #include "framework/utils.h"
 #include "platform/enum_names.h"
 #include "profile/player_data.h"
+#include "screens/menu_widgets.h"
 #include "screens/pickup_item_script.h"
 
 namespace UI {
@@ -73,14 +74,11 @@ void PickupsShopScript::Fill() {
 }
 
 void PickupsShopScript::OnEnable() {
-    if (!InfoCloseButton) return;
-    if (auto* b = InfoCloseButton->GetComponent<engine::Button>())
-        b->onClick.Add(this, [this] { InfoCloseButtonOnTap(InfoCloseButton); });
+    OnClick(InfoCloseButton, this, [this] { InfoCloseButtonOnTap(InfoCloseButton); });
 }
 
 void PickupsShopScript::OnDisable() {
-    if (!InfoCloseButton) return;
-    if (auto* b = InfoCloseButton->GetComponent<engine::Button>()) b->onClick.RemoveOwner(this);
+    RemoveClicks(InfoCloseButton, this);
 }
 
 void PickupsShopScript::ShowInfoPopup(const PickupData& pickup) {

@@ -36,6 +36,7 @@
 #include "profile/vehicle_data.h"
 #include "screens/card_script.h"
 #include "screens/hud_manager.h"
+#include "screens/menu_widgets.h"
 #include "screens/store_vehicle_script.h"
 
 namespace UI {
@@ -71,17 +72,6 @@ void SetActive(engine::GameObject* go, bool on) {
 
 void LogFTU(int32_t step, const std::string& name) {
     if (AnalyticsEvents* analytics = AnalyticsEvents::Instance()) analytics->LogFTUEvent(step, name);
-}
-
-template <class Fn>
-void OnClick(engine::GameObject* button, const void* owner, Fn fn) {
-    if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.Add(owner, std::move(fn));
-}
-
-void RemoveClicks(engine::GameObject* button, const void* owner) {
-    if (!button) return;
-    if (auto* b = button->GetComponent<engine::Button>()) b->onClick.RemoveOwner(owner);
 }
 
 // The configured name of a vehicle, for the purchase's alert; the id when the data lacks it.

@@ -20,18 +20,6 @@ namespace {
 
 using GarageScreenshot = MenuFixture;
 
-// Whether some pixel inside the label's box is near white: its glyphs drawn.
-bool HasGlyphs(const ScreenCapture& shot, const engine::Label* label) {
-    const engine::Vector3 c = label->transform().position();
-    const int w = label->width() / 2, h = label->height() / 4;
-    for (int dx = -w; dx <= w; ++dx)
-        for (int dy = -h; dy <= h; ++dy) {
-            const ScreenCapture::Rgb p = shot.Pixel({c.x + dx, c.y + dy});
-            if (p.r > 220 && p.g > 220 && p.b > 220) return true;
-        }
-    return false;
-}
-
 bool Same(ScreenCapture::Rgb a, ScreenCapture::Rgb b) {
     return std::abs(a.r - b.r) < 6 && std::abs(a.g - b.g) < 6 && std::abs(a.b - b.b) < 6;
 }
@@ -50,7 +38,7 @@ TEST_F(GarageScreenshot, TheCarouselShowsTheCentredCarWithItsFourPartCards) {
     auto* g = dynamic_cast<UI::UpgradesMenuScript*>(hud()->UpgradesContainer);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Name->text(), "VIPER");
-    EXPECT_TRUE(HasGlyphs(shot, g->Name));
+    EXPECT_TRUE(shot.HasGlyphs(g->Name));
 
     // each card's frame shows in its tier's colour, the same for the four parts of a new car
     ScreenCapture::Rgb frame[4];

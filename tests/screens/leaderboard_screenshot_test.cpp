@@ -32,18 +32,6 @@ std::string GuestId(int i) {
 
 using LeaderboardScreenshot = MenuFixture;
 
-// Whether some pixel inside the label's box is near white (its glyphs).
-bool HasGlyphs(const ScreenCapture& shot, const engine::Label* label) {
-    const engine::Vector3 c = label->transform().position();
-    const int w = label->width() / 2, h = label->height() / 4;
-    for (int dx = -w; dx <= w; ++dx)
-        for (int dy = -h; dy <= h; ++dy) {
-            const ScreenCapture::Rgb p = shot.Pixel({c.x + dx, c.y + dy});
-            if (p.r > 220 && p.g > 220 && p.b > 220) return true;
-        }
-    return false;
-}
-
 TEST_F(LeaderboardScreenshot, TheLeagueTabShowsItsPrizeRowsAndTheTimer) {
     ScreenCapture shot;
     ASSERT_TRUE(shot.ok());
@@ -70,7 +58,7 @@ TEST_F(LeaderboardScreenshot, TheLeagueTabShowsItsPrizeRowsAndTheTimer) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Items.size(), 23u);
     EXPECT_EQ(view->WeeklyRewardsTimer->text(), "Weekly Rewards in " + Utils::TimeStringShort(left));
-    EXPECT_TRUE(HasGlyphs(shot, view->WeeklyRewardsTimer));
+    EXPECT_TRUE(shot.HasGlyphs(view->WeeklyRewardsTimer));
 
     // the top prize row in the league's colour, its gem icon drawn over it
     auto* top = view->Items[0]->GetComponent<UI::LeaderboardRewardItemScript>();

@@ -14,18 +14,6 @@ namespace {
 
 using MenuScreenshot = MenuFixture;
 
-// Whether some pixel inside the label's box is near white (its glyphs on the button's colour).
-bool HasGlyphs(const ScreenCapture& shot, const engine::Label* label) {
-    const engine::Vector3 c = label->transform().position();
-    const int w = label->width() / 2, h = label->height() / 4;
-    for (int dx = -w; dx <= w; ++dx)
-        for (int dy = -h; dy <= h; ++dy) {
-            const ScreenCapture::Rgb p = shot.Pixel({c.x + dx, c.y + dy});
-            if (p.r > 220 && p.g > 220 && p.b > 220) return true;
-        }
-    return false;
-}
-
 TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     ScreenCapture shot;
     ASSERT_TRUE(shot.ok());
@@ -47,8 +35,8 @@ TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     ScreenCapture::ExpectColor(shot.Pixel({coins.x + 70, coins.y - 12}), engine::Color(0xf5 / 255.f, 0xc5 / 255.f, 0x42 / 255.f, 1), 8);
     const engine::Vector3 gems = h->GemsButton->transform().position();
     ScreenCapture::ExpectColor(shot.Pixel({gems.x + 70, gems.y - 12}), engine::Color(0x3b / 255.f, 0xd0 / 255.f, 0xf0 / 255.f, 1), 8);
-    EXPECT_TRUE(HasGlyphs(shot, h->MainMenuCoinsLabel));
-    EXPECT_TRUE(HasGlyphs(shot, h->GemsLabel));
+    EXPECT_TRUE(shot.HasGlyphs(h->MainMenuCoinsLabel));
+    EXPECT_TRUE(shot.HasGlyphs(h->GemsLabel));
 
     // a dialog over the menu: its message wraps inside the window
     h->ShowConfirmDialog("Insufficient Coins", "You need more coins for this upgrade. Get more coins?", "Yes", "No",
@@ -56,7 +44,7 @@ TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     StepSeconds(0.4);
     ASSERT_TRUE(shot.Save("main_menu_dialog"));
     EXPECT_GT(h->AlertPopup->Message->lines()->size(), 1u);
-    EXPECT_TRUE(HasGlyphs(shot, h->AlertPopup->Message));
+    EXPECT_TRUE(shot.HasGlyphs(h->AlertPopup->Message));
     shot.Detach();
 }
 

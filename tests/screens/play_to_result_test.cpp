@@ -35,18 +35,6 @@ class PlayToResult : public MenuFixture {
         MenuFixture::TearDown();
     }
     std::string Scene() const { return engine_->activeSceneName(); }
-
-    // The car ahead of the vehicle that is nearest to it, in road units; none without traffic.
-    static const Entities::Vehicle* CarAhead() {
-        const float y = Game::Instance()->GetAvatarLocY();
-        const Entities::Vehicle* best = nullptr;
-        for (const Entities::Vehicle* v : EntityManager::Instance()->vehicles) {
-            const float vy = v->transform().localPosition.y;
-            if (vy < y + 40) continue;
-            if (!best || vy < best->transform().localPosition.y) best = v;
-        }
-        return best;
-    }
 };
 
 TEST_F(PlayToResult, AGameFromTheMenuThroughARunIntoTrafficToItsResultAndBackToTheMenu) {

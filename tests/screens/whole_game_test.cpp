@@ -185,16 +185,6 @@ class WholeGame : public MenuFixture {
         if (fire) FingerUp(1);
         Step();
     }
-    static const Entities::Vehicle* CarAhead() {
-        const float y = Game::Instance()->GetAvatarLocY();
-        const Entities::Vehicle* best = nullptr;
-        for (const Entities::Vehicle* v : EntityManager::Instance()->vehicles) {
-            const float vy = v->transform().localPosition.y;
-            if (vy < y + 40) continue;
-            if (!best || vy < best->transform().localPosition.y) best = v;
-        }
-        return best;
-    }
 
     void StartRunFromMenu() {
         runLevel_ = PlayerData::CurrentPlayerLevel();

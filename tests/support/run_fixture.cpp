@@ -5,6 +5,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "entities/game_constants.h"
+#include "entities/vehicle.h"
 #include "framework/boot_content.h"
 #include "framework/game_manager.h"
 #include "framework/local_store_key.h"
@@ -93,6 +94,17 @@ Avatar& RunFixture::avatar() {
 }
 EntityManager& RunFixture::entities() {
     return *EntityManager::Instance();
+}
+
+const Entities::Vehicle* RunFixture::CarAhead() {
+    const float y = Game::Instance()->GetAvatarLocY();
+    const Entities::Vehicle* best = nullptr;
+    for (const Entities::Vehicle* v : EntityManager::Instance()->vehicles) {
+        const float vy = v->transform().localPosition.y;
+        if (vy < y + 40) continue;
+        if (!best || vy < best->transform().localPosition.y) best = v;
+    }
+    return best;
 }
 
 engine::Vector2 RunFixture::ScreenOf(engine::Vector2 road) {

@@ -20,6 +20,9 @@
 #include "support/profile_fixture.h"
 
 class Avatar;
+namespace Entities {
+class Vehicle;
+}
 class EntityManager;
 class Game;
 
@@ -57,6 +60,8 @@ class RunFixture : public ProfileFixture {
     static EntityManager& entities();
     // A road point on the screen, through the main camera and the entity parent.
     static engine::Vector2 ScreenOf(engine::Vector2 road);
+    // The traffic car ahead of the vehicle that is nearest to it; none without traffic.
+    static const Entities::Vehicle* CarAhead();
 
     FingerFeed fingers;
 

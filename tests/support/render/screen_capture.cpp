@@ -9,7 +9,9 @@
 #include "app/sdl/sdl_context.h"
 #include "app/sdl/sdl_renderer.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/ui/label.h"
 
 namespace zvtest {
 
@@ -30,6 +32,7 @@ ScreenCapture::ScreenCapture() {
     zvsdl::InstallTextureLoader();
     target_ = std::make_unique<zvsdl::SoftwareTarget>(kWidth, kHeight);
     if (target_->ok()) renderer_ = std::make_unique<zvsdl::SdlRenderer>(target_->renderer(), ZV_FONT_FILE, false);
+    if (renderer_) renderer_->overlay = [this] { stale_ = true; };  // runs as each frame is drawn
 }
 
 ScreenCapture::~ScreenCapture() {
@@ -66,13 +69,30 @@ bool ScreenCapture::Save(const std::string& name) const {
 }
 
 ScreenCapture::Rgb ScreenCapture::Pixel(engine::Vector2 screen) const {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (!renderer_ || !renderer_->ReadPixels(w, h, rgba)) return {};
+    if (!renderer_) return {};
+    if (stale_) {
+        if (!renderer_->ReadPixels(width_, height_, rgba_)) {
+            rgba_.clear();
+            width_ = height_ = 0;
+        }
+        stale_ = false;
+    }
+    const int w = width_, h = height_;
     const int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
     if (x < 0 || x >= w || y < 0 || y >= h) return {};
     const size_t i = (static_cast<size_t>(y) * w + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
+}
+
+bool ScreenCapture::HasGlyphs(const engine::Label* label) const {
+    const engine::Vector3 c = label->transform().position();
+    const int w = label->width() / 2, h = label->height() / 4;
+    for (int dx = -w; dx <= w; ++dx)
+        for (int dy = -h; dy <= h; ++dy) {
+            const Rgb p = Pixel({c.x + dx, c.y + dy});
+            if (p.r > 220 && p.g > 220 && p.b > 220) return true;
+        }
+    return false;
 }
 
 void ScreenCapture::ExpectColor(Rgb got, engine::Color want, int tolerance) {

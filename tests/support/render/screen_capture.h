@@ -10,12 +10,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
 namespace engine {
 class Engine;
-}
+class Label;
+}  // namespace engine
 namespace zvsdl {
 class SdlRenderer;
 class SoftwareTarget;
@@ -39,12 +41,18 @@ class ScreenCapture {
     bool Save(const std::string& name) const;  // ZV_SCREENSHOT_DIR/<name>.png
     static std::string PathOf(const std::string& name);
     Rgb Pixel(engine::Vector2 screen) const;  // origin lower-left, of the last frame
+    // Whether some pixel inside the label's box is near white: its glyphs drawn.
+    bool HasGlyphs(const engine::Label* label) const;
     static void ExpectColor(Rgb got, engine::Color want, int tolerance = 3);
 
   private:
     engine::Engine* engine_ = nullptr;
     std::unique_ptr<zvsdl::SoftwareTarget> target_;
     std::unique_ptr<zvsdl::SdlRenderer> renderer_;
+    // the last frame's pixels, read once per drawn frame
+    mutable std::vector<uint8_t> rgba_;
+    mutable int width_ = 0, height_ = 0;
+    mutable bool stale_ = true;
 };
 
 }  // namespace zvtest
