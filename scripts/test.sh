@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 zv_install_deps
 
-jobs=$(nproc)
+jobs=${ZV_JOBS:-$(nproc)}  # ZV_JOBS caps the parallel jobs on a shared machine
 # shellcheck disable=SC2046
 cmake -S . -B build $(zv_generator) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
