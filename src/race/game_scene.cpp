@@ -485,6 +485,9 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     onboarding->OnboardingPanel = onboardingObject->AddComponent<engine::Panel>();
     onboarding->OnboardingPanel->depth = onboarding->OnboardingPanelDepth;
     onboarding->OnboardingPanel->SetAlpha(0);
+    // a dark plate under the message: the road's lanes would show through the letters
+    UI::SpriteOn(Child(onboardingObject, "Plate", {0, 200, 0}), "softSquare", 0, 600, 96)->color = {
+        0.06f, 0.07f, 0.1f, 0.8f};
     GameObject* message = Child(onboardingObject, "Message", {0, 200, 0});
     onboarding->Message = message->AddComponent<engine::Label>();
     onboarding->Message->fontSize = 24;

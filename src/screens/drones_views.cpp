@@ -161,6 +161,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
         MakeButton(go, "DroneChestButton", "Button_DroneChest", {0, -480, 0}, 4, 300, 96, "DRONE CHEST");
     SpriteOn(Child(buy, "GemIcon", {90, -24, 0}), "Icon_Gems", 5, 28, 28);
     menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {50, -24, 0}), 5, 22);
+    MatchInk(buy);
     OnClick(buy, [menu] { menu->DroneChestBuyButtonOnTap(); });
     BuildInfoPopup(go, menu);
     return menu;

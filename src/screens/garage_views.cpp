@@ -37,7 +37,7 @@ constexpr int kCarouselHeight = 330;
 constexpr float kArrowX = 285, kNeighbourX = 222;
 constexpr int kViewsDepth = 0;  // the menu's views panel
 constexpr float kCardX = 150, kCardTopY = -150, kCardBottomY = -425;
-constexpr float kPickupRowY[] = {265, 0, -265};
+constexpr float kPickupRowY[] = {240, -35, -310};  // clear of the title, glows apart
 constexpr int kPopupDepth = 20;  // over the top bar, like the menu's popups
 
 engine::UITexture* TextureOn(GameObject* go, int depth) {
@@ -130,6 +130,7 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
         SpriteOn(Child(view->VehiclePurchaseButton, "Icon", {-60, 0, 0}), "Icon_Gems", 4, 40, 40);
     view->VehiclePurchaseButtonPrice =
         LabelOn(Child(view->VehiclePurchaseButton, "Price", {20, 0, 0}), 4, 30);
+    MatchInk(view->VehiclePurchaseButton);
     view->VehiclePurchaseButton->SetActive(false);
     view->LockPanel->SetActive(false);
 

@@ -172,6 +172,7 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     GameObject* pause =
         MakeButton(hud->gameObject(), "PauseButton", "softSquare", {268, kTop - 140, 0}, 20, 72, 72, "II");
     pause->GetComponent<engine::Sprite>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
+    MatchInk(pause);
     OnClick(pause, [hud] { hud->OnPauseButtonClicked(); });
     pause->SetActive(false);
     hud->pauseButton = pause;

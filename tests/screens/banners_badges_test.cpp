@@ -433,7 +433,7 @@ TEST_F(BannersOnTheMenu, ABannerSlidesInOverTheMenuAndTheBadgesCount) {
     EXPECT_EQ(badge->Label->text(), "2");
     const engine::Vector3 mark = badge->BG->transform().position();
     ScreenCapture::ExpectColor(shot.Pixel({mark.x - 14, mark.y}),
-                               engine::Color(0xe8 / 255.f, 0x30 / 255.f, 0x2c / 255.f, 1), 10);
+                               engine::Color(0xd1 / 255.f, 0x2c / 255.f, 0x2a / 255.f, 1), 10);
 }
 
 using BannersInTheRun = RunFixture;

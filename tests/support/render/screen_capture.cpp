@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -96,10 +97,12 @@ ScreenCapture::Rgb ScreenCapture::Pixel(engine::Vector2 screen) const {
 bool ScreenCapture::HasGlyphs(const engine::Label* label) const {
     const engine::Vector3 c = label->transform().position();
     const int w = label->width() / 2, h = label->height() / 4;
+    const engine::Color ink = label->color;
+    auto near = [](int got, float want) { return std::abs(got - want * 255) <= 35; };
     for (int dx = -w; dx <= w; ++dx)
         for (int dy = -h; dy <= h; ++dy) {
             const Rgb p = Pixel({c.x + dx, c.y + dy});
-            if (p.r > 220 && p.g > 220 && p.b > 220) return true;
+            if (near(p.r, ink.r) && near(p.g, ink.g) && near(p.b, ink.b)) return true;
         }
     return false;
 }

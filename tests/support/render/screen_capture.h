@@ -47,7 +47,7 @@ class ScreenCapture {
     // The last frame's pixels, RGBA with rows top to bottom; empty when it cannot be read.
     const std::vector<uint8_t>& Pixels(int& width, int& height) const;
     zvsdl::SdlRenderer* renderer() const { return renderer_.get(); }
-    // Whether some pixel inside the label's box is near white: its glyphs drawn.
+    // Whether some pixel inside the label's box is near the label's colour: its glyphs drawn.
     bool HasGlyphs(const engine::Label* label) const;
     static void ExpectColor(Rgb got, engine::Color want, int tolerance = 3);
 
