@@ -65,6 +65,9 @@ namespace {
 constexpr engine::Vector3 kHidden{0, 640, 0};  // above the top edge
 constexpr engine::Vector3 kShown{0, 400, 0};   // under the top bar
 constexpr int kWidth = 520, kHeight = 110;
+// the text's room: from the icon's right (about -165) to the toast's rounded right end
+constexpr float kTextX = 40;
+constexpr int kTextWidth = 360;
 }  // namespace
 
 Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panelDepth) {
@@ -84,9 +87,13 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     banner->texture->depth = 0;
     banner->texture->SetDimensions(kWidth, kHeight);
     banner->texture->SetTexturePath("resources/Notification/toast_Goal");
-    // right of the toast's round icon
-    banner->header = LabelOn(Child(slide, "Header", {40, 20, 0}), 1, 30);
-    banner->message = LabelOn(Child(slide, "Message", {40, -22, 0}), 1, 24);
+    // right of the toast's round icon, and drawn smaller rather than running under it
+    banner->header = LabelOn(Child(slide, "Header", {kTextX, 20, 0}), 1, 30);
+    banner->message = LabelOn(Child(slide, "Message", {kTextX, -22, 0}), 1, 24);
+    for (engine::Label* l : {banner->header, banner->message}) {
+        l->SetDimensions(kTextWidth, 40);
+        l->shrinkToFit = true;
+    }
     return banner;
 }
 
