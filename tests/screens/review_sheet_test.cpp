@@ -221,8 +221,8 @@ class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Sha
 
 TEST_P(ReviewSheet, TheMenuScreens) {
     Clear("menu");
+    ASSERT_NO_FATAL_FAILURE(Attach());  // the pictures load from the boot on, as in the game
     ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
-    ASSERT_NO_FATAL_FAILURE(Attach());
     StepUntilIdle();
     // a player well into the game, every feature open and no tutorial waiting
     ASSERT_NO_FATAL_FAILURE(SetLevel(20));
@@ -382,8 +382,8 @@ TEST_P(ReviewSheet, TheFirstRun) {
 // The run at its moments, from the tap to start to the results and the level-up.
 TEST_P(ReviewSheet, TheRun) {
     Clear("run");
-    ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NO_FATAL_FAILURE(Attach());
+    ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NO_FATAL_FAILURE(SetLevel(20));  // revive, drones and the boss unlocked
     SetAllTutorialsSeen();
     SetWallet(500, 0);  // no gems: the gem revive sends the player to the shop

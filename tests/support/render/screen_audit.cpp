@@ -20,6 +20,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_texture.h"
 #include "support/render/screen_capture.h"
@@ -108,6 +109,12 @@ const void* GroupOf(const engine::Widget* w) {
     const engine::GameObject* g = w->gameObject();
     while (g->parent()) g = g->parent();
     return g;
+}
+
+bool UnderInterface(const engine::GameObject* go) {
+    for (const engine::GameObject* g = go; g; g = g->parent())
+        if (g->GetComponent<engine::UIRoot>()) return true;
+    return false;
 }
 
 bool IsAncestorOrSelf(const engine::GameObject* a, const engine::GameObject* of) {
@@ -235,6 +242,8 @@ class Auditor {
                 if (run.text.find_first_not_of(" \t") != std::string::npos) blank = false;
         if (blank) return;
         const engine::GameObject* go = label->gameObject();
+        // texts on the road (score fly-outs) are effects that fade over the traffic, not labels
+        if (!UnderInterface(go)) return;
         const Box layout = TextBox(it);
         const Box seen = layout.Intersect(ClipOf(it, w_, h_));
         if (seen.empty()) return;  // scrolled or slid out of sight
@@ -282,7 +291,7 @@ class Auditor {
         }
 
         CheckContrast(it, go, float(br), float(bg), float(bb));
-        CheckWidth(it, go, glyphs);
+        CheckWidth(index, go, glyphs);
         if (!ink.empty()) CheckOverlaps(index, go, ink);
         // partly off the screen without a panel that clips it
         if (!it.clipped && (layout.x0 < -1 || layout.x1 > w_ + 1))
@@ -309,20 +318,37 @@ class Auditor {
         Add("contrast", go, "\"" + label->text() + "\" " + buf);
     }
 
-    // The nearest picture on the label's object or above it that is drawn.
-    const DrawItem* Background(const engine::GameObject* go) {
-        for (const engine::GameObject* g = go; g; g = g->parent())
-            for (const DrawItem& q : items_)
-                if (q.kind == DrawItem::Kind::Quad && q.widget && q.widget->gameObject() == g) return &q;
+    // The picture the label sits on: the last one drawn before it, in its group, under the middle
+    // of its glyphs (a bar's fill aside: the bar is the ground).
+    const DrawItem* Background(size_t index, const Box& glyphs) {
+        const void* group = GroupOf(items_[index].widget);
+        for (size_t j = index; j-- > 0;) {
+            const DrawItem& q = items_[j];
+            if (q.kind != DrawItem::Kind::Quad || !q.widget || q.color.a < kCoverAlpha) continue;
+            if (GroupOf(q.widget) != group) continue;
+            if (const auto* s = dynamic_cast<const engine::Sprite*>(q.widget);
+                s && s->type == engine::Sprite::Type::Filled)
+                continue;
+            if (BoxOf(q.corners).Intersect(ClipOf(q, w_, h_)).Contains(glyphs.cx(), glyphs.cy())) return &q;
+        }
         return nullptr;
     }
 
-    void CheckWidth(const DrawItem& it, const engine::GameObject* go, const Box& glyphs) {
-        const DrawItem* back = Background(go);
+    void CheckWidth(size_t index, const engine::GameObject* go, const Box& glyphs) {
+        const DrawItem& it = items_[index];
+        const DrawItem* back = Background(index, glyphs);
         if (!back) return;
-        // text that touches the edges of its button or plate reads as squeezed into it
-        const Box b = BoxOf(back->corners);
-        const float margin = 4 + 0.03f * (b.x1 - b.x0);
+        // text that touches the edges of its button or plate reads as squeezed into it; a caption
+        // above or below its picture is not on it
+        Box b = BoxOf(back->corners);
+        if (glyphs.y1 <= b.y0 || glyphs.y0 >= b.y1) return;
+        // the picture as drawn: the opaque run along the text's middle, not its whole rectangle
+        const float cy = std::clamp(glyphs.cy(), b.y0 + 0.5f, b.y1 - 0.5f);
+        float first = b.x1, last = b.x0;
+        for (float x = std::floor(b.x0); x < b.x1; x += 1)
+            if (CoverAt(*back, x + 0.5f, cy) > 0.25f) first = std::min(first, x), last = std::max(last, x + 1);
+        if (first < last) b.x0 = first, b.x1 = last;
+        const float margin = std::min(10.0f, 4 + 0.03f * (b.x1 - b.x0));
         if (glyphs.x0 >= b.x0 + margin && glyphs.x1 <= b.x1 - margin) return;
         const auto* label = dynamic_cast<const engine::Label*>(it.widget);
         char buf[160];
@@ -411,7 +437,9 @@ class Auditor {
                 answers = Answers(g);
                 if (g == go) break;
             }
-            if (!answers) Add("dead", go, "takes the tap and answers nothing");
+            if (!answers)
+                Add("dead", go, hit == go ? "takes the tap and answers nothing"
+                                          : "its tap goes to " + PathOf(hit) + ", which answers nothing");
         }
     }
 
