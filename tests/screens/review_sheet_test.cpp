@@ -20,6 +20,9 @@
 #include "engine/scene.h"
 #include "engine/tween/tweener.h"
 #include "framework/action_manager.h"
+#include "framework/game_manager.h"
+#include "meta/kestrel_ranking_manager.h"
+#include "meta/league_type.h"
 #include "meta/unclaimed_reward_data.h"
 #include "engine/ui/sprite.h"
 #include "profile/daily_challenge_data.h"
@@ -44,6 +47,9 @@
 #include "screens/case_reward_script.h"
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
+#include "screens/consumable.h"
+#include "screens/consumable_manager.h"
+#include "screens/leaderboard_ranking_script.h"
 #include "screens/drone_evo_container.h"
 #include "screens/drones_menu_script.h"
 #include "screens/hud_manager.h"
@@ -182,6 +188,43 @@ class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Sha
         profile.Set(Vireo::NewPlayerSchema::XP, need - 5);
         PlayerData::FromJSON(profile);
     }
+    // Drags the list's content up by the distance, then lets it settle.
+    void DragUp(engine::GameObject* list, float distance) {
+        ASSERT_NE(list, nullptr);
+        const engine::Vector2 from = ScreenOfWidget(list);
+        FingerDown(4, from);
+        Step();
+        for (int i = 1; i <= 20; ++i) {
+            FingerMove(4, {from.x, from.y + distance * float(i) / 20});
+            Step();
+        }
+        FingerUp(4);
+        Wait(1);
+    }
+    void PressBack() {
+        engine::Input::InjectKeyDown(engine::KeyCode::Escape);
+        Step();
+        engine::Input::InjectKeyUp(engine::KeyCode::Escape);
+        Step();
+    }
+    // Gold II with the week over: rivals scored 100 x (19 .. 1), the player's best 1850.
+    static void WeekOver() {
+        ASSERT_NO_FATAL_FAILURE(SetLevel(15));
+        PlayerData::SetLeagueIndex(static_cast<int32_t>(LeagueType::Gold));
+        PlayerData::SetDivisionIndex(1);
+        SetHighScore(1850);
+        KestrelRankingManager* rankings = KestrelRankingManager::Instance();
+        ASSERT_NE(rankings, nullptr);
+        rankings->LeaderboardRanking.clear();
+        const auto& guests = DataManager::Instance()->guests;
+        for (int i = 19; i >= 1; --i) {
+            const std::string id = guests.empty() ? "guest" + std::to_string(i)
+                                                  : guests.at(static_cast<size_t>(i) % guests.size())->accountId;
+            rankings->LeaderboardRanking.push_back(KestrelRankingManager::CreatePlayerRanking(id, 100 * i, 15));
+        }
+        rankings->weeklyReset = true;
+        GameManager::Instance()->IsInternetAvailable = true;
+    }
     static void RaiseBanner(const std::string& title, const std::string& message, const std::string& icon) {
         if (auto& e = ZVActionManager::Game::ShowNotification) e.Invoke(Utils::NotificationData(title, message, icon));
     }
@@ -249,6 +292,8 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     Click(menu()->PlayerAvatar->gameObject());
     Wait(0.8);
     Snap("avatar_picker");
+    DragUp(menu()->AvatarSelectionContainer->FindChild("Window/List"), 600);
+    Snap("avatar_picker_scrolled");
     menu()->AvatarSelectionContainer->SetActive(false);
 
     // the views
@@ -279,6 +324,15 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     Wait(0.5);
     Snap("leaderboards_leagues");
     board->InfoButtonOnTap();
+    Wait(0.5);
+    Click(board->FriendsTab);
+    Wait(0.8);
+    Snap("leaderboards_friends");
+    GameManager::Instance()->IsInternetAvailable = false;
+    ShowView(ViewState::MainMenu);
+    ShowView(ViewState::Leaderboards);
+    Snap("leaderboards_offline");
+    GameManager::Instance()->IsInternetAvailable = true;
     ShowView(ViewState::Shop);
     Snap("shop_chests");
     hud()->OpenCoinsShop();
@@ -307,6 +361,16 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     Wait(0.3);
     Snap("loading");
     hud()->HideLoading();
+    PressBack();  // on the bare menu: the quit question
+    Wait(0.5);
+    Snap("quit_dialog");
+    Click(hud()->AlertPopup->CancelButton);
+    Wait(0.5);
+    hud()->ShowSoftUpdate();
+    Wait(0.5);
+    Snap("update_dialog");
+    Click(hud()->AlertPopup->CancelButton);
+    Wait(0.5);
 
     // banners
     RaiseBanner("Mission Goal Reward Collected! ", "25 Gold", "resources/Notification/toast_Coins.png");
@@ -335,6 +399,48 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     Wait(1.6);
     Snap("drone_evolution");
     drones->evoContainer->gameObject()->SetActive(false);
+
+    // the week's end: the league results over the menu
+    ASSERT_NO_FATAL_FAILURE(WeekOver());
+    hud()->MainContainer->ToggleView(false);
+    hud()->MainContainer->ToggleView(true);
+    Wait(0.8);
+    Snap("league_results");
+    menu()->rankingScript->gameObject()->SetActive(false);
+    Wait(0.5);
+
+    // each tutorial at the level it comes
+    using Keys = Vireo::MiscellaneousSchema;
+    const PlayerLevelConfig& levels = *DataManager::Instance()->playerLevelConfig;
+    const struct {
+        const char* name;
+        int32_t level;
+        const char* flag;
+        bool upgrade;
+    } tutorials[] = {
+        {"tutorial_missions", levels.MISSION_UNLOCK_LEVEL, Keys::MissionTutorial, false},
+        {"tutorial_daily_challenge", levels.DAILY_UNLOCK_LEVEL, Keys::DailyChallengeTutorial, false},
+        {"tutorial_new_car", levels.GetCarUnlockLevel("V2"), nullptr, false},
+        {"tutorial_drones", levels.DRONE_UNLOCK_LEVEL, Keys::LeftDroneTutorial, false},
+        {"tutorial_bounty", levels.BOUNTY_UNLOCK_LEVEL, Keys::BountyTutorial, false},
+        {"tutorial_league", levels.LEAGUE_UNLOCK_LEVEL, Keys::LeagueTutorial, false},
+        {"tutorial_weapon_upgrade", 2, nullptr, true},
+    };
+    for (const auto& t : tutorials) {
+        SCOPED_TRACE(t.name);
+        SetAllTutorialsSeen();
+        ASSERT_NO_FATAL_FAILURE(SetLevel(t.level));
+        if (t.flag) PlayerData::UpdateSavedValue(t.flag, platform::JSONNode(platform::JsonValue(false)));
+        if (t.upgrade) {
+            PlayerData::CurrentVehicle()->MainWeapon.Stars = 1;
+            Wallet().SetFreeAmount(ResourceType::gold, 100000);
+        }
+        ReloadMenu();
+        ZVActionManager::PlayerDataEvents::RecheckOnboarding.Invoke();
+        Wait(3);  // typed out
+        Snap(t.name);
+    }
+    SetAllTutorialsSeen();
 
     // a fresh player's menu: most features locked
     ASSERT_NO_FATAL_FAILURE(SetLevel(1));
@@ -386,7 +492,7 @@ TEST_P(ReviewSheet, TheRun) {
     ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NO_FATAL_FAILURE(SetLevel(20));  // revive, drones and the boss unlocked
     SetAllTutorialsSeen();
-    SetWallet(500, 0);  // no gems: the gem revive sends the player to the shop
+    SetWallet(500, 0);
     PlayerData::SetCurrentLeftDroneId("D1");
     PlayerData::SetCurrentRightDroneId("D2");
     PlayerData::SaveData(Vireo::MiscellaneousSchema::BossGames, int32_t{9}, true);
@@ -396,6 +502,15 @@ TEST_P(ReviewSheet, TheRun) {
     engine::Random::InitState(20240701);
     Step(30);
     Snap("tap_to_start");
+    // one boost equipped with the player's last gems: paid as the run starts, then none are left
+    // and the gem revive sends the player to the shop
+    Managers::ConsumableManager* boosts = Managers::ConsumableManager::Instance();
+    ASSERT_NE(boosts, nullptr);
+    ASSERT_FALSE(boosts->consumables.empty());
+    SetWallet(500, boosts->consumables[0]->templateConfig->cost.gem);
+    Click(boosts->consumables[0]->gameObject());
+    Step(10);
+    Snap("boost_equipped");
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     // the guns fire from a finger held low on the road; the vehicle stays out of harm's way
     avatar().ToggleCollider(false);
@@ -466,6 +581,9 @@ TEST_P(ReviewSheet, TheRun) {
     hud.OnPauseButtonClicked();
     Step(30);
     Snap("pause");
+    Click(hud.pausePanel->FindChild("Window/SettingsButton"));
+    Step(20);
+    Snap("pause_settings");
     hud.OnResumeButtonClicked();
     Step(40);
     Snap("resume_countdown");
@@ -510,6 +628,15 @@ TEST_P(ReviewSheet, TheRun) {
     ASSERT_TRUE(StepUntil([&hud] { return hud.unlockedPopup->activeInHierarchy(); }, 12)) << "no level-up";
     Step(60);
     Snap("level_up");
+    Click(hud.unlockedPopup->FindChild("Window/OpenButton"));
+    Step(60);
+    Snap("level_chest");
+    if (ChestRewardScript* chest = engine_->FindObjectOfType<ChestRewardScript>();
+        chest && chest->gameObject()->activeInHierarchy() && chest->OpenButton) {
+        Click(chest->OpenButton);
+        Wait(UI::kCaseOpenTime + 1.0);
+        Snap("level_chest_reward");
+    }
     Finish();
 }
 
