@@ -119,7 +119,7 @@ MainMenuScript* BuildMainView(GameObject* views) {
     view->DronesButton = made["Drones"];
     view->PickupsShopButton = made["PickupsShop"];
     view->DailyGiftButton = made["DailyGift"];
-    view->DailyGiftTimer = view->DailyGiftButton->GetComponentInChildren<engine::Label>();
+    view->DailyGiftTimer = view->DailyGiftButton->GetComponentInChildren<engine::Label>(true);  // built hidden
     view->AchievementsButton = made["Achievements"];
     view->LeaderboardsButton = made["Leaderboards"];
     view->MissionsButton = made["Missions"];

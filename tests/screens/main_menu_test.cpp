@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "entities/game_constants.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
@@ -18,6 +19,7 @@
 #include "meta/kestrel_ranking_manager.h"
 #include "screens/leaderboard_ranking_script.h"
 #include "platform/clock.h"
+#include "screens/check_if_unlocked.h"
 #include "screens/hud_manager.h"
 #include "screens/shop_script.h"
 #include "support/menu_fixture.h"
@@ -205,6 +207,25 @@ TEST_F(MainMenu, LockedFeaturesSayWhenTheyUnlock) {
     }
     EXPECT_EQ(nextSteps, 1) << "only the leaderboards raise the next step while locked";
     ZVActionManager::Onboarding::GotoNextStep.Remove(this, "t");
+}
+
+// The menu is built hidden: each lock display still finds its button's label, which turns white
+// on the locked grey and back to its own ink once the level is reached.
+TEST_F(MainMenu, ALockedButtonsLabelTurnsWhiteOnItsGreyAndBack) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    auto* lock = menu()->DronesButton->GetComponent<Utils::CheckIfUnlocked>();
+    ASSERT_NE(lock, nullptr);
+    engine::Label* label = menu()->DronesButton->FindChild("Label")->GetComponent<engine::Label>();
+    ASSERT_EQ(lock->label, label);
+    const engine::Color ink = lock->enabledLabelColor;
+    SetLevel(1);
+    lock->OnGameLoaded();
+    EXPECT_TRUE(lock->sprites.at(0)->spriteName.ends_with(Utils::CheckIfUnlocked::kDisabledSuffix));
+    EXPECT_EQ(label->color, engine::Color::white());
+    SetLevel(20);
+    lock->OnGameLoaded();
+    EXPECT_FALSE(lock->sprites.at(0)->spriteName.ends_with(Utils::CheckIfUnlocked::kDisabledSuffix));
+    EXPECT_EQ(label->color, ink);
 }
 
 }  // namespace

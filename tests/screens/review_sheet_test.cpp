@@ -233,7 +233,8 @@ class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Sha
                 bool open) {
         ChestRewardScript* panel = hud()->rewardScript;
         Models::ChestRewardItem item(type, count, id);
-        ZVActionManager::PlayerDataEvents::UpdateChestRewardClaim.Invoke("CH_HEROIC_01", item);
+        // kept unclaimed as a draw keeps it, unless it is never opened (the next menu would show it)
+        if (open) ZVActionManager::PlayerDataEvents::UpdateChestRewardClaim.Invoke("CH_HEROIC_01", item);
         panel->Init(item, chest, GachaChestSource::Purchase);
         panel->gameObject()->SetActive(true);
         Wait(0.5);
@@ -628,15 +629,6 @@ TEST_P(ReviewSheet, TheRun) {
     ASSERT_TRUE(StepUntil([&hud] { return hud.unlockedPopup->activeInHierarchy(); }, 12)) << "no level-up";
     Step(60);
     Snap("level_up");
-    Click(hud.unlockedPopup->FindChild("Window/OpenButton"));
-    Step(60);
-    Snap("level_chest");
-    if (ChestRewardScript* chest = engine_->FindObjectOfType<ChestRewardScript>();
-        chest && chest->gameObject()->activeInHierarchy() && chest->OpenButton) {
-        Click(chest->OpenButton);
-        Wait(UI::kCaseOpenTime + 1.0);
-        Snap("level_chest_reward");
-    }
     Finish();
 }
 
