@@ -6,10 +6,12 @@
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_texture.h"
 #include "framework/action_manager.h"
 #include "framework/utils.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 
 namespace Utils {
 
@@ -62,8 +64,9 @@ engine::Routine ZVNotifications::ShowAndHideNotification(NotificationData notifi
 namespace UI {
 
 namespace {
-constexpr engine::Vector3 kHidden{0, 640, 0};  // above the top edge
-constexpr engine::Vector3 kShown{0, 400, 0};   // under the top bar
+// from the screen's (safe) top edge, whatever the window's height
+constexpr engine::Vector3 kHidden{0, 72, 0};   // above the top edge
+constexpr engine::Vector3 kShown{0, -168, 0};  // under the top bar
 constexpr int kWidth = 520, kHeight = 110;
 // the text's room: from the icon's right (about -165) to the toast's rounded right end
 constexpr float kTextX = 40;
@@ -75,7 +78,9 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     go->AddComponent<engine::Panel>()->depth = panelDepth;
     auto* banner = go->AddComponent<Utils::ZVNotifications>();
 
-    engine::GameObject* slide = Child(go, "Banner", kHidden);
+    engine::GameObject* top = PinToEdge(SafeAreaFrame(go, parent->GetComponentInParent<engine::UIRoot>(), "SafeArea"),
+                                        "Top", SafeAreaEdge::Edge::Top, 0);
+    engine::GameObject* slide = Child(top, "Banner", kHidden);
     banner->tween = slide->AddComponent<engine::TweenPosition>();
     banner->tween->from = kHidden;
     banner->tween->to = kShown;
