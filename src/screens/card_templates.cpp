@@ -29,7 +29,7 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->CardScriptType = type;
 
     GameObject* ready = Child(go, "Ready");
-    SpriteOn(ready, "Card_Ready", depth, w + 20, h + 20);
+    SpriteOn(ready, "Card_Ready", depth, w + 12, h + 12);  // a glow short of the cards beside it
     ready->SetActive(false);
     card->readyFXObject = ready;
 

@@ -272,6 +272,16 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     ASSERT_NO_FATAL_FAILURE(SetLevel(20));
     SetAllTutorialsSeen();
     SetWallet(12500, 340);
+    // two drones of each side owned, one of each equipped
+    for (const char* id : {"D1", "D2", "D3", "D4"}) {
+        DataSchema::DroneData& d = *PlayerData::GetPlayerDroneById(id);
+        d.rarity = 1;
+        d.Tier = 1;
+        d.Stars = 1;
+        d.UpdateMaxCards();
+    }
+    PlayerData::SetCurrentLeftDroneId("D3");
+    PlayerData::SetCurrentRightDroneId("D4");
     ReloadMenu();
     Snap("main_menu");
 
