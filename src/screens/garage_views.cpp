@@ -160,6 +160,8 @@ PickupsShopScript* BuildPickupsShop(PickupsShopScript* view) {
     GameObject* window = Child(popup, "Window");
     SpriteOn(window, "PopupWindow", 1, 520, 560);
     view->InfoTitle = LabelOn(Child(window, "InfoTitle", {0, 230, 0}), 3, 34);
+    view->InfoTitle->SetWidth(380);  // short of the close button, smaller when longer
+    view->InfoTitle->shrinkToFit = true;
     view->InfoIcon = SpriteOn(Child(window, "InfoIcon", {0, 110, 0}), "Icon_Coin", 3, 128, 128);
     view->InfoDescription = LabelOn(Child(window, "InfoDescription", {0, -30, 0}), 3, 24);
     view->InfoDescription->SetDimensions(440, 120);
