@@ -292,7 +292,7 @@ class Auditor {
 
         CheckContrast(it, go, float(br), float(bg), float(bb));
         CheckWidth(index, go, glyphs);
-        if (!ink.empty()) CheckOverlaps(index, go, ink);
+        if (!ink.empty()) CheckOverlaps(index, go, ink, seen);
         // partly off the screen without a panel that clips it
         if (!it.clipped && (layout.x0 < -1 || layout.x1 > w_ + 1))
             Add("wide", go, "\"" + label->text() + "\" runs off the screen");
@@ -358,13 +358,18 @@ class Auditor {
     }
 
     // Text and pictures of one panel that cross: a popup over the menu, or a banner sliding over
-    // a view, is another panel's business.
-    void CheckOverlaps(size_t index, const engine::GameObject* go, const std::vector<std::pair<int, int>>& ink) {
+    // a view, is another panel's business. Glyphs hidden under a picture drawn above them leave no
+    // ink to see, so that side is judged on the text's laid-out lines (their middle rows); the
+    // side below on the glyphs' own pixels.
+    void CheckOverlaps(size_t index, const engine::GameObject* go, const std::vector<std::pair<int, int>>& ink,
+                       const Box& lines) {
         Box glyphs{1e9f, 1e9f, -1e9f, -1e9f};
         for (auto [x, y] : ink) {
             glyphs.x0 = std::min(glyphs.x0, float(x)), glyphs.x1 = std::max(glyphs.x1, float(x + 1));
             glyphs.y0 = std::min(glyphs.y0, float(y)), glyphs.y1 = std::max(glyphs.y1, float(y + 1));
         }
+        // the lines' full width (the ink stops where a picture hides it), the ink's rows
+        const Box text{lines.x0, glyphs.y0, lines.x1, glyphs.y1};
         const auto* label = dynamic_cast<const engine::Label*>(items_[index].widget);
         const void* group = GroupOf(label);
         for (size_t j = 0; j < items_.size(); ++j) {
@@ -374,10 +379,19 @@ class Auditor {
             if (GroupOf(q.widget) != group) continue;
             const engine::GameObject* other = q.widget->gameObject();
             const Box qb = BoxOf(q.corners).Intersect(ClipOf(q, w_, h_));
-            const Box both = qb.Intersect(glyphs);
-            if (both.empty()) continue;
             const bool above = j > index;
-            if (!above) {
+            int covered = 0;
+            if (above) {
+                const Box both = qb.Intersect(text);
+                if (both.empty()) continue;
+                for (float y = std::floor(both.y0); y < both.y1; y += 1)
+                    for (float x = std::floor(both.x0); x < both.x1; x += 1)
+                        if (both.Contains(x + 0.5f, y + 0.5f) && CoverAt(q, x + 0.5f, y + 0.5f) > 0.5f) ++covered;
+                // a sliver at the text's very edge is the antialiasing of two neighbours
+                if (covered < kMinOverlapPixels * 4) continue;
+            } else {
+                const Box both = qb.Intersect(glyphs);
+                if (both.empty()) continue;
                 // under the text: its own background, anything that holds all of it, a bar's fill,
                 // and what a background drawn between them hides
                 if (IsAncestorOrSelf(other, go) || qb.Contains(glyphs)) continue;
@@ -391,14 +405,13 @@ class Auditor {
                              BoxOf(c.corners).Intersect(ClipOf(c, w_, h_)).Contains(glyphs);
                 }
                 if (hidden) continue;
+                for (auto [x, y] : ink)
+                    if (both.Contains(x + 0.5f, y + 0.5f) && CoverAt(q, x + 0.5f, y + 0.5f) > 0.5f) ++covered;
+                if (covered < kMinOverlapPixels) continue;
             }
-            int covered = 0;
-            for (auto [x, y] : ink)
-                if (both.Contains(x + 0.5f, y + 0.5f) && CoverAt(q, x + 0.5f, y + 0.5f) > 0.5f) ++covered;
-            if (covered < kMinOverlapPixels) continue;
             Add("overlap", go,
                 "\"" + label->text() + "\" " + (above ? "under " : "over ") + PathOf(other) + " (" +
-                    std::to_string(covered) + " glyph pixels)");
+                    std::to_string(covered) + (above ? " pixels of its lines)" : " glyph pixels)"));
         }
     }
 
@@ -422,8 +435,8 @@ class Auditor {
                          !IsAncestorOrSelf(go, q.widget->gameObject()) &&
                          BoxOf(q.corners).Intersect(ClipOf(q, w_, h_)).Contains(b, 0);
             }
-            if (behind) continue;
             const engine::GameObject* hit = ui.Raycast({b.cx(), b.cy()});
+            if (behind) continue;
             if (!hit) {
                 Add("dead", go, "looks pressable and takes no touch");
                 continue;
