@@ -11,7 +11,8 @@ namespace zvsdl {
 SdlContext::SdlContext(bool headless) {
     if (headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // silent unless asked otherwise: SDL's disk driver can record what a headless run plays
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
