@@ -40,20 +40,27 @@ std::string Read(const fs::path& p) {
     return s.str();
 }
 
-// A child process of the game, its console (stdout and stderr) kept in a file.
+// A child process of the game, its console (stdout and stderr) kept in a file; `env` adds to the
+// test's environment.
 class GameProcess {
   public:
-    GameProcess(const std::vector<std::string>& args, const fs::path& console) {
+    GameProcess(const std::vector<std::string>& args, const fs::path& console,
+                const std::vector<std::string>& env = {}) {
         std::vector<std::string> argv{ZV_GAME_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
+        std::vector<std::string> envText(env);
+        for (char** e = environ; *e; ++e) envText.push_back(*e);  // the first of a name counts
+        std::vector<char*> envRaw;
+        for (auto& e : envText) envRaw.push_back(e.data());
+        envRaw.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
+        const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), envRaw.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) pid_ = -1;
     }
@@ -249,6 +256,19 @@ TEST_F(HeadlessRun, EndsOnSigtermAsAQuit) {
     EXPECT_NE(log.find("scheduled android notif"), std::string::npos);
     EXPECT_FALSE(Read(dir / "k.png").empty());
     EXPECT_TRUE(fs::exists(profile));
+}
+
+// Headless is silent by default, but a driver named in SDL_AUDIODRIVER is kept: SDL's disk driver
+// then records what the run plays.
+TEST_F(HeadlessRun, KeepsTheAudioDriverItIsGiven) {
+    const fs::path recording = dir / "audio.raw";
+    GameProcess game({"--headless", "--cache-dir", (dir / "s").string(), "--frames", "30", "--resources",
+                      ZV_RESOURCES_DIR},
+                     dir / "s.console", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string()});
+    ASSERT_TRUE(game.started());
+    const auto status = game.Wait(kRunLimit);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(dir / "s.console");
+    EXPECT_TRUE(fs::exists(recording)) << Read(dir / "s" / "logs" / "zelvana.log");
 }
 
 }  // namespace
