@@ -188,7 +188,7 @@ void BuildVehicle(GameObject& root) {
     // a rival's car wears the rival's armour, a reticle and the rival's portrait
     v->armor = Armor(&root, "Armor");
     v->reticle = TextureChild(&root, "Reticle", kEffectDepth);
-    v->reticle->texturePath = "Textures/Enemies/reticle";
+    v->reticle->SetTexturePath("Textures/Enemies/reticle");
     v->reticle->SetDimensions(kReticleSize, kReticleSize);
     GameObject* portrait = Child(&root, "Portrait");
     v->portrait = portrait->AddComponent<BountyPortrait>();
@@ -322,7 +322,7 @@ void BuildRespawnRing(GameObject& root) {
     auto* ring = root.AddComponent<RespawnRing>();
     ring->ringTexture = Texture(&root, kEffectDepth, static_cast<int>(RespawnRing::kStartRadius),
                                 static_cast<int>(RespawnRing::kStartRadius));
-    ring->ringTexture->texturePath = "UI/RespawnRing";
+    ring->ringTexture->SetTexturePath("UI/RespawnRing");
     ring->ringTexture->color = {1, 1, 1, 0.5f};  // the road stays in sight under it
     // made once per revive, never pooled: a pool's warm-up would shake the camera
     auto* jolt = root.AddComponent<UI::CameraShakeEffect>();
@@ -457,7 +457,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     GameObject* overlay = Child(ui, "TapToStart");
     overlay->layer = engine::UILayer;
     auto* shade = Texture(overlay, 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
-    shade->texturePath = "UI/TapToStart";
+    shade->SetTexturePath("UI/TapToStart");
     shade->color = {1, 1, 1, 0.25f};
     Box(overlay);
     shade->autoResizeBoxCollider = true;

@@ -40,8 +40,7 @@ void Build(engine::GameObject& root) {
     engine::GameObject* danger = engine::GameObject::Create("Danger", panel->warningSkull->gameObject());
     auto* glow = danger->AddComponent<engine::UITexture>();
     glow->depth = kOverlayDepth + 2;
-    glow->texturePath = "UI/Boss/Boss_Danger_Glow";
-    glow->SetTexturePath(glow->texturePath);
+    glow->SetTexturePath("UI/Boss/Boss_Danger_Glow");
     glow->SetDimensions(220, 220);
     auto* tween = danger->AddComponent<engine::TweenScale>();
     tween->from = {0.9f, 0.9f, 1};

@@ -32,7 +32,7 @@ void Collider(engine::GameObject* go, engine::Widget* s) {
 engine::Widget* Art(engine::GameObject* go, const std::string& name, int depth, int w, int h) {
     if (name.find('/') == std::string::npos) return SpriteOn(go, name, depth, w, h);
     auto* t = go->AddComponent<engine::UITexture>();
-    t->texturePath = name;
+    t->SetTexturePath(name);
     t->depth = depth;
     t->SetDimensions(w, h);
     return t;
