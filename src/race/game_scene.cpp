@@ -458,7 +458,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     overlay->layer = engine::UILayer;
     auto* shade = Texture(overlay, 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
     shade->SetTexturePath("UI/TapToStart");
-    shade->color = {1, 1, 1, 0.25f};
+    // the picture carries its own shade: the road stays in sight, the middle brightest
     Box(overlay);
     shade->autoResizeBoxCollider = true;
     shade->ResizeCollider();

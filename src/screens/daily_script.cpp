@@ -166,7 +166,7 @@ DailyScript* BuildDailyPopup(engine::GameObject* popup) {
     engine::GameObject* window = popup->FindChild("Window");
     auto* script = popup->AddComponent<DailyScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "DAILY CHALLENGE");
-    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64);
     AddBackKey(script->CloseButton);
 
     // four days over the fifth, which stands for every day from the fifth on

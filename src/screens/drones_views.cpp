@@ -128,7 +128,7 @@ void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
     menu->InfoStarsPanelScript = StarRow(window, {0, 180, 0}, 3, 32);
     menu->InfoDrone = BodyDisplay(Child(window, "Drone", {0, 60, 0}), 3, 150);
     menu->InfoDescription = LabelOn(Child(window, "Description", {0, -90, 0}), 3, 24);
-    GameObject* close = MakeButton(window, "CloseButton", "Button_Close", {220, 240, 0}, 4, 56, 56, "X");
+    GameObject* close = MakeButton(window, "CloseButton", "Button_Close", {220, 240, 0}, 4, 56, 56);
     OnClick(close, [menu] { menu->InfoPopupCloseOnTap(); });
     AddBackKey(close);
     menu->InfoPopup = popup;

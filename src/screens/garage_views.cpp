@@ -1,6 +1,7 @@
 #include "screens/garage_views.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/physics.h"
@@ -139,6 +140,12 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
     view->TurretCard = BuildCard(go, "TurretCard", CardType::Turret, {-kCardX, kCardBottomY, 0}, false);
     view->SideWeaponCard =
         BuildCard(go, "SideWeaponCard", CardType::SideWeapon, {kCardX, kCardBottomY, 0}, true);
+    // the garage names no part on its cards: each strip says which part it shows
+    const std::pair<CardScript*, const char*> captions[] = {{view->ArmorCard, "ARMOR"},
+                                                            {view->MainWeaponCard, "MAIN GUN"},
+                                                            {view->TurretCard, "TURRET"},
+                                                            {view->SideWeaponCard, "SIDE GUN"}};
+    for (const auto& [card, caption] : captions) card->Name->SetText(caption);
     return view;
 }
 

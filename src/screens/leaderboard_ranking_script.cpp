@@ -350,7 +350,7 @@ LeaderboardRankingScript* BuildLeagueResultsPanel(engine::GameObject* popup) {
     auto* script = popup->AddComponent<LeaderboardRankingScript>();
     script->Title = LabelOn(Child(window, "Title", {0, 340, 0}), 3, 40, "WEEKLY RESULTS");
     engine::GameObject* close =
-        MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+        MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64);
     OnTap(close, script, &LeaderboardRankingScript::CloseButtonOnTap);
     AddBackKey(close);
 

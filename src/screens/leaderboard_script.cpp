@@ -406,7 +406,7 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
         BuildTab(view, "LeaguesTab", -145, "LEAGUE", &view->LeaguesTabBG, &view->LeaguesTabLabel);
     view->FriendsTab =
         BuildTab(view, "FriendsTab", 145, "FRIENDS", &view->FriendsTabBG, &view->FriendsTabLabel);
-    view->InfoButton = MakeButton(go, "InfoButton", "Button_Info", {270, 418, 0}, 3, 64, 64, "i");
+    view->InfoButton = MakeButton(go, "InfoButton", "Button_Info", {270, 418, 0}, 3, 64, 64);
     view->LeagueTabTitle = TextOn(go, "LeagueTabTitle", {0, 305, 0}, 2, 24, "", engine::Pivot::Center, 560);
     view->WeeklyRewardsTimer =
         TextOn(go, "WeeklyRewardsTimer", {0, 275, 0}, 2, 24, "", engine::Pivot::Center, 560);

@@ -96,8 +96,7 @@ AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, co
     MakeBlocker(popup, "AlertShade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
 
     engine::GameObject* window = Child(popup, "Window");
-    engine::Widget* back = Art(window, windowSprite, 1, 560, 340);
-    back->color = {0.35f, 0.35f, 0.45f, 0.95f};  // darkened, so the white texts read on any art
+    Art(window, windowSprite, 1, 560, 340);  // dark art: the white texts read on it
     auto* slide = window->AddComponent<engine::TweenPosition>();
     slide->duration = kSlideTime;
     slide->method = engine::Ease::OutQuad;

@@ -231,7 +231,7 @@ MissionsScript* BuildMissionsPopup(engine::GameObject* popup) {
     script->missionCompletedColor = {124 / 255.0f, 240 / 255.0f, 124 / 255.0f, 1};
 
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "MISSIONS");
-    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64);
     AddBackKey(script->CloseButton);
 
     engine::GameObject* goals = Child(window, "Goals", {0, 210, 0});

@@ -183,7 +183,7 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     SpriteOn(window, "PopupWindow", 1, 560, 760);
     auto* menu = panel->AddComponent<PauseMenuScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 44, "PAUSED");
-    GameObject* settings = MakeButton(window, "SettingsButton", "Button_Settings", {220, 330, 0}, 4, 72, 72);
+    GameObject* settings = MakeButton(window, "SettingsButton", "Button_Gear", {220, 330, 0}, 4, 72, 72);
     OnClick(settings, [menu] { menu->OnSettingsClicked(); });
 
     menu->missionsContainer = Child(window, "MissionsContainer");

@@ -117,7 +117,7 @@ SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
     engine::GameObject* window = popup->FindChild("Window");
     auto* script = popup->AddComponent<SettingsScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "SETTINGS");
-    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64);
     AddBackKey(script->CloseButton);
 
     auto toggle = [window](const std::string& name, const std::string& sprite, float x,
