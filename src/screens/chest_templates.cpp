@@ -16,6 +16,7 @@
 #include "screens/case_reward_script.h"
 #include "screens/chest_animation_prefab_script.h"
 #include "screens/chest_reward_script.h"
+#include "screens/drones_views.h"
 #include "screens/garage_views.h"
 #include "screens/menu_widgets.h"
 #include "screens/store_drone_script.h"
@@ -49,20 +50,10 @@ CaseRewardCardScript* BuildCard(GameObject* parent, const std::string& name, eng
     card->Title = LabelOn(Child(go, "Title", {0, h * 0.5f - 28, 0}), depth + 3, h > 250 ? 30 : 20);
     card->Count = LabelOn(Child(go, "Count", {0, -h * 0.5f + 34, 0}), depth + 3, h > 250 ? 40 : 24);
     if (withDrone) {
+        // the same body display as the drones garage: a half and its mirror
         GameObject* droneGo = Child(go, "Drone", {0, h * 0.08f, 0});
-        auto* drone = droneGo->AddComponent<StoreDroneScript>();
-        drone->MaxBodyHeight = 150;
-        auto texture = [&](const std::string& n, float x) {
-            GameObject* t = Child(droneGo, n, {x, 0, 0});
-            auto* tex = t->AddComponent<engine::UITexture>();
-            tex->depth = depth + 2;
-            return tex;
-        };
-        drone->Body = texture("Body", 0);
-        drone->BodyLeft = texture("BodyLeft", -40);
-        drone->BodyRight = texture("BodyRight", 40);
+        card->Drone = BuildDroneBodyDisplay(droneGo, depth + 2, 150);
         droneGo->SetActive(false);
-        card->Drone = drone;
     }
     card->ScaleAnimation = Tween<engine::TweenScale>(go, 0.25f);
     card->ScaleAnimation->from = {1.2f, 1.2f, 1};

@@ -48,17 +48,6 @@ void Halves(GameObject* go, int depth, engine::UITexture*& left, engine::UITextu
     right = texture("BodyRight", -1);
 }
 
-// A drone body display: the whole-body picture (unused, hidden) and the two halves.
-StoreDroneScript* BodyDisplay(GameObject* go, int depth, int maxHeight) {
-    auto* drone = go->AddComponent<StoreDroneScript>();
-    drone->MaxBodyHeight = maxHeight;
-    GameObject* body = Child(go, "Body");
-    drone->Body = body->AddComponent<engine::UITexture>();
-    drone->Body->depth = depth;
-    body->SetActive(false);
-    Halves(go, depth, drone->BodyLeft, drone->BodyRight);
-    return drone;
-}
 
 StarsPanelScript* StarRow(GameObject* parent, engine::Vector3 at, int depth, int size) {
     GameObject* go = Child(parent, "Stars", at);
@@ -126,7 +115,7 @@ void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
     SpriteOn(window, "PopupWindow", 1, 520, 560);
     menu->InfoTitle = LabelOn(Child(window, "Title", {0, 230, 0}), 3, 34);
     menu->InfoStarsPanelScript = StarRow(window, {0, 180, 0}, 3, 32);
-    menu->InfoDrone = BodyDisplay(Child(window, "Drone", {0, 60, 0}), 3, 150);
+    menu->InfoDrone = BuildDroneBodyDisplay(Child(window, "Drone", {0, 60, 0}), 3, 150);
     menu->InfoDescription = LabelOn(Child(window, "Description", {0, -90, 0}), 3, 24);
     GameObject* close = MakeButton(window, "CloseButton", "Button_Close", {220, 240, 0}, 4, 56, 56);
     OnClick(close, [menu] { menu->InfoPopupCloseOnTap(); });
@@ -136,9 +125,20 @@ void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
 }
 }  // namespace
 
+StoreDroneScript* BuildDroneBodyDisplay(GameObject* go, int depth, int maxHeight) {
+    auto* drone = go->AddComponent<StoreDroneScript>();
+    drone->MaxBodyHeight = maxHeight;
+    GameObject* body = Child(go, "Body");
+    drone->Body = body->AddComponent<engine::UITexture>();
+    drone->Body->depth = depth;
+    body->SetActive(false);
+    Halves(go, depth, drone->BodyLeft, drone->BodyRight);
+    return drone;
+}
+
 void RegisterDroneTemplates() {
     if (engine::Templates::Has(kStoreDronePrefabPath)) return;
-    engine::Templates::Register(kStoreDronePrefabPath, [](GameObject& root) { BodyDisplay(&root, 3, 150); });
+    engine::Templates::Register(kStoreDronePrefabPath, [](GameObject& root) { BuildDroneBodyDisplay(&root, 3, 150); });
 }
 
 DronesMenuScript* BuildDronesMenu(GameObject* views) {
