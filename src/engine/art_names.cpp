@@ -28,22 +28,27 @@ std::set<std::tuple<int, std::string, std::string>>& Reported() {
 
 // "/home/x/zelvana/src/screens/menu_widgets.cpp" -> "src/screens/menu_widgets.cpp"
 std::string FromSrc(const std::string& file) {
-    const size_t at = file.rfind("/src/");
-    return at != std::string::npos ? file.substr(at + 1) : file;
+    for (const char* top : {"/src/", "/tests/"})
+        if (const size_t at = file.rfind(top); at != std::string::npos) return file.substr(at + 1);
+    return file;
 }
 
 const char* KindWord(ArtKind k) {
     switch (k) {
-        case ArtKind::Sprite: return "sprite";
-        case ArtKind::Texture: return "texture";
-        case ArtKind::Clip: return "clip";
+        case ArtKind::Sprite:
+            return "sprite";
+        case ArtKind::Texture:
+            return "texture";
+        case ArtKind::Clip:
+            return "clip";
     }
     return "";
 }
 
 }  // namespace
 
-bool ArtNames::Register(ArtKind kind, const std::string& atlas, const std::string& name, const std::string& file) {
+bool ArtNames::Register(ArtKind kind, const std::string& atlas, const std::string& name,
+                        const std::string& file) {
     std::lock_guard<std::mutex> lock(RegisteredMutex());
     Registered().push_back({kind, atlas, name, FromSrc(file)});
     return true;
@@ -57,7 +62,8 @@ std::vector<ArtName> ArtNames::All() {
     }
     auto key = [](const ArtName& a) { return std::tie(a.where, a.name, a.atlas, a.kind); };
     std::sort(out.begin(), out.end(), [&](const ArtName& a, const ArtName& b) { return key(a) < key(b); });
-    out.erase(std::unique(out.begin(), out.end(), [&](const ArtName& a, const ArtName& b) { return key(a) == key(b); }),
+    out.erase(std::unique(out.begin(), out.end(),
+                          [&](const ArtName& a, const ArtName& b) { return key(a) == key(b); }),
               out.end());
     return out;
 }
@@ -70,14 +76,16 @@ void ArtNames::ReportMissing(ArtKind kind, const std::string& atlas, const std::
     Debug::LogWarning(line);
 }
 
-void ArtNames::ResetMissingForTests() { Reported().clear(); }
+void ArtNames::ResetMissingForTests() {
+    Reported().clear();
+}
 
 ArtUse::ArtUse(ArtKind kind, const char* atlas, const char* prefix, int first, int last, int digits,
-               const char* file, const char* suffix) {
+               const char* file) {
     for (int n = first; n <= last; ++n) {
         char num[16];
         std::snprintf(num, sizeof num, "%0*d", digits, n);
-        ArtNames::Register(kind, atlas, std::string(prefix) + num + suffix, file);
+        ArtNames::Register(kind, atlas, std::string(prefix) + num, file);
     }
 }
 

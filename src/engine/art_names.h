@@ -2,7 +2,8 @@
 // finds each one in the built resources before the game runs, and reported once when a name the
 // check passed resolves to nothing at run time (a file lost after the build).
 //
-//   SpriteOn(go, ZV_SPRITE("UI", "AlertWindow"), ...);   // a sprite of the "UI" atlas
+//   SpriteOn(go, ZV_UI("AlertWindow"), ...);              // a sprite of the "UI" atlas
+//   s->spriteName = ZV_SPRITE("FX", "softSquare");         // a sprite of another atlas
 //   t->SetTexturePath(ZV_TEXTURE("UI/RespawnRing"));      // a whole texture by resource path
 //   source->clip = Resources::LoadClip(ZV_CLIP("resources/Audio/Music/Menu_01"));
 //
@@ -24,13 +25,14 @@ struct ArtName {
     ArtKind kind;
     std::string atlas;  // sprites: the atlas that must hold it; others: empty
     std::string name;   // sprite name, or resource path without extension
-    std::string where;  // the source file naming it, from "src/"
+    std::string where;  // the source file naming it, from "src/" (or "tests/")
 };
 
 class ArtNames {
   public:
     // ---- build time: what the code names
-    static bool Register(ArtKind kind, const std::string& atlas, const std::string& name, const std::string& file);
+    static bool Register(ArtKind kind, const std::string& atlas, const std::string& name,
+                         const std::string& file);
     static std::vector<ArtName> All();  // sorted by file, then name; each once
 
     // ---- run time: a named picture or clip that is not there
@@ -39,11 +41,11 @@ class ArtNames {
     static void ResetMissingForTests();  // forgets which names were reported
 };
 
-// A family of names registered together: "<prefix><n><suffix>" for n in [first, last], numbers
-// written with at least `digits` digits ("Explosion_00" .. "Explosion_15").
+// Names registered together where the code composes them: "<prefix><n>" for n in [first, last],
+// numbers written with at least `digits` digits ("Explosion_00" .. "Explosion_15"), or a list.
 struct ArtUse {
-    ArtUse(ArtKind kind, const char* atlas, const char* prefix, int first, int last, int digits, const char* file,
-           const char* suffix = "");
+    ArtUse(ArtKind kind, const char* atlas, const char* prefix, int first, int last, int digits,
+           const char* file);
     ArtUse(ArtKind kind, const char* atlas, std::initializer_list<const char*> names, const char* file);
 };
 
@@ -64,6 +66,8 @@ struct RegisteredArt {
 
 }  // namespace engine
 
-#define ZV_SPRITE(atlas, name) (::engine::RegisteredArt<::engine::ArtKind::Sprite, atlas, name, __FILE__>::Get())
+#define ZV_SPRITE(atlas, name) \
+    (::engine::RegisteredArt<::engine::ArtKind::Sprite, atlas, name, __FILE__>::Get())
+#define ZV_UI(name) ZV_SPRITE("UI", name)
 #define ZV_TEXTURE(path) (::engine::RegisteredArt<::engine::ArtKind::Texture, "", path, __FILE__>::Get())
 #define ZV_CLIP(path) (::engine::RegisteredArt<::engine::ArtKind::Clip, "", path, __FILE__>::Get())

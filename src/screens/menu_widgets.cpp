@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/tween/tweener.h"
@@ -81,7 +82,7 @@ engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& na
 
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth) {
     engine::GameObject* go = Child(parent, name);
-    engine::Sprite* s = SpriteOn(go, "softSquare", depth, kScreenW * 2, kScreenH * 2);
+    engine::Sprite* s = SpriteOn(go, ZV_UI("softSquare"), depth, kScreenW * 2, kScreenH * 2);
     // a faded-out widget takes no touches, so the blocker keeps a trace of alpha
     s->color = {0, 0, 0, 0.01f};
     Collider(go, s);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
@@ -83,11 +84,11 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     banner->tween->SetEnabled(false);  // waits for its first banner
 
     // the picture is a square icon in the backdrop's round well, whatever its own size
-    SpriteOn(slide, "Banner_Back", 0, kWidth, kHeight);
+    SpriteOn(slide, ZV_UI("Banner_Back"), 0, kWidth, kHeight);
     banner->texture = Child(slide, "Picture", {kIconX, 1, 0})->AddComponent<engine::UITexture>();
     banner->texture->depth = 1;
     banner->texture->SetDimensions(kIconSize, kIconSize);
-    banner->texture->SetTexturePath("resources/Notification/toast_Goal");
+    banner->texture->SetTexturePath(ZV_TEXTURE("resources/Notification/toast_Goal"));
     // right of the round well
     banner->header = LabelOn(Child(slide, "Header", {40, 20, 0}), 2, 30);
     banner->message = LabelOn(Child(slide, "Message", {40, -22, 0}), 2, 24);
