@@ -107,12 +107,14 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
     view->vehicleGlowFX =
         BuildBurstFX(Child(go, "Glow", {0, kCarouselY, 0}), "VehicleGlow", {1, 0.85f, 0.3f, 1});
 
-    // the arrows, each with the neighbour car it leads to
+    // the arrows, each with the neighbour car it leads to; over the carousel (and its lock panel),
+    // whose drag area spans the screen, so a tap on an arrow reaches the arrow
+    GameObject* arrows = PanelChild(go, "Arrows", kViewsDepth + 3);
     auto side = [&](const char* name, const char* arrow, float sign, engine::Sprite*& car) {
         GameObject* neighbour = Child(go, std::string(name) + "Parent", {sign * kNeighbourX, kCarouselY, 0});
         car = SpriteOn(Child(neighbour, name), ZV_UI("CarSelection_V1"), 3, 40, 80);
         car->color.a = 0.6f;
-        return MakeButton(go, std::string("Upgrades") + name + "Arrow", arrow,
+        return MakeButton(arrows, std::string("Upgrades") + name + "Arrow", arrow,
                           {sign * kArrowX, kCarouselY, 0}, 4, 56, 90);
     };
     view->UpgradesLeftArrow = side("LeftCar", ZV_UI("Button_ArrowLeft"), -1, view->LeftCar);
