@@ -328,8 +328,12 @@ HUDManager* BuildMenu() {
     GameObject* managerObject = Child(ui, "HUDManager");
     managerObject->SetActive(false);
     auto* hud = managerObject->AddComponent<HUDManager>();
+    // The menu's music plays while its source is enabled, which the view manager keeps to the
+    // music setting; at the level the run's music plays at.
     hud->mainMenuSource = managerObject->AddComponent<engine::AudioSource>();
     hud->mainMenuSource->loop = true;
+    hud->mainMenuSource->playOnAwake = true;
+    hud->mainMenuSource->SetVolume(AudioManager::MUSIC_DEFAULT_VOLUME);
     hud->mainMenuSource->clip = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/Music/Menu_01"));
 
     GameObject* views = PanelChild(ui, "Views", Views);
