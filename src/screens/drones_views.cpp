@@ -194,7 +194,9 @@ DroneEvoContainer* BuildDroneEvoContainer(GameObject* parent, int depth) {
                                  evo->nextDroneRight, evo->nextStars);
     evo->evoDroneParent = stage("EvoDrone", {0, 80, 0}, evo->evoDroneName, evo->evoDroneLeft,
                                 evo->evoDroneRight, evo->evoStars);
-    evo->particleEffect = BuildBurstFX(evo->evoDroneParent, "EvoParticles", engine::Color(0.6f, 0.85f, 1, 1));
+    // beside the evolved drone rather than under it, so the drone's punch does not squeeze the burst
+    evo->particleEffect =
+        BuildBurstFX(Child(go, "EvoBurst", {0, 80, 0}), "EvoParticles", engine::Color(0.6f, 0.85f, 1, 1));
     evo->tapEvoLabel = Child(go, "TapToEvolve", {0, -200, 0});
     LabelOn(evo->tapEvoLabel, 3, 32, "TAP TO EVOLVE");
     evo->evoInfoLabel = Child(go, "EvoInfo", {0, -260, 0});

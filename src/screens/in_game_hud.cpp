@@ -10,6 +10,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
 #include "screens/drone_evo_container.h"
@@ -18,6 +19,7 @@
 #include "screens/level_up_bar.h"
 #include "screens/level_up_screen.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/update_score.h"
 #include "screens/zv_screen_transition.h"
 
@@ -46,17 +48,21 @@ GameObject* Shade(GameObject* parent, float alpha) {
 // ---- over the road
 
 void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
+    // the figures along the top, inside the screen's safe area
+    GameObject* safe = SafeAreaFrame(hudObject, hudObject->GetComponentInParent<engine::UIRoot>(), "SafeArea");
+    GameObject* top = PinToEdge(safe, "Top", SafeAreaEdge::Edge::Top, 0);
+
     // the score at the top centre, the run's gold under it
-    GameObject* score = Child(hudObject, "Score", {0, kTop - 55, 0});
+    GameObject* score = Child(top, "Score", {0, -55, 0});
     SpriteOn(score, ZV_UI("HUD_ScorePlate"), kHudDepth, 250, 70);
     hud->scoreLabel = LabelOn(Child(score, "Label"), kHudDepth + 1, 40);
-    GameObject* gold = Child(hudObject, "Gold", {0, kTop - 122, 0});
+    GameObject* gold = Child(top, "Gold", {0, -122, 0});
     SpriteOn(gold, ZV_UI("HUD_GoldPlate"), kHudDepth, 160, 44);
     SpriteOn(Child(gold, "Icon_Coin", {-55, 0, 0}), ZV_UI("Icon_Coin"), kHudDepth + 1, 36, 36);
     hud->currencyLabel = LabelOn(Child(gold, "Label", {12, 0, 0}), kHudDepth + 1, 28);
 
     // the next target, top left: rank and name, then the gap
-    GameObject* target = Child(hudObject, "Target", {-222, kTop - 55, 0});
+    GameObject* target = Child(top, "Target", {-222, -55, 0});
     SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 176, 76);
     hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 14, 0}), kHudDepth + 1, 20);
     hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -16, 0}), kHudDepth + 1, 22);
@@ -66,7 +72,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
 
     // the health bar, top right: the trail shows the lost share, white, then fades
     constexpr float kBarLeft = -InGameUIController::HEALTH_BAR_WIDTH / 2.0f;
-    hud->healthBarParent = Child(hudObject, "HealthBar", {208, kTop - 55, 0});
+    hud->healthBarParent = Child(top, "HealthBar", {208, -55, 0});
     SpriteOn(hud->healthBarParent, ZV_UI("HUD_HealthBack"), kHudDepth,
              InGameUIController::HEALTH_BAR_WIDTH + 14, 34);
     hud->lifeDelta =

@@ -204,14 +204,14 @@ void LeaderboardScript::PopulateLeague() {
         const Vector2Int placed = leagues->GetPlayerPlacement();
         prizes = leagues->GetRewardTable(placed.x, placed.y);
     }
-    // A prize row heads the places it pays: the first from rank 1, each next one from the rank
-    // after the previous row's last winning rank.
-    size_t prize = 0;
-    int32_t bandStart = 1;
+    // Prize rows go before ranking rows 1, 4 and 15, for the table's first, second and third
+    // rows; a table of fewer rows leaves the later places without one.
     int32_t objectNumber = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i) + 1;
-        while (prize < prizes.size() && number >= bandStart) {
+        const auto heads = std::find(kPrizeRowBefore.begin(), kPrizeRowBefore.end(), number);
+        const auto prize = static_cast<size_t>(heads - kPrizeRowBefore.begin());
+        if (heads != kPrizeRowBefore.end() && prize < prizes.size()) {
             const auto& p = prizes[prize];
             engine::GameObject* go = AddRow(LeaderboardRewardItemPrefab, ++objectNumber);
             if (!go) return;
@@ -219,8 +219,6 @@ void LeaderboardScript::PopulateLeague() {
                 item->Init(
                     p.gem > 0 ? LeaderboardRewardItemScript::kGems : LeaderboardRewardItemScript::kGold,
                     p.gem > 0 ? p.gem : p.gold, prize == 0);
-            bandStart = std::max(bandStart, p.minRank + 1);
-            ++prize;
         }
         engine::GameObject* go = AddRow(LeaderboardItemPrefab, ++objectNumber);
         if (!go) return;

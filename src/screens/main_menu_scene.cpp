@@ -22,6 +22,7 @@
 #include "meta/feature_tutorial_builder.h"
 #include "meta/tutorial_base.h"
 #include "profile/player_data.h"
+#include "race/avatar.h"
 #include "screens/abstract_view.h"
 #include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
@@ -47,6 +48,7 @@
 #include "screens/missions_script.h"
 #include "screens/notif_widget.h"
 #include "screens/onboarding_script.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/settings_script.h"
 #include "screens/shop_script.h"
 #include "screens/shop_sections.h"
@@ -67,7 +69,6 @@ using UI::SpriteOn;
 constexpr int kW = 640, kH = 1136;
 constexpr float kTop = kH / 2.0f;
 constexpr float kBarHeight = 100;
-constexpr float kBarY = kTop - kBarHeight / 2;
 
 // Views' backgrounds and the feature buttons are named "Background_" or "Button_" and the view.
 const engine::ArtUse kViewArt(engine::ArtKind::Sprite, "UI",
@@ -96,8 +97,19 @@ View* MakeView(GameObject* parent, const std::string& name, const std::string& b
     return go->AddComponent<View>();
 }
 
-// The main menu: the title, the player's level and avatar, Play, and the feature buttons in a
-// grid below it.
+// The player's current vehicle beside Play, drawn with its parts; a tap on it opens the upgrades.
+// Its collider is on once the refresh has shown the vehicle.
+Avatar* BuildVehiclePreview(GameObject* menu) {
+    Avatar* preview = UI::BuildAvatarDisplay(Child(menu, "VehiclePreview", {-215, 150, 0}), 2);
+    GameObject* car = preview->gameObject();
+    car->layer = engine::UILayer;
+    preview->boxCollider = car->AddComponent<engine::BoxCollider>();
+    preview->ToggleCollider(false);
+    return preview;
+}
+
+// The main menu: the title, the player's level and avatar, the vehicle, Play, and the feature
+// buttons in a grid below it.
 MainMenuScript* BuildMainView(GameObject* views) {
     GameObject* go = Child(views, "MainContainer");
     go->SetActive(false);  // its view manager shows it once it has started
@@ -110,7 +122,9 @@ MainMenuScript* BuildMainView(GameObject* views) {
     avatar->layer = engine::UILayer;
     avatar->AddComponent<engine::BoxCollider>()->size = {80, 80};
     view->PlayerLevel = LabelOn(Child(go, "PlayerLevel", {-150, 420, 0}), 2, 30, "LVL");
-    view->PlayButton = MakeButton(go, "PlayButton", ZV_UI("Button_Play"), {0, 150, 0}, 3, 360, 120, "PLAY");
+    view->VehicleAvatar = BuildVehiclePreview(go);
+    // Play keeps the screen's middle under it (the touch scripts tap (0, 150)), beside the vehicle
+    view->PlayButton = MakeButton(go, "PlayButton", ZV_UI("Button_Play"), {50, 150, 0}, 3, 300, 120, "PLAY");
     GameObject* features = Child(go, "Features", {-200, 0, 0});
     auto* grid = features->AddComponent<engine::Grid>();
     grid->cellWidth = 200;
@@ -137,8 +151,10 @@ MainMenuScript* BuildMainView(GameObject* views) {
     view->MissionsButton = made["Missions"];
     view->DailyChallengeButton = made["DailyChallenge"];
     view->SettingsButton = made["Settings"];
-    view->ChestsButton =
-        MakeButton(go, "ChestsButton", ZV_UI("Button_Shop"), {0, -440, 0}, 3, 300, 90, "SHOP");
+    // the shop button at the bottom, inside the screen's safe area
+    GameObject* safe = UI::SafeAreaFrame(go, views->GetComponentInParent<engine::UIRoot>(), "BottomSafeArea");
+    GameObject* bottom = UI::PinToEdge(safe, "Bottom", UI::SafeAreaEdge::Edge::Bottom, kH / 2.0f - 440);
+    view->ChestsButton = MakeButton(bottom, "ChestsButton", ZV_UI("Button_Shop"), {}, 3, 300, 90, "SHOP");
     using Managers::NotifType;
     UI::AddNotifWidget(made["Upgrades"], NotifType::Upgrades);
     UI::AddNotifWidget(made["Drones"], NotifType::Drones);
@@ -186,10 +202,12 @@ ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
     return shop;
 }
 
-// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys.
+// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys. The bar keeps
+// to the screen's safe area.
 void BuildTopBar(GameObject* ui, HUDManager* hud) {
-    GameObject* bar = PanelChild(ui, "TopBar", TopBar);
-    bar->transform().localPosition = {0, kBarY, 0};
+    GameObject* safe = UI::SafeAreaFrame(ui, ui->GetComponent<engine::UIRoot>(), "TopBarSafeArea");
+    GameObject* pin = UI::PinToEdge(safe, "Top", UI::SafeAreaEdge::Edge::Top, kBarHeight / 2);
+    GameObject* bar = PanelChild(pin, "TopBar", TopBar);
     SpriteOn(bar, ZV_UI("TopBar"), 0, kW, static_cast<int>(kBarHeight));
 
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");

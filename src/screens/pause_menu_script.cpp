@@ -18,11 +18,13 @@
 #include "engine/ui/ui_texture.h"
 #include "meta/mission_data.h"
 #include "profile/player_data.h"
+#include "screens/application_version.h"
 #include "screens/countdown.h"
 #include "screens/daily_pickup_ui.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/menu_widgets.h"
 #include "screens/mission_goal_ui_element.h"
+#include "screens/settings_script.h"
 
 namespace UI {
 
@@ -105,7 +107,6 @@ void PauseMenuScript::OnSettingClosed() {
 namespace {
 using engine::GameObject;
 
-constexpr float kTop = 1136 / 2.0f;
 constexpr int kPanelDepth = 50;      // above the HUD, the result panel and the boss warning
 constexpr int kCountdownDepth = 60;  // the numbers run over everything while the run waits
 constexpr int kStars = 10;           // the largest daily goal fits
@@ -148,10 +149,16 @@ void BuildDaily(GameObject* container, PauseMenuScript* menu) {
     menu->DailyLockedLabel = LabelOn(Child(menu->DailyLockedParent, "Label"), 3, 28);
 }
 
+// The menu's settings widgets (sound, music, sensitivity) and the version; BACK returns to the
+// missions, so the sub-panel has no close button of the settings' own.
 void BuildSettings(GameObject* container, PauseMenuScript* menu) {
-    LabelOn(Child(container, "Title", {0, 180, 0}), 3, 36, "SETTINGS");
+    LabelOn(Child(container, "Title", {0, 250, 0}), 3, 36, "SETTINGS");
+    BuildSettingsWidgets(container, container->AddComponent<SettingsScript>(), 130);
+    GameObject* version = Child(container, "Version", {0, -130, 0});
+    LabelOn(version, 3, 22);
+    version->AddComponent<Utils::ApplicationVersion>();
     GameObject* close =
-        MakeButton(container, "CloseButton", ZV_UI("Button_Back"), {0, -120, 0}, 4, 220, 80, "BACK");
+        MakeButton(container, "CloseButton", ZV_UI("Button_Back"), {0, -220, 0}, 4, 220, 80, "BACK");
     OnClick(close, [menu] { menu->OnSettingClosed(); });
 }
 
@@ -171,8 +178,9 @@ Countdown* BuildCountdown(GameObject* ui) {
 }  // namespace
 
 void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
-    GameObject* pause = MakeButton(hud->gameObject(), "PauseButton", ZV_UI("softSquare"),
-                                   {268, kTop - 140, 0}, 20, 72, 72, "II");
+    // under the health bar, kept with the HUD's top figures inside the safe area
+    GameObject* top = hud->gameObject()->FindChild("SafeArea/Top");
+    GameObject* pause = MakeButton(top, "PauseButton", ZV_UI("softSquare"), {268, -140, 0}, 20, 72, 72, "II");
     pause->GetComponent<engine::Sprite>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
     OnClick(pause, [hud] { hud->OnPauseButtonClicked(); });
     pause->SetActive(false);

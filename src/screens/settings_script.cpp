@@ -114,16 +114,10 @@ void SettingsScript::VersionOnTap() {
 
 // ---- layout
 
-SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
-    engine::GameObject* window = popup->FindChild("Window");
-    auto* script = popup->AddComponent<SettingsScript>();
-    LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "SETTINGS");
-    script->CloseButton = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
-    AddBackKey(script->CloseButton);
-
-    auto toggle = [window](const std::string& name, const std::string& sprite, float x,
-                           const std::string& text, engine::GameObject** tick) {
-        engine::GameObject* b = MakeButton(window, name, sprite, {x, 180, 0}, 3, 96, 96);
+void BuildSettingsWidgets(engine::GameObject* window, SettingsScript* script, const float y) {
+    auto toggle = [window, y](const std::string& name, const std::string& sprite, float x,
+                              const std::string& text, engine::GameObject** tick) {
+        engine::GameObject* b = MakeButton(window, name, sprite, {x, y, 0}, 3, 96, 96);
         LabelOn(Child(b, "Caption", {0, -72, 0}), 3, 24, text);
         *tick = Child(b, "Tick", {34, 34, 0});
         SpriteOn(*tick, ZV_UI("Icon_Tick"), 5, 40, 40);
@@ -135,8 +129,8 @@ SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
         toggle("MusicButton", ZV_UI("Button_Music"), 100, "MUSIC", &script->MusicButtonTick);
 
     // the steering sensitivity: a track the finger drags along, filled up to the value
-    LabelOn(Child(window, "SensitivityTitle", {0, 40, 0}), 3, 24, "SENSITIVITY");
-    engine::GameObject* slider = Child(window, "Sensitivity", {0, -10, 0});
+    LabelOn(Child(window, "SensitivityTitle", {0, y - 140, 0}), 3, 24, "SENSITIVITY");
+    engine::GameObject* slider = Child(window, "Sensitivity", {0, y - 190, 0});
     engine::Sprite* back = SpriteOn(slider, ZV_UI("Slider_Back"), 3, 400, 32);
     engine::Sprite* fill = SpriteOn(Child(slider, "Fill"), ZV_UI("Slider_Fill"), 4, 400, 32);
     fill->type = engine::Sprite::Type::Filled;
@@ -153,6 +147,16 @@ SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
     slider->AddComponent<engine::BoxCollider>();
     back->autoResizeBoxCollider = true;
     back->ResizeCollider();
+}
+
+SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
+    engine::GameObject* window = popup->FindChild("Window");
+    auto* script = popup->AddComponent<SettingsScript>();
+    LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "SETTINGS");
+    script->CloseButton = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
+    AddBackKey(script->CloseButton);
+
+    BuildSettingsWidgets(window, script, 180);
 
     script->NickNameLabel = LabelOn(Child(window, "NickNameLabel", {0, -110, 0}), 3, 24);
     engine::GameObject* version = Child(window, "VersionLabel", {0, -160, 0});

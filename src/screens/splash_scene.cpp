@@ -7,6 +7,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "screens/application_version.h"
 #include "screens/menu_widgets.h"
 #include "screens/splash_script.h"
 
@@ -41,6 +42,11 @@ SplashScript* BuildContent() {
     auto* bar = barGo->AddComponent<engine::ProgressBar>();
     bar->foregroundWidget = fill;
     bar->SetValue(0);
+
+    // the version in the lower corner
+    engine::GameObject* version = Child(ui, "Version", {230, -kH / 2.0f + 30, 0});
+    UI::LabelOn(version, 2, 20)->color = {0.8f, 0.82f, 0.9f, 1};
+    version->AddComponent<Utils::ApplicationVersion>();
 
     auto* splash = ui->AddComponent<SplashScript>();
     splash->LoadingProgressBar = bar;

@@ -244,7 +244,7 @@ void UpgradesMenuScript::UpdateDisplay(DataSchema::VehicleData& vehicle) {
         SetText(VehiclePurchaseButtonPrice, std::to_string(price.price()));
         if (VehiclePurchaseButtonIcon) {
             VehiclePurchaseButtonIcon->spriteName =
-                price.type() == ResourceType::gold ? "Icon_Coin" : "Icon_Gems";
+                price.type() == ResourceType::gold ? ZV_UI("Icon_Coin") : ZV_UI("Icon_Gems");
             ResizeIcon(VehiclePurchaseButtonIcon, 0, kPriceIconHeight);
         }
     }
