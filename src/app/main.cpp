@@ -324,7 +324,19 @@ class Shell {
     bool RunHeadless(engine::Engine& eng, engine::Renderer* lastFrame) {
         const int64_t frames = opt_.frames.value_or(600);
         bool drawn = false;
+        // SDL's disk driver records the sound as it would play, in real time: a recorded run keeps
+        // its frames to the clock, so what it records is what each frame played (the frames and
+        // the calendar stay the run's own)
+        const char* audio = SDL_GetCurrentAudioDriver();
+        const bool paced = audio && std::string(audio) == "disk";
+        const Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
         for (int64_t i = 0; i < frames && !Ending(); ++i) {
+            if (paced) {
+                const double due = static_cast<double>(i) * kFixedStep;
+                const double now =
+                    static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+                if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+            }
             // the calendar moves with the frames: frame n is n/60 s after the start
             const int64_t frame = engine::Time::frameCount() + 1;
             platform::Clock::SetFixedTicks(startTicks_ + frame * platform::DateTime::kTicksPerSecond / 60);

@@ -1,8 +1,9 @@
 // Command-line flags of the desktop build (for developers and tests; players use none).
 //
-//   --headless         no window: fixed 1/60 s frames, SDL's dummy video driver (and the dummy
-//                      audio driver unless SDL_AUDIODRIVER is set); a function of its flags alone
-//                      (below)
+//   --headless         no window: fixed 1/60 s frames, SDL's dummy video driver and the dummy audio
+//                      driver unless SDL_AUDIODRIVER is set (disk: the sound goes to
+//                      SDL_DISKAUDIOFILE, the frames kept to the clock); a function of its flags
+//                      alone (below)
 //   --frames N         stop after N frames (headless default 600, windowed: until closed)
 //   --cache-dir DIR    where the game keeps its saves and its log (logs/zelvana.log)
 //   --seed N           seeds the engine's random stream; headless also every other chance

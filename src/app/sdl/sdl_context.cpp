@@ -5,13 +5,15 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace zvsdl {
 
 SdlContext::SdlContext(bool headless) {
     if (headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        // silent unless asked otherwise: SDL's disk driver can record what a headless run plays
+        // kept when set: SDL's disk driver records the sound to SDL_DISKAUDIOFILE instead of playing
+        // it, how a headless run is heard
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
