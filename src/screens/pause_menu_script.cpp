@@ -7,6 +7,7 @@
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
 #include "config/player_level_config.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/tween/tweener.h"
@@ -135,7 +136,7 @@ void BuildDaily(GameObject* container, PauseMenuScript* menu) {
     for (int k = 0; k < kStars; ++k) {
         GameObject* star = Child(stars, "Star" + std::to_string(k));
         auto* t = star->AddComponent<engine::UITexture>();
-        t->SetTexturePath("resources/Pickups/Daily");
+        t->SetTexturePath(ZV_TEXTURE("resources/Pickups/Daily"));
         t->depth = 3;
         t->SetDimensions(40, 40);
         pickup->stars.push_back(t);
@@ -156,7 +157,8 @@ void BuildSettings(GameObject* container, PauseMenuScript* menu) {
     GameObject* version = Child(container, "Version", {0, -130, 0});
     LabelOn(version, 3, 22);
     version->AddComponent<Utils::ApplicationVersion>();
-    GameObject* close = MakeButton(container, "CloseButton", "Button_Back", {0, -220, 0}, 4, 220, 80, "BACK");
+    GameObject* close =
+        MakeButton(container, "CloseButton", ZV_UI("Button_Back"), {0, -220, 0}, 4, 220, 80, "BACK");
     OnClick(close, [menu] { menu->OnSettingClosed(); });
 }
 
@@ -178,7 +180,7 @@ Countdown* BuildCountdown(GameObject* ui) {
 void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     // under the health bar, kept with the HUD's top figures inside the safe area
     GameObject* top = hud->gameObject()->FindChild("SafeArea/Top");
-    GameObject* pause = MakeButton(top, "PauseButton", "softSquare", {268, -140, 0}, 20, 72, 72, "II");
+    GameObject* pause = MakeButton(top, "PauseButton", ZV_UI("softSquare"), {268, -140, 0}, 20, 72, 72, "II");
     pause->GetComponent<engine::Sprite>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
     MatchInk(pause);
     OnClick(pause, [hud] { hud->OnPauseButtonClicked(); });
@@ -189,10 +191,11 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     panel->SetActive(false);  // its refresh waits for the first pause, with every part in place
     MakeBlocker(panel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     GameObject* window = Child(panel, "Window");
-    SpriteOn(window, "PopupWindow", 1, 560, 760);
+    SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 760);
     auto* menu = panel->AddComponent<PauseMenuScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 44, "PAUSED");
-    GameObject* settings = MakeButton(window, "SettingsButton", "Button_Settings", {220, 330, 0}, 4, 72, 72);
+    GameObject* settings =
+        MakeButton(window, "SettingsButton", ZV_UI("Button_Gear"), {220, 330, 0}, 4, 72, 72);
     OnClick(settings, [menu] { menu->OnSettingsClicked(); });
 
     menu->missionsContainer = Child(window, "MissionsContainer");
@@ -203,9 +206,10 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     menu->settingsContainer->SetActive(false);
 
     GameObject* resume =
-        MakeButton(window, "ResumeButton", "Button_Play", {-130, -330, 0}, 4, 220, 80, "RESUME");
+        MakeButton(window, "ResumeButton", ZV_UI("Button_Play"), {-130, -330, 0}, 4, 220, 80, "RESUME");
     OnClick(resume, [hud] { hud->OnResumeButtonClicked(); });
-    GameObject* quit = MakeButton(window, "QuitButton", "Button_Back", {130, -330, 0}, 4, 220, 80, "QUIT");
+    GameObject* quit =
+        MakeButton(window, "QuitButton", ZV_UI("Button_Back"), {130, -330, 0}, 4, 220, 80, "QUIT");
     OnClick(quit, [hud] { hud->OnQuitButtonClicked(); });
 
     hud->pausePanel = panel;

@@ -9,6 +9,7 @@
 #include "analytics/iron_source_ad_provider.h"
 #include "config/data_manager.h"
 #include "config/store_records.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/log.h"
@@ -307,13 +308,13 @@ RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* aler
     go->AddComponent<engine::Panel>()->depth = kPopupDepth;
     auto* popup = go->AddComponent<RevivePopup>();
 
-    SpriteOn(Child(go, "Window"), "PopupWindow", 0, 520, 560);
+    SpriteOn(Child(go, "Window"), ZV_UI("PopupWindow"), 0, 520, 560);
     LabelOn(Child(go, "Title", {0, 220, 0}), 2, 48, "REVIVE?");
     engine::GameObject* clock = Child(go, "Clock", {0, 60, 0});
     popup->Clock = clock;
     // a white tile's art, smooth at this size, tinted for the face and the fill
-    SpriteOn(clock, "LeaderboardRow", 1, 200, 200)->color = {0.2f, 0.2f, 0.2f, 1};
-    popup->ClockSprite = SpriteOn(Child(clock, "Fill"), "LeaderboardRow", 2, 200, 200);
+    SpriteOn(clock, ZV_UI("LeaderboardRow"), 1, 200, 200)->color = {0.2f, 0.2f, 0.2f, 1};
+    popup->ClockSprite = SpriteOn(Child(clock, "Fill"), ZV_UI("LeaderboardRow"), 2, 200, 200);
     // the time running out in red, deep enough for the white digit over it
     popup->ClockSprite->color = {0.75f, 0.16f, 0.16f, 1};
     popup->ClockSprite->type = engine::Sprite::Type::Filled;
@@ -333,11 +334,11 @@ RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* aler
     popup->grid = buttons->AddComponent<engine::Grid>();
     popup->grid->cellWidth = kCellWidth;
     popup->grid->pivot = engine::Pivot::Center;
-    popup->GemButton = MakeButton(buttons, "GemButton", "Button_Gems", {}, 3, 200, 100);
+    popup->GemButton = MakeButton(buttons, "GemButton", ZV_UI("Button_Gems"), {}, 3, 200, 100);
     popup->ReviveCostLabel = LabelOn(Child(popup->GemButton, "Cost", {20, 0, 0}), 5, 36);
     MatchInk(popup->GemButton);
-    SpriteOn(Child(popup->GemButton, "Icon", {-50, 0, 0}), "Icon_Gem", 4, 48, 48);
-    popup->AdsButton = MakeButton(buttons, "AdsButton", "Button_Play", {}, 3, 200, 100, "VIDEO");
+    SpriteOn(Child(popup->GemButton, "Icon", {-50, 0, 0}), ZV_UI("Icon_Gem"), 4, 48, 48);
+    popup->AdsButton = MakeButton(buttons, "AdsButton", ZV_UI("Button_Play"), {}, 3, 200, 100, "VIDEO");
 
     popup->openTween = go->AddComponent<engine::TweenScale>();
     popup->openTween->from = engine::Vector3::zero();

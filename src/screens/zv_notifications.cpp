@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
@@ -68,9 +69,11 @@ namespace {
 constexpr engine::Vector3 kHidden{0, 72, 0};   // above the top edge
 constexpr engine::Vector3 kShown{0, -168, 0};  // under the top bar
 constexpr int kWidth = 520, kHeight = 110;
-// the text's room: from the icon's right (about -165) to the toast's rounded right end
-constexpr float kTextX = 40;
-constexpr int kTextWidth = 360;
+constexpr int kIconSize = 80;
+constexpr float kIconX = -kWidth / 2.0f + 60;  // the backdrop's well
+// the text's room: from the well's right to short of the backdrop's rounded right end
+constexpr float kTextX = 45;
+constexpr int kTextWidth = 370;
 }  // namespace
 
 Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panelDepth) {
@@ -88,13 +91,15 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     banner->tween->method = engine::Ease::OutBack;
     banner->tween->SetEnabled(false);  // waits for its first banner
 
-    banner->texture = slide->AddComponent<engine::UITexture>();
-    banner->texture->depth = 0;
-    banner->texture->SetDimensions(kWidth, kHeight);
-    banner->texture->SetTexturePath("resources/Notification/toast_Goal");
-    // right of the toast's round icon, and drawn smaller rather than running under it
-    banner->header = LabelOn(Child(slide, "Header", {kTextX, 20, 0}), 1, 30);
-    banner->message = LabelOn(Child(slide, "Message", {kTextX, -22, 0}), 1, 24);
+    // the picture is a square icon in the backdrop's round well, whatever its own size
+    SpriteOn(slide, ZV_UI("Banner_Back"), 0, kWidth, kHeight);
+    banner->texture = Child(slide, "Picture", {kIconX, 1, 0})->AddComponent<engine::UITexture>();
+    banner->texture->depth = 1;
+    banner->texture->SetDimensions(kIconSize, kIconSize);
+    banner->texture->SetTexturePath(ZV_TEXTURE("resources/Notification/toast_Goal"));
+    // right of the round well, and drawn smaller rather than running past its room
+    banner->header = LabelOn(Child(slide, "Header", {kTextX, 20, 0}), 2, 30);
+    banner->message = LabelOn(Child(slide, "Message", {kTextX, -22, 0}), 2, 24);
     for (engine::Label* l : {banner->header, banner->message}) {
         l->SetDimensions(kTextWidth, 40);
         l->shrinkToFit = true;
