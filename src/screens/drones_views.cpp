@@ -88,7 +88,8 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
         MakeButton(slot, "UpArrow", ZV_UI("Button_ArrowUp"), {0, kListH * 0.5f + 36, 0}, 3, 64, 48);
     GameObject* down =
         MakeButton(slot, "DownArrow", ZV_UI("Button_ArrowDown"), {0, -kListH * 0.5f - 36, 0}, 3, 64, 48);
-    GameObject* info = MakeButton(slot, "InfoButton", ZV_UI("Button_Info"),
+    // the info button sits over the list's window: a panel above the list's keeps its taps
+    GameObject* info = MakeButton(PanelChild(slot, "InfoPanel", 2), "InfoButton", ZV_UI("Button_Info"),
                                   {kListW * 0.5f - 22, kListH * 0.5f - 22, 0}, 4, 36, 36);
     if (left) {
         menu->LeftDroneScrollView = scroll;

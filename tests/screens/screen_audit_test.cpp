@@ -16,7 +16,9 @@
 #include "engine/resources.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
+#include "engine/ui/click_listener.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "screens/menu_widgets.h"
 #include "support/render/screen_capture.h"
@@ -113,17 +115,43 @@ TEST_F(Audit, EachFaultIsFoundWhereItIs) {
     EXPECT_FALSE(Has(faults, "dead", "UI Root/Buy")) << All(faults);
 }
 
-// A list's drag collider without a widget of its own takes the depth of the highest widget in
-// it: a tap meant for a button in the list goes to the list, which answers nothing.
+// A list in a panel of its own sits above the buttons of the panel under it: a button laid
+// over the list's window gives its tap to the list, which answers nothing. Inside the list a
+// button takes its own tap.
 TEST_F(Audit, AButtonWhoseTapAListTakesIsDead) {
-    GameObject* list = UI::Child(root, "List");
+    GameObject* list = UI::PanelChild(root, "List", 1);
     list->layer = engine::UILayer;
+    list->AddComponent<engine::ScrollView>();
     list->AddComponent<engine::BoxCollider>()->size = {600, 600};
-    GameObject* item = UI::MakeButton(list, "Item", "Gold", {}, 2, 200, 80, "GO");
-    UI::OnClick(item, [] {});
-    UI::SpriteOn(UI::Child(item, "Badge", {90, 30, 0}), "Navy", 5, 20, 20);
+    GameObject* entry = UI::MakeButton(list, "Entry", "Gold", {0, -150, 0}, 2, 200, 80, "GO");
+    UI::OnClick(entry, [] {});
+    GameObject* info = UI::MakeButton(root, "Info", "Gold", {250, 250, 0}, 4, 60, 60);
+    UI::OnClick(info, [] {});
     const auto faults = Run();
-    EXPECT_TRUE(Has(faults, "dead", "UI Root/List/Item")) << All(faults);
+    EXPECT_TRUE(Has(faults, "dead", "UI Root/Info")) << All(faults);
+    EXPECT_FALSE(Has(faults, "dead", "UI Root/List/Entry")) << All(faults);
+}
+
+// A tutorial lights one button over its shade and takes a tap anywhere to go on: the lit
+// button's tap goes on too. A smaller hit area over a button is no such catcher.
+TEST_F(Audit, ATapAnywhereCatcherAnswersTheButtonItLights) {
+    GameObject* lit = UI::MakeButton(root, "Lit", "Gold", {0, 0, 0}, 2, 200, 80, "RANKS");
+    UI::OnClick(lit, [] {});
+    lit->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    GameObject* anywhere = UI::PanelChild(root, "Anywhere", 5);
+    anywhere->layer = engine::UILayer;
+    anywhere->AddComponent<engine::BoxCollider>()->size = {1280, 2272};
+    engine::ClickListener::Get(anywhere)->onClick.Add(anywhere, [](GameObject*) {});
+    GameObject* shop = UI::MakeButton(root, "Shop", "Gold", {0, -400, 0}, 2, 200, 80, "SHOP");
+    UI::OnClick(shop, [] {});
+    GameObject* patch = UI::PanelChild(root, "Patch", 6);
+    patch->transform().localPosition = {0, -400, 0};
+    patch->layer = engine::UILayer;
+    patch->AddComponent<engine::BoxCollider>()->size = {300, 120};
+    engine::ClickListener::Get(patch)->onClick.Add(patch, [](GameObject*) {});
+    const auto faults = Run();
+    EXPECT_FALSE(Has(faults, "dead", "UI Root/Lit")) << All(faults);
+    EXPECT_TRUE(Has(faults, "dead", "UI Root/Shop")) << All(faults);
 }
 
 }  // namespace

@@ -442,6 +442,8 @@ class Auditor {
                 continue;
             }
             if (!IsAncestorOrSelf(go, hit) && !IsAncestorOrSelf(hit, go)) {
+                // a tutorial's tap-anywhere catcher over the button it lights answers that tap too
+                if (CatchesEveryTap(hit)) continue;
                 Add("dead", go, "a tap lands on " + PathOf(hit));
                 continue;
             }
@@ -454,6 +456,15 @@ class Auditor {
                 Add("dead", go, hit == go ? "takes the tap and answers nothing"
                                           : "its tap goes to " + PathOf(hit) + ", which answers nothing");
         }
+    }
+
+    // An object that answers a tap anywhere on the screen ("TAP TO CONTINUE").
+    bool CatchesEveryTap(const engine::GameObject* hit) const {
+        if (!Answers(hit)) return false;
+        const auto* c = hit->GetComponent<engine::Collider>();
+        if (!c) return false;
+        const engine::Rect r = c->WorldBounds();
+        return r.x <= 0 && r.y <= 0 && r.x + r.width >= float(w_) && r.y + r.height >= float(h_);
     }
 
     ScreenCapture& shot_;
