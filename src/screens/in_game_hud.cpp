@@ -89,9 +89,10 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     LabelOn(Child(caption, "Label"), kHudDepth + 1, 18, "ARMOR");
 
     // the damage flash over the whole screen, under the HUD's figures
-    hud->damageTexture =
-        SpriteOn(Child(hudObject, "DamageFlash"), ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
+    GameObject* flash = Child(hudObject, "DamageFlash");
+    hud->damageTexture = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
     hud->damageTexture->SetAlpha(0);
+    flash->AddComponent<ScreenFit>()->root = hudObject->GetComponentInParent<engine::UIRoot>();
 }
 
 // ---- the result panel
