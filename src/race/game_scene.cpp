@@ -56,6 +56,7 @@
 #include "screens/onboarding_script.h"
 #include "screens/pause_menu_script.h"
 #include "screens/respawn_ring.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/revive_popup.h"
 #include "screens/zv_notifications.h"
 
@@ -467,6 +468,8 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     Box(overlay);
     shade->autoResizeBoxCollider = true;
     shade->ResizeCollider();
+    // a window of another shape than the road's is shaded, and takes the tap, to its edges
+    shade->gameObject()->AddComponent<UI::ScreenFit>()->root = ui->GetComponent<engine::UIRoot>();
     auto* tap = overlay->AddComponent<TapToStart>();
     overlay->AddComponent<engine::Button>()->onClick.Add(tap, [tap] { tap->OnStartTapped(); });
     auto* prompt = Child(overlay, "Label")->AddComponent<engine::Label>();
