@@ -469,7 +469,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     shade->autoResizeBoxCollider = true;
     shade->ResizeCollider();
     // a window of another shape than the road's is shaded, and takes the tap, to its edges
-    shade->gameObject()->AddComponent<UI::ScreenFit>()->root = ui->GetComponent<engine::UIRoot>();
+    UI::FitToScreen(overlay);
     auto* tap = overlay->AddComponent<TapToStart>();
     overlay->AddComponent<engine::Button>()->onClick.Add(tap, [tap] { tap->OnStartTapped(); });
     auto* prompt = Child(overlay, "Label")->AddComponent<engine::Label>();

@@ -22,6 +22,7 @@
 #include "screens/drones_menu_script.h"
 #include "screens/garage_views.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/stars_panel_script.h"
 #include "screens/store_drone_script.h"
 
@@ -149,6 +150,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     GameObject* go = Child(views, "DronesContainer");
     go->SetActive(false);  // filled before its first enable
     SpriteOn(go, ZV_UI("Background_DronesMenu"), 0, kW, kH);
+    FitToScreen(go);
     LabelOn(Child(go, "Title", {0, kTop - 150, 0}), 2, 40, "DRONES");
     auto* menu = go->AddComponent<DronesMenuScript>();
     menu->DronesMenu = menu;

@@ -92,7 +92,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     GameObject* flash = Child(hudObject, "DamageFlash");
     hud->damageTexture = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
     hud->damageTexture->SetAlpha(0);
-    flash->AddComponent<ScreenFit>()->root = hudObject->GetComponentInParent<engine::UIRoot>();
+    FitToScreen(flash);
 }
 
 // ---- the result panel

@@ -38,6 +38,12 @@ void ScreenFit::FitToScreen() {
     widget->SetDimensions(platform::RoundToInt32(screen.x * scale), platform::RoundToInt32(screen.y * scale));
 }
 
+ScreenFit* FitToScreen(engine::GameObject* go) {
+    auto* fit = go->AddComponent<ScreenFit>();
+    fit->root = go->GetComponentInParent<engine::UIRoot>();
+    return fit;
+}
+
 void SafeAreaEdge::Start() {
     engine::GameObject* parent = gameObject()->parent();
     const auto* frame = parent ? parent->GetComponent<engine::Widget>() : nullptr;

@@ -31,6 +31,9 @@ class ScreenFit : public engine::Behaviour {
     void FitToScreen();
 };
 
+// Gives go a screen fit under the interface root above it.
+ScreenFit* FitToScreen(engine::GameObject* go);
+
 // Keeps its object at the top or bottom edge of its parent's widget, inset toward the middle:
 // a bar or button pinned inside a fitted frame follows the fit. It reads the edge when it starts,
 // after the frame (made before it) has fitted itself.
