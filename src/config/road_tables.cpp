@@ -1,5 +1,6 @@
 #include "config/road_tables.h"
 
+#include <string_view>
 #include <utility>
 
 #include "config/config_reading.h"
@@ -10,7 +11,16 @@ using platform::JSONObject;
 
 namespace {
 
-JSONObject Read(const std::string& name) { return ConfigText::ReadConfigDocument(name); }
+using ConfigRules::RootList;
+namespace Items = ConfigRules::Items;
+
+constexpr auto kSome = Items::AtLeast(1);
+
+// The text read and converted, every rule broken meanwhile naming it.
+template <class Convert>
+auto Read(const std::string& name, Convert&& convert) {
+    return ConfigText::ConvertDocument(name, std::forward<Convert>(convert));
+}
 
 // Adds a record under its id; a second record with the same id ends the load (the ones before stay).
 template <class Record>
@@ -21,17 +31,33 @@ void AddById(IdTable<std::shared_ptr<Record>>& table, Record record, const char*
         throw platform::JsonError(std::string(what) + " id '" + id + "' appears twice");
 }
 
+// Each element converted and added in turn, so a repeated id ends the load with the ones before kept.
+template <class Record>
+void AddRecords(IdTable<std::shared_ptr<Record>>& table, const std::vector<platform::JSONNode>& elements,
+                std::string_view key, const char* what) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        ConfigReading::RequireObject(elements[i], key);
+        const ConfigRules::ElementScope element(key, i, &elements[i]);
+        AddById(table, Record::FromJSON(elements[i]), what);
+    }
+}
+
 // One pass over the player vehicles in text order: the part file the vehicle names, its array
 // under the root key converted and stored under the vehicle's id (empty for a missing file).
 template <class Table, class FileOf, class Convert>
 void LoadVehicleParts(const IdTable<std::shared_ptr<VehicleConfig>>& vehicles, Table& table, FileOf fileOf,
                       const char* rootKey, Convert convert) {
-    for (const auto& [id, vehicle] : vehicles) table[id] = convert(Read(fileOf(*vehicle)).GetArray(rootKey));
+    for (const auto& [id, vehicle] : vehicles)
+        table[id] = Read(fileOf(*vehicle), [&](const JSONObject& doc) {
+            return convert(RootList(doc, rootKey, kSome.Because("the part's levels, 1 to the count")));
+        });
 }
 
 std::vector<std::shared_ptr<ScoreFlyoutConfig>> Flyouts(const JSONObject& doc, std::string_view key) {
     std::vector<std::shared_ptr<ScoreFlyoutConfig>> out;
-    for (auto& f : ConfigReading::ReadRecords<ScoreFlyoutConfig>(doc, key))
+    const auto styles =
+        RootList(doc, key, kSome.Because("entry n styles multiplier n, the last every higher one"));
+    for (auto& f : ConfigReading::ReadRecords<ScoreFlyoutConfig>(styles, key))
         out.push_back(std::make_shared<ScoreFlyoutConfig>(std::move(f)));
     return out;
 }
@@ -55,18 +81,28 @@ const std::vector<std::string>& RoadTables::ConsumableTexts() {
 }
 
 void RoadTables::LoadBackgroundTemplates() {
-    for (auto& theme : BackgroundTemplateConfig::List(Read("BACKGROUND_TEMPLATES").GetArray("BackgroundTemplates")))
-        backgroundTemplateConfigs.push_back(std::move(theme));
+    backgroundTemplateConfigs = Read("BACKGROUND_TEMPLATES", [](const JSONObject& doc) {
+        return BackgroundTemplateConfig::List(
+            RootList(doc, "BackgroundTemplates", kSome.Because("each run takes the next theme")));
+    });
 }
 
 void RoadTables::LoadPlayerDrones() {
-    for (const auto& e : Read("PLAYER_DRONE").GetArray("PlayerDrones"))
-        AddById(playerDroneConfigs, DroneConfig::FromJSON(ConfigReading::RequireObject(e, "PlayerDrones")), "Drone");
+    playerDroneConfigs.clear();  // a step run again starts from an empty table, as the load does
+    Read("PLAYER_DRONE", [this](const JSONObject& doc) {
+        AddRecords<DroneConfig>(playerDroneConfigs, RootList(doc, "PlayerDrones", kSome), "PlayerDrones",
+                                "Drone");
+        return 0;
+    });
 }
 
 void RoadTables::LoadPlayerVehicles() {
-    for (const auto& e : Read("PLAYER_VEHICLE").GetArray("PlayerVehicles"))
-        AddById(playerVehicleConfigs, VehicleConfig::FromJSON(ConfigReading::RequireObject(e, "PlayerVehicles")), "Vehicle");
+    playerVehicleConfigs.clear();
+    Read("PLAYER_VEHICLE", [this](const JSONObject& doc) {
+        AddRecords<VehicleConfig>(playerVehicleConfigs, RootList(doc, "PlayerVehicles", kSome),
+                                  "PlayerVehicles", "Vehicle");
+        return 0;
+    });
 }
 
 void RoadTables::LoadMainWeapons() {
@@ -82,7 +118,8 @@ void RoadTables::LoadVehiclePaints() {
 }
 
 void RoadTables::LoadPickupTemplates() {
-    for (const auto& [key, text] : PickupTemplateTexts()) pickupConfigs[key] = PickupConfig::ToArr(Read(text));
+    for (const auto& [key, text] : PickupTemplateTexts())
+        pickupConfigs[key] = Read(text, PickupConfig::ToArr);
 }
 
 void RoadTables::LoadVehicleArmors() {
@@ -91,7 +128,12 @@ void RoadTables::LoadVehicleArmors() {
         "level", VehicleArmorConfig::ToArr);
 }
 
-void RoadTables::LoadAudioConfigs() { audioConfigs = AudioConfig::ToList(Read("MASTER_VOLUME_TABLE_CONFIG")); }
+void RoadTables::LoadAudioConfigs() {
+    audioConfigs = Read("MASTER_VOLUME_TABLE_CONFIG", [](const JSONObject& doc) {
+        RootList(doc, "MasterVolumeConfig", kSome.Because("every sound the game plays is in it"));
+        return AudioConfig::ToList(doc);
+    });
+}
 
 void RoadTables::LoadSideWeapons() {
     LoadVehicleParts(
@@ -117,19 +159,22 @@ void RoadTables::LoadTurretWeapons() {
 
 void RoadTables::LoadDroneDefaultTable() {
     // converted only to fail the load here when it is broken; the drone manager reads its own copy
-    (void)DroneDefaultDataTable::FromJSON(Read("Drones/DRONE_DEFAULT_TABLE"));
+    (void)Read("Drones/DRONE_DEFAULT_TABLE", DroneDefaultDataTable::FromJSON);
 }
 
 void RoadTables::LoadConsumables() {
     std::vector<std::shared_ptr<ConsumableConfig>> slots;
-    for (const auto& text : ConsumableTexts()) slots.push_back(std::make_shared<ConsumableConfig>(ConsumableConfig::FromJSON(Read(text))));
+    for (const auto& text : ConsumableTexts())
+        slots.push_back(std::make_shared<ConsumableConfig>(Read(text, ConsumableConfig::FromJSON)));
     consumableConfigs = std::move(slots);
 }
 
 void RoadTables::LoadFlyouts() {
-    const JSONObject doc = Read("TEMPLATE_FLYOUT");
-    multFlyoutConfigs = Flyouts(doc, "multipliers");
-    scoreFlyoutConfigs = Flyouts(doc, "score");
+    Read("TEMPLATE_FLYOUT", [this](const JSONObject& doc) {
+        multFlyoutConfigs = Flyouts(doc, "multipliers");
+        scoreFlyoutConfigs = Flyouts(doc, "score");
+        return 0;
+    });
 }
 
 std::shared_ptr<BarricadeConfig> RoadTables::GetBarricadeConfig(const std::string& id) {
@@ -143,7 +188,8 @@ std::shared_ptr<MissileTemplateConfig> RoadTables::GetMissileTemplateConfig(cons
 std::shared_ptr<TurretConfig> RoadTables::GetBossTurretConfig(const std::string& id) {
     auto mount = std::make_shared<TurretConfig>();
     mount->offset = std::vector<int32_t>{0, 0};
-    mount->template_ = TurretTemplate::FromJSON(Read("Vehicles/" + id));
-    mount->template_.projectile = ProjectileConfig::FromJSON(Read("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE"));
+    mount->template_ = Read("Vehicles/" + id, TurretTemplate::FromJSON);
+    mount->template_.projectile =
+        Read("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE", ProjectileConfig::FromJSON);
     return mount;
 }
