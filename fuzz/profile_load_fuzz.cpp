@@ -1,5 +1,6 @@
 // The profile load: any text as the stored profile and as a downloaded one. A profile that loads
-// must save a text that loads again to the same profile.
+// must save a text that loads again to the same profile. The configuration is loaded once, and the
+// store is kept in memory: no input writes a file.
 #include <cstdlib>
 #include <exception>
 
@@ -10,7 +11,12 @@
 #include "profile/player_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zvfuzz::LoadConfigurationOnce();
+    static const bool ready = [] {
+        zvfuzz::LoadConfigurationOnce();
+        zvfuzz::UseMemoryStore();
+        return true;
+    }();
+    (void)ready;
     const std::string text = zvfuzz::Text(data, size);
     LocalStorage& store = LocalStorage::GetLocalStorage("Zelvana");
 
