@@ -233,9 +233,10 @@ ChestRewardItemsConfig ChestRewardItemsConfig::FromJSON(const platform::JSONObje
     int64_t sum = 0;
     for (const auto& item : c.rewardItems) sum += item.entries;
     const int64_t required = int64_t{c.endSpinCount} - c.startSpinCount + 1;
-    r.Check("rwd", sum == required,
-            "the entries \"ent\" must add up to the window's " + std::to_string(required) +
-                " openings, not " + std::to_string(sum));
+    r.Check("rwd", sum == required, [&] {
+        return "the entries \"ent\" must add up to the window's " + std::to_string(required) +
+               " openings, not " + std::to_string(sum);
+    });
     if (sum != required)
         Utils::Log("SOMETHING IS WRONG IN CONFIG startspin: " + std::to_string(c.startSpinCount) +
                    " endspin: " + std::to_string(c.endSpinCount) + " req: " + std::to_string(required) +

@@ -409,8 +409,11 @@ std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& lis
     if (!IsList(key)) return {};
     std::vector<std::string> v = js_.GetStringArray(key);
     CheckSize(key, v.size(), list);
+    // the entry's field is named only where a rule breaks or a reference is kept
+    const bool names = each.ref != Ref::None || (each.asset != Asset::None && S().collectAssets);
     for (size_t i = 0; i < v.size(); ++i)
-        CheckText(std::string(key) + "[" + std::to_string(i) + "]", v[i], each);
+        if (names || !each.Holds(v[i]))
+            CheckText(std::string(key) + "[" + std::to_string(i) + "]", v[i], each);
     return v;
 }
 
@@ -419,8 +422,13 @@ std::vector<std::vector<float>> Reader::FloatRows(std::string_view key, const Li
     if (!IsList(key)) return {};
     std::vector<std::vector<float>> rows = js_.GetFloatArrays(key);
     CheckSize(key, rows.size(), list);
-    for (size_t i = 0; i < rows.size(); ++i)
-        CheckList(std::string(key) + "[" + std::to_string(i) + "]", rows[i], row, each);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        bool holds =
+            (row.orEmpty && rows[i].empty()) || (rows[i].size() >= row.min && rows[i].size() <= row.max);
+        for (const float v : rows[i]) holds = holds && each.Holds(v);
+        if (!holds || row.order != ListRule::Order::None || row.weights)
+            CheckList(std::string(key) + "[" + std::to_string(i) + "]", rows[i], row, each);
+    }
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/json_node.h"
@@ -417,12 +418,22 @@ class Reader {
     template <class T>
     std::vector<std::shared_ptr<T>> SharedRecords(std::string_view key, const ListRule& list) const;
 
-    // Rules on values the record has converted or combined (checked once its fields are read).
+    // Rules on values the record has converted or combined (checked once its fields are read);
+    // a rule's text that is built from values is made only when the rule breaks.
     void Check(std::string_view field, bool holds, std::string_view rule) const;
+    template <class Rule, class = std::enable_if_t<std::is_invocable_v<Rule>>>
+    void Check(std::string_view field, bool holds, Rule&& rule) const {
+        if (!holds) Check(field, false, std::string_view(std::string(rule())));
+    }
     void CheckNumber(std::string_view field, double value, const Number& rule) const;
     template <class T>
     void CheckList(std::string_view field, const std::vector<T>& values, const ListRule& list,
                    const Number& each = Num::Any()) const {
+        // the common case, a sound list, costs no copy
+        bool holds =
+            (list.orEmpty && values.empty()) || (values.size() >= list.min && values.size() <= list.max);
+        for (const T& v : values) holds = holds && each.Holds(static_cast<double>(v));
+        if (holds && list.order == ListRule::Order::None && !list.weights) return;
         std::vector<double> v(values.begin(), values.end());
         CheckValues(field, v, list, each);
     }

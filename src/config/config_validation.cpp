@@ -6,7 +6,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "config/config_rules.h"
@@ -15,13 +17,14 @@
 #include "config/game_element.h"
 #include "config/player_level_config.h"
 #include "config_validation_templates.h"
+#include "meta/drone_manager.h"
 
 namespace ConfigValidation {
 namespace {
 
 using namespace ConfigRules;
 
-constexpr size_t kRarities = 5;
+constexpr const char* kDroneTable = "Drones/DRONE_DEFAULT_TABLE";
 
 std::string At(std::string_view key, size_t i) {
     return std::string(key) + "[" + std::to_string(i) + "]";
@@ -184,13 +187,16 @@ void CheckPickups(const DataManager& data) {
         }
     }
     // the catalogue: each of the six kinds once, each on its own key
-    std::set<std::string> ids;
-    std::set<int32_t> keys;
+    std::vector<const PickupData*> seen;
     for (const auto& [type, pickup] : data.Pickups) {
-        const std::string record = "PickupData \"" + pickup->Id + "\"";
-        if (!ids.insert(pickup->Id).second) Fault("PICKUP_DATA", record, "id", "is listed twice");
-        if (!keys.insert(pickup->Index).second)
-            Fault("PICKUP_DATA", record, "index", "is the key of another pickup too");
+        for (const PickupData* other : seen) {
+            if (other->Id == pickup->Id)
+                Fault("PICKUP_DATA", "PickupData \"" + pickup->Id + "\"", "id", "is listed twice");
+            if (other->Index == pickup->Index)
+                Fault("PICKUP_DATA", "PickupData \"" + pickup->Id + "\"", "index",
+                      "is the key of another pickup too");
+        }
+        seen.push_back(pickup.get());
     }
     for (const auto& [type, name] : PickupTypeNames())
         if (!data.Pickups.ContainsKey(type))
@@ -202,28 +208,30 @@ void CheckPickups(const DataManager& data) {
 template <class Records, class Id>
 void Unique(const Records& records, const char* text, const char* key, const char* record, const char* field,
             Id id) {
-    std::set<std::string> seen;
+    // the tables hold tens of records: a scan beats a set
     for (size_t i = 0; i < records.size(); ++i) {
-        const std::string v = id(*records[i]);
-        if (!v.empty() && !seen.insert(v).second)
-            Fault(text, std::string(record) + " " + At(key, i) + " \"" + v + "\"", field,
+        const std::string_view v = id(*records[i]);
+        bool earlier = false;
+        for (size_t k = 0; k < i && !earlier; ++k) earlier = id(*records[k]) == v;
+        if (!v.empty() && earlier)
+            Fault(text, std::string(record) + " " + At(key, i) + " \"" + std::string(v) + "\"", field,
                   "is the id of an earlier record too (ids are unique)");
     }
 }
 
 void CheckIds(const DataManager& data) {
     Unique(data.IAPProducts, "STORE_DATA", "IAPProducts", "IAPProductPrototype", "id",
-           [](const Models::IAPProductPrototype& p) { return p.Id; });
+           [](const Models::IAPProductPrototype& p) -> const std::string& { return p.Id; });
     Unique(data.chests, "CHEST_DATA", "Chests", "ChestData", "id",
-           [](const DataSchema::ChestData& c) { return c.Id; });
+           [](const DataSchema::ChestData& c) -> const std::string& { return c.Id; });
     Unique(data.missionConfigs, "MISSION_PACK01", "Goals", "MissionConfig", "id",
-           [](const MissionConfig& m) { return m.id; });
+           [](const MissionConfig& m) -> const std::string& { return m.id; });
     Unique(data.achievementConfigs, "ACHIEVEMENTS_CONFIG", "achievements", "AchievementConfig", "id",
-           [](const AchievementConfig& a) { return a.id; });
+           [](const AchievementConfig& a) -> const std::string& { return a.id; });
     Unique(data.ghosts, "GHOST_INFO", "ghosts", "GhostsData", "accountId",
-           [](const DataStructures::GhostsData& g) { return g.accountId; });
+           [](const DataStructures::GhostsData& g) -> const std::string& { return g.accountId; });
     Unique(data.guests, "GUEST_INFO", "guests", "GuestInfoConfig", "accountId",
-           [](const DataStructures::GuestInfoConfig& g) { return g.accountId; });
+           [](const DataStructures::GuestInfoConfig& g) -> const std::string& { return g.accountId; });
     // the next reward to claim is the day after the last claimed: days 1 to n, each once
     for (size_t i = 0; i < data.DailyRewards.size(); ++i)
         if (data.DailyRewards[i]->Day != static_cast<int32_t>(i) + 1) {
@@ -236,24 +244,28 @@ void CheckIds(const DataManager& data) {
 
 // Every vehicle and drone the game configures is in the catalogue, and the other way round.
 void CheckGameElements(const DataManager& data) {
-    std::set<std::string> vehicles, drones;
+    std::vector<std::string_view> vehicles, drones;
     for (const auto& e : GameElementManager::GameElements) {
-        if (e->Type == GameElementType::Vehicle) vehicles.insert(e->Id);
-        if (e->Type == GameElementType::Drone) drones.insert(e->Id);
+        if (e->Type == GameElementType::Vehicle) vehicles.push_back(e->Id);
+        if (e->Type == GameElementType::Drone) drones.push_back(e->Id);
     }
+    const auto has = [](const std::vector<std::string_view>& ids, std::string_view id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
     for (const auto& [id, config] : data.playerVehicleConfigs)
-        if (!vehicles.count(id))
+        if (!has(vehicles, id))
             Fault("GameElements", "", "GameElements", "has no element for vehicle \"" + id + "\"");
     for (const auto& [id, config] : data.playerDroneConfigs)
-        if (!drones.count(id))
+        if (!has(drones, id))
             Fault("GameElements", "", "GameElements", "has no element for drone \"" + id + "\"");
     for (const auto& id : vehicles)
-        if (!data.playerVehicleConfigs.count(id))
-            Fault("GameElements", "GameElement \"" + id + "\"", "i",
+        if (!data.playerVehicleConfigs.count(std::string(id)))
+            Fault("GameElements", "GameElement \"" + std::string(id) + "\"", "i",
                   "names no vehicle of \"PLAYER_VEHICLE\"");
     for (const auto& id : drones)
-        if (!data.playerDroneConfigs.count(id))
-            Fault("GameElements", "GameElement \"" + id + "\"", "i", "names no drone of \"PLAYER_DRONE\"");
+        if (!data.playerDroneConfigs.count(std::string(id)))
+            Fault("GameElements", "GameElement \"" + std::string(id) + "\"", "i",
+                  "names no drone of \"PLAYER_DRONE\"");
 }
 
 // Windows [start, end] cover first..last without a gap; "" when they do, else the first count left out.
@@ -278,17 +290,19 @@ bool HasCandidate(const DataSchema::ChestData& chest, const std::vector<RewardIt
     return false;
 }
 
-// A drone part reward names a drone of its side (or none, and the draw picks one).
-void DroneSide(const DataManager& data, CaseRewardType type, const std::string& id, const char* text,
-               const std::string& record, const char* field) {
+// A drone part reward names a drone of its side (or none, and the draw picks one): the side it
+// must be, or none when it is.
+const char* WrongDroneSide(const DataManager& data, CaseRewardType type, const std::string& id) {
     const char* side = type == CaseRewardType::DroneLPart   ? "left"
                        : type == CaseRewardType::DroneRPart ? "right"
                                                             : nullptr;
-    if (!side || id.empty()) return;
+    if (!side || id.empty()) return nullptr;
     const auto drone = data.playerDroneConfigs.find(id);
-    if (drone == data.playerDroneConfigs.end() || drone->second->slot != side)
-        Fault(text, record, field,
-              "\"" + id + "\" is no " + std::string(side) + " drone of \"PLAYER_DRONE\"");
+    return drone == data.playerDroneConfigs.end() || drone->second->slot != side ? side : nullptr;
+}
+
+std::string NoDroneOfSide(const std::string& id, const char* side) {
+    return "\"" + id + "\" is no " + std::string(side) + " drone of \"PLAYER_DRONE\"";
 }
 
 // The draw ends only where the data gives every opening a chest and a candidate.
@@ -312,28 +326,34 @@ void CheckChests(const DataManager& data) {
     if (!gap.empty())
         Fault("CHEST_REWARD_ITEM_DATA", "", "items", "openings from " + gap + " have no window");
 
-    std::set<std::string> drawn;
+    std::vector<std::string_view> drawn;  // each chest the buckets name, once
     for (const auto& spin : data.gachaSpinConfigs)
-        for (const auto& bucket : spin->bucketConfigs) drawn.insert(bucket.items.begin(), bucket.items.end());
+        for (const auto& bucket : spin->bucketConfigs)
+            for (const std::string& id : bucket.items)
+                if (std::find(drawn.begin(), drawn.end(), id) == drawn.end()) drawn.push_back(id);
     for (size_t w = 0; w < data.chestRewardItemsConfigs.size(); ++w) {
         const auto& window = *data.chestRewardItemsConfigs[w];
-        const std::string record = "ChestRewardItemsConfig " + At("items", w);
+        const auto record = [w] { return "ChestRewardItemsConfig " + At("items", w); };
         for (size_t i = 0; i < window.rewardItems.size(); ++i)
-            DroneSide(data, window.rewardItems[i].rewardType, window.rewardItems[i].rewardId,
-                      "CHEST_REWARD_ITEM_DATA", record, At("rwd", i).append(".rid").c_str());
-        for (const std::string& id : drawn)
+            if (const char* side =
+                    WrongDroneSide(data, window.rewardItems[i].rewardType, window.rewardItems[i].rewardId))
+                Fault("CHEST_REWARD_ITEM_DATA", record(), At("rwd", i) + ".rid",
+                      NoDroneOfSide(window.rewardItems[i].rewardId, side));
+        for (const std::string_view id : drawn)
             for (const auto& chest : data.chests)
                 if (chest->Id == id && !HasCandidate(*chest, window.rewardItems))
-                    Fault("CHEST_REWARD_ITEM_DATA", record, "rwd",
-                          "gives chest \"" + id + "\" no reward of a kind it holds (openings " +
+                    Fault("CHEST_REWARD_ITEM_DATA", record(), "rwd",
+                          "gives chest \"" + std::string(id) + "\" no reward of a kind it holds (openings " +
                               std::to_string(window.startSpinCount) + "-" +
                               std::to_string(window.endSpinCount) + ")");
     }
     for (size_t c = 0; c < data.chests.size(); ++c) {
         const auto& chest = *data.chests[c];
         for (size_t i = 0; i < chest.rewardItems.size(); ++i)
-            DroneSide(data, chest.rewardItems[i].Type, chest.rewardItems[i].RewardId, "CHEST_DATA",
-                      "ChestData \"" + chest.Id + "\"", "items.id");
+            if (const char* side =
+                    WrongDroneSide(data, chest.rewardItems[i].Type, chest.rewardItems[i].RewardId))
+                Fault("CHEST_DATA", "ChestData \"" + chest.Id + "\"", "items.id",
+                      NoDroneOfSide(chest.rewardItems[i].RewardId, side));
     }
 }
 
@@ -403,10 +423,12 @@ void CheckRivals(const DataManager& data) {
 
 // The drone table as the drone manager reads it: draw weights for the drones there are, each
 // side drawable, a stat table for every kind.
-void CheckDroneTable(const DataManager& data) {
-    const char* text = "Drones/DRONE_DEFAULT_TABLE";
+void CheckDroneTable(const DataManager& data, const DroneDefaultDataTable* kept) {
+    const char* text = kDroneTable;
     DroneDefaultDataTable table;
-    {
+    if (kept) {
+        table = *kept;
+    } else {
         const QuietScope readAtLoad;  // its own rules were reported by its load step
         try {
             table = ConfigText::ConvertDocument(text, DroneDefaultDataTable::FromJSON);
@@ -438,7 +460,9 @@ void CheckDroneTable(const DataManager& data) {
                   "has no stats for \"" + drone->factory + "\" drones (drone \"" + id + "\")");
 }
 
-void CheckTables(const DataManager& data) {
+// Every rule across the start-up tables; the drone table as the drone manager keeps it, or read
+// anew when the manager has none or the text itself is being checked.
+void CheckTables(const DataManager& data, bool readDroneTable) {
     CheckPacing(data);
     CheckPickups(data);
     CheckIds(data);
@@ -446,7 +470,9 @@ void CheckTables(const DataManager& data) {
     CheckChests(data);
     CheckChestShop(data);
     CheckRivals(data);
-    CheckDroneTable(data);
+    const DroneManager* drones = DroneManager::Instance();
+    CheckDroneTable(
+        data, !readDroneTable && drones && drones->initialised() ? &drones->DEFAULT_DATA_TABLE : nullptr);
     if (data.consumableConfigs.size() != 3)
         Fault("Consumables", "", "",
               "the run offers three consumables, not " + std::to_string(data.consumableConfigs.size()));
@@ -462,6 +488,57 @@ void Guarded(const std::string& text, F&& check) {
     }
 }
 
+// Which of the manager's table structs a load step fills (the steps are fixed: 1 to 41).
+enum class Tables { Elements, Road, Pacing, Economy, None };
+
+Tables PartOfStep(int32_t step) {
+    switch (step) {
+        case 1:
+            return Tables::Elements;
+        case 2:
+        case 3:
+        case 6:
+        case 7:
+        case 12:
+        case 25:
+        case 30:
+            return Tables::Pacing;
+        case 5:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 28:
+        case 29:
+            return Tables::Road;
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 26:
+        case 27:
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+        case 35:
+        case 37:
+        case 38:
+        case 39:
+            return Tables::Economy;
+        default:
+            return Tables::None;
+    }
+}
+
 }  // namespace
 
 void CheckLoaded(DataManager& data) {
@@ -469,7 +546,7 @@ void CheckLoaded(DataManager& data) {
         const std::set<std::string> kinds = CheckTemplates(data);
         SetResolver([&data, kinds](Ref ref, const std::string& id) { return Resolve(data, kinds, ref, id); });
     });
-    Guarded("tables", [&data] { CheckTables(data); });
+    Guarded("tables", [&data] { CheckTables(data, false); });
 }
 
 void CheckText(DataManager& data, const std::string& name) {
@@ -478,20 +555,27 @@ void CheckText(DataManager& data, const std::string& name) {
     // a text of the start-up load: its step again, then the tables back as they were
     const int32_t step = LoadStepOf(data, name);
     if (step <= 0) return;
-    RoadTables road = data;
-    PacingTables pacing = data;
-    EconomyTables economy = data;
-    auto elements = GameElementManager::GameElements;
+    // only the tables of the step's own part are kept aside (copying them all would cost more
+    // than checking the text)
+    const Tables part = PartOfStep(step);
+    std::optional<RoadTables> road;
+    std::optional<PacingTables> pacing;
+    std::optional<EconomyTables> economy;
+    std::optional<std::vector<std::shared_ptr<GameElement>>> elements;
+    if (part == Tables::Road) road.emplace(static_cast<const RoadTables&>(data));
+    if (part == Tables::Pacing) pacing.emplace(static_cast<const PacingTables&>(data));
+    if (part == Tables::Economy) economy.emplace(static_cast<const EconomyTables&>(data));
+    if (part == Tables::Elements) elements.emplace(GameElementManager::GameElements);
     try {
-        DataManager::LoadSteps().at(static_cast<size_t>(step - 1)).run(data);
-        CheckTables(data);
+        if (!data.LoadOneText(name)) DataManager::LoadSteps().at(static_cast<size_t>(step - 1)).run(data);
+        CheckTables(data, name == kDroneTable);
     } catch (const std::exception&) {
         // a conversion error ends a load at its step; the game reports it there
     }
-    static_cast<RoadTables&>(data) = std::move(road);
-    static_cast<PacingTables&>(data) = std::move(pacing);
-    static_cast<EconomyTables&>(data) = std::move(economy);
-    GameElementManager::GameElements = std::move(elements);
+    if (road) static_cast<RoadTables&>(data) = std::move(*road);
+    if (pacing) static_cast<PacingTables&>(data) = std::move(*pacing);
+    if (economy) static_cast<EconomyTables&>(data) = std::move(*economy);
+    if (elements) GameElementManager::GameElements = std::move(*elements);
 }
 
 std::vector<std::string> Check(DataManager& data) {

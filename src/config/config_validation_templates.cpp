@@ -165,7 +165,8 @@ class Walker {
             for (const auto& id : row->templates) Guard(id, [&] { Hazard(id); });
         for (const auto& row : data_.scenarioChartConfigs)
             for (const auto& id : row->templates) Guard(id, [&] { Scenario(id); });
-        for (const auto& [id, drone] : data_.playerDroneConfigs) Guard(id, [&] { Drone(id, *drone); });
+        for (const auto& entry : data_.playerDroneConfigs)  // entries, not bindings: lambdas take them
+            Guard(entry.first, [&] { Drone(entry.first, *entry.second); });
     }
 
     void Hazard(const std::string& id) {
@@ -262,14 +263,15 @@ std::set<std::string> CheckTemplates(DataManager& data) {
 bool CheckTemplateText(DataManager& data, const std::string& name) {
     Walker walker(data, false);
     if (name.rfind("Drones/", 0) == 0) {
-        for (const auto& [id, drone] : data.playerDroneConfigs)
+        for (const auto& entry : data.playerDroneConfigs) {
+            const DroneConfigFiles& files = entry.second->configFiles;
             for (const std::string& file :
-                 {drone->configFiles.baseConfigFile, drone->configFiles.abilityConfigFile,
-                  drone->configFiles.textureConfigFile})
+                 {files.baseConfigFile, files.abilityConfigFile, files.textureConfigFile})
                 if ("Drones/" + file == name) {
-                    walker.Guard(name, [&] { walker.Drone(id, *drone); });
+                    walker.Guard(name, [&] { walker.Drone(entry.first, *entry.second); });
                     return true;
                 }
+        }
         return false;
     }
     if (LoadStepOf(data, name) > 0) return false;

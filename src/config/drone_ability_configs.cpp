@@ -152,9 +152,10 @@ DroneLaserAbilityConfig DroneLaserAbilityConfig::FromJSON(const JSONObject& js) 
                         Items::Exactly(3).Because("x, y and the angle a beam sweeps from"));
         if (!a.beamCount.empty()) {
             const int32_t beams = a.beamCount[std::min(i, a.beamCount.size() - 1)];
-            r.Check(row, a.beamOffset[i].size() >= static_cast<size_t>(std::max(beams, 0)),
-                    "needs a triple for each of the rarity's " + std::to_string(beams) +
-                        " beams (\"beamCount\"), not " + std::to_string(a.beamOffset[i].size()));
+            r.Check(row, a.beamOffset[i].size() >= static_cast<size_t>(std::max(beams, 0)), [&] {
+                return "needs a triple for each of the rarity's " + std::to_string(beams) +
+                       " beams (\"beamCount\"), not " + std::to_string(a.beamOffset[i].size());
+            });
         }
     }
     return a;
@@ -219,9 +220,10 @@ DroneBoostBaseConfig DroneBoostBaseConfig::FromJSON(const JSONObject& js) {
     d.abilityCooldown = r.Float("abilityCooldown", kTime);
     ReadShared(r, d);
     // the chevrons take the texture of their own index; the ready sprite and the pips the first
-    r.Check("vfx.texture", d.vfx.texture.size() >= d.vfx.offset.size(),
-            "needs a texture for each of the " + std::to_string(d.vfx.offset.size()) +
-                " chevrons (\"offset\"), not " + std::to_string(d.vfx.texture.size()));
+    r.Check("vfx.texture", d.vfx.texture.size() >= d.vfx.offset.size(), [&] {
+        return "needs a texture for each of the " + std::to_string(d.vfx.offset.size()) +
+               " chevrons (\"offset\"), not " + std::to_string(d.vfx.texture.size());
+    });
     r.Check("readyvfx", !d.readyvfx.offset.empty() && !d.readyvfx.texture.empty(),
             "needs an \"offset\" and a \"texture\": the sprite shown while charged");
     for (const auto& [key, pips] : {std::pair{"pip_on", &d.pip_on}, {"pip_off", &d.pip_off}})

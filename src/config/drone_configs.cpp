@@ -70,7 +70,8 @@ DroneConfig DroneConfig::FromJSON(const JSONObject& js) {
 }
 
 AdditionalLevelData::AdditionalLevelData(const std::vector<std::string>& keys, const JSONNode& js) {
-    for (const auto& key : keys) additionalData[key] = js.GetFloatArray(key);
+    const Reader r(js, "AdditionalLevelData");  // no loader asks for it
+    for (const auto& key : keys) additionalData[key] = r.Floats(key, Items::Any(), Num::Unused());
 }
 
 DroneStatConfig DroneStatConfig::GetDroneStat(const JSONObject& js, const std::optional<std::vector<std::string>>& additionalKeys) {

@@ -89,8 +89,9 @@ EnemyConfig EnemyConfig::FromJSON(const JSONObject& js) {
     e.speedMinRnd = pair("speedMinRnd");
     e.speedMax = r.Ints("speedMax", Items::Pair().OrEmpty().Because("applied only when given"));
     e.speedMaxRnd = r.Ints("speedMaxRnd", Items::Pair().OrEmpty());
-    r.Check("speedMaxRnd", e.speedMax.empty() || e.speedMaxRnd.size() == 2,
-            "needs 2 entries whenever \"speedMax\" is given, not " + std::to_string(e.speedMaxRnd.size()));
+    r.Check("speedMaxRnd", e.speedMax.empty() || e.speedMaxRnd.size() == 2, [&] {
+        return "needs 2 entries whenever \"speedMax\" is given, not " + std::to_string(e.speedMaxRnd.size());
+    });
     e.accel = pair("accel");
     e.avatarSpeedK = r.Float("avatarSpeedK", Num::Any());
     e.avatarSpeedKRnd =
@@ -131,9 +132,10 @@ EnemyConfig EnemyConfig::FromJSON(const JSONObject& js) {
     e.specialDropOdds = r.Float("specialDropOdds", Num::Fraction().Because("a chance"));
     e.specialDrop =
         r.Ints("specialDrop", Items::Pair().OrEmpty().Because("a [min, max) number of pickups"), count);
-    r.Check("specialDrop", e.specialDropOdds <= 0 || e.specialDrop.size() == 2,
-            "needs 2 entries whenever \"specialDropOdds\" is above 0, not " +
-                std::to_string(e.specialDrop.size()));
+    r.Check("specialDrop", e.specialDropOdds <= 0 || e.specialDrop.size() == 2, [&] {
+        return "needs 2 entries whenever \"specialDropOdds\" is above 0, not " +
+               std::to_string(e.specialDrop.size());
+    });
     Ordered(r, "specialDrop", e.specialDrop);
     e.specialDropIndex = r.Ints("specialDropIndex", Items::Any(), key);
     e.specialAdditive = r.Flag("specialAdditive");

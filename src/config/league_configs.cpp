@@ -103,9 +103,10 @@ GhostsData GhostsData::FromJSON(const platform::JSONObject& js) {
     g.levels = r.Ints("levels", Items::Any(), Num::AtLeast(1));
     g.score =
         r.Longs("scores", Items::AtLeast(1).Because("indexed by the player's level"), Num::NotNegative());
-    r.Check("levels", g.levels.size() >= g.score.size(),
-            "needs at least as many entries as \"scores\" (both are indexed by the player's level), not " +
-                std::to_string(g.levels.size()));
+    r.Check("levels", g.levels.size() >= g.score.size(), [&] {
+        return "needs at least as many entries as \"scores\" (both are indexed by the player's level), not " +
+               std::to_string(g.levels.size());
+    });
     return g;
 }
 

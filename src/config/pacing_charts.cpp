@@ -27,9 +27,10 @@ Delay ReadDelay(const JSONObject& js, std::string_view record) {
 // Per-position arrays parallel to "odds": each read at every position "odds" gives.
 template <class T>
 void Parallel(const Reader& r, std::string_view key, const std::vector<T>& values, size_t odds) {
-    r.Check(key, values.size() >= odds,
-            "needs at least as many entries as \"odds\" (" + std::to_string(odds) + "), not " +
-                std::to_string(values.size()));
+    r.Check(key, values.size() >= odds, [&] {
+        return "needs at least as many entries as \"odds\" (" + std::to_string(odds) + "), not " +
+               std::to_string(values.size());
+    });
 }
 
 }  // namespace
@@ -58,11 +59,15 @@ GameDirectorConfig GameDirectorConfig::FromJSON(const JSONObject& js) {
     for (size_t end = 0; end < 2; ++end) {
         const std::string at = "[" + std::to_string(end) + "]";
         if (end < c.gameSpeedMax.size() && end < c.gameSpeedStart.size())
-            r.Check("GAME_SPEED_MAX" + at, c.gameSpeedMax[end] > c.gameSpeedStart[end],
-                    "must be above \"GAME_SPEED_START\"" + at + " (the speed ramp divides by its rise)");
+            r.Check("GAME_SPEED_MAX" + at, c.gameSpeedMax[end] > c.gameSpeedStart[end], [&] {
+                return "must be above \"GAME_SPEED_START\"" + at + " (the speed ramp divides by its rise)";
+            });
         if (end < c.scenarioIntervalMax.size() && end < c.scenarioIntervalMin.size())
             r.Check("SCENARIO_INTERVAL_MAX" + at, c.scenarioIntervalMax[end] >= c.scenarioIntervalMin[end],
-                    "must be at least \"SCENARIO_INTERVAL_MIN\"" + at + " (a pause is drawn between them)");
+                    [&] {
+                        return "must be at least \"SCENARIO_INTERVAL_MIN\"" + at +
+                               " (a pause is drawn between them)";
+                    });
     }
     return c;
 }
@@ -132,8 +137,9 @@ HazardSpawnChartConfig HazardSpawnChartConfig::FromJSON(const JSONObject& js) {
         else if (id.find("BARRICADE") != std::string::npos)
             Refer(Ref::Barricade, field, id);
         else if (!id.empty())
-            r.Check(field, false,
-                    "must name a missile (\"MISSILE\") or a barricade (\"BARRICADE\"), not \"" + id + "\"");
+            r.Check(field, false, [&] {
+                return "must name a missile (\"MISSILE\") or a barricade (\"BARRICADE\"), not \"" + id + "\"";
+            });
     }
     return c;
 }
@@ -166,9 +172,10 @@ ScenarioChartConfig ScenarioChartConfig::FromJSON(const JSONObject& js) {
     c.duration = r.Float("duration", kDuration);
     c.odds = r.Floats("odds", Items::Any().Weights(), Num::NotNegative().Because("a weight"));
     c.templates = r.Texts("template", Items::Any(), Txt::NotEmpty());  // singular key, plural field
-    r.Check("odds", c.odds.size() >= c.templates.size(),
-            "needs at least as many entries as \"template\" (" + std::to_string(c.templates.size()) +
-                "), not " + std::to_string(c.odds.size()));
+    r.Check("odds", c.odds.size() >= c.templates.size(), [&] {
+        return "needs at least as many entries as \"template\" (" + std::to_string(c.templates.size()) +
+               "), not " + std::to_string(c.odds.size());
+    });
     for (size_t i = 0; i < c.templates.size(); ++i) {
         const std::string& id = c.templates[i];
         const std::string field = "template[" + std::to_string(i) + "]";
@@ -178,8 +185,9 @@ ScenarioChartConfig ScenarioChartConfig::FromJSON(const JSONObject& js) {
             Refer(Ref::Text, field, id);
         else if (id.find("TEMPLATE_SCENARIO_BOSS") == std::string::npos &&
                  id.find("TEMPLATE_SCENARIO_DAILY") == std::string::npos && !id.empty())
-            r.Check(field, false,
-                    "must name a scenario kind (barricade, missile, boss or daily), not \"" + id + "\"");
+            r.Check(field, false, [&] {
+                return "must name a scenario kind (barricade, missile, boss or daily), not \"" + id + "\"";
+            });
     }
     return c;
 }

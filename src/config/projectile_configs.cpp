@@ -41,8 +41,9 @@ ProjectileConfig ProjectileConfig::FromJSON(const JSONObject& js) {
     p.maxTurnRate = r.Float("maxTurnRate", Num::NotNegative());
     p.accelDelay = r.Float("accelDelay", time);
     p.accel = r.Floats("accel", Items::Pair().OrEmpty());
-    r.Check("accel", p.accelDelay <= 0 || p.accel.size() == 2,
-            "needs 2 entries whenever \"accelDelay\" is above 0, not " + std::to_string(p.accel.size()));
+    r.Check("accel", p.accelDelay <= 0 || p.accel.size() == 2, [&] {
+        return "needs 2 entries whenever \"accelDelay\" is above 0, not " + std::to_string(p.accel.size());
+    });
     p.overrideTarget = r.Flag("overrideTarget");
     p.splitProp = r.Flag("splitProp");
     return p;

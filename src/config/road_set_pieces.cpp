@@ -58,9 +58,10 @@ Obstacle Obstacle::FromJSON(const JSONObject& js) {
     o.damageToAvatar =
         r.Floats("damageToAvatar", Items::Any(), Num::NotNegative().Because("damage dealt to the player"));
     if (o.collisionWidth != 0 && o.collisionHeight != 0)
-        r.Check("damageToAvatar", o.damageToAvatar.size() >= 2,
-                "needs 2 entries for a solid piece (side and head-on hits), not " +
-                    std::to_string(o.damageToAvatar.size()));
+        r.Check("damageToAvatar", o.damageToAvatar.size() >= 2, [&] {
+            return "needs 2 entries for a solid piece (side and head-on hits), not " +
+                   std::to_string(o.damageToAvatar.size());
+        });
     o.delta = r.Floats("delta", Items::Pair().Because("x, y from the barricade's placement point"));
     o.avatarSpeedK = r.Float("avatarSpeedK", Num::Unused());
     o.explosion = r.Record<ExplosionConfig>("explosion");

@@ -42,15 +42,31 @@ void AddRecords(IdTable<std::shared_ptr<Record>>& table, const std::vector<platf
     }
 }
 
-// One pass over the player vehicles in text order: the part file the vehicle names, its array
-// under the root key converted and stored under the vehicle's id (empty for a missing file).
+// A part file: its array under the root key, converted (empty for a missing file).
+template <class Convert>
+auto ReadParts(const std::string& file, const char* rootKey, Convert convert) {
+    return Read(file, [&](const JSONObject& doc) {
+        return convert(RootList(doc, rootKey, kSome.Because("the part's levels, 1 to the count")));
+    });
+}
+
+// One pass over the player vehicles in text order: the part file the vehicle names, read and
+// stored under the vehicle's id.
 template <class Table, class FileOf, class Convert>
 void LoadVehicleParts(const IdTable<std::shared_ptr<VehicleConfig>>& vehicles, Table& table, FileOf fileOf,
                       const char* rootKey, Convert convert) {
-    for (const auto& [id, vehicle] : vehicles)
-        table[id] = Read(fileOf(*vehicle), [&](const JSONObject& doc) {
-            return convert(RootList(doc, rootKey, kSome.Because("the part's levels, 1 to the count")));
-        });
+    for (const auto& [id, vehicle] : vehicles) table[id] = ReadParts(fileOf(*vehicle), rootKey, convert);
+}
+
+// The levels of a vehicle's turret file, each a mount without an offset: the turret places itself.
+std::vector<std::shared_ptr<TurretConfig>> TurretMounts(const std::vector<platform::JSONNode>& levels) {
+    std::vector<std::shared_ptr<TurretConfig>> out;
+    for (auto& level : TurretTemplate::ToArray(levels)) {
+        auto mount = std::make_shared<TurretConfig>();
+        mount->template_ = std::move(level);
+        out.push_back(std::move(mount));
+    }
+    return out;
 }
 
 std::vector<std::shared_ptr<ScoreFlyoutConfig>> Flyouts(const JSONObject& doc, std::string_view key) {
@@ -142,19 +158,41 @@ void RoadTables::LoadSideWeapons() {
 }
 
 void RoadTables::LoadTurretWeapons() {
-    // each level becomes a mount without an offset: the player's turret places itself
-    const auto mounts = [](const std::vector<platform::JSONNode>& levels) {
-        std::vector<std::shared_ptr<TurretConfig>> out;
-        for (auto& level : TurretTemplate::ToArray(levels)) {
-            auto mount = std::make_shared<TurretConfig>();
-            mount->template_ = std::move(level);
-            out.push_back(std::move(mount));
-        }
-        return out;
-    };
     LoadVehicleParts(
-        playerVehicleConfigs, turretWeaponConfigs, [](const VehicleConfig& v) { return v.configFiles.turretConfigFile; },
-        "level", mounts);
+        playerVehicleConfigs, turretWeaponConfigs,
+        [](const VehicleConfig& v) { return v.configFiles.turretConfigFile; }, "level", TurretMounts);
+}
+
+bool RoadTables::LoadOneText(const std::string& name) {
+    for (const auto& [key, text] : PickupTemplateTexts())
+        if (text == name) {
+            pickupConfigs[key] = Read(text, PickupConfig::ToArr);
+            return true;
+        }
+    const auto& consumables = ConsumableTexts();
+    for (size_t slot = 0; slot < consumables.size() && slot < consumableConfigs.size(); ++slot)
+        if (consumables[slot] == name) {
+            consumableConfigs[slot] =
+                std::make_shared<ConsumableConfig>(Read(name, ConsumableConfig::FromJSON));
+            return true;
+        }
+    for (const auto& [id, vehicle] : playerVehicleConfigs) {
+        const ConfigFiles& f = vehicle->configFiles;
+        if (name == f.mainWeaponConfigFile)
+            mainWeaponConfigs[id] = ReadParts(name, "level", MainWeaponLevelConfig::ToArr);
+        else if (name == f.paintConfigFile)
+            vehiclePaintConfigs[id] = ReadParts(name, "variants", VehiclePaintConfig::ToArr);
+        else if (name == f.armorConfigFile)
+            vehicleArmorConfigs[id] = ReadParts(name, "level", VehicleArmorConfig::ToArr);
+        else if (name == f.sideWeaponConfigFile)
+            sideWeaponConfigs[id] = ReadParts(name, "level", VehicleSideWeaponConfig::ToArr);
+        else if (name == f.turretConfigFile)
+            turretWeaponConfigs[id] = ReadParts(name, "level", TurretMounts);
+        else
+            continue;
+        return true;
+    }
+    return false;
 }
 
 void RoadTables::LoadDroneDefaultTable() {

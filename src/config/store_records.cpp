@@ -41,12 +41,13 @@ IAPProductPrototype IAPProductPrototype::FromJSON(const platform::JSONObject& js
     const std::vector<float> rewardMult =
         r.Floats("rewardMult", Items::Any(), Num::Positive().Because("a factor on the amount granted"));
     const std::vector<std::string> rewardArgs = r.Texts("rewardArgs", Items::Any(), Txt::Unused());
-    r.Check(
-        "rewardType", rewardType.size() == reward.size() && rewardMult.size() == reward.size(),
-        "\"reward\", \"rewardType\" and \"rewardMult\" need as many entries each (the product gives nothing "
-        "otherwise), not " +
-            std::to_string(reward.size()) + ", " + std::to_string(rewardType.size()) + " and " +
-            std::to_string(rewardMult.size()));
+    r.Check("rewardType", rewardType.size() == reward.size() && rewardMult.size() == reward.size(), [&] {
+        return "\"reward\", \"rewardType\" and \"rewardMult\" need as many entries each (the product gives "
+               "nothing "
+               "otherwise), not " +
+               std::to_string(reward.size()) + ", " + std::to_string(rewardType.size()) + " and " +
+               std::to_string(rewardMult.size());
+    });
     if (reward.size() == rewardType.size() && reward.size() == rewardMult.size()) {
         for (size_t i = 0; i < reward.size(); ++i) {
             IAPProductRewardPrototype reward_;

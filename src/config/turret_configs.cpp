@@ -81,7 +81,8 @@ TurretTemplate TurretTemplate::FromJSON(const JSONObject& js) {
         r.Check("glowScale", t.glowScale.size() == 2, "needs 2 entries for a nova or tank turret's glow");
     }
     if (t.factory == "TurretLaser" || t.factory == "TurretMagnet" || t.factory == "TurretTank")
-        r.Check("pivot", t.pivot.size() == 2, "needs 2 entries: a " + t.factory + " sits at its pivot");
+        r.Check("pivot", t.pivot.size() == 2,
+                [&] { return "needs 2 entries: a " + t.factory + " sits at its pivot"; });
     t.glowTime = r.Float("glowTime", time);
     t.recoilOffset = r.Float("recoilOffset", Num::Any());
     t.recoilTime = r.Float("recoilTime", time);

@@ -56,9 +56,10 @@ VehicleConfig VehicleConfig::FromJSON(const JSONObject& js) {
     v.accel = r.Floats("accel", Items::Pair());
     v.secretScoreK = r.Float("secretScoreK", Num::Unused());
     for (size_t axis = 0; axis < 2 && axis < v.speedMin.size() && axis < v.speedMax.size(); ++axis)
-        r.Check("speedMax", v.speedMax[axis] >= v.speedMin[axis],
-                std::string("entry ") + std::to_string(axis) + " must be at least that of \"speedMin\"" +
-                    " (the car's speed is kept between them)");
+        r.Check("speedMax", v.speedMax[axis] >= v.speedMin[axis], [&] {
+            return std::string("entry ") + std::to_string(axis) + " must be at least that of \"speedMin\"" +
+                   " (the car's speed is kept between them)";
+        });
     return v;
 }
 
