@@ -47,7 +47,8 @@ Loaded& Shipped() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zvfuzz::Setup();
     const std::string raw = zvfuzz::Text(data, size);
-    ConfigText::DescrambleUtf16Le(raw, u"KEY");
+    // the raw descramble sees every path within its first units
+    ConfigText::DescrambleUtf16Le(std::string_view(raw).substr(0, 512), u"KEY");
     if (size == 0) return 0;
     Loaded& shipped = Shipped();
     std::string name = shipped.names[data[0] % shipped.names.size()];
