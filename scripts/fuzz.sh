@@ -5,14 +5,14 @@
 # saved in build-fuzz/crashes/. Each target's inputs a second are reported at the end; the
 # configuration-text and profile-load targets are built to keep above 1000.
 #
-#   scripts/fuzz.sh [SECONDS]        (ZV_JOBS caps the build's parallel jobs)
+#   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 zv_install_deps "${ZV_PACKAGES[@]}" "${ZV_FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
-jobs=${ZV_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
+jobs=${ZV_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}  # ZV_JOBS caps the build's jobs
 targets=(store_file profile_load config_text backend_replies upload_entries xml_store)
 
 # shellcheck disable=SC2046

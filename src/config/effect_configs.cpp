@@ -4,6 +4,7 @@
 
 #include "config/config_reading.h"
 #include "config/config_writing.h"
+#include "engine/art_names.h"
 
 using platform::JSONObject;
 using namespace ConfigRules;
@@ -198,7 +199,8 @@ HealthBarTemplate HealthBarTemplate::FromJSON(const JSONObject& js) {
     h.height = r.Int("height", Num::NotNegative());
     h.frame = r.Record<GenericTextureData>("frame");
     h.layer = r.Int("layer", Num::Unused());
-    h.healthBG = GenericTextureData("softSquare", static_cast<float>(h.width), static_cast<float>(h.height),
+    h.healthBG = GenericTextureData(ZV_SPRITE("FX", "softSquare"), static_cast<float>(h.width),
+                                    static_cast<float>(h.height),
                                     {30.0f / 255.0f, 11.0f / 255.0f, 66.0f / 255.0f, 0.5f});
     return h;
 }

@@ -88,7 +88,8 @@ TEST_F(ConfigRulesTest, AReferenceWaitsForItsTablesThenResolvesOnceAndAtOnceAfte
 
 TEST_F(ConfigRulesTest, AListKeyHoldingAnotherKindIsReportedAndReadsAsEmpty) {
     const TextScope text("T");
-    const Reader r(JSONNode::Parse(R"({"odds": "0.5", "speed": [1, 2]})"), "Row");
+    const JSONNode row = JSONNode::Parse(R"({"odds": "0.5", "speed": [1, 2]})");
+    const Reader r(row, "Row");
     EXPECT_TRUE(r.Floats("odds", Items::Any()).empty());
     EXPECT_EQ(r.Floats("speed", Items::Pair()).size(), 2u);
     ASSERT_EQ(Broken().size(), 1u);

@@ -1,7 +1,6 @@
 #include "asset_check.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -18,18 +17,9 @@ namespace {
 const std::vector<std::string> kImageExt = {".png", ".jpg"};
 const std::vector<std::string> kClipExt = {".ogg", ".wav"};
 
-struct Atlases {
-    std::vector<std::shared_ptr<engine::Atlas>> all;  // in the index's order
-    bool Has(const std::string& sprite, const std::string& only = "") const {
-        for (const auto& a : all)
-            if ((only.empty() || a->name == only) && a->GetSprite(sprite)) return true;
-        return false;
-    }
-};
-
 // Read straight from the folder, leaving the engine's registry to the game.
-Atlases ReadAtlases(std::vector<std::string>& out) {
-    Atlases a;
+BuiltArt ReadAtlases(std::vector<std::string>& out) {
+    BuiltArt a;
     auto index = engine::Resources::LoadTextUtf8("Atlases/index");
     if (!index) {
         out.push_back("Atlases/index.txt: missing, no atlas is built");
@@ -46,16 +36,13 @@ Atlases ReadAtlases(std::vector<std::string>& out) {
         auto atlas = engine::Atlas::Parse(name, std::string(bytes->begin(), bytes->end()));
         if (!engine::Resources::Locate(atlas->texturePath, kImageExt))
             out.push_back("atlas \"" + name + "\": no image \"" + atlas->texturePath + "\"");
-        a.all.push_back(atlas);
+        a.atlases.push_back(atlas);
     }
     return a;
 }
 
-bool HasImage(const std::string& name) { return engine::Resources::Locate(Utils::StripExtensions(name), kImageExt).has_value(); }
-bool HasClip(const std::string& name) { return engine::Resources::Locate(Utils::StripExtensions(name), kClipExt).has_value(); }
-
 // A name a record of the data declares: where it must be found depends on what the field holds.
-void CheckDataName(const ConfigRules::AssetName& n, const Atlases& atlases, std::vector<std::string>& out) {
+void CheckDataName(const ConfigRules::AssetName& n, const BuiltArt& built, std::vector<std::string>& out) {
     using ConfigRules::Asset;
     const std::string head = n.where + ": ";
     switch (n.asset) {
@@ -63,20 +50,20 @@ void CheckDataName(const ConfigRules::AssetName& n, const Atlases& atlases, std:
             break;
         case Asset::Picture:  // a texture path, or a sprite name without a folder
             if (n.name.find('/') != std::string::npos) {
-                if (!HasImage(n.name)) out.push_back(head + "names no image \"" + n.name + "\"");
-            } else if (!atlases.Has(n.name)) {
+                if (!BuiltArt::HasImage(n.name)) out.push_back(head + "names no image \"" + n.name + "\"");
+            } else if (!built.HasSprite(n.name)) {
                 out.push_back(head + "names no sprite \"" + n.name + "\" in any atlas");
             }
             break;
         case Asset::Sprite:
-            if (!atlases.Has(n.name)) out.push_back(head + "names no sprite \"" + n.name + "\" in any atlas");
+            if (!built.HasSprite(n.name)) out.push_back(head + "names no sprite \"" + n.name + "\" in any atlas");
             break;
         case Asset::AvatarSprite:  // rivals' pictures are drawn from the avatars' atlas
-            if (!atlases.Has(n.name, "Avatars"))
+            if (!built.HasSprite(n.name, "Avatars"))
                 out.push_back(head + "names no sprite \"" + n.name + "\" in atlas \"Avatars\"");
             break;
         case Asset::Clip:
-            if (!HasClip(n.name)) out.push_back(head + "names no clip \"" + n.name + "\"");
+            if (!BuiltArt::HasClip(n.name)) out.push_back(head + "names no clip \"" + n.name + "\"");
             break;
         case Asset::Template:
             if (!engine::Templates::Has(n.name))
@@ -87,33 +74,31 @@ void CheckDataName(const ConfigRules::AssetName& n, const Atlases& atlases, std:
 
 }  // namespace
 
+bool BuiltArt::HasSprite(const std::string& sprite, const std::string& atlas) const {
+    for (const auto& a : atlases)
+        if ((atlas.empty() || a->name == atlas) && a->GetSprite(sprite)) return true;
+    return false;
+}
+
+bool BuiltArt::HasImage(const std::string& path) {
+    return engine::Resources::Locate(Utils::StripExtensions(path), kImageExt).has_value();
+}
+
+bool BuiltArt::HasClip(const std::string& path) {
+    return engine::Resources::Locate(Utils::StripExtensions(path), kClipExt).has_value();
+}
+
 std::vector<std::string> Check(const std::vector<ConfigRules::AssetName>& dataNames,
                                const fs::path& resources) {
     std::vector<std::string> out;
     const std::string before = engine::Resources::root();
     engine::Resources::SetRoot(resources.string());
-    Atlases atlases = ReadAtlases(out);
-
+    BuiltArt atlases = ReadAtlases(out);
     // the names the data's records declare, each once
     std::set<std::string> seen;
     for (const ConfigRules::AssetName& n : dataNames)
         if (seen.insert(n.where + "\n" + n.name).second) CheckDataName(n, atlases, out);
-
-    // the names the code builds itself
-    for (const CodeAsset& c : CodeAssets()) {
-        switch (c.kind) {
-            case Kind::Image:
-                if (!HasImage(c.name)) out.push_back(std::string("code: no image \"") + c.name + "\"");
-                break;
-            case Kind::Clip:
-                if (!HasClip(c.name)) out.push_back(std::string("code: no clip \"") + c.name + "\"");
-                break;
-            case Kind::Sprite:
-                if (!atlases.Has(c.name, c.atlas))
-                    out.push_back(std::string("code: no sprite \"") + c.name + "\" in atlas \"" + c.atlas + "\"");
-                break;
-        }
-    }
+    for (const std::string& line : CheckCodeNames(atlases)) out.push_back(line);
     engine::Resources::SetRoot(before);
     return out;
 }

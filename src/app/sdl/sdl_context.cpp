@@ -5,13 +5,16 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace zvsdl {
 
 SdlContext::SdlContext(bool headless) {
     if (headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // kept when set: SDL's disk driver records the sound to SDL_DISKAUDIOFILE instead of playing
+        // it, how a headless run is heard
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
