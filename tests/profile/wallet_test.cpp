@@ -7,6 +7,7 @@
 #include "analytics/analytics_events.h"
 #include "config/cost.h"
 #include "config/store_records.h"
+#include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
@@ -103,6 +104,31 @@ TEST_F(WalletTest, OverspendIsRefusedAndChangesNothing) {
     EXPECT_EQ(updates, 0);
     EXPECT_FALSE(Saved());
     EXPECT_TRUE(required.empty());
+}
+
+TEST_F(WalletTest, ANegativeAmountChangesNoWalletWhateverTheDataSays) {
+    wallet.SetFreeAmount(ResourceType::gold, 100);
+    ForgetSave();
+    updates = 0;
+    const engine::LogCapture log;
+    wallet.GrantFree(ResourceType::gold, -6000);
+    wallet.GrantPaid(ResourceType::gem, -3);
+    EXPECT_FALSE(wallet.CanSpend(ResourceType::gold, -6000, true)) << "a negative price is never payable";
+    try {
+        wallet.Spend(ResourceType::gold, -6000);
+        FAIL() << "a negative spend went through";
+    } catch (const Transactions::ResourceError& e) {
+        EXPECT_STREQ(e.what(), "[ResourceTypeHandler] Cannot spend a negative amount of gold");
+    }
+    EXPECT_EQ(wallet.CurrentGold(), 100);
+    EXPECT_EQ(wallet.TotalAccumulatedGold(), 100);
+    EXPECT_EQ(wallet.CurrentGems(), 0);
+    EXPECT_EQ(updates, 0);
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(required.empty());
+    EXPECT_TRUE(log.ContainsError("Refused to grant -6000 gold: a wallet change is never negative"));
+    EXPECT_TRUE(log.ContainsError("Refused to grant -3 gem"));
+    EXPECT_TRUE(log.ContainsError("Refused to spend -6000 gold"));
 }
 
 TEST_F(WalletTest, ZeroGrantsAndSpendsStillSaveAndRaise) {
