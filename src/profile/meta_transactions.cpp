@@ -248,10 +248,17 @@ void DailyPickupTransaction::Execute() {
 // ---- LeagueEndTransaction
 
 LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t div_, const int32_t rank_,
-                                           const std::string& name)
-    : league(league_), div(div_), rank(rank_) {
-    // Building it settles the week; its run ends the week even without a league manager.
+                                           const std::string& name_)
+    : league(league_), div(div_), rank(rank_), name(name_) {
+    // Queued, the week is settling: it is not offered again. Nothing is stored before it runs, so
+    // the placement, the prize and the next week's end reach the store in the one write of its run.
     if (KestrelRankingManager* rankings = KestrelRankingManager::Instance()) rankings->weeklySettling = true;
+}
+
+void LeagueEndTransaction::Init(const platform::JSONNode&) { NotImplemented(); }
+
+void LeagueEndTransaction::Execute() {
+    if (HasExecuted) return;
     std::shared_ptr<DataStructures::DivisionRewardConfig> prize;
     if (LeagueManager* leagues = LeagueManager::Instance())
         prize = leagues->AwardPrize(league, div, rank);
@@ -270,12 +277,6 @@ LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t 
         GrantFree(*this, ResourceType::gem, gem, ResourceChangeReason::GemsSourceLeague);
         ShowBanner("League Reward Collected! ", std::to_string(gem) + " Gems", kGemsIcon);
     }
-}
-
-void LeagueEndTransaction::Init(const platform::JSONNode&) { NotImplemented(); }
-
-void LeagueEndTransaction::Execute() {
-    if (HasExecuted) return;
     if (KestrelRankingManager* rankings = KestrelRankingManager::Instance())
         rankings->ClearRankings();
     else

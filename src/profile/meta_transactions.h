@@ -77,8 +77,9 @@ public:
     const char* TypeName() const override { return "Transactions.DailyPickupTransaction"; }
 };
 
-// The prize of a finished league week. Built: settles the week (new placement saved), logs the
-// economy event and shows the banner; run: ends the ranking week, resets the bounties, pays.
+// The prize of a finished league week. Built: marks the week settling; run: settles the week (new
+// placement), logs the economy event, shows the banner, pays, ends the ranking week and resets the
+// bounties, all saved in one write, so a crash never leaves a settled week offered again.
 class LeagueEndTransaction : public AbstractTransaction {
 public:
     LeagueEndTransaction(int32_t league, int32_t div, int32_t rank, const std::string& name);
@@ -89,6 +90,7 @@ public:
     int32_t league = 0;
     int32_t div = 0;
     int32_t rank = 0;
+    std::string name;  // the placement's name after the settlement, for the economy line
 };
 
 // A bounty pickup collected in a run ("reset": the count goes back to 0). The count and the cap

@@ -341,7 +341,7 @@ TEST_F(MetaTransactionsTest, DailyCollectWithNothingPendingRunsEmpty) {
 
 // ---- league
 
-TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
+TEST_F(MetaTransactionsTest, LeagueEndStoresNothingWhenBuiltAndSettlesPaysAndEndsTheWeekInItsRun) {
     const auto& division = DataManager::Instance()->leagues[1]->division[2];
     ASSERT_GE(division.promotionCount, 1);
     const int32_t gem = division.GetRewardRow(1)->gem;
@@ -354,20 +354,28 @@ TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
     rankings->LeaderboardRanking.resize(3);
     rankings->weeklyReset = true;
     DataSchema::BountyData::UpdateRankWeeklyResetTime(1);
+    PlayerData::Save();
+    const std::string before = SavedProfile().dump();
 
+    // built: the week is settling, and nothing of the settlement is stored yet (a crash here
+    // offers the same week again, prize and all)
     auto end = std::make_shared<LeagueEndTransaction>(1, 2, 1, "Diamond II");
-    EXPECT_EQ(PlayerData::LeagueIndex(), 1);  // promoted one division, saved at once
+    EXPECT_TRUE(rankings->weeklySettling);
+    EXPECT_EQ(PlayerData::DivisionIndex(), 2);
+    EXPECT_EQ(SavedProfile().dump(), before);
+    EXPECT_TRUE(banners.empty());
+    EXPECT_TRUE(EconomyLines().empty());
+
+    int picks = 0;
+    ZVActionManager::LeaderBoard::PickNextCycle.Add(this, "t", [&] { ++picks; });
+    EXPECT_EQ(Run(end), 1);
+    EXPECT_EQ(PlayerData::LeagueIndex(), 1);  // promoted one division
     EXPECT_EQ(PlayerData::DivisionIndex(), 1);
     EXPECT_EQ(SavedProfile()[Vireo::NewPlayerSchema::DivisionIndex], 1);
     EXPECT_EQ(banners, (std::vector<std::string>{"League Reward Collected! |" + std::to_string(gem) + " Gems|" +
                                                  kGemsIcon}));
     ASSERT_EQ(EconomyLines(), (std::vector<std::string>{"Source league_reward Diamond II"}));
     EXPECT_EQ(economy[0].pc, static_cast<float>(gem));
-    EXPECT_EQ(Wallet().CurrentGems(), 5);
-
-    int picks = 0;
-    ZVActionManager::LeaderBoard::PickNextCycle.Add(this, "t", [&] { ++picks; });
-    EXPECT_EQ(Run(end), 1);
     EXPECT_EQ(Wallet().CurrentFreeGems(), 5 + gem);
     EXPECT_EQ(ItemRecords(), (std::vector<Record>{{11014, gem}}));
     EXPECT_EQ(picks, 1);
@@ -378,7 +386,6 @@ TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
     EXPECT_TRUE(rankings->LeaderboardRanking.empty());
     EXPECT_GT(DataSchema::BountyData::rankWeeklyResetTime, Utils::CurrentUTCTimestamp());
     EXPECT_EQ(rankings->_weeklyTimerResetTime2, DataSchema::BountyData::rankWeeklyResetTime);
-    EXPECT_EQ(banners.size(), 1u);  // nothing more when it runs
 }
 
 TEST_F(MetaTransactionsTest, BuildingTheLeagueEndMarksTheWeekSettlingUntilItRuns) {
