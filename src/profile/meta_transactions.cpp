@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
+#include "framework/local_storage.h"
 #include "meta/bounty_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
@@ -32,6 +33,8 @@
 
 namespace Transactions {
 namespace {
+
+LocalStorage& GameStore() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
 const char* const kGemsIcon = ZV_TEXTURE("resources/Notification/toast_Gems.png");
 const char* const kCoinsIcon = ZV_TEXTURE("resources/Notification/toast_Coins.png");
 const char* const kDailyIcon = ZV_TEXTURE("resources/Notification/toast_Daily.png");
@@ -248,17 +251,12 @@ void DailyPickupTransaction::Execute() {
 // ---- LeagueEndTransaction
 
 LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t div_, const int32_t rank_,
-                                           const std::string& name_)
-    : league(league_), div(div_), rank(rank_), name(name_) {
-    // Queued, the week is settling: it is not offered again. Nothing is stored before it runs, so
-    // the placement, the prize and the next week's end reach the store in the one write of its run.
+                                           const std::string& name)
+    : league(league_), div(div_), rank(rank_) {
+    GameStore().BeginBatch();  // released at the end of the run (or when dropped unrun)
+    holding_ = true;
+    // Building it settles the week; its run ends the week even without a league manager.
     if (KestrelRankingManager* rankings = KestrelRankingManager::Instance()) rankings->weeklySettling = true;
-}
-
-void LeagueEndTransaction::Init(const platform::JSONNode&) { NotImplemented(); }
-
-void LeagueEndTransaction::Execute() {
-    if (HasExecuted) return;
     std::shared_ptr<DataStructures::DivisionRewardConfig> prize;
     if (LeagueManager* leagues = LeagueManager::Instance())
         prize = leagues->AwardPrize(league, div, rank);
@@ -277,6 +275,20 @@ void LeagueEndTransaction::Execute() {
         GrantFree(*this, ResourceType::gem, gem, ResourceChangeReason::GemsSourceLeague);
         ShowBanner("League Reward Collected! ", std::to_string(gem) + " Gems", kGemsIcon);
     }
+}
+
+LeagueEndTransaction::~LeagueEndTransaction() { ReleaseWrites(); }
+
+void LeagueEndTransaction::ReleaseWrites() {
+    if (!holding_) return;
+    holding_ = false;
+    GameStore().EndBatch();
+}
+
+void LeagueEndTransaction::Init(const platform::JSONNode&) { NotImplemented(); }
+
+void LeagueEndTransaction::Execute() {
+    if (HasExecuted) return;
     if (KestrelRankingManager* rankings = KestrelRankingManager::Instance())
         rankings->ClearRankings();
     else
@@ -285,6 +297,7 @@ void LeagueEndTransaction::Execute() {
     if (auto& e = ZVActionManager::LeaderBoard::PickNextCycle) e.Invoke();
     AbstractTransaction::Execute();
     PlayerData::Save();
+    ReleaseWrites();
 }
 
 // ---- UpdateBountyRewardTransaction

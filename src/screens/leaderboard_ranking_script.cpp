@@ -162,8 +162,8 @@ void LeaderboardRankingScript::SetRewardsAndInfo(int32_t leagueIndex, int32_t di
     }
     queue->QueueTransaction(
         std::make_shared<Transactions::LeagueEndTransaction>(league, division, rank, name));
-    // the placement it settles, shown before its run stores it
-    SetText(ResultsLeague, name);
+    // building it stored the new placement: show that one
+    SetText(ResultsLeague, PlayerData::LeagueString());
     if (started_) {
         // a second week in one visit: the podium, trophy and colours follow it
         ActiveTab.clear();

@@ -13,11 +13,14 @@
 #include "config/mission_configs.h"
 #include "engine/game_object.h"
 #include "framework/action_manager.h"
+#include "framework/json_local_storage.h"
+#include "framework/util.h"
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "meta/mission_data.h"
+#include "platform/files.h"
 #include "platform/json_dict.h"
 #include "profile/bounty_data.h"
 #include "profile/daily_challenge_data.h"
@@ -341,7 +344,7 @@ TEST_F(MetaTransactionsTest, DailyCollectWithNothingPendingRunsEmpty) {
 
 // ---- league
 
-TEST_F(MetaTransactionsTest, LeagueEndStoresNothingWhenBuiltAndSettlesPaysAndEndsTheWeekInItsRun) {
+TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltPaysGemsWhenRunAndWritesBothTogether) {
     const auto& division = DataManager::Instance()->leagues[1]->division[2];
     ASSERT_GE(division.promotionCount, 1);
     const int32_t gem = division.GetRewardRow(1)->gem;
@@ -354,28 +357,27 @@ TEST_F(MetaTransactionsTest, LeagueEndStoresNothingWhenBuiltAndSettlesPaysAndEnd
     rankings->LeaderboardRanking.resize(3);
     rankings->weeklyReset = true;
     DataSchema::BountyData::UpdateRankWeeklyResetTime(1);
+
     PlayerData::Save();
-    const std::string before = SavedProfile().dump();
+    const std::string file =
+        platform::Files::Join(platform::Files::ProductPath(AnalyticsEvents::APP_NAME), JSONLocalStorage::FILENAME);
+    const std::string before = *platform::Files::ReadAllText(file);
 
-    // built: the week is settling, and nothing of the settlement is stored yet (a crash here
-    // offers the same week again, prize and all)
     auto end = std::make_shared<LeagueEndTransaction>(1, 2, 1, "Diamond II");
-    EXPECT_TRUE(rankings->weeklySettling);
-    EXPECT_EQ(PlayerData::DivisionIndex(), 2);
-    EXPECT_EQ(SavedProfile().dump(), before);
-    EXPECT_TRUE(banners.empty());
-    EXPECT_TRUE(EconomyLines().empty());
-
-    int picks = 0;
-    ZVActionManager::LeaderBoard::PickNextCycle.Add(this, "t", [&] { ++picks; });
-    EXPECT_EQ(Run(end), 1);
     EXPECT_EQ(PlayerData::LeagueIndex(), 1);  // promoted one division
     EXPECT_EQ(PlayerData::DivisionIndex(), 1);
     EXPECT_EQ(SavedProfile()[Vireo::NewPlayerSchema::DivisionIndex], 1);
+    // but not on disk until the week's end is written with it: a crash here offers the week again
+    EXPECT_EQ(*platform::Files::ReadAllText(file), before);
     EXPECT_EQ(banners, (std::vector<std::string>{"League Reward Collected! |" + std::to_string(gem) + " Gems|" +
                                                  kGemsIcon}));
     ASSERT_EQ(EconomyLines(), (std::vector<std::string>{"Source league_reward Diamond II"}));
     EXPECT_EQ(economy[0].pc, static_cast<float>(gem));
+    EXPECT_EQ(Wallet().CurrentGems(), 5);
+
+    int picks = 0;
+    ZVActionManager::LeaderBoard::PickNextCycle.Add(this, "t", [&] { ++picks; });
+    EXPECT_EQ(Run(end), 1);
     EXPECT_EQ(Wallet().CurrentFreeGems(), 5 + gem);
     EXPECT_EQ(ItemRecords(), (std::vector<Record>{{11014, gem}}));
     EXPECT_EQ(picks, 1);
@@ -386,6 +388,13 @@ TEST_F(MetaTransactionsTest, LeagueEndStoresNothingWhenBuiltAndSettlesPaysAndEnd
     EXPECT_TRUE(rankings->LeaderboardRanking.empty());
     EXPECT_GT(DataSchema::BountyData::rankWeeklyResetTime, Utils::CurrentUTCTimestamp());
     EXPECT_EQ(rankings->_weeklyTimerResetTime2, DataSchema::BountyData::rankWeeklyResetTime);
+    EXPECT_EQ(banners.size(), 1u);  // nothing more when it runs
+    // the placement, the prize and the next week's end: on disk together
+    const platform::JsonDict disk = platform::ParseJson(Kestrel::Util::ROT47Str(*platform::Files::ReadAllText(file)));
+    const platform::JsonDict profile = platform::ParseJson(disk["kestrel-player-data"].get<std::string>());
+    EXPECT_EQ(profile[Vireo::NewPlayerSchema::DivisionIndex], 1);
+    EXPECT_EQ(profile[Vireo::NewPlayerSchema::Gems]["f"], 5 + gem);
+    EXPECT_NE(disk.dump().find(std::to_string(DataSchema::BountyData::rankWeeklyResetTime)), std::string::npos);
 }
 
 TEST_F(MetaTransactionsTest, BuildingTheLeagueEndMarksTheWeekSettlingUntilItRuns) {
