@@ -522,6 +522,24 @@ TEST_F(MetaTransactionsTest, TwoBountiesQueuedTogetherCannotBothPassTheCap) {
     EXPECT_EQ(ItemRecords().size(), 1u);
 }
 
+TEST_F(MetaTransactionsTest, ABountyPickedUpButNotPaidBeforeACrashIsPaidOnceAtTheNextStart) {
+    // saved READY at its pickup; the payment never ran
+    bounties->SetSelection({{"g1", BountyManager::STATE_READY}, {"g2", BountyManager::STATE_ACTIVE},
+                            {"g3", BountyManager::STATE_READY}});
+    const int32_t gems = Wallet().CurrentGems();
+    EXPECT_EQ(bounties->PayReadyEntries(), 2);
+    RunQueue();
+    EXPECT_EQ(Wallet().CurrentGems(), gems + 6);
+    EXPECT_EQ(PlayerData::GetBountyRewardCount(), 2);
+    EXPECT_FALSE(bounties->IsBountyEntryCollectReady("g1"));
+    EXPECT_FALSE(bounties->IsBountyEntryCollectReady("g3"));
+    EXPECT_TRUE(bounties->IsBountyEntryActive("g2"));
+    // a second start finds nothing to pay
+    EXPECT_EQ(bounties->PayReadyEntries(), 0);
+    RunQueue();
+    EXPECT_EQ(Wallet().CurrentGems(), gems + 6);
+}
+
 TEST_F(MetaTransactionsTest, NoneOfThemHasAJsonForm) {
     MissionGoalConfig goal;
     std::vector<std::unique_ptr<AbstractTransaction>> all;
