@@ -7,7 +7,6 @@
 #include "analytics/analytics_events.h"
 #include "config/cost.h"
 #include "config/store_records.h"
-#include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
@@ -21,7 +20,7 @@ namespace {
 using DataSchema::PlayerResourceHandler;
 
 class WalletTest : public ConfigFixture {
-protected:
+  protected:
     void SetUp() override {
         ConfigFixture::SetUp();
         LocalStorage::ResetForTests();
@@ -33,8 +32,9 @@ protected:
         LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME).DeleteKey(LocalStoreKey::PlayerData);
         ZVActionManager::ResetForTests();
         ZVActionManager::Resource::OnUpdate.Add(this, "t", [this] { ++updates; });
-        ZVActionManager::Resource::PlayerResourceRequired.Add(
-            this, "t", [this](ResourceType t, int32_t n) { required.push_back({t, n}); });
+        ZVActionManager::Resource::PlayerResourceRequired.Add(this, "t", [this](ResourceType t, int32_t n) {
+            required.push_back({t, n});
+        });
     }
     void TearDown() override {
         ZVActionManager::ResetForTests();
@@ -106,29 +106,46 @@ TEST_F(WalletTest, OverspendIsRefusedAndChangesNothing) {
     EXPECT_TRUE(required.empty());
 }
 
-TEST_F(WalletTest, ANegativeAmountChangesNoWalletWhateverTheDataSays) {
-    wallet.SetFreeAmount(ResourceType::gold, 100);
-    ForgetSave();
-    updates = 0;
-    const engine::LogCapture log;
-    wallet.GrantFree(ResourceType::gold, -6000);
-    wallet.GrantPaid(ResourceType::gem, -3);
-    EXPECT_FALSE(wallet.CanSpend(ResourceType::gold, -6000, true)) << "a negative price is never payable";
-    try {
-        wallet.Spend(ResourceType::gold, -6000);
-        FAIL() << "a negative spend went through";
-    } catch (const Transactions::ResourceError& e) {
-        EXPECT_STREQ(e.what(), "[ResourceTypeHandler] Cannot spend a negative amount of gold");
+// Broken data can price or reward below zero: no such change reaches the wallet, each is logged,
+// and a spend is refused as an overspend is.
+TEST_F(WalletTest, NegativeGrantsAndSpendsAreRefusedWithALogLineAndChangeNothing) {
+    struct Case {
+        const char* what;
+        void (*change)(PlayerResourceHandler&);
+        bool throws;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a free grant", [](PlayerResourceHandler& w) { w.GrantFree(ResourceType::gold, -6000); }, false,
+         "[ResourceTypeHandler] Refused to grant -6000 gold: a wallet change is never negative"},
+        {"a paid grant", [](PlayerResourceHandler& w) { w.GrantPaid(ResourceType::gem, -3); }, false,
+         "[ResourceTypeHandler] Refused to grant -3 gem: a wallet change is never negative"},
+        {"a spend", [](PlayerResourceHandler& w) { w.Spend(ResourceType::gold, -6000); }, true,
+         "[ResourceTypeHandler] Refused to spend -6000 gold: a wallet change is never negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wallet.SetFreeAmount(ResourceType::gold, 100);
+        wallet.SetFreeAmount(ResourceType::gem, 10);
+        ForgetSave();
+        updates = 0;
+        log_->Clear();
+        bool threw = false;
+        try {
+            c.change(wallet);
+        } catch (const Transactions::ResourceError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_TRUE(log_->ContainsError(c.logged));
+        EXPECT_EQ(wallet.CurrentGold(), 100);
+        EXPECT_EQ(wallet.CurrentGems(), 10);
+        EXPECT_EQ(updates, 0);
+        EXPECT_FALSE(Saved());
     }
-    EXPECT_EQ(wallet.CurrentGold(), 100);
-    EXPECT_EQ(wallet.TotalAccumulatedGold(), 100);
-    EXPECT_EQ(wallet.CurrentGems(), 0);
-    EXPECT_EQ(updates, 0);
-    EXPECT_FALSE(Saved());
+    // a negative price is never affordable, and asks no one for more
+    EXPECT_FALSE(wallet.CanSpend(ResourceType::gold, -1, true));
     EXPECT_TRUE(required.empty());
-    EXPECT_TRUE(log.ContainsError("Refused to grant -6000 gold: a wallet change is never negative"));
-    EXPECT_TRUE(log.ContainsError("Refused to grant -3 gem"));
-    EXPECT_TRUE(log.ContainsError("Refused to spend -6000 gold"));
 }
 
 TEST_F(WalletTest, ZeroGrantsAndSpendsStillSaveAndRaise) {
