@@ -91,7 +91,9 @@ def main():
         # final state and the first cut in it
         first = min(f for f in states if states[f] == final)
         before = max([f for f in states if f < first] or [first])
-        window = (max(0.0, timing[before] - 0.05), timing[first] + 0.05)
+        # (a loaded machine can time the two cuts either way round)
+        low, high = sorted((timing[before], timing[first]))
+        window = (max(0.0, low - 0.1), high + 0.1)
         rng = random.Random(20261219)
         lost = doubled = temporaries = 0
         seen = {}
