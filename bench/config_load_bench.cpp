@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -48,8 +49,13 @@ void Setup() {
     done = true;
     engine::Debug::SetEchoToStderr(false);
     engine::Resources::SetRoot(ZV_BENCH_RESOURCES_DIR);
-    std::string cache = (std::filesystem::temp_directory_path() / "zv-bench-XXXXXX").string();
-    if (::mkdtemp(cache.data())) engine::Application::SetTemporaryCachePath(cache);
+    static std::string cache = (std::filesystem::temp_directory_path() / "zv-bench-XXXXXX").string();
+    if (!::mkdtemp(cache.data())) return;
+    engine::Application::SetTemporaryCachePath(cache);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(cache, ec);
+    });
 }
 
 // The whole load as the boot does it, then the templates a run reads on first use.

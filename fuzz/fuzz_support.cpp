@@ -2,9 +2,11 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "config/data_manager.h"
 #include "config/game_element.h"
@@ -26,9 +28,22 @@ namespace fs = std::filesystem;
 namespace zvfuzz {
 namespace {
 
+// the folders this process made, removed when it exits
+std::vector<std::string>& Made() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+void RemoveMade() {
+    std::error_code ec;
+    for (const std::string& folder : Made()) fs::remove_all(folder, ec);
+}
+
 std::string MakeTemp(const char* stem) {
     std::string path = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
     if (!::mkdtemp(path.data())) std::abort();
+    if (Made().empty()) std::atexit(RemoveMade);
+    Made().push_back(path);
     return path;
 }
 

@@ -189,7 +189,9 @@ engine::Routine FacebookPictureDownloader::Download(std::shared_ptr<PictureDownl
         Finish(job, nullptr, true);
         co_return;
     }
-    // The loader reads files: the cache file is the picture's file.
+    // The loader reads files: the cache file is the picture's file. What an interrupted write of
+    // it left behind goes first.
+    platform::Files::RemoveStaleTemporaries(file);
     if (!platform::Files::WriteAllTextAtomic(file, bytes, &error)) {
         Warn(error);
         Finish(job, nullptr, true);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <memory>
 
 #include "analytics/analytics_events.h"
@@ -11,6 +12,7 @@
 #include "backend/login_manager.h"
 #include "backend/www_request.h"
 #include "engine/handle.h"
+#include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
 #include "framework/local_storage.h"
@@ -19,6 +21,7 @@
 #include "framework/utils.h"
 #include "platform/numbers.h"
 #include "profile/player_data.h"
+#include "profile/player_schema.h"
 
 using ApiReplies::AppVersionAtMost;
 using ApiReplies::LastUpdated;
@@ -174,6 +177,24 @@ void KestrelAPI::ResetForTests() {
 void KestrelAPI::CreateRequest(const std::string& url, const std::string& method, const std::string& data,
                                RequestSuccess successCallback, Failure failureCallback,
                                bool needsAuthorization, bool sensitive) {
+    CreateRequest(url, method, data, std::move(successCallback), std::move(failureCallback), needsAuthorization,
+                  sensitive, UploadExtras{});
+}
+
+namespace {
+// Why a 2xx-or-3xx reply is not the backend's answer to an upload, or none when it is.
+std::optional<std::string> NotTheBackend(const long status, const std::string& contentType) {
+    if (status >= 300 && status < 400) return "status " + std::to_string(status) + ", a redirect";
+    std::string type = contentType;
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (type.find("text/html") != std::string::npos) return "an HTML reply (status " + std::to_string(status) + ")";
+    return std::nullopt;
+}
+}  // namespace
+
+void KestrelAPI::CreateRequest(const std::string& url, const std::string& method, const std::string& data,
+                               RequestSuccess successCallback, Failure failureCallback,
+                               bool needsAuthorization, bool sensitive, const UploadExtras& extras) {
     auto req = std::make_shared<WWWRequest>(url, method, std::nullopt);
     req->Sensitive = sensitive;
     Utils::LogError("[KestrelAPI] CreateRequest " + req->Method() + " Request - " + url + " needs auth:" +
@@ -188,8 +209,20 @@ void KestrelAPI::CreateRequest(const std::string& url, const std::string& method
     req->SkipUserAgent = true;
     req->ForceUnzip = true;
     if (!data.empty()) req->SetBody(data);
+    for (const auto& [name, value] : extras.headers) req->AddHeader(name, value);
 
-    req->OnSuccess.push_back([url, sensitive, successCallback](const std::string& reply) {
+    // the request runs its own callbacks, so it outlives every call of this one
+    WWWRequest* const self = req.get();
+    req->OnSuccess.push_back([url, sensitive, successCallback, failureCallback, self,
+                              backendOnly = extras.backendReplyOnly](const std::string& reply) {
+        if (backendOnly) {
+            if (const std::optional<std::string> why = NotTheBackend(self->ReplyStatus, self->ReplyContentType)) {
+                engine::Debug::LogWarning("KestrelApi: Url:" + url + " answered with " + *why +
+                                ", not the backend's answer: the upload is kept for the next try");
+                Fail(failureCallback, static_cast<int32_t>(self->ReplyStatus), "not the backend's answer: " + *why);
+                return;
+            }
+        }
         Utils::Log("KestrelApi: Url:" + url + " Response: " + (sensitive ? "<redacted>" : reply));
         const auto dict = Utils::GetDictionaryFromJSONString(reply);
         if (successCallback) successCallback(dict, reply);
@@ -384,6 +417,7 @@ void KestrelAPI::PlayerSet(const platform::JsonDict& playerData, SetSuccess succ
     const int64_t lastSync = Store().GetLongOrDefault(LocalStoreKey::LastPlayerDataSyncTimestamp);
     platform::JsonDict copy = playerData.is_object() ? playerData : platform::JsonDict::object();
     copy.erase("ni");
+    copy.erase(Vireo::NewPlayerSchema::PendingGrants);  // this device's own bookkeeping
     copy[APIRequest::LastUpdatedTime] = lastSync;
     Utils::Log("Payload: " + Utils::DictionaryToString(copy));
     // Set before sending: a request diverted at once answers inside CreateRequest.
@@ -445,18 +479,26 @@ void KestrelAPI::PlayerGet(Success successCallback, Failure failureCallback) {
 // ---- uploads and purchases
 
 void KestrelAPI::SyncTaskList(const std::string& url, const std::vector<const ISyncData*>& list,
-                              Success successCallback, Failure failureCallback) {
+                              Success successCallback, Failure failureCallback,
+                              const std::vector<std::string>& recordIds) {
     platform::JsonValue array = platform::JsonValue::array();
     for (const ISyncData* record : list)
         if (record) array.push_back(record->ToDictionary());
     const std::string text = platform::SerializeJSON(array);
     Utils::LogError("URL: " + url + " payload = " + text);
+    UploadExtras extras;
+    extras.backendReplyOnly = true;
+    if (!recordIds.empty()) {
+        std::string ids;
+        for (const std::string& id : recordIds) ids += (ids.empty() ? "" : ",") + id;
+        extras.headers.emplace_back(kRecordIdsHeader, ids);
+    }
     CreateRequest(
         url, "POST", text,
         [successCallback](const std::optional<platform::JsonDict>&, const std::string&) {
             if (successCallback) successCallback();
         },
-        failureCallback, true);
+        failureCallback, true, false, extras);
 }
 
 void KestrelAPI::PurchaseVerify(int32_t playerLevel, const std::string& itemId, const std::string& receipt,

@@ -185,8 +185,14 @@ class KestrelAPI : public engine::Behaviour {
     void ReplaceDeviceId();
     void PlayerSet(const platform::JsonDict& playerData, SetSuccess successCallback, Failure failureCallback);
     void PlayerGet(Success successCallback, Failure failureCallback);
+    // Posts upload records. recordIds, one per record in body order, go in the "X-Record-Ids"
+    // header (comma-separated) so the backend can drop a record it already stored; the body stays
+    // the bare records. Success means the backend took them: a 3xx or an HTML reply (a captive
+    // portal, a proxy's page) is a failure, logged, so the records stay queued.
     void SyncTaskList(const std::string& url, const std::vector<const ISyncData*>& list,
-                      Success successCallback, Failure failureCallback);
+                      Success successCallback, Failure failureCallback,
+                      const std::vector<std::string>& recordIds = {});
+    static constexpr const char* kRecordIdsHeader = "X-Record-Ids";
     void PurchaseVerify(int32_t playerLevel, const std::string& itemId, const std::string& receipt,
                         Success successCallback, Failure failureCallback);
 
@@ -194,6 +200,14 @@ class KestrelAPI : public engine::Behaviour {
     void CreateRequest(const std::string& url, const std::string& method, const std::string& data,
                        RequestSuccess successCallback, Failure failureCallback, bool needsAuthorization,
                        bool sensitive = false);
+    // What an upload sends beside its body, and whether its reply must be the backend's own.
+    struct UploadExtras {
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool backendReplyOnly = false;  // a 3xx or an HTML reply fails
+    };
+    void CreateRequest(const std::string& url, const std::string& method, const std::string& data,
+                       RequestSuccess successCallback, Failure failureCallback, bool needsAuthorization,
+                       bool sensitive, const UploadExtras& extras);
     // always authorised, whatever needsAuthorization says
     void CreateRequest(const std::string& url, const std::string& method,
                        const std::optional<platform::JsonDict>& data, RequestSuccess successCallback,

@@ -9,6 +9,7 @@
 #include "framework/game_manager.h"
 #include "framework/local_storage.h"
 #include "framework/utils.h"
+#include "platform/crypto.h"
 #include "platform/errors.h"
 #include "profile/player_data.h"
 
@@ -262,14 +263,17 @@ engine::Routine KestrelSyncManager::SyncTasks() {
 
         std::vector<const KestrelSyncTask*> sent;
         std::vector<const ISyncData*> records;
+        std::vector<std::string> ids;
         for (const auto& task : it->second) {
             sent.push_back(task.get());
             records.push_back(task->Data.get());
+            ids.push_back(task->TaskId);
         }
         // 0 waiting, 1 success, 2 failure; shared so a late answer never reaches a freed frame
         const auto reply = std::make_shared<int>(0);
         api->SyncTaskList(
-            url->URLString, records, [reply] { *reply = 1; }, [reply](int32_t, const std::string&) { *reply = 2; });
+            url->URLString, records, [reply] { *reply = 1; }, [reply](int32_t, const std::string&) { *reply = 2; },
+            ids);
         std::function<bool()> answered = [reply] { return *reply != 0; };
         co_await engine::Until(answered);
 
@@ -295,9 +299,11 @@ void KestrelSyncManager::SyncRaceTasks() {
     if (!api) return;
     std::vector<std::pair<std::string, int32_t>> sent;  // day and the count posted for it
     std::vector<const ISyncData*> records;
+    std::vector<std::string> ids;
     for (const auto& [day, task] : RaceSyncTasks) {
         sent.emplace_back(day, task->Record().RacesPlayed);
         records.push_back(task->Data.get());
+        ids.push_back(task->TaskId);
     }
     isSyncingRaces = true;
     const std::weak_ptr<int> life = life_;
@@ -311,9 +317,10 @@ void KestrelSyncManager::SyncRaceTasks() {
                 const auto it = RaceSyncTasks.find(day);
                 if (it == RaceSyncTasks.end()) continue;
                 int32_t& races = it->second->Record().RacesPlayed;
-                if (races > count)
+                if (races > count) {
                     races -= count;
-                else
+                    it->second->TaskId = platform::NewGuid();  // a new record: the sent one is stored
+                } else
                     RaceSyncTasks.erase(it);
             }
             Save();
@@ -322,7 +329,8 @@ void KestrelSyncManager::SyncRaceTasks() {
             if (life.expired()) return;
             isSyncingRaces = false;
             Utils::LogError("KestrelSyncManager SyncRaceTasks FAILURE code: " + std::to_string(code) + " " + reason);
-        });
+        },
+        ids);
 }
 
 void KestrelSyncManager::SyncActivityTasks() {
@@ -331,6 +339,7 @@ void KestrelSyncManager::SyncActivityTasks() {
     if (!api) return;
     std::vector<std::pair<std::string, int32_t>> done, sent;  // day text and level
     std::vector<const ISyncData*> records;
+    std::vector<std::string> ids;
     for (const auto& [day, list] : ActivityTasks) {
         const int64_t dayStart = std::stoll(day);
         for (const auto& task : list) {
@@ -338,7 +347,7 @@ void KestrelSyncManager::SyncActivityTasks() {
             if (std::find(TrackedActivities.begin(), TrackedActivities.end(), key) != TrackedActivities.end())
                 done.emplace_back(day, task->Level());
             else
-                sent.emplace_back(day, task->Level()), records.push_back(task->Data.get());
+                sent.emplace_back(day, task->Level()), records.push_back(task->Data.get()), ids.push_back(task->TaskId);
         }
     }
     if (records.empty()) {
@@ -364,7 +373,8 @@ void KestrelSyncManager::SyncActivityTasks() {
             isSyncingActivities = false;
             Utils::LogError("KestrelSyncManager SyncActivityTasks FAILURE code: " + std::to_string(code) + " " +
                             reason);
-        });
+        },
+        ids);
     for (const auto& [day, level] : done) RemoveActivityTask(day, level);
 }
 

@@ -56,6 +56,9 @@ class WWWRequest : public std::enable_shared_from_this<WWWRequest> {
     bool SkipUserAgent = false;
     bool ForceUnzip = false;
     bool Sensitive = false;  // body and reply carry secrets (tokens, receipts): the log shows neither
+    // What the last reply said of itself, set before its callbacks run (0 and empty before any).
+    long ReplyStatus = 0;
+    std::string ReplyContentType;
 
   private:
     void LogAndChain();

@@ -42,6 +42,8 @@ engine::Routine WWWRequestExecutor::ExecuteRequest(std::shared_ptr<WWWRequest> r
     co_await web->SendWebRequest();
 
     const long status = web->responseCode();
+    req->ReplyStatus = status;
+    req->ReplyContentType = web->GetResponseHeader("Content-Type").value_or("");
     Utils::Log("[WWWRequestExecutor] status " + std::to_string(status));
     if (web->isNetworkError() || web->isHttpError()) {
         Utils::Log("Request error. Url = " + req->Uri() + " error = " + web->error());

@@ -7,6 +7,7 @@
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
 #include "framework/utils.h"
+#include "meta/bounty_manager.h"
 #include "meta/onboarding_manager.h"
 #include "platform/numbers.h"
 #include "platform/services/push_notification_service.h"
@@ -113,7 +114,12 @@ void GameManager::SetIsFirstRun(bool value) {
     _isFirstRun = value;
 }
 
-void GameManager::ManagersLoaded() { SetIsFirstRun(false); }
+void GameManager::ManagersLoaded() {
+    // grants whose state was saved but whose payment was not, when the last session ended early
+    PlayerData::PayPendingGrants();
+    if (BountyManager* bounties = BountyManager::Instance()) bounties->PayReadyEntries();
+    SetIsFirstRun(false);
+}
 
 int64_t GameManager::FreeChestClaimTimestamp() const {
     return GameStore().GetLongOrDefault(LocalStoreKey::FreeChestClaimTimestamp);

@@ -120,7 +120,17 @@ void JSONLocalStorage::DeleteAll() {
     DeleteFiles();
 }
 
-void JSONLocalStorage::Save() { WriteDataToFile(); }
+void JSONLocalStorage::Save() {
+    if (HoldWrite()) return;
+    WriteDataToFile();
+}
+
+JSONLocalStorage::~JSONLocalStorage() { FlushHeldWrite(); }
+
+void JSONLocalStorage::FlushHeldWrite() {
+    // A store dropped inside a batch still writes what it held.
+    if (TakeHeldWrite()) WriteDataToFile();
+}
 
 platform::JsonDict JSONLocalStorage::GetSerializedData() { return DATA; }
 

@@ -14,6 +14,7 @@ public:
     static std::string FILE_ROOT_PATH();  // the platform's temporary cache folder
 
     explicit JSONLocalStorage(const std::string& productName);
+    ~JSONLocalStorage() override;
 
     platform::JsonDict DATA;  // an object; null only while a file is being read
 
@@ -45,6 +46,10 @@ public:
     const platform::JsonValue* Get(const std::string& key) const;  // none when absent
 
 protected:
+    // Writes a change held by an unfinished batch; each subclass that writes its own form calls it
+    // from its destructor, while it is still itself.
+    void FlushHeldWrite();
+
     struct DeferInitialize {};
     JSONLocalStorage(DeferInitialize) {}  // a subclass initialises once its overrides are in place
 

@@ -185,6 +185,9 @@ void JSONLocalStore::Initialize() {
 
 void JSONLocalStore::ReadDataFromFile() {
     const std::string path = FILE_PATH();
+    if (const int stale = Files::RemoveStaleTemporaries(path); stale > 0)
+        engine::Debug::LogWarning("[JSONLocalStore] Removed " + std::to_string(stale) +
+                                  " temporary file(s) left by an interrupted save");
     std::optional<std::string> text;
     if (Files::Exists(path)) text = Files::ReadAllText(path);  // a read error gives no text
     Deserialize(text);

@@ -65,6 +65,13 @@ void LocalStorage::Decrement(const std::string& key) {
 
 void LocalStorage::SaveWithHash() { Save(); }
 
+void LocalStorage::EndBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0 || !heldWrite_) return;
+    heldWrite_ = false;
+    Save();
+}
+
 void LocalStorage::DeleteFiles() {
     // A file of an older build; failures do not matter.
     try {

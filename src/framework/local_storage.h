@@ -52,6 +52,25 @@ public:
     virtual void Increment(const std::string& key);
     virtual void Decrement(const std::string& key);
 
+    // Held writes: from the outermost BeginBatch to its EndBatch every change stays in memory
+    // (reads see it) and the store's file is written once, at the EndBatch, when anything changed.
+    // So changes that belong together reach the disk together or not at all.
+    //
+    //   { LocalStorage::Batch together(store); store.SetInt("a", 1); store.SetInt("b", 2); }  // one write
+    class Batch {
+      public:
+        explicit Batch(LocalStorage& store) : store_(store) { store_.BeginBatch(); }
+        ~Batch() { store_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        LocalStorage& store_;
+    };
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();  // an unmatched call does nothing
+    bool Batching() const { return batchDepth_ > 0; }
+
     // store
     virtual void Initialize(const std::string& productName) = 0;
     virtual bool HasKey(const std::string& key) = 0;
@@ -78,6 +97,23 @@ public:
 protected:
     LocalStorage() = default;
 
+    // For Save: true when the write is held for the end of a batch (it then happens there).
+    bool HoldWrite() {
+        if (batchDepth_ == 0) return false;
+        heldWrite_ = true;
+        return true;
+    }
+    // Clears the held mark: true when a write was held (the caller then writes).
+    bool TakeHeldWrite() {
+        const bool held = heldWrite_;
+        heldWrite_ = false;
+        return held;
+    }
+
     static inline std::unique_ptr<LocalStorage> _Instance;
     static inline std::unique_ptr<LocalStorage> _GameInstance;
+
+private:
+    int batchDepth_ = 0;
+    bool heldWrite_ = false;
 };

@@ -13,6 +13,7 @@ public:
     static constexpr const char* CB_RANDOM = zv::settings::kStoreHashSalt;  // salt of the hash, a setting
 
     explicit ROTSecuredLocalStorage(const std::string& productName);
+    ~ROTSecuredLocalStorage() override { FlushHeldWrite(); }
 
     void SetInt(const std::string& key, int32_t value) override;
     void SetLong(const std::string& key, int64_t value) override;

@@ -113,6 +113,7 @@ bool Util::SerializeJsonDocToFile(const std::string& filePath, const JsonDict* j
         std::string text = platform::SerializeJSON(*jsonDoc);
         if (encodeMethod) text = encodeMethod(text);
         if (text.empty()) return false;
+        Files::RemoveStaleTemporaries(filePath);  // what an interrupted write of it left behind
         return Files::WriteAllTextAtomic(filePath, text);
     } catch (const std::exception&) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/log.h"
 #include "framework/util.h"
 #include "framework/xml_serializer.h"
 #include "platform/errors.h"
@@ -50,6 +51,9 @@ void XMLLocalStore::Initialize() {
 
 void XMLLocalStore::ReadDataFromFile() {
     const std::string path = FILE_PATH();
+    if (const int stale = Files::RemoveStaleTemporaries(path); stale > 0)
+        engine::Debug::LogWarning("[XMLLocalStore] Removed " + std::to_string(stale) +
+                                  " temporary file(s) left by an interrupted save");
     if (Files::Exists(path)) {
         std::string error;
         const auto text = Files::ReadAllText(path, &error);

@@ -206,6 +206,20 @@ void BountyManager::AddBountyReward(const std::string& id) {
     queue->QueueTransaction(std::make_shared<Transactions::UpdateBountyRewardTransaction>(id));
 }
 
+// An entry saved READY was picked up but not paid before the game ended: paid now, once (the
+// payment marks it collected in the same write).
+int32_t BountyManager::PayReadyEntries() {
+    if (!_bountyList) return 0;
+    std::vector<std::string> ready;
+    for (const auto& [id, state] : *_bountyList)
+        if (state == STATE_READY) ready.push_back(id);
+    for (const std::string& id : ready) {
+        Utils::Log("[BountyManager] paying the bounty " + id + ", picked up before the last exit");
+        AddBountyReward(id);
+    }
+    return static_cast<int32_t>(ready.size());
+}
+
 void BountyManager::SaveBountyList() {
     // the save shares the map, so later state changes reach it before the next write
     DataSchema::BountyData::UpdateBountyListSaveData(reset, bountyListSize, _bountyList);

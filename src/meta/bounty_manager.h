@@ -90,6 +90,7 @@ public:
     // A collected "bounty" pickup with a rival's id readies the entry and queues its reward.
     void OnPickup(Entities::Pickup* pickup);
     // Queues the reward transaction, which pays once the entry is ready and the week's cap allows.
+    int32_t PayReadyEntries();  // queues the payment of every READY entry; how many
     static void AddBountyReward(const std::string& id);
     // How far a rival is ahead of the player; a rival behind weighs behindPenalty times (truncated).
     static int64_t GetBountyScoreRating(int64_t playerScore, int64_t targetScore, float behindPenalty);

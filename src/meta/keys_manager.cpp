@@ -8,9 +8,11 @@
 #include "engine/templates.h"
 #include "framework/action_manager.h"
 #include "framework/game_config.h"
+#include "framework/game_manager.h"
 #include "platform/clock.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
+#include "profile/transaction_manager.h"
 
 namespace {
 constexpr int64_t kDelay = GameConfig::KEY_REGEN_DELAY;
@@ -18,6 +20,11 @@ constexpr int32_t kMax = GameConfig::MAX_KEYS_TO_DISPLAY;
 
 int32_t Keys() { return PlayerData::ResourceHandler().CurrentKeys(); }
 void Grant(int32_t n) { PlayerData::ResourceHandler().GrantFree(ResourceType::keys, n); }
+
+// A refill and the next due time it sets reach the store in one write: a crash between would
+// refill the same keys again at the next start.
+using Together = Managers::TransactionManager::WriteGroup;
+Managers::TransactionManager* Queue() { return GameManager::TransactionManager(); }
 }  // namespace
 
 void KeysManager::Awake() {
@@ -71,6 +78,7 @@ void KeysManager::CatchUp() {
         } else if (stored <= 0) {
             SetNextKeyGenerationTimeStamp(now + kDelay);
         } else if (stored < now) {
+            const Together together(Queue());
             const int64_t due = 1 + (now - stored) / kDelay;
             const int32_t k = Keys();
             int32_t granted = 0;
@@ -97,6 +105,7 @@ void KeysManager::Update() {
     const int64_t now = platform::Clock::UtcNowSeconds();
     KeyRegenTimeLeft = static_cast<int32_t>(_nextKeyGenerationTimeStamp) - static_cast<int32_t>(now);
     if (KeyRegenTimeLeft > 0) return;
+    const Together together(Queue());
     Grant(1);
     if (HasMaxKeys()) {
         SetNextKeyGenerationTimeStamp(0);
@@ -118,6 +127,7 @@ void KeysManager::OnKeysPurchased() {
 }
 
 void KeysManager::OnPlayerLevelledUp(int32_t /*newLevel*/) {
+    const Together together(Queue());
     const int32_t k = Keys();
     if (k < kMax) Grant(kMax - k);
     SetNextKeyGenerationTimeStamp(0);

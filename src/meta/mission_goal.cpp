@@ -90,6 +90,8 @@ void MissionGoal::CheckScoreOnStart() {
 }
 
 void MissionGoal::_OnCompleted() {
+    // the finished mark, the goal's reward and any mission reward it completes reach the store in one write
+    const Managers::TransactionManager::WriteGroup together(GameManager::TransactionManager());
     completed = true;
     if (mission && mission->template_)
         Queue(

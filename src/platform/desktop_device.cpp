@@ -51,6 +51,9 @@ std::string DesktopDevice::LoadOrCreate(const char* fileName, bool guid, std::st
     std::lock_guard<std::mutex> lock(mutex_);
     if (!cached.empty()) return cached;
     const std::string path = Files::Join(Files::CachePath(), fileName);
+    if (const int stale = Files::RemoveStaleTemporaries(path); stale > 0)
+        engine::Debug::LogWarning("[Device] Removed " + std::to_string(stale) + " temporary file(s) of " + fileName +
+                                  " left by an interrupted write");
     if (auto text = Files::ReadAllText(path)) {
         std::string id = Trimmed(*text);
         if (guid ? IsGuid(id) : IsHex(id, 32)) return cached = id;

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
+#include "framework/local_storage.h"
 #include "meta/bounty_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
@@ -32,6 +33,8 @@
 
 namespace Transactions {
 namespace {
+
+LocalStorage& GameStore() { return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME); }
 const char* const kGemsIcon = ZV_TEXTURE("resources/Notification/toast_Gems.png");
 const char* const kCoinsIcon = ZV_TEXTURE("resources/Notification/toast_Coins.png");
 const char* const kDailyIcon = ZV_TEXTURE("resources/Notification/toast_Daily.png");
@@ -250,6 +253,8 @@ void DailyPickupTransaction::Execute() {
 LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t div_, const int32_t rank_,
                                            const std::string& name)
     : league(league_), div(div_), rank(rank_) {
+    GameStore().BeginBatch();  // released at the end of the run (or when dropped unrun)
+    holding_ = true;
     // Building it settles the week; its run ends the week even without a league manager.
     if (KestrelRankingManager* rankings = KestrelRankingManager::Instance()) rankings->weeklySettling = true;
     std::shared_ptr<DataStructures::DivisionRewardConfig> prize;
@@ -272,6 +277,14 @@ LeagueEndTransaction::LeagueEndTransaction(const int32_t league_, const int32_t 
     }
 }
 
+LeagueEndTransaction::~LeagueEndTransaction() { ReleaseWrites(); }
+
+void LeagueEndTransaction::ReleaseWrites() {
+    if (!holding_) return;
+    holding_ = false;
+    GameStore().EndBatch();
+}
+
 void LeagueEndTransaction::Init(const platform::JSONNode&) { NotImplemented(); }
 
 void LeagueEndTransaction::Execute() {
@@ -284,6 +297,7 @@ void LeagueEndTransaction::Execute() {
     if (auto& e = ZVActionManager::LeaderBoard::PickNextCycle) e.Invoke();
     AbstractTransaction::Execute();
     PlayerData::Save();
+    ReleaseWrites();
 }
 
 // ---- UpdateBountyRewardTransaction

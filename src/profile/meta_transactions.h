@@ -77,11 +77,15 @@ public:
     const char* TypeName() const override { return "Transactions.DailyPickupTransaction"; }
 };
 
-// The prize of a finished league week. Built: settles the week (new placement saved), logs the
-// economy event and shows the banner; run: ends the ranking week, resets the bounties, pays.
+// The prize of a finished league week. Built: settles the week (the new placement), logs the
+// economy event and shows the banner; run: ends the ranking week, resets the bounties, pays. The
+// game store's writes are held from its building to the end of its run, so the placement, the
+// prize and the next week's end reach the file in one write: a crash in between offers the same
+// week again, never a settled week without its prize.
 class LeagueEndTransaction : public AbstractTransaction {
 public:
     LeagueEndTransaction(int32_t league, int32_t div, int32_t rank, const std::string& name);
+    ~LeagueEndTransaction() override;
     void Init(const platform::JSONNode& js) override;  // not implemented
     void Execute() override;
     const char* TypeName() const override { return "Transactions.LeagueEndTransaction"; }
@@ -89,6 +93,10 @@ public:
     int32_t league = 0;
     int32_t div = 0;
     int32_t rank = 0;
+
+private:
+    void ReleaseWrites();
+    bool holding_ = false;
 };
 
 // A bounty pickup collected in a run ("reset": the count goes back to 0). The count and the cap

@@ -461,6 +461,21 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
         rewards.push_back(std::move(reward));
     }
 
+    // absent in saves of older builds: nothing pending
+    st.PendingGrants.clear();
+    const JSONNode pending = json.GetObject(PKey::PendingGrants);
+    for (const std::string& id : pending.Keys()) {
+        try {
+            const JSONNode g = pending.Get(id);
+            PendingGrant grant{id, g.GetEnum("t", ResourceTypeNames()), g.GetInt("a"), g.GetInt("r")};
+            if (grant.amount < 0) throw platform::JsonError("a negative amount");
+            st.PendingGrants.push_back(std::move(grant));
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("PlayerData: the pending grant \"" + id + "\" is dropped, it does not read (" +
+                                    e.what() + ")");
+        }
+    }
+
     if (json.HasKey(PKey::LeagueIndex)) {
         st.LeagueIndex = json.GetInt(PKey::LeagueIndex);
         st.DivisionIndex = json.GetInt(PKey::DivisionIndex);
@@ -567,6 +582,17 @@ JSONNode PlayerData::ToJSON() {
 
     js.Set(PKey::LeagueIndex, st.LeagueIndex);
     js.Set(PKey::DivisionIndex, st.DivisionIndex);
+    if (!st.PendingGrants.empty()) {
+        JSONNode pending;
+        for (const PendingGrant& g : st.PendingGrants) {
+            JSONNode entry;
+            entry.SetEnum("t", g.type, ResourceTypeNames());
+            entry.Set("a", g.amount);
+            entry.Set("r", g.reason);
+            pending.Set(g.id, std::move(entry));
+        }
+        js.Set(PKey::PendingGrants, std::move(pending));
+    }
     return js;
 }
 
@@ -899,8 +925,77 @@ void PlayerData::OnGrantPlayerXP(int64_t xp) {
     if (st.CurrentPlayerXP < required) return;
     if (!ValidateLevelUp()) return;
     st.CurrentPlayerLevel += 1;
+    RecordLevelReward(st.CurrentPlayerLevel);
     if (auto& e = ZVActionManager::PlayerDataEvents::PlayerLevelledUp) e.Invoke(st.CurrentPlayerLevel);
     st.CurrentPlayerXP = 0;  // what went past the requirement is dropped
+}
+
+// The level's reward is recorded with the level, in the save that stores it; the level-up popup
+// pays it (or the next start, after a crash in between).
+void PlayerData::RecordLevelReward(const int32_t level) {
+    const DataManager* dm = DataManager::Instance();
+    if (!dm || !dm->playerLevelConfig) return;
+    int32_t gems = 0, coins = 0;
+    try {
+        gems = dm->playerLevelConfig->GetGemReward(level);
+        coins = dm->playerLevelConfig->GetCoinReward(level);
+    } catch (const std::out_of_range&) {
+        engine::Debug::LogError("PlayerData: level " + std::to_string(level) + " is past the reward tables: no reward");
+        return;
+    }
+    const bool paysGems = gems >= 1;
+    AddPendingGrant({LevelRewardGrantId(level), paysGems ? ResourceType::gem : ResourceType::gold,
+                     paysGems ? gems : coins,
+                     static_cast<int32_t>(paysGems ? ResourceChangeReason::GemsSourceLevelUp
+                                                   : ResourceChangeReason::CoinsSourceLevelUp)});
+}
+
+void PlayerData::AddPendingGrant(PendingGrant grant) {
+    auto& pending = s().PendingGrants;
+    const auto same = [&grant](const PendingGrant& g) { return g.id == grant.id; };
+    if (std::any_of(pending.begin(), pending.end(), same)) return;
+    if (grant.amount < 0) {
+        engine::Debug::LogError("PlayerData: the grant \"" + grant.id + "\" of a negative amount is not recorded");
+        return;
+    }
+    pending.push_back(std::move(grant));
+}
+
+namespace {
+void Pay(const PlayerData::PendingGrant& grant) {
+    if (grant.type != ResourceType::gold && grant.type != ResourceType::gem) {
+        engine::Debug::LogError("PlayerData: the pending grant \"" + grant.id + "\" is of no wallet; dropped");
+        return;
+    }
+    PlayerData::ResourceHandler().GrantFree(grant.type, grant.amount);
+    KestrelSyncManager::AddItemSyncTask(static_cast<ResourceChangeReason>(grant.reason), grant.amount);
+}
+}  // namespace
+
+bool PlayerData::PayPendingGrant(const std::string& id) {
+    auto& pending = s().PendingGrants;
+    const auto it = std::find_if(pending.begin(), pending.end(), [&id](const PendingGrant& g) { return g.id == id; });
+    if (it == pending.end()) return false;
+    const PendingGrant grant = *it;
+    LocalStorage::Batch together(Store());  // the payment, its removal and its upload record: one write
+    pending.erase(it);
+    Pay(grant);
+    Save();
+    return true;
+}
+
+int32_t PlayerData::PayPendingGrants() {
+    if (!initialised_) return 0;
+    const std::vector<PendingGrant> pending = std::move(s().PendingGrants);
+    s().PendingGrants.clear();
+    if (pending.empty()) return 0;
+    LocalStorage::Batch together(Store());
+    for (const PendingGrant& grant : pending) {
+        engine::Debug::Log("PlayerData: paying \"" + grant.id + "\", recorded before the last exit");
+        Pay(grant);
+    }
+    Save();
+    return static_cast<int32_t>(pending.size());
 }
 
 void PlayerData::UpdateSpinCount(ChestType chestType) {

@@ -47,6 +47,25 @@ public:
     static std::vector<std::string> BackupKeys();  // oldest first
     static constexpr const char* kSeenVehiclesKey = "ViewCar";
 
+    // A grant recorded with the state that earns it and paid later, exactly once: by its own
+    // step (the level-up popup) or, when a crash came between, at the next start.
+    struct PendingGrant {
+        std::string id;  // "level-<n>" for a level's reward
+        ResourceType type = ResourceType::none;
+        int32_t amount = 0;
+        int32_t reason = 0;  // a ResourceChangeReason code
+    };
+    static std::string LevelRewardGrantId(int32_t level) { return "level-" + std::to_string(level); }
+    static const std::vector<PendingGrant>& PendingGrants() { return s().PendingGrants; }
+    // Records a grant in memory; the caller's save stores it with what earned it. An id already
+    // pending is not recorded twice.
+    static void AddPendingGrant(PendingGrant grant);
+    // Pays one pending grant and removes it, saved in the grant's own write; false when none is
+    // pending under the id (already paid).
+    static bool PayPendingGrant(const std::string& id);
+    // Pays every pending grant, in the order recorded, in one write; what a start does.
+    static int32_t PayPendingGrants();
+
     // Everything one profile holds; the live profile is one of these, a load builds a second.
     struct State {
         State();
@@ -76,6 +95,7 @@ public:
         std::vector<platform::JSONNode> unmatchedVehicles, unmatchedDrones;
         platform::JSONNode unmatchedAchievements = platform::JSONNode::Object();
         platform::JSONNode unmatchedPickups = platform::JSONNode::Object();
+        std::vector<PendingGrant> PendingGrants;  // in the order recorded
     };
 
     // whole-profile life
@@ -220,6 +240,7 @@ private:
     static void OnRevive(ReviveMethod method, int32_t cost);
     static void OnUpdatePlayerSavedValue(const std::string& key, const platform::JSONNode& value);
     static bool ValidateLevelUp();
+    static void RecordLevelReward(int32_t level);
 
     static inline bool initialised_ = false;
     // Never destroyed at exit: its sub-states leave the hub on destruction, and the hub may be gone.

@@ -25,6 +25,9 @@ struct NewPlayerSchema {
     static constexpr const char* DivisionIndex = "n";
     static constexpr const char* BountyCollectedCount = "b";
     static constexpr const char* Keys = "k";
+    // grants recorded but not yet paid (a level-up's reward until its popup pays it); local only,
+    // never sent to the server
+    static constexpr const char* PendingGrants = "pg";
 };
 
 struct MiscellaneousSchema {

@@ -101,6 +101,21 @@ void GrantResourceTransaction::ToJSON(platform::JSONNode& js) const {
     js.Set("reason", static_cast<int32_t>(Reason));
 }
 
+// ---- PayPendingGrantTransaction
+
+void PayPendingGrantTransaction::Init(const platform::JSONNode& js) { Id = js.GetString("id"); }
+
+void PayPendingGrantTransaction::ToJSON(platform::JSONNode& js) const {
+    AbstractTransaction::ToJSON(js);
+    js.Set("id", Id);
+}
+
+void PayPendingGrantTransaction::Execute() {
+    if (HasExecuted) return;
+    Paid = PlayerData::PayPendingGrant(Id);
+    AbstractTransaction::Execute();
+}
+
 // ---- RaceEndTransaction
 
 RaceEndTransaction::RaceEndTransaction(const int32_t gold) { Init(gold); }

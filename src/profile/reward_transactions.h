@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "config/chest_records.h"
 #include "config/config_enums.h"
@@ -48,6 +49,21 @@ public:
     ResourceType Type = ResourceType::none;
     int32_t Amount = 0;
     ResourceChangeReason Reason{};
+};
+
+// Pays a grant the profile recorded as pending (a level's reward) and removes it, in one write;
+// nothing when it is no longer pending (the start paid it).
+class PayPendingGrantTransaction : public AbstractTransaction {
+public:
+    PayPendingGrantTransaction() = default;
+    explicit PayPendingGrantTransaction(std::string id) : Id(std::move(id)) {}
+    void Init(const platform::JSONNode& js) override;  // {"id"}
+    void ToJSON(platform::JSONNode& js) const override;
+    void Execute() override;
+    const char* TypeName() const override { return "Transactions.PayPendingGrantTransaction"; }
+
+    std::string Id;
+    bool Paid = false;  // whether this run paid it
 };
 
 // The gold collected in a run.

@@ -225,6 +225,9 @@ void AppData::OnXpTransactionDone(bool /*success*/) {
     GameAnalyticsEventTracker::LogRoundEnded(AnalyticsEvents::APP_NAME, levelText, "vs_bot",
                                              revived ? "retry" : "new", 1, 0, 0, first, "lost", lastGameScore,
                                              ToInt32(addedXP), 0, nullptr, 0, 0, 0, "", levelText, "");
+    // recorded with the run's experience, in its write (the result screen reads no saved best)
+    if (lastGameScore > PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::HighScore))
+        PlayerData::SaveData(Vireo::MiscellaneousSchema::HighScore, lastGameScore, true);
     proceedWithUI = true;
 }
 

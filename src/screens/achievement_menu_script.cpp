@@ -131,6 +131,8 @@ void AchievementEntry::OnClaimAchievementClicked() {
     }
     // a second tap before the claim runs would rank up twice
     if (button) button->SetIsEnabled(false);
+    // the upload record and the claim it reports reach the store together
+    const Managers::TransactionManager::WriteGroup together(queue);
     KestrelSyncManager::AddAchievementSyncTask(*record);
     auto claim = std::make_shared<Transactions::UpdateAchievementRankTransaction>(id, gemReward);
     const engine::Handle<AchievementEntry> self(this);

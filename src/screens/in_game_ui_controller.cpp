@@ -174,6 +174,8 @@ void InGameUIController::OnResumed() {
 
 void InGameUIController::OnQuitButtonClicked() {
     Show(pausePanel, false);
+    // the run's results (experience, gold, distance, high score) reach the store in one write
+    const Managers::TransactionManager::WriteGroup together(GameManager::TransactionManager());
     if (auto& over = ZVActionManager::Game::GameOver) over.Invoke();
 }
 
@@ -269,9 +271,6 @@ engine::Routine InGameUIController::ResultSequence() {
     }
     const int64_t score = results->lastGameScore;
     const int64_t gold = results->lastGameGold;
-    // only queued: the score panel still compares with the old best
-    if (score > PlayerData::GetSavedLongValue(Misc::HighScore))
-        PlayerData::SaveData(Misc::HighScore, score, true);
 
     if (updateScore) co_await updateScore->Init(score, gold);
     co_await engine::Seconds(1);

@@ -103,9 +103,9 @@ void LevelUpScreen::GrantReward(const PlayerLevelConfig& cfg, int level) {
     if (rewardText) rewardText->SetText(std::to_string(amount));
 
     if (Managers::TransactionManager* queue = GameManager::TransactionManager()) {
-        queue->QueueTransaction(std::make_shared<Transactions::GrantResourceTransaction>(
-            paysGems ? ResourceType::gem : ResourceType::gold, amount,
-            paysGems ? ResourceChangeReason::GemsSourceLevelUp : ResourceChangeReason::CoinsSourceLevelUp));
+        // recorded as pending with the level; paid here, once
+        queue->QueueTransaction(
+            std::make_shared<Transactions::PayPendingGrantTransaction>(PlayerData::LevelRewardGrantId(level)));
     } else {
         engine::Debug::LogError("[LevelUpScreen] no transaction queue: the reward of level " +
                                 std::to_string(level) + " is not granted");

@@ -53,6 +53,8 @@ bool ReviveUnlocked() {
 }
 
 void RaiseGameOver() {
+    // the run's results (experience, gold, distance, high score) reach the store in one write
+    const Managers::TransactionManager::WriteGroup together(GameManager::TransactionManager());
     if (auto& e = G::GameOver) e.Invoke();
 }
 

@@ -190,11 +190,12 @@ TEST_F(KestrelApiTest, UnauthorisedStartsALoginThenReportsTheFailure) {
     ASSERT_TRUE(Until([&] { return !backend.Requests("POST", "/account/login").empty(); }));
 }
 
-TEST_F(KestrelApiTest, ProfileSetBodyDropsTheNicknameAndCarriesTheSyncTime) {
+TEST_F(KestrelApiTest, ProfileSetBodyDropsTheNicknameAndPendingGrantsAndCarriesTheSyncTime) {
     SignIn();
     platform::JsonDict profile = platform::JsonDict::object();
     profile["l"] = 4;
     profile["ni"] = "Rider";
+    profile["pg"] = platform::ParseJson(R"({"level-4":{"t":"gold","a":150,"r":21004}})");  // this device's own
     for (const int64_t stored : {int64_t{0}, int64_t{1234}}) {
         if (stored) Store().SetLong(LocalStoreKey::LastPlayerDataSyncTimestamp, stored);
         backend.ClearRequests();

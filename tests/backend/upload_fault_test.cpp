@@ -4,6 +4,7 @@
 // server twice only when an answer was lost after the server had stored it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -143,6 +144,124 @@ TEST_F(UploadFaultTest, NoRecordIsLostAndNoneAppliedTwiceUnlessItsAnswerWasLost)
         }
     }
     EXPECT_FALSE(answerLostAfterStore.empty());
+}
+
+
+// The queue against the test backend (which drops a record whose identity it already stored)
+// answering in every way that is not "taken": a redirect, a 204, an empty 200, an HTML 200 (empty
+// and with a page), a cut connection and an answer lost after storing. Only what the backend took
+// leaves the queue; nothing is stored twice.
+class UploadReplyTest : public BackendFixture {
+  protected:
+    KestrelSyncManager* queue = nullptr;
+
+    void SetUp() override {
+        BackendFixture::SetUp();
+        WWWRequestExecutor::timeoutSeconds = 1;
+    }
+    void TearDown() override {
+        WWWRequestExecutor::timeoutSeconds = WWWRequestExecutor::kTimeoutSeconds;
+        BackendFixture::TearDown();
+        KestrelSyncManager::ResetForTests();
+    }
+    void Pass() {
+        StepSeconds(31);
+        ASSERT_TRUE(Until([&] { return !queue->isSyncing; }, 15));
+    }
+    size_t Pending() const {
+        const auto it = queue->KestrelSyncTasks.find("01");
+        return it == queue->KestrelSyncTasks.end() ? 0 : it->second.size();
+    }
+    std::map<int, int> Stored() const {
+        std::map<int, int> times;  // record amount -> times stored
+        for (const std::string& body : backend.Uploads("01"))
+            for (const auto& record : platform::ParseJson(body)) ++times[record.at("a").get<int>()];
+        return times;
+    }
+};
+
+CannedReply Html(std::string body) {
+    CannedReply r = CannedReply::Status(200, std::move(body));
+    r.contentType = "text/html; charset=utf-8";
+    return r;
+}
+
+TEST_F(UploadReplyTest, OnlyTheBackendsOwnAnswerDeliversAndNothingIsStoredTwice) {
+    SignIn();
+    CreateManagers();
+    queue = engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
+    StepFrames(1);
+    Pass();  // the start's activity and profile go first
+
+    CannedReply redirect = CannedReply::Status(302);
+    redirect.headers.push_back({"Location", "http://portal.invalid/login"});
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        bool afterStoring;  // the backend stored the records, then the answer went astray
+        bool delivered;     // what the queue may count as taken
+    };
+    const Case cases[] = {
+        {"302", redirect, false, false},
+        {"204", CannedReply::Status(204), true, true},
+        {"empty 200", CannedReply::Status(200), true, true},
+        {"empty HTML 200", Html(""), false, false},
+        {"HTML 200 page", Html("<html><body>Sign in to the network</body></html>"), false, false},
+        {"reset", CannedReply::Reset(), false, false},
+        {"answer lost after storing", CannedReply::Reset(), true, false},
+    };
+    int next = 1;
+    size_t lost = 0, twice = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int first = next;
+        for (int i = 0; i < 4; ++i) KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, next++);
+        const engine::LogCapture log;
+        if (c.afterStoring)
+            backend.FaultAfterHandling("POST", "/resources", c.reply, 1);
+        else
+            backend.Fault("POST", "/resources", c.reply, 1);
+        Pass();
+        EXPECT_EQ(Pending(), c.delivered ? 0u : 4u);
+        if (!c.delivered && c.reply.status < 400 && !c.reply.reset && c.reply.body.empty()) {
+            // a page with a body does not parse as the backend's JSON: refused before this check
+            EXPECT_TRUE(log.Contains("not the backend's answer: the upload is kept for the next try"));
+        }
+        Pass();  // the backend answers as itself
+        EXPECT_EQ(Pending(), 0u);
+        const std::map<int, int> stored = Stored();
+        for (int id = first; id < next; ++id) {
+            const auto it = stored.find(id);
+            if (it == stored.end()) {
+                ++lost;
+            } else if (it->second > 1) {
+                ++twice;
+            }
+        }
+    }
+    std::printf("upload replies: %d records, %zu lost, %zu stored twice, %zu resent and dropped by the backend\n",
+                next - 1, lost, twice, backend.DroppedRecords());
+    EXPECT_EQ(lost, 0u);
+    EXPECT_EQ(twice, 0u);
+    EXPECT_EQ(backend.DroppedRecords(), 4u) << "the lost answer's four records came again and were dropped";
+}
+
+TEST_F(UploadReplyTest, EveryUploadNamesItsRecordsInBodyOrderAndTheBodyStaysTheBareRecords) {
+    SignIn();
+    CreateManagers();
+    queue = engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
+    StepFrames(1);
+    Pass();
+    for (int i = 1; i <= 3; ++i) KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, i);
+    std::vector<std::string> ids;
+    for (const auto& task : queue->KestrelSyncTasks.at("01")) ids.push_back(task->TaskId);
+    Pass();
+    const std::vector<RecordedRequest> posts = backend.Requests("POST", "/resources");
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back().Header("X-Record-Ids"), ids[0] + "," + ids[1] + "," + ids[2]);
+    const platform::JsonValue body = platform::ParseJson(posts.back().body);
+    ASSERT_EQ(body.size(), 3u);
+    for (const auto& record : body) EXPECT_FALSE(record.contains("taskId"));
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "config/mission_configs.h"
 #include "engine/game_object.h"
 #include "framework/action_manager.h"
+#include "framework/json_local_storage.h"
+#include "framework/util.h"
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
 #include "meta/kestrel_ranking_manager.h"
 #include "meta/league_manager.h"
 #include "meta/mission_data.h"
+#include "platform/files.h"
 #include "platform/json_dict.h"
 #include "profile/bounty_data.h"
 #include "profile/daily_challenge_data.h"
@@ -341,7 +344,7 @@ TEST_F(MetaTransactionsTest, DailyCollectWithNothingPendingRunsEmpty) {
 
 // ---- league
 
-TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
+TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltPaysGemsWhenRunAndWritesBothTogether) {
     const auto& division = DataManager::Instance()->leagues[1]->division[2];
     ASSERT_GE(division.promotionCount, 1);
     const int32_t gem = division.GetRewardRow(1)->gem;
@@ -355,10 +358,17 @@ TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
     rankings->weeklyReset = true;
     DataSchema::BountyData::UpdateRankWeeklyResetTime(1);
 
+    PlayerData::Save();
+    const std::string file =
+        platform::Files::Join(platform::Files::ProductPath(AnalyticsEvents::APP_NAME), JSONLocalStorage::FILENAME);
+    const std::string before = *platform::Files::ReadAllText(file);
+
     auto end = std::make_shared<LeagueEndTransaction>(1, 2, 1, "Diamond II");
-    EXPECT_EQ(PlayerData::LeagueIndex(), 1);  // promoted one division, saved at once
+    EXPECT_EQ(PlayerData::LeagueIndex(), 1);  // promoted one division
     EXPECT_EQ(PlayerData::DivisionIndex(), 1);
     EXPECT_EQ(SavedProfile()[Vireo::NewPlayerSchema::DivisionIndex], 1);
+    // but not on disk until the week's end is written with it: a crash here offers the week again
+    EXPECT_EQ(*platform::Files::ReadAllText(file), before);
     EXPECT_EQ(banners, (std::vector<std::string>{"League Reward Collected! |" + std::to_string(gem) + " Gems|" +
                                                  kGemsIcon}));
     ASSERT_EQ(EconomyLines(), (std::vector<std::string>{"Source league_reward Diamond II"}));
@@ -379,6 +389,12 @@ TEST_F(MetaTransactionsTest, LeagueEndSettlesWhenBuiltAndPaysGemsWhenRun) {
     EXPECT_GT(DataSchema::BountyData::rankWeeklyResetTime, Utils::CurrentUTCTimestamp());
     EXPECT_EQ(rankings->_weeklyTimerResetTime2, DataSchema::BountyData::rankWeeklyResetTime);
     EXPECT_EQ(banners.size(), 1u);  // nothing more when it runs
+    // the placement, the prize and the next week's end: on disk together
+    const platform::JsonDict disk = platform::ParseJson(Kestrel::Util::ROT47Str(*platform::Files::ReadAllText(file)));
+    const platform::JsonDict profile = platform::ParseJson(disk["kestrel-player-data"].get<std::string>());
+    EXPECT_EQ(profile[Vireo::NewPlayerSchema::DivisionIndex], 1);
+    EXPECT_EQ(profile[Vireo::NewPlayerSchema::Gems]["f"], 5 + gem);
+    EXPECT_NE(disk.dump().find(std::to_string(DataSchema::BountyData::rankWeeklyResetTime)), std::string::npos);
 }
 
 TEST_F(MetaTransactionsTest, BuildingTheLeagueEndMarksTheWeekSettlingUntilItRuns) {
@@ -504,6 +520,24 @@ TEST_F(MetaTransactionsTest, TwoBountiesQueuedTogetherCannotBothPassTheCap) {
     EXPECT_EQ(Wallet().CurrentGems(), 8);
     EXPECT_TRUE(bounties->IsBountyEntryCollectReady("g2"));
     EXPECT_EQ(ItemRecords().size(), 1u);
+}
+
+TEST_F(MetaTransactionsTest, ABountyPickedUpButNotPaidBeforeACrashIsPaidOnceAtTheNextStart) {
+    // saved READY at its pickup; the payment never ran
+    bounties->SetSelection({{"g1", BountyManager::STATE_READY}, {"g2", BountyManager::STATE_ACTIVE},
+                            {"g3", BountyManager::STATE_READY}});
+    const int32_t gems = Wallet().CurrentGems();
+    EXPECT_EQ(bounties->PayReadyEntries(), 2);
+    RunQueue();
+    EXPECT_EQ(Wallet().CurrentGems(), gems + 6);
+    EXPECT_EQ(PlayerData::GetBountyRewardCount(), 2);
+    EXPECT_FALSE(bounties->IsBountyEntryCollectReady("g1"));
+    EXPECT_FALSE(bounties->IsBountyEntryCollectReady("g3"));
+    EXPECT_TRUE(bounties->IsBountyEntryActive("g2"));
+    // a second start finds nothing to pay
+    EXPECT_EQ(bounties->PayReadyEntries(), 0);
+    RunQueue();
+    EXPECT_EQ(Wallet().CurrentGems(), gems + 6);
 }
 
 TEST_F(MetaTransactionsTest, NoneOfThemHasAJsonForm) {

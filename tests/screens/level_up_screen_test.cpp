@@ -121,6 +121,11 @@ TEST_F(LevelUpPopup, LevelUpTextsAndRewardTable) {
 
         engine::Random::InitState(kSeed);
         const std::string picked = randoms[engine::Random::Range(0, static_cast<int32_t>(randoms.size()))];
+        // what the level-up saved with the level: the popup pays it
+        const bool paysGems = c.icon == "Icon_Gems";
+        PlayerData::AddPendingGrant({PlayerData::LevelRewardGrantId(c.level),
+                                     paysGems ? ResourceType::gem : ResourceType::gold, c.amount, c.reason});
+
         engine::Random::InitState(kSeed);
         screen->Init();
 
@@ -145,6 +150,7 @@ TEST_F(LevelUpPopup, LevelUpTextsAndRewardTable) {
         const std::vector<Record> after = ItemRecords();
         ASSERT_EQ(after.size(), records + 1);
         EXPECT_EQ(after.back(), (Record{c.reason, c.amount}));
+        EXPECT_TRUE(PlayerData::PendingGrants().empty()) << "paid once";
     }
 }
 

@@ -90,18 +90,22 @@ void FakeBackend::Serve(const std::string& method, const std::string& path, Hand
     const std::string key = path;
     server_.Route(method, kPrefix + path,
                   [this, method, key, handler, authorised](const RecordedRequest& request) {
+                      std::optional<CannedReply> after;
                       {
                           std::lock_guard lock(mutex_);
                           const auto it = faults_.find({method, key});
                           if (it != faults_.end()) {
                               CannedReply reply = it->second.reply;
+                              const bool afterHandling = it->second.afterHandling;
                               if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
-                              return reply;
+                              if (!afterHandling) return reply;
+                              after = std::move(reply);
                           }
                           if (authorised && !Authorised(request))
                               return CannedReply::Json(R"({"error":"unauthorized"})", 401);
                       }
-                      return (this->*handler)(request);
+                      CannedReply answer = (this->*handler)(request);
+                      return after ? *after : answer;
                   });
 }
 
@@ -179,6 +183,11 @@ int64_t FakeBackend::ProfileUpdated() const {
     return profileUpdated_;
 }
 
+size_t FakeBackend::DroppedRecords() const {
+    std::lock_guard lock(mutex_);
+    return droppedRecords_;
+}
+
 std::vector<std::string> FakeBackend::Uploads(const std::string& code) const {
     std::lock_guard lock(mutex_);
     const auto it = uploads_.find(code);
@@ -193,6 +202,12 @@ std::vector<std::string> FakeBackend::Purchases() const {
 void FakeBackend::Fault(const std::string& method, const std::string& path, CannedReply reply, int times) {
     std::lock_guard lock(mutex_);
     faults_[{method, path}] = InjectedFault{std::move(reply), times};
+}
+
+void FakeBackend::FaultAfterHandling(const std::string& method, const std::string& path, CannedReply reply,
+                                     int times) {
+    std::lock_guard lock(mutex_);
+    faults_[{method, path}] = InjectedFault{std::move(reply), times, true};
 }
 
 void FakeBackend::ClearFaults() {
@@ -316,9 +331,33 @@ CannedReply FakeBackend::Upload(const RecordedRequest& request) {
     const auto body = Parse(request.body);
     if (!body || !body->is_array()) return CannedReply::Json(R"({"error":"not a list"})", 400);
     const std::string path = request.path.substr(std::string(kPrefix).size());
+    // the records' identities, in body order; a body without them is stored whole
+    std::vector<std::string> ids;
+    if (const auto header = request.Header("X-Record-Ids")) {
+        std::string id;
+        for (const char c : *header + ",") {
+            if (c != ',') {
+                id += c;
+                continue;
+            }
+            ids.push_back(id);
+            id.clear();
+        }
+        if (ids.size() != body->size()) return CannedReply::Json(R"({"error":"ids and records differ"})", 400);
+    }
     std::lock_guard lock(mutex_);
+    platform::JsonValue kept = platform::JsonValue::array();
+    for (size_t i = 0; i < body->size(); ++i) {
+        if (!ids.empty() && !storedRecordIds_.insert(ids[i]).second) {
+            ++droppedRecords_;
+            continue;
+        }
+        kept.push_back((*body)[i]);
+    }
+    const bool whole = kept.size() == body->size();
     for (const auto& [code, sink] : UploadPaths())
-        if (sink == path) uploads_[code].push_back(request.body);
+        if (sink == path && (whole || !kept.empty()))
+            uploads_[code].push_back(whole ? request.body : platform::SerializeJSON(kept));
     return JsonReply(platform::JsonDict::object());
 }
 

@@ -53,12 +53,18 @@ class FakeBackend {
     int64_t ProfileUpdated() const;
 
     // sinks
-    std::vector<std::string> Uploads(const std::string& code) const;  // bodies, in arrival order
+    // bodies, in arrival order; records whose "X-Record-Ids" identity was already stored are
+    // dropped from them (a body left with none is not kept)
+    std::vector<std::string> Uploads(const std::string& code) const;
+    size_t DroppedRecords() const;  // records dropped as already stored
     std::vector<std::string> Purchases() const;                       // verify bodies
 
     // fault injection: the next `times` requests to method + path (path after "/v1") get the reply
     // instead of the protocol's answer; times < 0 keeps it until cleared
     void Fault(const std::string& method, const std::string& path, CannedReply reply, int times = -1);
+    // the same, but the protocol's handler runs first (what it stores stays): an answer lost or
+    // garbled after the server did its work
+    void FaultAfterHandling(const std::string& method, const std::string& path, CannedReply reply, int times = -1);
     void ClearFaults();
 
     // request log, in arrival order; path without "/v1"
@@ -79,6 +85,7 @@ class FakeBackend {
     struct InjectedFault {
         CannedReply reply;
         int times;
+        bool afterHandling = false;
     };
     using Handler = CannedReply (FakeBackend::*)(const RecordedRequest&);
 
@@ -109,6 +116,8 @@ class FakeBackend {
     std::optional<platform::JsonDict> profile_;
     int64_t profileUpdated_ = 0;
     std::map<std::string, std::vector<std::string>> uploads_;
+    std::set<std::string> storedRecordIds_;
+    size_t droppedRecords_ = 0;
     std::vector<std::string> purchases_;
     std::map<std::pair<std::string, std::string>, InjectedFault> faults_;
 };

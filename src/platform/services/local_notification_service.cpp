@@ -33,6 +33,13 @@ std::string DesktopLocalNotificationService::SchedulePath() {
 }
 
 JsonValue DesktopLocalNotificationService::Load() const {
+    if (!opened_) {
+        opened_ = true;
+        // a temporary of a save cut short is never renamed in: nothing else would remove it
+        if (const int stale = Files::RemoveStaleTemporaries(SchedulePath()); stale > 0)
+            engine::Debug::LogWarning("[LocalNotifications] removed " + std::to_string(stale) +
+                                      " temporary file(s) left by an interrupted save");
+    }
     std::string error;
     const auto text = Files::ReadAllText(SchedulePath(), &error);
     if (!text) {

@@ -50,6 +50,8 @@ class DesktopLocalNotificationService : public LocalNotificationService {
   private:
     JsonValue Load() const;
     void Save(const JsonValue& schedule) const;
+
+    mutable bool opened_ = false;  // the first load removes what an interrupted save left
 };
 
 }  // namespace platform
