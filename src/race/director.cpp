@@ -137,7 +137,7 @@ void GameDirector::OnUpdate(float dt) {
     }
 
     scenarioTimer += dt;
-    const Avatar* avatar = game ? game->avatar : nullptr;
+    const Avatar* avatar = game ? game->avatar.get() : nullptr;
     if (scenarioTimer <= scenarioInterval) return;
     if (gameSpawner->GetHazardTimer() <= scenarioHazardTimerMin) return;
     if (avatar && avatar->IsSpeedBurstOn()) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 #include "race/scenarios.h"
 #include "screens/revive_method.h"
 
@@ -31,9 +32,9 @@ class GameDirector : public engine::Behaviour {
     bool updateGameSpeedKEnabled = false;        // the ramp and the revive recovery run
     std::shared_ptr<GameDirectorConfig> config;  // of the player's level band
     std::vector<float> distanceScorePair;        // [easy, hard] of the current vehicle and band
-    Game* game = nullptr;
-    EntityManager* entityMgr = nullptr;
-    GameSpawner* gameSpawner = nullptr;  // set when the run starts; nothing is stepped before
+    engine::Handle<Game> game;
+    engine::Handle<EntityManager> entityMgr;
+    engine::Handle<GameSpawner> gameSpawner;  // set when the run starts; nothing is stepped before
     std::unique_ptr<BaseScenario> scenario;
     float difficulty = 1;  // 0 to 1, worked out at run start
 

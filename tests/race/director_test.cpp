@@ -200,7 +200,7 @@ TEST_F(DirectorTest, AScenarioWaitsForItsIntervalAndTheHazardTimerAndARefusedPic
     const std::vector<Entities::Vehicle*> cars = entities().vehicles;
     for (Entities::Vehicle* v : cars) v->DestroyThis();
     for (int i = 0; i < 10 && d.scenario; ++i) {
-        for (Entities::Barricade* b : wall->barricades) b->done = true;  // all gone off the bottom
+        for (const auto& b : wall->barricades) b->done = true;  // all gone off the bottom
         Step();
     }
     EXPECT_EQ(d.scenario, nullptr);
