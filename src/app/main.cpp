@@ -33,6 +33,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
 #include "framework/utils.h"
+#include "race/director.h"
 #include "zv_settings.h"
 
 #ifndef ZV_FONT_FILE
@@ -355,6 +356,7 @@ int main(int argc, char** argv) {
     }
     if (opt->cacheDir) engine::Application::SetTemporaryCachePath(*opt->cacheDir);
     if (opt->verbose) Utils::IsLogEnabled = true;  // the game's own gated log lines
+    if (opt->bossRun) GameDirector::startScenario = GameDirector::BOSS_SCENARIO;
     if (opt->resources) engine::Resources::SetRoot(*opt->resources);
     engine::Application::SetVersion(zv::settings::kAppVersion);
     return Shell(*opt).Run();

@@ -13,7 +13,8 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string Usage() {
     return "usage: zelvana [--headless] [--frames N] [--cache-dir DIR] [--seed N] [--screenshot FILE]\n"
-           "               [--touches FILE] [--resources DIR] [--verbose] [--debug-screen NAME]...\n";
+           "               [--touches FILE] [--resources DIR] [--verbose] [--debug-screen NAME]...\n"
+           "               [--boss-run]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -31,6 +32,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--boss-run") {
+            o.bossRun = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {

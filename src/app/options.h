@@ -10,6 +10,7 @@
 //   --verbose          turns on the game's gated logging
 //   --debug-screen NAME  opens a developer screen over the game (DemoLocalStorage, DemoFastBroker);
 //                      may be given more than once
+//   --boss-run         every run after the first-run walk-through starts at its boss fight
 //
 // Touch script: a text file, one touch report per line; blank lines and text after '#' are ignored.
 //
@@ -54,6 +55,7 @@ struct Options {
     std::optional<std::string> resources;
     bool verbose = false;  // turns on the game's gated logging
     std::vector<std::string> debugScreens;  // developer screens to open, by name
+    bool bossRun = false;  // runs start at their boss fight (development and tests)
     bool help = false;
 };
 
