@@ -19,4 +19,6 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 600)
+# A short soak of the whole game under the sanitizers: no report allowed.
+ZV_JOBS=$jobs scripts/soak.sh 2 asan
 echo "All tests passed (build/ and build-asan/)."

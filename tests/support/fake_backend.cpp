@@ -224,6 +224,12 @@ void FakeBackend::ClearRequests() {
     server_.ClearRequests();
 }
 
+void FakeBackend::ClearSinks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uploads_.clear();
+    purchases_.clear();
+}
+
 // ---- protocol
 
 CannedReply FakeBackend::StatusCheck(const RecordedRequest&) {

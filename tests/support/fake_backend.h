@@ -66,6 +66,7 @@ class FakeBackend {
     std::vector<RecordedRequest> Requests(const std::string& method, const std::string& path) const;
     size_t RequestCount() const;
     void ClearRequests();
+    void ClearSinks();  // forgets the uploads and purchase checks received so far
 
     FakeServer& server() { return server_; }
 
