@@ -61,8 +61,13 @@ class References : public CombatFixture {
         CombatFixture::TearDown();
     }
 
-    // The finger down in the firing zone, so that the vehicle's guns, turret and drones act.
-    void Fire() { FingerDown(0, ScreenOf({0, -300})); }
+    // The finger held down in the firing zone, so that the vehicle's guns, turret and drones act
+    // (a touch counts as held after a moment).
+    void Fire() {
+        FingerDown(0, ScreenOf({0, -300}));
+        Step(20);
+        ASSERT_TRUE(avatar().input.down);
+    }
 
     // The car goes: destroyed (as its scene would destroy it), or pooled and, as the same object,
     // set up again for a new car. Either way the frame ends before this returns.
@@ -83,8 +88,9 @@ class References : public CombatFixture {
         return false;
     }
 
-    // The player's turret of the shooting kind on a bare mount above the vehicle.
-    Entities::TurretShoot* PlayerTurret() {
+    // A turret of the shooting kind on a bare mount: the player's, or an enemy's aiming at the
+    // player's vehicle.
+    Entities::TurretShoot* PlayerTurret(bool enemy = false) {
         auto c = std::make_shared<TurretConfig>();
         TurretTemplate& t = c->template_;
         t.factory = "TurretShoot";
@@ -100,7 +106,7 @@ class References : public CombatFixture {
         engine::GameObject* go = engine::Instantiate("Prefabs/TurretShootPrefab", mount);
         auto* turret = go ? go->GetComponent<Entities::TurretShoot>() : nullptr;
         if (turret) {
-            turret->Init(c, 0, false);
+            turret->Init(c, enemy ? 180.f : 0.f, enemy);
             turret->SetPosition();
         }
         return turret;
@@ -133,15 +139,17 @@ TEST_F(References, AMissileDronesTargetsLetGoOfACarThatIsGone) {
         Entities::DroneMissile* d = MissileDrone();
         ASSERT_NE(d, nullptr);
         Vehicle* car = Car(0, 800);
+        ASSERT_NO_FATAL_FAILURE(Fire());  // a lifted finger would clear the list
+        Car(-200, 900);                   // and so would a road without cars
         d->state = Entities::Drone::DRONE_READY;
         d->target = {car, car};
         d->targetTimer = 10;  // no new choice meanwhile: the held entries are what is tested
         ASSERT_TRUE(d->IsPreviousTarget(car));
         ASSERT_NO_FATAL_FAILURE(End(car, how));
+        ASSERT_EQ(d->target.size(), 2u);
         EXPECT_FALSE(d->target.front()) << "the old car reads as gone";
         EXPECT_FALSE(d->IsPreviousTarget(car));
-        Fire();
-        Step(10);  // aims, winds back and keeps choosing, with the stale entries still listed
+        Step(10);  // aims and winds back with the stale entries still listed
         d->targetTimer = 0;
         Step(2);
         for (const auto& t : d->target) EXPECT_TRUE(t) << "a gone car was kept as a target";
@@ -228,6 +236,7 @@ TEST_F(References, EveryHolderOfTheHelicopterLetsGoOfItOnceItIsDestroyed) {
     Entities::VehicleChopper* chopper = daily.chopper.get();
     ASSERT_NE(chopper, nullptr);
     Vehicle* other = Car(200, 900);
+    ASSERT_NO_FATAL_FAILURE(Fire());
     d->state = Entities::Drone::DRONE_READY;
     d->target = {chopper, other};
     d->targetTimer = 10;
@@ -238,12 +247,12 @@ TEST_F(References, EveryHolderOfTheHelicopterLetsGoOfItOnceItIsDestroyed) {
     Entities::TurretShoot* turret = PlayerTurret();
     ASSERT_NE(turret, nullptr);
     turret->target = chopper;
-    Fire();
     Step();
     chopper->AddDamageValue(1e9f);  // shot down: it removes itself and is destroyed at the frame's end
     Step(2);
     EXPECT_FALSE(daily.chopper);
     EXPECT_TRUE(daily.isDone());
+    ASSERT_FALSE(d->target.empty());
     EXPECT_FALSE(d->target.front());
     EXPECT_EQ(rocket->target(), nullptr);
     EXPECT_FALSE(turret->target);
@@ -325,8 +334,7 @@ TEST_F(References, TheVehiclesPartsPowerupsAndPickupsLetGoOfWhatIsGone) {
     p->GetComponent<QPSimplePoolable>()->Pool();
     ASSERT_TRUE(TakeAgain(p, [&] { return entities().Powerup(t, 0, 0, &avatar()); }));
     EXPECT_FALSE(avatar().ContainsPowerup("powerup_test"));
-    Fire();
-    Step(3);
+    ASSERT_NO_FATAL_FAILURE(Fire());
     engine::Destroy(p->gameObject());
     Step(2);
 
@@ -341,19 +349,18 @@ TEST_F(References, TheVehiclesPartsPowerupsAndPickupsLetGoOfWhatIsGone) {
 }
 
 TEST_F(References, WithTheVehicleDestroyedItsHoldersReadNoneAndTheRunStepsOn) {
-    // holders of the player's vehicle: an enemy turret, a strike tracking it, a pickup it touched,
-    // its weapons, the run, the entity manager and the HUD
-    Vehicle* car = Car(0, 800, [] {
-        auto c = CarConfig(1000);
-        return c;
-    }());
+    // holders of the player's vehicle: an enemy turret aiming at it, a strike tracking it, a
+    // pickup it touched, the run, the entity manager and the HUD
+    Entities::TurretShoot* enemy = PlayerTurret(true);
+    ASSERT_NE(enemy, nullptr);
+    enemy->OnUpdate(kDt, 0, false, true);
+    ASSERT_EQ(enemy->target, &avatar());
     Entities::Hazard* h = entities().SpawnHazard("MISSILE_TEMPLATE_01", 0, Game::MAX_Y, avatar().gameObject());
     ASSERT_NE(h, nullptr);
     entities().hazards.push_back(h);
     Entities::Pickup* pick = entities().SpawnPickup(PickupOf(), 0, 600, 0, 1, nullptr);
     ASSERT_NE(pick, nullptr);
     pick->collidedWith = &avatar();
-    Entities::AvatarMainWeapon* gun = avatar().mainWeapon;
     Step();
     Avatar* vehicle = &avatar();
     engine::Destroy(vehicle->gameObject());
@@ -363,9 +370,11 @@ TEST_F(References, WithTheVehicleDestroyedItsHoldersReadNoneAndTheRunStepsOn) {
     EXPECT_FALSE(InGameUIController::Instance()->a);
     EXPECT_FALSE(h->target);
     EXPECT_FALSE(pick->collidedWith);
-    (void)gun;  // destroyed with the vehicle
-    (void)car;
-    Step(30);
+    EXPECT_FALSE(enemy->target);
+    for (int i = 0; i < 30; ++i) {
+        enemy->OnUpdate(kDt, 0, false, true);
+        Step();
+    }
 }
 
 }  // namespace
