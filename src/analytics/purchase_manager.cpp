@@ -13,6 +13,7 @@
 #include "framework/game_manager.h"
 #include "framework/local_storage.h"
 #include "framework/utils.h"
+#include "platform/device.h"
 #include "platform/json_dict.h"
 #include "platform/json_node.h"
 #include "platform/services/services.h"
@@ -178,6 +179,25 @@ void PurchaseManager::BuyProductID(const std::string& productId, Callback callba
     Utils::LogError(
         "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
     if (callback) callback(false);
+}
+
+void PurchaseManager::RestorePurchases() {
+    if (!IsInitialized()) {
+        Utils::Log("RestorePurchases FAIL. Not initialized.");
+        return;
+    }
+    const std::string current = platform::Device::Platform();
+    platform::AppleStoreExtensions* apple = m_StoreController->GetAppleExtensions();
+    if ((current != kApplePhonePlatform && current != kAppleDesktopPlatform) || !apple) {
+        Utils::Log("RestorePurchases FAIL. Not supported on this platform. Current = " + current);
+        return;
+    }
+    Utils::Log("RestorePurchases started ...");
+    // the restored purchases come back through ProcessPurchase, like any delivery
+    apple->RestoreTransactions([](bool result) {
+        Utils::Log(std::string("RestorePurchases continuing: ") + (result ? "True" : "False") +
+                   ". If no further messages, no purchases available to restore.");
+    });
 }
 
 std::optional<platform::StoreProduct> PurchaseManager::GetProductByid(const std::string& productId) const {

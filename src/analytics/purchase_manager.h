@@ -40,6 +40,16 @@ class PurchaseManager : public engine::Behaviour, public platform::StoreListener
     static constexpr const char* kGrantedKey = "iap-granted";  // profile saved value
     static constexpr size_t kGrantedKept = 100;
 
+    // sample products of the shortcuts below, which no part calls
+    static constexpr const char* kProductIDConsumable = "consumable";
+    static constexpr const char* kProductIDNonConsumable = "nonconsumable";
+    static constexpr const char* kProductIDSubscription = "subscription";
+    static constexpr const char* kProductNameAppleSubscription = "com.zelvana.subscription.new";
+    static constexpr const char* kProductNameGooglePlaySubscription = "com.zelvana.subscription.original";
+    // the platforms whose store can restore earlier purchases
+    static constexpr const char* kApplePhonePlatform = "iOS";
+    static constexpr const char* kAppleDesktopPlatform = "macOS";
+
     static PurchaseManager* Instance() { return instance_; }
 
     void Start() override;  // the first adapter to start initialises the store and retries
@@ -50,6 +60,12 @@ class PurchaseManager : public engine::Behaviour, public platform::StoreListener
     // One purchase at a time; the callback is bound to its product and called at most once.
     void BuyProductID(const std::string& productId, Callback callback);
     std::optional<platform::StoreProduct> GetProductByid(const std::string& productId) const;
+    // Shortcuts no part calls: a purchase of a sample product, with no callback.
+    void BuyConsumable() { BuyProductID(kProductIDConsumable, nullptr); }
+    void BuyNonConsumable() { BuyProductID(kProductIDNonConsumable, nullptr); }
+    void BuySubscription() { BuyProductID(kProductIDSubscription, nullptr); }
+    // Asks an Apple store to deliver the earlier purchases again; elsewhere it only says it cannot.
+    void RestorePurchases();
 
     // store reports
     void OnInitializeFailed(platform::InitializationFailureReason reason) override;

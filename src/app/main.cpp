@@ -252,7 +252,18 @@ class Shell {
 
     void RunHeadless(engine::Engine& eng) {
         const int64_t frames = opt_.frames.value_or(600);
+        // SDL's disk driver records the sound as it would play, in real time: a recorded run keeps
+        // its frames to the clock, so what it records is what each frame played
+        const char* audio = SDL_GetCurrentAudioDriver();
+        const bool paced = audio && std::string(audio) == "disk";
+        const Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
         for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
+            if (paced) {
+                const double due = static_cast<double>(i) * kFixedStep;
+                const double now =
+                    static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+                if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+            }
             FeedTouches(static_cast<float>(kFixedStep));
             eng.Step(kFixedStep);
         }

@@ -1,6 +1,7 @@
 // Command-line flags of the desktop build (for developers and tests; players use none).
 //
-//   --headless         no window: fixed 1/60 s frames, SDL's dummy video and audio drivers
+//   --headless         no window: fixed 1/60 s frames, SDL's dummy video and audio drivers (SDL's disk
+//                      audio driver when SDL_AUDIODRIVER=disk: the sound goes to SDL_DISKAUDIOFILE)
 //   --frames N         stop after N frames (headless default 600, windowed: until closed)
 //   --cache-dir DIR    where the game keeps its saves
 //   --seed N           seeds the engine's random stream

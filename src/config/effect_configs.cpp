@@ -4,6 +4,7 @@
 
 #include "config/config_reading.h"
 #include "config/config_writing.h"
+#include "engine/art_names.h"
 
 using platform::JSONObject;
 
@@ -170,7 +171,8 @@ HealthBarTemplate HealthBarTemplate::FromJSON(const JSONObject& js) {
     h.height = js.GetInt("height");
     h.frame = GenericTextureData::FromJSON(js.GetObject("frame"));
     h.layer = js.GetInt("layer");
-    h.healthBG = GenericTextureData("softSquare", static_cast<float>(h.width), static_cast<float>(h.height),
+    h.healthBG = GenericTextureData(ZV_SPRITE("FX", "softSquare"), static_cast<float>(h.width),
+                                    static_cast<float>(h.height),
                                     {30.0f / 255.0f, 11.0f / 255.0f, 66.0f / 255.0f, 0.5f});
     return h;
 }

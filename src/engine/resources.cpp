@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/art_names.h"
 #include "engine/text.h"
 
 namespace engine {
@@ -110,6 +111,8 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
         if (gClipLoader) clip = gClipLoader(*file);
         if (clip) clip->path = path;
     }
+    // with sound to play it on, a named clip that is not there is said once (its source stays silent)
+    if (!clip && gClipLoader && !path.empty()) ArtNames::ReportMissing(ArtKind::Clip, "", path);
     gClips[path] = clip;
     return clip;
 }

@@ -1,5 +1,6 @@
 // Resource lookup by path without extension under one resource root. A missing resource is none,
-// without a message.
+// without a message here (a clip with sound to play it on is reported once, ArtNames; a picture
+// when it is drawn).
 #pragma once
 
 #include <cstdint>

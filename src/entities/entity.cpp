@@ -150,7 +150,7 @@ bool Entity::IsCollideRadius(float x, float y, float rad) const {
 
 void Entity::SetTexture(engine::UITexture* texture, const std::string& file) {
     if (!texture) return;
-    if (!texture->SetTexturePath(Utils::StripExtensions(file))) texture->mainTexture.reset();
+    texture->SetTexturePath(Utils::StripExtensions(file));
 }
 
 void Entity::SetColor(engine::Widget* tex, float r, float g, float b, float a) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 
@@ -32,14 +33,14 @@ class Marker : public engine::Behaviour {
     bool set = false;            // placed at its start distance in this run
     // background type -> the signboard's texture
     const std::map<std::string, std::string> backgroundLoc = {
-        {"freewayV1", "resources/Background/Background01/Signboard_01"},
-        {"freewayV2", "resources/Background/Background02/Signboard_02"},
-        {"iceV1", "resources/Background/Background03/Signboard_03"},
-        {"iceV2", "resources/Background/Background04/Signboard_04"},
-        {"sandV1", "resources/Background/Background05/Signboard_05"},
-        {"sandV2", "resources/Background/Background06/Signboard_06"},
-        {"dirtV2", "resources/Background/Background02/Signboard_02"},
-        {"snowV2", "resources/Background/Background04/Signboard_04"},
+        {"freewayV1", ZV_TEXTURE("resources/Background/Background01/Signboard_01")},
+        {"freewayV2", ZV_TEXTURE("resources/Background/Background02/Signboard_02")},
+        {"iceV1", ZV_TEXTURE("resources/Background/Background03/Signboard_03")},
+        {"iceV2", ZV_TEXTURE("resources/Background/Background04/Signboard_04")},
+        {"sandV1", ZV_TEXTURE("resources/Background/Background05/Signboard_05")},
+        {"sandV2", ZV_TEXTURE("resources/Background/Background06/Signboard_06")},
+        {"dirtV2", ZV_TEXTURE("resources/Background/Background02/Signboard_02")},
+        {"snowV2", ZV_TEXTURE("resources/Background/Background04/Signboard_04")},
     };
 
     // ---- lifecycle

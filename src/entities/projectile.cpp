@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "config/effect_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -32,7 +33,7 @@ float At(const SharedArray<float>& a, size_t i) {
 const ExplosionConfig& AvatarHitExplosion() {
     static const ExplosionConfig config = [] {
         ExplosionConfig c;
-        c.texture = "resources/Explosion/Explosion_04.png";
+        c.texture = ZV_TEXTURE("resources/Explosion/Explosion_04.png");
         c.width = c.height = 64;
         c.growth = {10, 10};
         c.duration = 0.5f;

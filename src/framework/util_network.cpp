@@ -64,8 +64,7 @@ void SizeKeepingAspect(engine::Sprite& sprite, int32_t size, bool widthWhenWider
 
 void Show(engine::UITexture* widget, std::shared_ptr<engine::Texture> texture) {
     if (!widget) return;
-    widget->texturePath = texture ? texture->path : std::string();
-    widget->mainTexture = std::move(texture);
+    widget->SetTexture(std::move(texture));
 }
 
 void SetShown(engine::GameObject* object, bool shown) {

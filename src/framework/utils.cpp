@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "analytics/analytics_events.h"
+#include "engine/art_names.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "framework/html_color.h"
@@ -111,11 +112,11 @@ std::string StripSpaces(const std::string& word) {
 
 std::string GetLeagueIcon(LeagueType league) {
     switch (static_cast<int>(league)) {
-        case 0: return "04_Trophy_Diamond";
-        case 1: return "04_Trophy_Platinum";
-        case 2: return "01_Trophy_Gold";
-        case 3: return "03_Trophy_Silver";
-        default: return "05_Trophy_Bronze";
+        case 0: return ZV_UI("04_Trophy_Diamond");
+        case 1: return ZV_UI("04_Trophy_Platinum");
+        case 2: return ZV_UI("01_Trophy_Gold");
+        case 3: return ZV_UI("03_Trophy_Silver");
+        default: return ZV_UI("05_Trophy_Bronze");
     }
 }
 

@@ -69,6 +69,11 @@ bool Achievement::IsFinished() const {
     return rank >= n - 1;
 }
 
+const RewardConfig* Achievement::GetReward() const {
+    if (!template_ || rank <= 0 || rank > static_cast<int32_t>(template_->rank.size())) return nullptr;
+    return &template_->rank[static_cast<size_t>(rank - 1)].reward;
+}
+
 void Achievement::OnGoalProgress(AchievementGoal*, const int64_t progress) {
     if (Unlocked()) QueueProgress(id, progress);
 }

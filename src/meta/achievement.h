@@ -9,6 +9,7 @@
 #include "meta/achievement_goals.h"
 
 class AchievementConfig;
+class RewardConfig;
 
 namespace Achievement {
 
@@ -27,12 +28,19 @@ class Achievement {
     void OnGoalProgress(AchievementGoal* goal, int64_t progress);
     void OnGoalComplete(AchievementGoal* goal);
 
+    // plain queries, which no screen asks
     bool IsCompleted() const { return goal && goal->IsCompleted(); }
+    bool IsCompletedFlag() const { return completed; }  // the second form: the flag as last set
     int64_t GetProgress() const { return goal ? goal->GetProgress() : -1; }
     int64_t GetObjective() const { return goal ? goal->GetObjective() : -1; }
+    std::string GetDescription() const { return goal ? goal->GetDesc() : std::string(); }
     std::string GetTitle() const { return goal ? goal->GetTitle() : std::string(); }
+    std::string GetIcon() const { return goal ? goal->GetIcon() : std::string(); }
     int32_t GetRank() const { return rank; }
     bool IsPendingReward() const { return !IsFinished() && (!goal || goal->IsCompleted()); }
+    // The reward of the rank before the current one (the last one claimed); none at rank 0 or
+    // past the configured ranks.
+    const RewardConfig* GetReward() const;
 
     std::shared_ptr<AchievementConfig> template_;
     std::string id;

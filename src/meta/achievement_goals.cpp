@@ -78,6 +78,16 @@ const std::string& AchievementGoal::GetTitle() const {
 const std::string& AchievementGoal::GetIcon() const {
     return template_ ? template_->icon : Empty();
 }
+const std::string& AchievementGoal::GetDesc() const {
+    return template_ ? template_->description : Empty();
+}
+const std::string& AchievementGoal::GetRewardTxt() const {
+    return template_ ? template_->rewardTxt : Empty();
+}
+
+void AchievementGoal::AchievementScreenFocus() {
+    if (progress >= 0 && !(template_ && template_->cumulative)) progress = 0;
+}
 
 void AchievementGoal::Set(const int64_t value) {
     progress = value;

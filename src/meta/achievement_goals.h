@@ -44,6 +44,11 @@ class AchievementGoal {
     int64_t GetObjective() const;
     const std::string& GetTitle() const;
     const std::string& GetIcon() const;
+    const std::string& GetDesc() const;
+    const std::string& GetRewardTxt() const;
+    // The achievements screen is shown: a goal that does not count across visits starts again
+    // from 0 (in memory; the next save hands it on). A complete goal stays complete.
+    void AchievementScreenFocus();
 
     Achievement* achievement;
     const GoalConfig* template_;  // into the achievement's shared configuration

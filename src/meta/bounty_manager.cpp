@@ -212,6 +212,15 @@ void BountyManager::SaveBountyList() {
     DataSchema::BountyData::Save();
 }
 
+void BountyManager::OnWeeklyReset() {
+    _bountyReset = true;
+    AutoCollectBounty();
+}
+
+void BountyManager::AutoCollectBounty() {
+    Utils::LogError("[BountyManager] AutoCollectBounty is not implemented; nothing is collected");
+}
+
 // ---------------------------------------------------------------------------------------------
 // bounty cars
 

@@ -75,6 +75,16 @@ public:
     // Takes a newly picked list as this week's and saves it with its size.
     void SetSelection(DataSchema::BountyStateMap list);
     void OnReInit();  // the week was settled: the list is dropped, in memory only
+    // Entries no part calls: the first two pick a new list, the third writes the current one.
+    void LoadBountyList() { PickBountSelection(); }
+    void ResetBountyList() { PickBountSelection(); }
+    void SaveBountyList();
+    // The weekly-reset entries no part calls: a reset flags itself and tries the automatic
+    // collection of ready bounties, which the game does not offer (it says so and collects nothing).
+    void ResetBountyTimeStamp() { _bountyReset = false; }
+    void ResetBounty() { OnWeeklyReset(); }
+    void OnWeeklyReset();
+    static void AutoCollectBounty();
 
     // collecting
     // A collected "bounty" pickup with a rival's id readies the entry and queues its reward.
@@ -103,13 +113,13 @@ public:
     std::shared_ptr<DataSchema::BountyStateMap> _bountyList;  // none until loaded or picked
     bool reset = false;                                        // stored with the list, unchanged
     int32_t bountyListSize = 0;
+    bool _bountyReset = false;  // set and cleared only by the weekly-reset entries
 
     static void ResetForTests() { _instance = nullptr; }
 
 private:
     int32_t StateOf(const std::string& id) const;  // 0 when not listed
     bool SetState(const std::string& id, int32_t state);
-    void SaveBountyList();
 
     static inline BountyManager* _instance = nullptr;
 };

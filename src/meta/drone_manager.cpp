@@ -112,6 +112,50 @@ float DroneManager::GetDroneDifficultyMod(float scale) const {
 
 std::vector<float> DroneManager::GetAbilityOdds(const std::string& /*side*/) const { return _abilityOdds; }
 
+float DroneManager::GetCollectedDronesOddsKLeft(const int32_t droneType) const {
+    if (_droneBaseTmpltTbl.size() == 0 || _abilityOdds.empty()) return 1;
+    const DataSchema::DroneData* left = PlayerData::CurrentLeftDrone();
+    if (!left) return 1;
+    const std::string id = left->Id();
+    const auto type = std::find_if(intToDroneMap.begin(), intToDroneMap.end(),
+                                   [&id](const auto& entry) { return entry.second == id; });
+    if (type == intToDroneMap.end() || type->first != droneType) return 1;
+    if (IsDroneDupeResolveModeEveolve()) return 0;
+    if (left->Rarity() < 2) return 1;
+    // a table without factors weighs nothing differently
+    if (_abilityOddsK.empty()) return 1;
+    const size_t last = _abilityOddsK.size() - 1;
+    return _abilityOddsK[std::min(static_cast<size_t>(left->Rarity()), last)];
+}
+
+bool DroneManager::isDroneTypeMaxed(const int32_t i) const {
+    const auto it = intToDroneMap.find(i);
+    if (it == intToDroneMap.end()) return false;
+    const DataSchema::DroneData* drone = PlayerData::GetPlayerDroneById(it->second);
+    return drone && drone->Rarity() > 4;
+}
+
+bool DroneManager::isDroneEvo(const std::string& id) {
+    const DataSchema::DroneData* drone = PlayerData::GetPlayerDroneById(id);
+    if (!drone) {
+        Utils::LogError("no drone of id " + id);
+        return false;
+    }
+    return drone->CurrentLevel() > 0;
+}
+
+std::vector<std::string> DroneManager::TestPickingLeft() const {
+    std::vector<std::string> picked;
+    for (int i = 0; i < 10; ++i) picked.push_back(PickDroneType(DRONE_LEFT));
+    return picked;
+}
+
+std::vector<std::string> DroneManager::TestPickingRight() const {
+    std::vector<std::string> picked;
+    for (int i = 0; i < 10; ++i) picked.push_back(PickDroneType(DRONE_RIGHT));
+    return picked;
+}
+
 namespace {
 
 // The side a drone type's configuration mounts on; "" for a type without one.

@@ -83,6 +83,39 @@ public:
     // The pick's weights, one per drone type: the configured odds whatever the side.
     std::vector<float> GetAbilityOdds(const std::string& side) const;
 
+    // The tables as Init copied them.
+    const std::vector<DataStructures::Cost>& GetDroneMountCostTable() const { return _droneMountCost; }
+    const std::vector<DataStructures::Cost>& GetDroneBuildCostTable() const { return _droneBuildCost; }
+    const std::vector<std::vector<DataStructures::Cost>>& GetDroneUpgradeCostTable() const {
+        return _droneUpgradeCost;
+    }
+    const std::vector<DataStructures::Cost>& GetDroneEvolveCostTable() const { return _droneEvolveCost; }
+    const std::vector<float>& GetDroneTypeOddsTable() const { return _abilityOdds; }
+    const std::vector<float>& GetDroneTypeOddsScaleTable() const { return _abilityOddsK; }
+    const DroneBuildOrder& GetDroneBuildOrderTable() const { return _buildOrder; }
+
+    // garage, levels and the duplicate-resolution mode
+    int32_t GetDroneGarageSpaceMax() const { return _garageMaxSpace; }
+    static int32_t GetDroneGarageSpaceMin() { return 1; }
+    static bool IsDroneLevelLocked() { return false; }
+    bool IsDroneDupeResolveAutoMerge() const { return _droneDupeResolve == DUPE_RESOLVE_MERGE; }
+    bool IsDroneDupeResolveHybrid() const { return _droneDupeResolve == DUPE_RESOLVE_HYBRID; }
+    bool IsDroneDupeResolveModeEveolve() const { return _droneDupeResolve == DUPE_RESOLVE_EVOLVE; }
+
+    // A pick weight factor for a drone type from the equipped left drone, which no pick applies:
+    // for that drone's own type 0 in the mode "evolve", 1 below rarity 2, else the odds factor of
+    // its rarity (the last one past the table); 1 for every other type, before any drone's base
+    // file was read, without odds or factors, or with the left mount empty.
+    float GetCollectedDronesOddsKLeft(int32_t droneType) const;
+    static float GetCollectedDronesOddsKRight() { return 1; }
+    // The profile's drone of type i ("D{i+1}") has reached its last stage (rarity above 4).
+    bool isDroneTypeMaxed(int32_t i) const;
+    // The profile's drone of that id has a level; an id without a drone is logged and false.
+    static bool isDroneEvo(const std::string& id);
+    // Ten picks of a side, each logged by the pick; the ids picked, in order.
+    std::vector<std::string> TestPickingLeft() const;
+    std::vector<std::string> TestPickingRight() const;
+
     // state set by Init
     const int32_t DRONE_INFO_CODE_SHIFT = 128;  // no operation reads it
     DroneDefaultDataTable DEFAULT_DATA_TABLE;

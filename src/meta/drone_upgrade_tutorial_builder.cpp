@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/label.h"
@@ -30,11 +31,11 @@ T* BuildTutorial(engine::GameObject* parent, const std::string& name, MainMenuSc
     t->mainPanel->SetAlpha(0);
     t->OnboardingPanelDepth = kDepth;
     // no collider: the highlighted button lifted above the shade must take the tap
-    UI::SpriteOn(UI::Child(go, "Shade"), "softSquare", 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
+    UI::SpriteOn(UI::Child(go, "Shade"), ZV_UI("softSquare"), 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
     t->characterArt = UI::Child(go, "Character", {-210, 200, 0});
-    UI::SpriteOn(t->characterArt, "Tutorial_Character", 1, 200, 260);
+    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 1, 200, 260);
     t->messageBox = UI::Child(go, "MessageBox", {0, 330, 0});
-    UI::SpriteOn(t->messageBox, "Tutorial_MessageBox", 2, 560, 220);
+    UI::SpriteOn(t->messageBox, ZV_UI("Tutorial_MessageBox"), 2, 560, 220);
     t->title = UI::LabelOn(UI::Child(t->messageBox, "Title", {0, 60, 0}), 3, 32);
     t->message = UI::LabelOn(UI::Child(t->messageBox, "Message", {0, -20, 0}), 3, 24);
     t->message->SetDimensions(500, 140);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/ui/click_listener.h"
@@ -52,14 +53,14 @@ T* MakeTutorial(GameObject* parent, const std::string& name, MainMenuScript& men
     auto* panel = go->GetComponent<engine::Panel>();
     panel->SetAlpha(0);
     // no collider: the switched-off menu buttons keep their touches away, the lifted button takes its own
-    SpriteOn(Child(go, "Shade"), "softSquare", 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
+    SpriteOn(Child(go, "Shade"), ZV_UI("softSquare"), 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
     auto* tutorial = go->AddComponent<T>();
     tutorial->OnboardingPanelDepth = kPanelDepth;
     tutorial->mainPanel = panel;
     tutorial->characterArt = Child(go, "Character", {-210, 200, 0});
-    SpriteOn(tutorial->characterArt, "Tutorial_Character", 2, 200, 260);
+    SpriteOn(tutorial->characterArt, ZV_UI("Tutorial_Character"), 2, 200, 260);
     tutorial->messageBox = Child(go, "MessageBox", {0, 330, 0});
-    SpriteOn(tutorial->messageBox, "Tutorial_MessageBox", 1, 560, 220);
+    SpriteOn(tutorial->messageBox, ZV_UI("Tutorial_MessageBox"), 1, 560, 220);
     tutorial->title = LabelOn(Child(tutorial->messageBox, "Title", {0, 60, 0}), 3, 32);
     tutorial->message = LabelOn(Child(tutorial->messageBox, "Message", {0, -20, 0}), 3, 24);
     tutorial->message->SetDimensions(500, 140);
@@ -75,7 +76,7 @@ TriggerNextStepEvent* MakeTrigger(GameObject* tutorial) {
     GameObject* go = Child(tutorial, "NextTrigger");
     auto* trigger = go->AddComponent<TriggerNextStepEvent>();
     GameObject* hit = Child(go, "Hit");
-    engine::Sprite* s = SpriteOn(hit, "softSquare", 5, 1280, 2272);
+    engine::Sprite* s = SpriteOn(hit, ZV_UI("softSquare"), 5, 1280, 2272);
     s->color = {0, 0, 0, 0.01f};  // a faded-out widget takes no touches
     hit->layer = engine::UILayer;
     hit->AddComponent<engine::BoxCollider>()->size = {1280, 2272};

@@ -93,6 +93,14 @@ void KestrelRankingManager::AddRankingToGuestRankingList(const DataSchema::Playe
     AddOnce(LeaderboardRanking, rank);
 }
 
+void KestrelRankingManager::SubmitGhostScore(const std::string& id, const int64_t score, const int32_t level) {
+    AddRankingToFriendsRankingList(CreatePlayerRanking(id, score, level));
+}
+
+void KestrelRankingManager::SubmitGuestScore(const std::string& id, const int64_t score, const int32_t level) {
+    AddRankingToGuestRankingList(CreatePlayerRanking(id, score, level));
+}
+
 int32_t KestrelRankingManager::GetRankingInLeaderboard(const int64_t score,
                                                        const std::vector<Models::LeaderboardItem>& rankings) {
     for (size_t i = 0; i < rankings.size(); ++i)

@@ -38,6 +38,10 @@ public:
     // Each id is listed once: an entry already listed under the id is replaced, and the new one goes last.
     void AddRankingToFriendsRankingList(const DataSchema::PlayerRanking& rank);
     void AddRankingToGuestRankingList(const DataSchema::PlayerRanking& rank);
+    // A new entry added to the friends or the league ranking; the rival managers add their own.
+    void SubmitGhostScore(const std::string& id, int64_t score, int32_t level);
+    void SubmitGuestScore(const std::string& id, int64_t score, int32_t level);
+    static int32_t GetTimeZoneOffset() { return -28800; }  // what nothing reads: 8 hours west
     // The 1-based position of the first row (highest score first) not above the score; one past
     // the last row when every row is above it.
     static int32_t GetRankingInLeaderboard(int64_t score, const std::vector<Models::LeaderboardItem>& rankings);

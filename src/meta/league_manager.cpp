@@ -180,3 +180,46 @@ std::shared_ptr<DivisionRewardConfig> LeagueManager::AwardPrize(const int32_t le
     PlayerData::Save();
     return GetReward(league, division, rank);
 }
+
+// ---------------------------------------------------------------------------------------------
+// queries no screen asks
+
+int32_t LeagueManager::GetPromoCount(const int32_t leagueIndex, const int32_t divIndex) const {
+    const DivisionConfig* d = Division(leagueIndex, divIndex);
+    return d ? d->promotionCount : 0;
+}
+
+int32_t LeagueManager::GetDemoCount(const int32_t leagueIndex, const int32_t divIndex) const {
+    const DivisionConfig* d = Division(leagueIndex, divIndex);
+    return d ? d->demotionCount : 0;
+}
+
+int32_t LeagueManager::GetLeagueDivCount(const int32_t leagueIndex) const {
+    const LeagueConfig* league = League(leagueIndex);
+    return league ? LastDivision(*league) : -1;
+}
+
+bool LeagueManager::DoesMatchPlayer(const int32_t leagueIndex, const int32_t divIndex) {
+    return leagueIndex == PlayerData::LeagueIndex() && divIndex == PlayerData::DivisionIndex();
+}
+
+bool LeagueManager::IsValidLeagueDiv(const int32_t leagueIndex, const int32_t divIndex) const {
+    if (!IsLeagueEnabled()) return false;
+    const Vector2Int highest = GetHighestLeagueDiv(), lowest = GetLowestLeagueDiv();
+    return leagueIndex >= highest.x && leagueIndex <= lowest.x && divIndex >= 0 && divIndex <= lowest.y;
+}
+
+Vector2Int LeagueManager::CalcPlacement(const int64_t score) const {
+    if (score <= 0 || !IsLeagueEnabled()) return GetLowestLeagueDiv();
+    const int32_t last = static_cast<int32_t>(_leagues.size()) - 1;
+    for (int32_t l = 0; l <= last; ++l) {
+        const LeagueConfig& league = *_leagues[static_cast<size_t>(l)];
+        if (league.minScore > score && l != last) continue;
+        const float span = static_cast<float>(league.maxScore - league.minScore);
+        for (int32_t d = 0; d <= LastDivision(league); ++d)
+            if (league.division[static_cast<size_t>(d)].minPercentile * span <= static_cast<float>(score))
+                return {l, d};
+        return {l, LastDivision(league)};
+    }
+    return GetLowestLeagueDiv();
+}

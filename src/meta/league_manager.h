@@ -79,6 +79,25 @@ public:
 
     static LeagueType GetLeagueTypeFromIndex(int32_t league) { return static_cast<LeagueType>(league); }
 
+    // queries no screen asks
+    Vector2Int GetPromoResult(int32_t leagueIndex, int32_t divIndex) const { return CalcPromotion(leagueIndex, divIndex); }
+    Vector2Int GetDemoResult(int32_t leagueIndex, int32_t divIndex) const { return CalcDemotion(leagueIndex, divIndex); }
+    // the division's promotion and demotion counts; 0 for a division that is not configured
+    int32_t GetPromoCount(int32_t leagueIndex, int32_t divIndex) const;
+    int32_t GetDemoCount(int32_t leagueIndex, int32_t divIndex) const;
+    // The league's last division index (its division count - 1); -1 for a league not configured.
+    int32_t GetLeagueDivCount(int32_t leagueIndex) const;
+    // (league, division) is the player's placement.
+    static bool DoesMatchPlayer(int32_t leagueIndex, int32_t divIndex);
+    // The league lies between the highest and the lowest, the division between 0 and the lowest
+    // league's last division.
+    bool IsValidLeagueDiv(int32_t leagueIndex, int32_t divIndex) const;
+    // A placement by score, which nothing offers: the lowest for 0 or below; else, in the first
+    // league from the top whose minScore does not exceed the score (the last league at the
+    // latest), the first division whose minPercentile x (maxScore - minScore) does not exceed it,
+    // or that league's last division. The threshold is not offset by the league's minScore.
+    Vector2Int CalcPlacement(int64_t score) const;
+
     static void ResetForTests() { _instance = nullptr; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_events.h"
 #include "config/mission_configs.h"
+#include "engine/art_names.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
 #include "framework/utils.h"
@@ -14,7 +15,7 @@
 namespace Missions {
 
 namespace {
-constexpr const char* kGoalToast = "resources/Notification/toast_Goal.png";
+const char* const kGoalToast = ZV_TEXTURE("resources/Notification/toast_Goal.png");
 
 void Queue(std::shared_ptr<Transactions::AbstractTransaction> t) {
     if (Managers::TransactionManager* q = GameManager::TransactionManager())

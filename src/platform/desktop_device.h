@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "platform/device.h"
 
 namespace platform {
@@ -34,6 +35,7 @@ public:
     std::string DeviceModel() override;
     std::string DeviceName() override;
     std::string DeviceLanguage() override;
+    std::string Platform() override { return engine::Application::platform(); }
 
     static constexpr const char* kDeviceIdFile = "device_id";
     static constexpr const char* kAdvertisingIdFile = "advertising_id";

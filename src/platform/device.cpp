@@ -25,7 +25,6 @@ DeviceServices& Device::Services() {
 void Device::SetServices(std::unique_ptr<DeviceServices> services) { Current() = std::move(services); }
 
 std::string Device::AppVersion() { return zv::settings::kAppVersion; }
-std::string Device::Platform() { return engine::Application::platform(); }
 void Device::Quit() { engine::Application::Quit(); }
 
 void Device::ResetForTests() { Current().reset(); }

@@ -32,6 +32,7 @@ public:
     virtual std::string DeviceModel() = 0;
     virtual std::string DeviceName() = 0;
     virtual std::string DeviceLanguage() = 0;  // "English", "French", ... "Unknown"
+    virtual std::string Platform() = 0;        // "Desktop"; an Apple device says "iOS" or "macOS"
 };
 
 // The process-wide entry point; the desktop implementation until a test installs its own.
@@ -49,7 +50,7 @@ public:
     // application
     static std::string AppVersion();               // the kAppVersion setting
     static constexpr const char* AppBuildNumber = "121207";
-    static std::string Platform();                 // "Desktop"
+    static std::string Platform() { return Services().Platform(); }
     static bool IsWebBuild() { return false; }
     static void Quit();                            // engine::Application::Quit
 

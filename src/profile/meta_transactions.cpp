@@ -14,6 +14,7 @@
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
 #include "config/store_records.h"
+#include "engine/art_names.h"
 #include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
@@ -31,9 +32,9 @@
 
 namespace Transactions {
 namespace {
-constexpr const char* kGemsIcon = "resources/Notification/toast_Gems.png";
-constexpr const char* kCoinsIcon = "resources/Notification/toast_Coins.png";
-constexpr const char* kDailyIcon = "resources/Notification/toast_Daily.png";
+const char* const kGemsIcon = ZV_TEXTURE("resources/Notification/toast_Gems.png");
+const char* const kCoinsIcon = ZV_TEXTURE("resources/Notification/toast_Coins.png");
+const char* const kDailyIcon = ZV_TEXTURE("resources/Notification/toast_Daily.png");
 
 [[noreturn]] void NotImplemented() { throw std::logic_error("Not implemented"); }
 

@@ -9,6 +9,7 @@
 #include "config/spawn_tables.h"
 #include "config/turret_configs.h"
 #include "config/vehicle_configs.h"
+#include "engine/art_names.h"
 #include "engine/log.h"
 #include "entities/game_constants.h"
 #include "framework/utils.h"
@@ -18,6 +19,23 @@
 #include "race/app_data.h"
 
 namespace {
+// the tank's parts by colour word
+const engine::ArtUse kTankArt(
+    engine::ArtKind::Texture, "",
+    {"resources/Vehicle/Tank_Boss/Boss_Tank_Green", "resources/Vehicle/Tank_Boss/Boss_Tank_Green_Turret",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Green_Turret_Tip",
+     "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Green",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Blue", "resources/Vehicle/Tank_Boss/Boss_Tank_Blue_Turret",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Blue_Turret_Tip",
+     "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Blue",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Brown", "resources/Vehicle/Tank_Boss/Boss_Tank_Brown_Turret",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Brown_Turret_Tip",
+     "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Brown",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow", "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Yellow_Turret_Tip",
+     "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_Yellow",
+     "resources/Vehicle/Tank_Boss/Boss_Tank_Turret_Shadow"},
+    __FILE__);
 constexpr const char* kTankFolder = "resources/Vehicle/Tank_Boss/";
 
 // A level index limited to a table's rows.
@@ -194,7 +212,7 @@ std::shared_ptr<TurretConfig> AppData::GetTankTurretTemplate(int32_t bodyColor, 
     shadow.offset = {-25, 25};
     shadow.color = {1, 1, 1, 0.75f};
     t.shadow = shadow;
-    t.glowVFX = GlowVFX(27, 16, "resources/Vehicle/PLayerVehicle_BlastCar/NovaGlow_Orange.png");
+    t.glowVFX = GlowVFX(27, 16, ZV_TEXTURE("resources/Vehicle/PLayerVehicle_BlastCar/NovaGlow_Orange.png"));
     t.barrel = Barrel(28, 79, std::string(kTankFolder) + "Boss_Tank_" + word + "_Turret_Tip.png", 0, 106.67f);
     using S = StatsTemplateBoss;
     t.maxTurnRate = Row(S::TANK_BASE_BOSS_TURRET_MAX_TURN_RATE, bossLevel);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render/camera.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/barricade.h"
+#include "entities/drone.h"
 #include "entities/effects.h"
 #include "entities/game_constants.h"
 #include "entities/hazard.h"
@@ -25,7 +27,6 @@
 #include "entities/pickup.h"
 #include "entities/powerup.h"
 #include "entities/projectile.h"
-#include "entities/drone.h"
 #include "entities/turret.h"
 #include "entities/vehicle.h"
 #include "entities/vehicle_chopper.h"
@@ -158,7 +159,7 @@ Entities::HealthBar* HealthBarOf(GameObject* car) {
     bar->widget->depth = kEffectDepth;
     auto sprite = [go](const std::string& name, int depth) {
         auto* s = Child(go, name)->AddComponent<engine::Sprite>();
-        s->spriteName = "softSquare";
+        s->spriteName = ZV_SPRITE("FX", "softSquare");
         s->SetAtlas("FX");
         s->depth = depth;
         return s;
@@ -188,7 +189,7 @@ void BuildVehicle(GameObject& root) {
     // a rival's car wears the rival's armour, a reticle and the rival's portrait
     v->armor = Armor(&root, "Armor");
     v->reticle = TextureChild(&root, "Reticle", kEffectDepth);
-    v->reticle->texturePath = "Textures/Enemies/reticle";
+    v->reticle->SetTexturePath(ZV_TEXTURE("Textures/Enemies/reticle"));
     v->reticle->SetDimensions(kReticleSize, kReticleSize);
     GameObject* portrait = Child(&root, "Portrait");
     v->portrait = portrait->AddComponent<BountyPortrait>();
@@ -281,6 +282,8 @@ void BuildPickup(GameObject& root) {
 }
 
 constexpr int kExplosionFrames = 16;  // "Explosion_00" to "Explosion_15" of the effects atlas
+const engine::ArtUse kExplosionArt(engine::ArtKind::Sprite, "FX", "Explosion_", 0, kExplosionFrames - 1, 2,
+                                   __FILE__);
 
 void BuildExplosion(GameObject& root) {
     auto* e = Pooled<Entities::Explosion>(root);
@@ -322,7 +325,7 @@ void BuildRespawnRing(GameObject& root) {
     auto* ring = root.AddComponent<RespawnRing>();
     ring->ringTexture = Texture(&root, kEffectDepth, static_cast<int>(RespawnRing::kStartRadius),
                                 static_cast<int>(RespawnRing::kStartRadius));
-    ring->ringTexture->texturePath = "UI/RespawnRing";
+    ring->ringTexture->SetTexturePath(ZV_TEXTURE("UI/RespawnRing"));
     ring->ringTexture->color = {1, 1, 1, 0.5f};  // the road stays in sight under it
     // made once per revive, never pooled: a pool's warm-up would shake the camera
     auto* jolt = root.AddComponent<UI::CameraShakeEffect>();
@@ -331,6 +334,8 @@ void BuildRespawnRing(GameObject& root) {
 }
 
 constexpr int kMissileFrames = 4;  // "Missile_00" to "Missile_03" of the effects atlas
+const engine::ArtUse kMissileArt(engine::ArtKind::Sprite, "FX", "Missile_", 0, kMissileFrames - 1, 2,
+                                 __FILE__);
 
 // The strike's point holds the warning and the line (hanging down the road from it); the missile
 // falls from it. Its look sits under the collision node, so a missile that hits or is shot down
@@ -457,8 +462,8 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     GameObject* overlay = Child(ui, "TapToStart");
     overlay->layer = engine::UILayer;
     auto* shade = Texture(overlay, 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
-    shade->texturePath = "UI/TapToStart";
-    shade->color = {1, 1, 1, 0.25f};
+    shade->SetTexturePath(ZV_TEXTURE("UI/TapToStart"));
+    // the picture carries its own shade: the road stays in sight, the middle brightest
     Box(overlay);
     shade->autoResizeBoxCollider = true;
     shade->ResizeCollider();
@@ -494,13 +499,13 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     onboarding->swipArrows = Child(onboardingObject, "SwipeArrows");
     for (const float x : {-200.0f, 200.0f}) {
         GameObject* arrow = Child(onboarding->swipArrows, x < 0 ? "ArrowLeft" : "ArrowRight", {x, -100, 0});
-        UI::SpriteOn(arrow, "Onboarding_Arrow", 1, 128, 96);
+        UI::SpriteOn(arrow, ZV_UI("Onboarding_Arrow"), 1, 128, 96);
         if (x > 0) arrow->transform().localScale = {-1, 1, 1};  // the art points left
     }
     onboarding->swipArrows->SetActive(false);
 
     // One alert for the scene, over the in-run store: the shop's messages and the newer-data notice.
-    results->Alert = UI::BuildAlertPopup(ui, 60, "UI/AlertPopup", "UI/AlertButton");
+    results->Alert = UI::BuildAlertPopup(ui, 60, ZV_TEXTURE("UI/AlertPopup"), ZV_TEXTURE("UI/AlertButton"));
     UI::BuildRevivePopup(ui, results->Alert);
     UI::BuildNotifications(ui, 25);  // goal banners over the HUD, under the alert
 }

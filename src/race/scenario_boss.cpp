@@ -9,6 +9,7 @@
 #include "config/enemy_configs.h"
 #include "config/road_set_pieces.h"
 #include "config/scenario_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/random.h"
@@ -671,13 +672,13 @@ void GameScenarioBoss::SetUpWarning() {
         w->Init(file, x, wy, width, height);
         Show(w, false);
     };
-    init(overlay->warningOverlay, "resources/square.png", 0, 0, 2 * Game::MAX_X, 2 * Game::MAX_Y);
-    init(overlay->warningStrip, "resources/UI/Boss/Boss_Warning_Strip.png", WARNING_START[0].x, WARNING_START[0].y, 641,
-         108);
-    init(overlay->warningText, "resources/UI/Boss/Boss_Danger_Sign.png", WARNING_START[1].x, WARNING_START[1].y, 382,
-         70);
-    init(overlay->warningSkull, "resources/UI/Boss/Boss_Skull_Crossbones.png", WARNING_START[2].x, WARNING_START[2].y,
-         167, 157);
+    init(overlay->warningOverlay, ZV_TEXTURE("resources/square.png"), 0, 0, 2 * Game::MAX_X, 2 * Game::MAX_Y);
+    init(overlay->warningStrip, ZV_TEXTURE("resources/UI/Boss/Boss_Warning_Strip.png"), WARNING_START[0].x,
+         WARNING_START[0].y, 641, 108);
+    init(overlay->warningText, ZV_TEXTURE("resources/UI/Boss/Boss_Danger_Sign.png"), WARNING_START[1].x,
+         WARNING_START[1].y, 382, 70);
+    init(overlay->warningSkull, ZV_TEXTURE("resources/UI/Boss/Boss_Skull_Crossbones.png"), WARNING_START[2].x,
+         WARNING_START[2].y, 167, 157);
     if (bossTemplate && bossTemplate->warningLogo) {
         const WarningLogo& logo = *bossTemplate->warningLogo;
         init(overlay->warningLogo, logo.texture, 0, WARNING_START[0].y - (logo.height + 108 + 64) / 2, logo.width,

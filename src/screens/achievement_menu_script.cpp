@@ -7,6 +7,7 @@
 #include "backend/sync_types.h"
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -187,7 +188,7 @@ namespace {
 constexpr int kW = 600, kRowH = 130, kListH = 860;
 
 void BuildEntry(engine::GameObject& root) {
-    SpriteOn(&root, "MissionRow", 2, kW - 10, kRowH - 10);
+    SpriteOn(&root, ZV_UI("MissionRow"), 2, kW - 10, kRowH - 10);
     auto* entry = root.AddComponent<AchievementEntry>();
 
     entry->icon = Child(&root, "Icon", {-240, 0, 0})->AddComponent<engine::UITexture>();
@@ -200,8 +201,8 @@ void BuildEntry(engine::GameObject& root) {
     entry->description->wordWrap = true;
 
     engine::GameObject* bar = Child(&root, "Progress", {-40, -28, 0});
-    SpriteOn(bar, "softSquare", 3, 300, 16)->color = {0.15f, 0.15f, 0.2f, 1};
-    auto* fill = SpriteOn(Child(bar, "Fill"), "softSquare", 4, 300, 16);
+    SpriteOn(bar, ZV_UI("softSquare"), 3, 300, 16)->color = {0.15f, 0.15f, 0.2f, 1};
+    auto* fill = SpriteOn(Child(bar, "Fill"), ZV_UI("softSquare"), 4, 300, 16);
     fill->color = {0.3f, 0.8f, 0.4f, 1};
     fill->type = engine::Sprite::Type::Filled;
     entry->slider = bar->AddComponent<engine::ProgressBar>();
@@ -212,13 +213,14 @@ void BuildEntry(engine::GameObject& root) {
     entry->starGrid = stars->AddComponent<engine::Grid>();
     entry->starGrid->cellWidth = 30;
     for (int i = 0; i < kStars; ++i)
-        SpriteOn(Child(stars, "Star" + std::to_string(i)), "Icon_Star", 4, 25, 25);
+        SpriteOn(Child(stars, "Star" + std::to_string(i)), ZV_UI("Icon_Star"), 4, 25, 25);
 
     entry->rewardsParent = Child(&root, "Rewards", {215, 0, 0});
-    SpriteOn(Child(entry->rewardsParent, "Gem", {0, 18, 0}), "Icon_Gems", 3, 40, 40);
+    SpriteOn(Child(entry->rewardsParent, "Gem", {0, 18, 0}), ZV_UI("Icon_Gems"), 3, 40, 40);
     entry->rewardAmt = LabelOn(Child(entry->rewardsParent, "Amount", {0, -24, 0}), 3, 22);
 
-    entry->claimParent = MakeButton(&root, "ClaimButton", "Button_Play", {215, 0, 0}, 3, 140, 70, "CLAIM");
+    entry->claimParent =
+        MakeButton(&root, "ClaimButton", ZV_UI("Button_Play"), {215, 0, 0}, 3, 140, 70, "CLAIM");
     entry->claimParent->GetComponent<engine::Button>()->onClick.Add(
         entry, [entry] { entry->OnClaimAchievementClicked(); });
     entry->claimParent->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "config/data_manager.h"
 #include "config/pickup_configs.h"
+#include "engine/art_names.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -13,6 +14,7 @@
 #include "profile/settings_manager.h"
 
 namespace {
+const engine::ArtUse kRunMusicArt(engine::ArtKind::Clip, "", {AudioManager::kRunMusic}, __FILE__);
 template <class T>
 const T& Pick(const std::vector<T>& list) {
     return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(list.size())))];

@@ -1,5 +1,6 @@
 #include "screens/avatar_selection_script.h"
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/templates.h"
@@ -22,10 +23,11 @@ void BuildItem(engine::GameObject& root) {
     // the toolkit's click needs a collider of the picture's size
     engine::GameObject* go = &root;
     auto* item = go->AddComponent<AvatarItemPrefabScript>();
-    engine::GameObject* art = MakeButton(go, "Button", "softSquare", {}, 3, kItemSize - 10, kItemSize - 10);
+    engine::GameObject* art =
+        MakeButton(go, "Button", ZV_UI("softSquare"), {}, 3, kItemSize - 10, kItemSize - 10);
     item->Icon = art->GetComponent<engine::Sprite>();
     item->Tick = Child(go, "Tick", {36, 36, 0});
-    SpriteOn(item->Tick, "Icon_Tick", 5, 40, 40);
+    SpriteOn(item->Tick, ZV_UI("Icon_Tick"), 5, 40, 40);
     item->Tick->SetActive(false);
 }
 }  // namespace
@@ -114,7 +116,7 @@ AvatarSelectionScript* BuildAvatarSelection(engine::GameObject* popup, MainMenuS
     script->Grid->cellHeight = kItemSize + 10;
     script->Grid->maxPerLine = kColumns;
     script->Grid->pivot = engine::Pivot::Top;
-    script->OkButton = MakeButton(window, "OkButton", "Button_Ok", {0, -310, 0}, 3, 200, 80, "OK");
+    script->OkButton = MakeButton(window, "OkButton", ZV_UI("Button_Ok"), {0, -310, 0}, 3, 200, 80, "OK");
     AddBackKey(script->OkButton);
     return script;
 }

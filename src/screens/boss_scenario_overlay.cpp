@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/templates.h"
 #include "engine/tween/tweener.h"
@@ -40,8 +41,7 @@ void Build(engine::GameObject& root) {
     engine::GameObject* danger = engine::GameObject::Create("Danger", panel->warningSkull->gameObject());
     auto* glow = danger->AddComponent<engine::UITexture>();
     glow->depth = kOverlayDepth + 2;
-    glow->texturePath = "UI/Boss/Boss_Danger_Glow";
-    glow->SetTexturePath(glow->texturePath);
+    glow->SetTexturePath(ZV_TEXTURE("UI/Boss/Boss_Danger_Glow"));
     glow->SetDimensions(220, 220);
     auto* tween = danger->AddComponent<engine::TweenScale>();
     tween->from = {0.9f, 0.9f, 1};

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "analytics/analytics_events.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/render/particle_system.h"
 #include "engine/routine.h"
@@ -29,6 +30,11 @@
 namespace UI {
 
 namespace {
+
+// part icons, the card type's name and the shipped vehicle ids
+const engine::ArtUse kMainWeaponArt(engine::ArtKind::Sprite, "UI", "MainWeapon_V", 1, 5, 1, __FILE__);
+const engine::ArtUse kSideWeaponArt(engine::ArtKind::Sprite, "UI", "SideWeapon_V", 1, 5, 1, __FILE__);
+const engine::ArtUse kTurretArt(engine::ArtKind::Sprite, "UI", "Turret_V", 1, 5, 1, __FILE__);
 
 constexpr int32_t kOptionalUpgradeLevel = 3;  // the player level of the optional-upgrade step
 

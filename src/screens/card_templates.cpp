@@ -1,5 +1,6 @@
 #include "screens/card_templates.h"
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/render/particle_system.h"
 #include "engine/transform.h"
@@ -29,15 +30,15 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->CardScriptType = type;
 
     GameObject* ready = Child(go, "Ready");
-    SpriteOn(ready, "Card_Ready", depth, w + 20, h + 20);
+    SpriteOn(ready, ZV_UI("Card_Ready"), depth, w + 20, h + 20);
     ready->SetActive(false);
     card->readyFXObject = ready;
 
-    card->BGFrame = SpriteOn(Child(go, "Frame"), "Card_Frame", depth + 1, w, h);
+    card->BGFrame = SpriteOn(Child(go, "Frame"), ZV_UI("Card_Frame"), depth + 1, w, h);
     card->HeaderSprite =
-        SpriteOn(Child(go, "Header", {0, h * 0.5f - 22, 0}), "Card_Header", depth + 2, w - 12, 40);
+        SpriteOn(Child(go, "Header", {0, h * 0.5f - 22, 0}), ZV_UI("Card_Header"), depth + 2, w - 12, 40);
     card->Name = LabelOn(Child(go, "Name", {0, h * 0.5f - 22, 0}), depth + 3, 22);
-    card->Icon = SpriteOn(Child(go, "Icon", {0, 28, 0}), "Icon_Shield", depth + 2, 96, 96);
+    card->Icon = SpriteOn(Child(go, "Icon", {0, 28, 0}), ZV_UI("Icon_Shield"), depth + 2, 96, 96);
     // the icon flashes on an upgrade (the frame keeps its tier colour)
     card->tweenColor = card->Icon->gameObject()->AddComponent<engine::TweenColor>();
     card->tweenColor->duration = kFlashTime;
@@ -57,8 +58,8 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
 
     // card progress
     GameObject* barGo = Child(go, "Progress", {0, -42, 0});
-    SpriteOn(barGo, "Card_ProgressBack", depth + 2, w - 60, 24);
-    engine::Sprite* fill = SpriteOn(Child(barGo, "Fill"), "Card_ProgressFill", depth + 3, w - 64, 20);
+    SpriteOn(barGo, ZV_UI("Card_ProgressBack"), depth + 2, w - 60, 24);
+    engine::Sprite* fill = SpriteOn(Child(barGo, "Fill"), ZV_UI("Card_ProgressFill"), depth + 3, w - 64, 20);
     fill->type = engine::Sprite::Type::Filled;
     auto* bar = barGo->AddComponent<engine::ProgressBar>();
     bar->foregroundWidget = engine::Handle<engine::Widget>(fill);
@@ -66,18 +67,18 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->Cards = LabelOn(Child(barGo, "Cards"), depth + 4, 18, "0/0");
 
     // upgrade button with its price
-    GameObject* button =
-        MakeButton(go, "UpgradeButton", "Button_Upgrade", {0, -h * 0.5f + 36, 0}, depth + 2, w - 60, 56);
+    GameObject* button = MakeButton(go, "UpgradeButton", ZV_UI("Button_Upgrade"), {0, -h * 0.5f + 36, 0},
+                                    depth + 2, w - 60, 56);
     card->UpgradeButton = button;
     GameObject* costGo = Child(button, "Cost");
     auto* cost = costGo->AddComponent<UpgradeCost>();
-    cost->sprite = SpriteOn(Child(costGo, "Icon", {-50, 0, 0}), "Icon_Coin", depth + 4, 32, 32);
+    cost->sprite = SpriteOn(Child(costGo, "Icon", {-50, 0, 0}), ZV_UI("Icon_Coin"), depth + 4, 32, 32);
     cost->label = LabelOn(Child(costGo, "Amount", {16, 0, 0}), depth + 4, 24);
     card->cost = cost;
 
     if (withBullets) {
-        card->BulletIcon =
-            SpriteOn(Child(go, "BulletIcon", {w * 0.5f - 50, 28, 0}), "Icon_Bullet", depth + 3, 20, 20);
+        card->BulletIcon = SpriteOn(Child(go, "BulletIcon", {w * 0.5f - 50, 28, 0}), ZV_UI("Icon_Bullet"),
+                                    depth + 3, 20, 20);
         card->BulletCount = LabelOn(Child(go, "BulletCount", {w * 0.5f - 24, 28, 0}), depth + 3, 18, "x1");
     }
 
@@ -86,7 +87,7 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     constexpr float kStripWidth = 40;
     const float edge = w * 0.5f - kStripWidth * 0.5f;
     GameObject* strip = Child(go, "Shine", {-edge, 0, 0});
-    SpriteOn(strip, "Card_Shine", depth + 5, kStripWidth, h);
+    SpriteOn(strip, ZV_UI("Card_Shine"), depth + 5, kStripWidth, h);
     strip->SetActive(false);
     auto* shine = go->AddComponent<ShineCardEffect>();
     shine->stripTransform = &strip->transform();
@@ -123,7 +124,7 @@ PickupItemScript* BuildPickupCard(GameObject* parent, const std::string& name, e
     go->SetActive(false);
     auto* card = go->AddComponent<PickupItemScript>();
     FillCard(card, go, CardType::None, false, depth);
-    card->InfoButton = MakeButton(go, "InfoButton", "Button_Info",
+    card->InfoButton = MakeButton(go, "InfoButton", ZV_UI("Button_Info"),
                                   {kCardWidth * 0.5f - 28, kCardHeight * 0.5f - 22, 0}, depth + 4, 36, 36);
     go->SetActive(true);
     return card;

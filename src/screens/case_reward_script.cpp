@@ -9,6 +9,7 @@
 #include "config/data_manager.h"
 #include "config/drone_configs.h"
 #include "config/pickup_data.h"
+#include "engine/art_names.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
@@ -138,15 +139,15 @@ std::string CaseRewardScript::GetSpriteNameByRewardType(CaseRewardType type) con
         case CaseRewardType::Gold:
         case CaseRewardType::Gold_High:
         case CaseRewardType::Gold_Legendary:
-            return "Coins_01";
+            return ZV_UI("Coins_01");
         case CaseRewardType::Gem_Low:
         case CaseRewardType::Gem:
         case CaseRewardType::Gem_High:
-            return "Gems_01";
+            return ZV_UI("Gems_01");
         case CaseRewardType::DroneLPart:
-            return "Drone_Gun";
+            return ZV_UI("Drone_Gun");
         case CaseRewardType::DroneRPart:
-            return "Drone_Repair";
+            return ZV_UI("Drone_Repair");
         case CaseRewardType::MainWeaponPart:
             return "MainWeapon_" + rewardId();
         case CaseRewardType::SideWeaponPart:
@@ -154,22 +155,22 @@ std::string CaseRewardScript::GetSpriteNameByRewardType(CaseRewardType type) con
         case CaseRewardType::TurretPart:
             return "Turret_" + rewardId();
         case CaseRewardType::ArmorPart:
-            return "Icon_Shield";
+            return ZV_UI("Icon_Shield");
         case CaseRewardType::BoostPart:
-            return "Pickup_Boost";
+            return ZV_UI("Pickup_Boost");
         case CaseRewardType::MagnetPart:
-            return "Pickup_Magnet";
+            return ZV_UI("Pickup_Magnet");
         case CaseRewardType::Double_ShotPart:
-            return "Pickup_DoubleWeapon";
+            return ZV_UI("Pickup_DoubleWeapon");
         case CaseRewardType::Score_ModPart:
-            return "Pickup_2x";
+            return ZV_UI("Pickup_2x");
         case CaseRewardType::RepairPart:
-            return "Pickup_Wrench";
+            return ZV_UI("Pickup_Wrench");
         default:
             break;
     }
     Utils::LogError("No icon found for " + KindName(type));
-    return "Icon_Coin";
+    return ZV_UI("Icon_Coin");
 }
 
 std::string CaseRewardScript::GetNameByRewardType(CaseRewardType type) const {

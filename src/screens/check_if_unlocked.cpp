@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/data_manager.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/label.h"
@@ -15,6 +16,14 @@
 namespace Utils {
 
 namespace {
+// the greyed menu buttons: the button's sprite and kDisabledSuffix
+const engine::ArtUse kGreyedArt(engine::ArtKind::Sprite, "UI",
+                                {"Button_Play_Disabled", "Button_Shop_Disabled", "Button_Upgrades_Disabled",
+                                 "Button_Drones_Disabled", "Button_PickupsShop_Disabled",
+                                 "Button_DailyGift_Disabled", "Button_Achievements_Disabled",
+                                 "Button_Leaderboards_Disabled", "Button_Missions_Disabled",
+                                 "Button_DailyChallenge_Disabled", "Button_Settings_Disabled"},
+                                __FILE__);
 std::string WithoutSuffix(std::string name) {
     const std::string suffix = CheckIfUnlocked::kDisabledSuffix;
     for (auto at = name.find(suffix); at != std::string::npos; at = name.find(suffix))

@@ -1,6 +1,7 @@
 #include "screens/chest_reward_script.h"
 
 #include "analytics/analytics_events.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/templates.h"
@@ -35,21 +36,21 @@ void ChestRewardScript::UpdateDisplay() {
     if (!ChestIcon) return;
     switch (Type) {
         case ChestType::heroic:
-            ChestIcon->spriteName = "02_Heroic Case";
+            ChestIcon->spriteName = ZV_UI("02_Heroic Case");
             break;
         case ChestType::epic:
-            ChestIcon->spriteName = "03_Epic Case";
+            ChestIcon->spriteName = ZV_UI("03_Epic Case");
             break;
         case ChestType::legendary:
-            ChestIcon->spriteName = "04_Legendary Case";
+            ChestIcon->spriteName = ZV_UI("04_Legendary Case");
             break;
         case ChestType::drone:
-            ChestIcon->spriteName = "05_Drone Case";
+            ChestIcon->spriteName = ZV_UI("05_Drone Case");
             if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
                 analytics->LogFTUEvent(42, "drone_chest_got");
             break;
         default:
-            ChestIcon->spriteName = "01_Free Case";
+            ChestIcon->spriteName = ZV_UI("01_Free Case");
             break;
     }
 }

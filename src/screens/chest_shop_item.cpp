@@ -12,6 +12,7 @@
 #include "config/chest_records.h"
 #include "config/data_manager.h"
 #include "config/store_records.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/ui/button.h"
@@ -54,7 +55,7 @@ void Show(engine::Widget* widget, bool on) {
 }
 
 const char* CurrencyIcon(ResourceType type) {
-    return type == ResourceType::gold ? "Icon_Coin" : "Icon_Gem";
+    return type == ResourceType::gold ? ZV_UI("Icon_Coin") : ZV_UI("Icon_Gem");
 }
 }  // namespace
 
@@ -70,7 +71,7 @@ void ChestShopItem::Set(std::shared_ptr<DataSchema::StoreChestData> chest, Chest
     if (Icon) Icon->spriteName = Chest->Icon;
     if (IsFree()) {
         Product = nullptr;
-        if (PriceIcon) PriceIcon->spriteName = "Icon_Video";
+        if (PriceIcon) PriceIcon->spriteName = ZV_UI("Icon_Video");
         SetText(Price, "FREE");
         StartUpdating();
         return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -16,6 +17,7 @@
 #include "screens/case_reward_script.h"
 #include "screens/chest_animation_prefab_script.h"
 #include "screens/chest_reward_script.h"
+#include "screens/drones_views.h"
 #include "screens/garage_views.h"
 #include "screens/menu_widgets.h"
 #include "screens/store_drone_script.h"
@@ -42,27 +44,17 @@ CaseRewardCardScript* BuildCard(GameObject* parent, const std::string& name, eng
     GameObject* go = Child(parent, name, at);
     auto* card = go->AddComponent<CaseRewardCardScript>();
     card->BGHighlight = Child(go, "Highlight");
-    SpriteOn(card->BGHighlight, "Card_Glow", depth, w + 24, h + 24);
+    SpriteOn(card->BGHighlight, ZV_UI("Card_Glow"), depth, w + 24, h + 24);
     card->BGHighlight->SetActive(false);
-    card->BG = SpriteOn(Child(go, "BG"), "Card_BG", depth + 1, w, h);
-    card->Icon = SpriteOn(Child(go, "Icon", {0, h * 0.08f, 0}), "Icon_Coin", depth + 2, 96, 96);
+    card->BG = SpriteOn(Child(go, "BG"), ZV_UI("Card_BG"), depth + 1, w, h);
+    card->Icon = SpriteOn(Child(go, "Icon", {0, h * 0.08f, 0}), ZV_UI("Icon_Coin"), depth + 2, 96, 96);
     card->Title = LabelOn(Child(go, "Title", {0, h * 0.5f - 28, 0}), depth + 3, h > 250 ? 30 : 20);
     card->Count = LabelOn(Child(go, "Count", {0, -h * 0.5f + 34, 0}), depth + 3, h > 250 ? 40 : 24);
     if (withDrone) {
+        // the same body display as the drones garage: a half and its mirror
         GameObject* droneGo = Child(go, "Drone", {0, h * 0.08f, 0});
-        auto* drone = droneGo->AddComponent<StoreDroneScript>();
-        drone->MaxBodyHeight = 150;
-        auto texture = [&](const std::string& n, float x) {
-            GameObject* t = Child(droneGo, n, {x, 0, 0});
-            auto* tex = t->AddComponent<engine::UITexture>();
-            tex->depth = depth + 2;
-            return tex;
-        };
-        drone->Body = texture("Body", 0);
-        drone->BodyLeft = texture("BodyLeft", -40);
-        drone->BodyRight = texture("BodyRight", 40);
+        card->Drone = BuildDroneBodyDisplay(droneGo, depth + 2, 150);
         droneGo->SetActive(false);
-        card->Drone = drone;
     }
     card->ScaleAnimation = Tween<engine::TweenScale>(go, 0.25f);
     card->ScaleAnimation->from = {1.2f, 1.2f, 1};
@@ -82,10 +74,11 @@ void BuildCarPanel(GameObject* reveal, CaseRewardScript* script) {
     script->CarAnimation->method = engine::Ease::OutQuad;
     script->VehicleAvatar = BuildAvatarDisplay(car, kCaseDepth + 1);  // the won part's car under its pictures
     script->MainWeaponPart =
-        SpriteOn(Child(car, "MainWeapon", {0, 60, 0}), "MainWeapon_V1", kCaseDepth + 3, 48, 72);
-    script->TurretPart = SpriteOn(Child(car, "Turret", {0, 0, 0}), "Turret_V1", kCaseDepth + 4, 64, 64);
+        SpriteOn(Child(car, "MainWeapon", {0, 60, 0}), ZV_UI("MainWeapon_V1"), kCaseDepth + 3, 48, 72);
+    script->TurretPart =
+        SpriteOn(Child(car, "Turret", {0, 0, 0}), ZV_UI("Turret_V1"), kCaseDepth + 4, 64, 64);
     script->SideWeaponPart =
-        SpriteOn(Child(car, "SideWeapon", {40, -20, 0}), "SideWeapon_V1", kCaseDepth + 3, 32, 56);
+        SpriteOn(Child(car, "SideWeapon", {40, -20, 0}), ZV_UI("SideWeapon_V1"), kCaseDepth + 3, 32, 56);
 
     GameObject* parts = Child(carPanel, "Parts", {0, -1200, 0});
     script->PartsAnimation = Tween<engine::TweenPosition>(parts, 0.4f);
@@ -99,10 +92,10 @@ void BuildCarPanel(GameObject* reveal, CaseRewardScript* script) {
     for (CaseRewardCardScript* c :
          {script->MainWeaponPanel, script->TurretPanel, script->SideWeaponPanel, script->ArmorPanel})
         c->Count->gameObject()->SetActive(false);
-    script->MainWeaponPanel->Icon->spriteName = "MainWeapon_V1";
-    script->TurretPanel->Icon->spriteName = "Turret_V1";
-    script->SideWeaponPanel->Icon->spriteName = "SideWeapon_V1";
-    script->ArmorPanel->Icon->spriteName = "Icon_Shield";
+    script->MainWeaponPanel->Icon->spriteName = ZV_UI("MainWeapon_V1");
+    script->TurretPanel->Icon->spriteName = ZV_UI("Turret_V1");
+    script->SideWeaponPanel->Icon->spriteName = ZV_UI("SideWeapon_V1");
+    script->ArmorPanel->Icon->spriteName = ZV_UI("Icon_Shield");
     carPanel->SetActive(false);
 }
 
@@ -115,11 +108,11 @@ void BuildCase(GameObject& root, const std::string& caseSprite) {
     auto* script = reveal->AddComponent<CaseRewardScript>();
     prefab->RewardScript = script;
     script->AudioPlayer = reveal->AddComponent<engine::AudioSource>();
-    script->SwipeIn = engine::Resources::LoadClip("resources/Audio/SFX/SwipeIn");
-    script->SwipeOut = engine::Resources::LoadClip("resources/Audio/SFX/SwipeOut");
-    script->CarSlideIn = engine::Resources::LoadClip("resources/Audio/SFX/CarSlideIn");
-    script->CarSlideOut = engine::Resources::LoadClip("resources/Audio/SFX/CarSlideOut");
-    script->CardCollected = engine::Resources::LoadClip("resources/Audio/SFX/CardCollected");
+    script->SwipeIn = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/SFX/SwipeIn"));
+    script->SwipeOut = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/SFX/SwipeOut"));
+    script->CarSlideIn = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/SFX/CarSlideIn"));
+    script->CarSlideOut = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/SFX/CarSlideOut"));
+    script->CardCollected = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/SFX/CardCollected"));
 
     GameObject* cardHolder = Child(reveal, "CardHolder", {0, 60, 0});
     script->CardAnimation = Tween<engine::TweenPosition>(cardHolder, 0.3f);
@@ -129,14 +122,14 @@ void BuildCase(GameObject& root, const std::string& caseSprite) {
     script->CardPanel = BuildCard(cardHolder, "Card", {}, 250, 330, kCaseDepth + 10, true);
     script->CardPanel->gameObject()->SetActive(false);
 
-    script->ContinueButton = MakeButton(reveal, "ContinueButton", "Button_Continue", {0, -420, 0},
+    script->ContinueButton = MakeButton(reveal, "ContinueButton", ZV_UI("Button_Continue"), {0, -420, 0},
                                         kCaseDepth + 20, 300, 96, "CONTINUE");
     OnClick(script->ContinueButton, [script] { script->ContinueButtonOnTap(); });
     script->ContinueButton->SetActive(false);
-    script->Claim2XButton =
-        MakeButton(reveal, "Claim2XButton", "Button_Claim2x", {0, -300, 0}, kCaseDepth + 20, 240, 90, "2X");
+    script->Claim2XButton = MakeButton(reveal, "Claim2XButton", ZV_UI("Button_Claim2x"), {0, -300, 0},
+                                       kCaseDepth + 20, 240, 90, "2X");
     script->Claim2XButton->FindChild("Label")->transform().localPosition = {-30, 0, 0};
-    SpriteOn(Child(script->Claim2XButton, "Video", {60, 0, 0}), "Icon_Video", kCaseDepth + 22, 52, 40);
+    SpriteOn(Child(script->Claim2XButton, "Video", {60, 0, 0}), ZV_UI("Icon_Video"), kCaseDepth + 22, 52, 40);
     OnClick(script->Claim2XButton, [script] { script->Claim2xButtonOnTap(); });
     script->Claim2XButton->SetActive(false);
     BuildCarPanel(reveal, script);
@@ -160,9 +153,9 @@ void BuildCase(GameObject& root, const std::string& caseSprite) {
 
 void RegisterChestTemplates() {
     const std::pair<const char*, const char*> cases[] = {
-        {kFreeCasePath, "01_Free Case"},   {kHeroicCasePath, "02_Heroic Case"},
-        {kEpicCasePath, "03_Epic Case"},   {kLegendaryCasePath, "04_Legendary Case"},
-        {kDroneCasePath, "05_Drone Case"},
+        {kFreeCasePath, ZV_UI("01_Free Case")},   {kHeroicCasePath, ZV_UI("02_Heroic Case")},
+        {kEpicCasePath, ZV_UI("03_Epic Case")},   {kLegendaryCasePath, ZV_UI("04_Legendary Case")},
+        {kDroneCasePath, ZV_UI("05_Drone Case")},
     };
     for (const auto& [path, sprite] : cases) {
         if (engine::Templates::Has(path)) continue;
@@ -176,10 +169,11 @@ ChestRewardScript* BuildChestRewardPanel(GameObject* parent, int depth) {
     GameObject* go = PanelChild(parent, "ChestRewardPanel", depth);
     MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     GameObject* window = Child(go, "Window");
-    SpriteOn(window, "PopupWindow", 1, 560, 640);
+    SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 640);
     auto* panel = go->AddComponent<ChestRewardScript>();
-    panel->ChestIcon = SpriteOn(Child(window, "ChestIcon", {0, 60, 0}), "01_Free Case", 2, 256, 213);
-    panel->OpenButton = MakeButton(window, "OpenButton", "Button_Open", {0, -200, 0}, 4, 260, 90, "OPEN");
+    panel->ChestIcon = SpriteOn(Child(window, "ChestIcon", {0, 60, 0}), ZV_UI("01_Free Case"), 2, 256, 213);
+    panel->OpenButton =
+        MakeButton(window, "OpenButton", ZV_UI("Button_Open"), {0, -200, 0}, 4, 260, 90, "OPEN");
     panel->RewardPanel = Child(go, "RewardPanel");
     MakeBlocker(panel->RewardPanel, "Shade", kCaseDepth - 1)->GetComponent<engine::Sprite>()->color = {
         0.05f, 0.06f, 0.12f, 0.96f};

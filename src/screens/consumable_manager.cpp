@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_events.h"
 #include "config/data_manager.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/time.h"
@@ -109,23 +110,23 @@ Managers::ConsumableManager* BuildConsumablesPanel(engine::GameObject* ui) {
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* go = Child(panel, "Consumable" + std::to_string(i + 1),
                                        {(static_cast<float>(i) - 1) * kSpacing, kRowY, 0});
-        SpriteOn(go, "ShopItem_Frame", 0, kItemW, kItemH);
+        SpriteOn(go, ZV_UI("ShopItem_Frame"), 0, kItemW, kItemH);
         go->layer = engine::UILayer;
         auto* item = go->AddComponent<Consumable>();
         item->boxCollider = go->AddComponent<engine::BoxCollider>();
         item->boxCollider->size = {static_cast<float>(kItemW), static_cast<float>(kItemH)};
         go->AddComponent<engine::Button>()->onClick.Add(item, [item] { item->OnTapConsumable(); });
         item->godRays = Child(go, "GodRays", {0, 30, 0});
-        SpriteOn(item->godRays, "GodRays", 1, 170, 170);
-        item->icon = SpriteOn(Child(go, "Icon", {0, 30, 0}), "consumable_headstart", 2, 96, 96);
+        SpriteOn(item->godRays, ZV_UI("GodRays"), 1, 170, 170);
+        item->icon = SpriteOn(Child(go, "Icon", {0, 30, 0}), ZV_UI("consumable_headstart"), 2, 96, 96);
         item->ConsumableName = LabelOn(Child(go, "Name", {0, 90, 0}), 3, 20);
         item->buyButton = Child(go, "BuyButton", {0, -70, 0});
-        SpriteOn(item->buyButton, "Button_Buy", 2, 150, 56);
+        SpriteOn(item->buyButton, ZV_UI("Button_Buy"), 2, 150, 56);
         item->cost = LabelOn(Child(item->buyButton, "Cost", {-15, 0, 0}), 3, 24);
         item->cost->color = {0.11f, 0.11f, 0.15f, 1};  // dark on the light price button
-        SpriteOn(Child(item->buyButton, "Icon_Gem", {40, 0, 0}), "Icon_Gem", 3, 32, 32);
+        SpriteOn(Child(item->buyButton, "Icon_Gem", {40, 0, 0}), ZV_UI("Icon_Gem"), 3, 32, 32);
         item->equippedMark = Child(go, "EquippedMark", {0, -70, 0});
-        SpriteOn(item->equippedMark, "Icon_Check", 3, 56, 56);
+        SpriteOn(item->equippedMark, ZV_UI("Icon_Check"), 3, 56, 56);
         auto* label = LabelOn(Child(go, "Text", {0, 140, 0}), 4, 18);
         item->text = label->gameObject()->AddComponent<Utils::ShowAndHideText>();
         item->text->label = label;

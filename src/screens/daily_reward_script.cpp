@@ -10,6 +10,7 @@
 #include "config/chest_records.h"
 #include "config/daily_reward_data.h"
 #include "config/data_manager.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/templates.h"
@@ -36,6 +37,12 @@ namespace UI {
 
 namespace {
 constexpr const char* kClaimed = "_Claimed";
+// the claimed look of each reward's icon
+const engine::ArtUse kClaimedArt(engine::ArtKind::Sprite, "UI",
+                                 {"Coins_02_Claimed", "Gems_02_Claimed", "01_Free Case_Claimed",
+                                  "02_Heroic Case_Claimed", "03_Epic Case_Claimed",
+                                  "04_Legendary Case_Claimed"},
+                                 __FILE__);
 
 engine::Color ColorOf(const std::string& text) {
     if (std::optional<engine::Color> c = ParseHtmlColor(text)) return *c;
@@ -104,7 +111,7 @@ void DailyRewardItem::Set(bool canClaim, bool claimed) {
     }
     if (Count) SetPosition(Count->gameObject(), Count->transform().localPosition.x, canClaim ? -40 : -80);
     if (ClaimButton) ClaimButton->SetActive(canClaim);
-    if (Frame) Frame->spriteName = "Square";
+    if (Frame) Frame->spriteName = ZV_UI("Square");
     if (claimed) {
         const engine::Color c = ColorOf(ClaimedColor);
         SetColor(Title, c);
@@ -120,7 +127,7 @@ void DailyRewardItem::Set(bool canClaim, bool claimed) {
     if (canClaim) {
         SetColor(Header, ColorOf(ClaimHeader));
         SetColor(Frame, ColorOf(ClaimFrame));
-        if (Frame) Frame->spriteName = "Square_Glow";
+        if (Frame) Frame->spriteName = ZV_UI("Square_Glow");
     }
 }
 
@@ -165,27 +172,27 @@ void DailyRewardItem::ClaimReward() {
 }
 
 std::string DailyRewardItem::GetSpriteName() const {
-    if (!DailyReward) return "Coins_02";
+    if (!DailyReward) return ZV_UI("Coins_02");
     switch (DailyReward->Type) {
         case ResourceType::none:
             return GetChestSpriteName();
         case ResourceType::gem:
-            return "Gems_02";
+            return ZV_UI("Gems_02");
         default:
-            return "Coins_02";
+            return ZV_UI("Coins_02");
     }
 }
 
 std::string DailyRewardItem::GetChestSpriteName() const {
     switch (DailyReward ? DailyReward->Chest : ChestType::none) {
         case ChestType::heroic:
-            return "02_Heroic Case";
+            return ZV_UI("02_Heroic Case");
         case ChestType::epic:
-            return "03_Epic Case";
+            return ZV_UI("03_Epic Case");
         case ChestType::legendary:
-            return "04_Legendary Case";
+            return ZV_UI("04_Legendary Case");
         default:
-            return "01_Free Case";
+            return ZV_UI("01_Free Case");
     }
 }
 
@@ -289,12 +296,13 @@ constexpr int kDays = 7;
 DailyRewardItem* BuildDay(engine::GameObject* parent, int index, engine::Vector3 at, bool chest) {
     engine::GameObject* go = Child(parent, "Day" + std::to_string(index + 1), at);
     auto* item = go->AddComponent<DailyRewardItem>();
-    item->Frame = SpriteOn(go, "Square", 2, kItemW, kItemH);
-    item->Header = SpriteOn(Child(go, "Header", {0, 80, 0}), "Square", 3, kItemW, 40);
+    item->Frame = SpriteOn(go, ZV_UI("Square"), 2, kItemW, kItemH);
+    item->Header = SpriteOn(Child(go, "Header", {0, 80, 0}), ZV_UI("Square"), 3, kItemW, 40);
     item->Title = LabelOn(Child(item->Header->gameObject(), "Title"), 4, 22);
-    item->Icon = SpriteOn(Child(go, "Icon"), "Coins_02", 4, 96, 96);
+    item->Icon = SpriteOn(Child(go, "Icon"), ZV_UI("Coins_02"), 4, 96, 96);
     item->Count = LabelOn(Child(go, "Count", {0, -80, 0}), 4, 24);
-    item->ClaimButton = MakeButton(go, "ClaimButton", "Button_Claim", {0, -78, 0}, 5, 120, 40, "CLAIM");
+    item->ClaimButton =
+        MakeButton(go, "ClaimButton", ZV_UI("Button_Claim"), {0, -78, 0}, 5, 120, 40, "CLAIM");
     item->ClaimButton->SetActive(false);
     item->ChestItem = chest;
     auto* pop = go->AddComponent<engine::TweenScale>();
@@ -325,8 +333,9 @@ DailyRewardScript* BuildDailyRewardsView(DailyRewardScript* view) {
     engine::GameObject* giftGo = PanelChild(root, "DailyGiftPopup", 3);
     auto* gift = giftGo->AddComponent<DailyGiftScript>();
     MakeBlocker(giftGo, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
-    SpriteOn(Child(giftGo, "Icon", {0, 60, 0}), "01_Free Case", 1, 256, 213);
-    gift->OpenButton = MakeButton(giftGo, "OpenButton", "Button_Open", {0, -200, 0}, 2, 260, 90, "OPEN");
+    SpriteOn(Child(giftGo, "Icon", {0, 60, 0}), ZV_UI("01_Free Case"), 1, 256, 213);
+    gift->OpenButton =
+        MakeButton(giftGo, "OpenButton", ZV_UI("Button_Open"), {0, -200, 0}, 2, 260, 90, "OPEN");
     gift->RewardPanel = Child(giftGo, "RewardPanel");
     RegisterChestTemplates();
     if (const engine::Template* tpl = engine::Templates::Find(kFreeCasePath)) {

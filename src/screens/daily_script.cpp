@@ -7,6 +7,7 @@
 
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/log.h"
@@ -25,6 +26,8 @@
 #include "screens/zv_popup.h"
 
 namespace {
+// one icon per day of the week
+const engine::ArtUse kDayArt(engine::ArtKind::Sprite, "UI", "daily_day", 1, 7, 1, __FILE__);
 DataSchema::DailyChallengeData& Daily() {
     return PlayerData::DailyChallengeData();
 }
@@ -147,7 +150,7 @@ constexpr int kTileW = 120, kTileH = 136;
 DailyDayDetails* BuildDay(engine::GameObject* parent, int i, engine::Vector3 at) {
     engine::GameObject* go = Child(parent, "Day" + std::to_string(i + 1), at);
     auto* entry = go->AddComponent<DailyDayDetails>();
-    entry->BGSprite = SpriteOn(go, "PopupWindow", 2, kTileW, kTileH);
+    entry->BGSprite = SpriteOn(go, ZV_UI("PopupWindow"), 2, kTileW, kTileH);
     entry->todayColor = {1, 0.8f, 0.25f, 1};
     entry->normalColor = {0.32f, 0.36f, 0.5f, 1};
     entry->todayLabelColor = {0.11f, 0.11f, 0.15f, 1};
@@ -156,7 +159,7 @@ DailyDayDetails* BuildDay(engine::GameObject* parent, int i, engine::Vector3 at)
     entry->icon = SpriteOn(Child(go, "Icon", {0, 2, 0}), "daily_day" + std::to_string(i + 1), 3, 60, 60);
     entry->reward = LabelOn(Child(go, "Reward", {0, -46, 0}), 4, 24);
     entry->tickMark = Child(go, "Tick", {40, 40, 0});
-    SpriteOn(entry->tickMark, "Icon_Tick", 5, 40, 40);
+    SpriteOn(entry->tickMark, ZV_UI("Icon_Tick"), 5, 40, 40);
     entry->tickMark->SetActive(false);
     return entry;
 }
@@ -166,7 +169,7 @@ DailyScript* BuildDailyPopup(engine::GameObject* popup) {
     engine::GameObject* window = popup->FindChild("Window");
     auto* script = popup->AddComponent<DailyScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "DAILY CHALLENGE");
-    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    script->CloseButton = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
     AddBackKey(script->CloseButton);
 
     // four days over the fifth, which stands for every day from the fifth on
@@ -179,10 +182,10 @@ DailyScript* BuildDailyPopup(engine::GameObject* popup) {
     }
 
     engine::GameObject* today = Child(window, "Today", {0, -170, 0});
-    SpriteOn(today, "PopupWindow", 2, 480, 280)->color = {0.2f, 0.22f, 0.32f, 1};
+    SpriteOn(today, ZV_UI("PopupWindow"), 2, 480, 280)->color = {0.2f, 0.22f, 0.32f, 1};
     script->currentDay = LabelOn(Child(today, "Day", {0, 95, 0}), 3, 40);
     script->starSprite = Child(today, "Star", {-170, 30, 0});
-    SpriteOn(script->starSprite, "Icon_Star", 3, 56, 56);
+    SpriteOn(script->starSprite, ZV_UI("Icon_Star"), 3, 56, 56);
     script->currentProgress = LabelOn(Child(today, "Progress", {30, 30, 0}), 3, 28);
     script->timeLeft = LabelOn(Child(today, "TimeLeft", {0, -40, 0}), 3, 24);
     script->timeLeft->color = {0.6f, 0.8f, 1, 1};

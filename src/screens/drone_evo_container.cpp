@@ -8,6 +8,7 @@
 
 #include "analytics/analytics_events.h"
 #include "config/drone_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render/particle_system.h"
@@ -21,6 +22,9 @@
 namespace UI {
 
 namespace {
+
+const engine::ArtUse kStarArt(engine::ArtKind::Sprite, "UI",
+                              {DroneEvoContainer::EMPTY_STAR, DroneEvoContainer::FILL_STAR}, __FILE__);
 void Show(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }

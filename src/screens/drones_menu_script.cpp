@@ -8,6 +8,7 @@
 #include "config/drone_configs.h"
 #include "config/player_level_config.h"
 #include "config/store_records.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/templates.h"
@@ -38,6 +39,9 @@
 namespace UI {
 
 namespace {
+
+// "drone_" and the shipped drone ids in lower case
+const engine::ArtUse kDroneArt(engine::ArtKind::Sprite, "UI", "drone_d", 1, 8, 1, __FILE__);
 std::string Upper(std::string text) {
     for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return text;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render/particle_system.h"
@@ -48,17 +49,6 @@ void Halves(GameObject* go, int depth, engine::UITexture*& left, engine::UITextu
     right = texture("BodyRight", -1);
 }
 
-// A drone body display: the whole-body picture (unused, hidden) and the two halves.
-StoreDroneScript* BodyDisplay(GameObject* go, int depth, int maxHeight) {
-    auto* drone = go->AddComponent<StoreDroneScript>();
-    drone->MaxBodyHeight = maxHeight;
-    GameObject* body = Child(go, "Body");
-    drone->Body = body->AddComponent<engine::UITexture>();
-    drone->Body->depth = depth;
-    body->SetActive(false);
-    Halves(go, depth, drone->BodyLeft, drone->BodyRight);
-    return drone;
-}
 
 StarsPanelScript* StarRow(GameObject* parent, engine::Vector3 at, int depth, int size) {
     GameObject* go = Child(parent, "Stars", at);
@@ -77,7 +67,7 @@ StarsPanelScript* StarRow(GameObject* parent, engine::Vector3 at, int depth, int
 void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side, float x) {
     const bool left = side == "left";
     GameObject* slot = Child(view, left ? "LeftDrones" : "RightDrones", {x, kListY, 0});
-    SpriteOn(slot, "Drone_Slot", 1, kListW, kListH);
+    SpriteOn(slot, ZV_UI("Drone_Slot"), 1, kListW, kListH);
     GameObject* list = Child(slot, "List");
     auto* clip = list->AddComponent<engine::Panel>();
     clip->depth = 1;
@@ -94,11 +84,12 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
     grid->cellHeight = 190;
     grid->pivot = engine::Pivot::Top;
     auto* center = gridGo->AddComponent<engine::CenterOnChild>();
-    GameObject* up = MakeButton(slot, "UpArrow", "Button_ArrowUp", {0, kListH * 0.5f + 36, 0}, 3, 64, 48);
+    GameObject* up =
+        MakeButton(slot, "UpArrow", ZV_UI("Button_ArrowUp"), {0, kListH * 0.5f + 36, 0}, 3, 64, 48);
     GameObject* down =
-        MakeButton(slot, "DownArrow", "Button_ArrowDown", {0, -kListH * 0.5f - 36, 0}, 3, 64, 48);
-    GameObject* info =
-        MakeButton(slot, "InfoButton", "Button_Info", {kListW * 0.5f - 22, kListH * 0.5f - 22, 0}, 4, 36, 36);
+        MakeButton(slot, "DownArrow", ZV_UI("Button_ArrowDown"), {0, -kListH * 0.5f - 36, 0}, 3, 64, 48);
+    GameObject* info = MakeButton(slot, "InfoButton", ZV_UI("Button_Info"),
+                                  {kListW * 0.5f - 22, kListH * 0.5f - 22, 0}, 4, 36, 36);
     if (left) {
         menu->LeftDroneScrollView = scroll;
         menu->LeftDroneGrid = grid;
@@ -123,12 +114,12 @@ void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
     GameObject* popup = PanelChild(view, "InfoPopup", 20);
     MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     GameObject* window = Child(popup, "Window");
-    SpriteOn(window, "PopupWindow", 1, 520, 560);
+    SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     menu->InfoTitle = LabelOn(Child(window, "Title", {0, 230, 0}), 3, 34);
     menu->InfoStarsPanelScript = StarRow(window, {0, 180, 0}, 3, 32);
-    menu->InfoDrone = BodyDisplay(Child(window, "Drone", {0, 60, 0}), 3, 150);
+    menu->InfoDrone = BuildDroneBodyDisplay(Child(window, "Drone", {0, 60, 0}), 3, 150);
     menu->InfoDescription = LabelOn(Child(window, "Description", {0, -90, 0}), 3, 24);
-    GameObject* close = MakeButton(window, "CloseButton", "Button_Close", {220, 240, 0}, 4, 56, 56, "X");
+    GameObject* close = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {220, 240, 0}, 4, 56, 56);
     OnClick(close, [menu] { menu->InfoPopupCloseOnTap(); });
     AddBackKey(close);
     menu->InfoPopup = popup;
@@ -136,16 +127,27 @@ void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
 }
 }  // namespace
 
+StoreDroneScript* BuildDroneBodyDisplay(GameObject* go, int depth, int maxHeight) {
+    auto* drone = go->AddComponent<StoreDroneScript>();
+    drone->MaxBodyHeight = maxHeight;
+    GameObject* body = Child(go, "Body");
+    drone->Body = body->AddComponent<engine::UITexture>();
+    drone->Body->depth = depth;
+    body->SetActive(false);
+    Halves(go, depth, drone->BodyLeft, drone->BodyRight);
+    return drone;
+}
+
 void RegisterDroneTemplates() {
     if (engine::Templates::Has(kStoreDronePrefabPath)) return;
-    engine::Templates::Register(kStoreDronePrefabPath, [](GameObject& root) { BodyDisplay(&root, 3, 150); });
+    engine::Templates::Register(kStoreDronePrefabPath, [](GameObject& root) { BuildDroneBodyDisplay(&root, 3, 150); });
 }
 
 DronesMenuScript* BuildDronesMenu(GameObject* views) {
     RegisterDroneTemplates();
     GameObject* go = Child(views, "DronesContainer");
     go->SetActive(false);  // filled before its first enable
-    SpriteOn(go, "Background_DronesMenu", 0, kW, kH);
+    SpriteOn(go, ZV_UI("Background_DronesMenu"), 0, kW, kH);
     LabelOn(Child(go, "Title", {0, kTop - 150, 0}), 2, 40, "DRONES");
     auto* menu = go->AddComponent<DronesMenuScript>();
     menu->DronesMenu = menu;
@@ -157,9 +159,9 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     menu->LeftDroneCard = BuildCard(go, "LeftDroneCard", CardType::LeftDrone, {-150, -250, 0}, false);
     menu->RightDroneCard = BuildCard(go, "RightDroneCard", CardType::RightDrone, {150, -250, 0}, false);
     menu->RightDroneLockedObjects.push_back(menu->RightDroneCard->gameObject());
-    GameObject* buy =
-        MakeButton(go, "DroneChestButton", "Button_DroneChest", {0, -480, 0}, 4, 300, 96, "DRONE CHEST");
-    SpriteOn(Child(buy, "GemIcon", {90, -24, 0}), "Icon_Gems", 5, 28, 28);
+    GameObject* buy = MakeButton(go, "DroneChestButton", ZV_UI("Button_DroneChest"), {0, -480, 0}, 4, 300, 96,
+                                 "DRONE CHEST");
+    SpriteOn(Child(buy, "GemIcon", {90, -24, 0}), ZV_UI("Icon_Gems"), 5, 28, 28);
     menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {50, -24, 0}), 5, 22);
     OnClick(buy, [menu] { menu->DroneChestBuyButtonOnTap(); });
     BuildInfoPopup(go, menu);
@@ -185,14 +187,16 @@ DroneEvoContainer* BuildDroneEvoContainer(GameObject* parent, int depth) {
         return parentGo;
     };
     evo->godRays = Child(go, "GodRays", {0, 80, 0});
-    SpriteOn(evo->godRays, "GodRays", 1, 520, 520);
+    SpriteOn(evo->godRays, ZV_UI("GodRays"), 1, 520, 520);
     evo->prevDroneParent = stage("PrevDrone", evo->startPos, evo->prevDroneName, evo->prevDroneLeft,
                                  evo->prevDroneRight, evo->prevStars);
     evo->nextDroneParent = stage("NextDrone", {160, 80, 0}, evo->nextDroneName, evo->nextDroneLeft,
                                  evo->nextDroneRight, evo->nextStars);
     evo->evoDroneParent = stage("EvoDrone", {0, 80, 0}, evo->evoDroneName, evo->evoDroneLeft,
                                 evo->evoDroneRight, evo->evoStars);
-    evo->particleEffect = BuildBurstFX(evo->evoDroneParent, "EvoParticles", engine::Color(0.6f, 0.85f, 1, 1));
+    // beside the evolved drone rather than under it, so the drone's punch does not squeeze the burst
+    evo->particleEffect =
+        BuildBurstFX(Child(go, "EvoBurst", {0, 80, 0}), "EvoParticles", engine::Color(0.6f, 0.85f, 1, 1));
     evo->tapEvoLabel = Child(go, "TapToEvolve", {0, -200, 0});
     LabelOn(evo->tapEvoLabel, 3, 32, "TAP TO EVOLVE");
     evo->evoInfoLabel = Child(go, "EvoInfo", {0, -260, 0});

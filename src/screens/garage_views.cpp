@@ -1,7 +1,9 @@
 #include "screens/garage_views.h"
 
 #include <string>
+#include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/templates.h"
@@ -105,29 +107,31 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
     view->vehicleGlowFX =
         BuildBurstFX(Child(go, "Glow", {0, kCarouselY, 0}), "VehicleGlow", {1, 0.85f, 0.3f, 1});
 
-    // the arrows, each with the neighbour car it leads to
+    // the arrows, each with the neighbour car it leads to; over the carousel (and its lock panel),
+    // whose drag area spans the screen, so a tap on an arrow reaches the arrow
+    GameObject* arrows = PanelChild(go, "Arrows", kViewsDepth + 3);
     auto side = [&](const char* name, const char* arrow, float sign, engine::Sprite*& car) {
         GameObject* neighbour = Child(go, std::string(name) + "Parent", {sign * kNeighbourX, kCarouselY, 0});
-        car = SpriteOn(Child(neighbour, name), "CarSelection_V1", 3, 40, 80);
+        car = SpriteOn(Child(neighbour, name), ZV_UI("CarSelection_V1"), 3, 40, 80);
         car->color.a = 0.6f;
-        return MakeButton(go, std::string("Upgrades") + name + "Arrow", arrow,
+        return MakeButton(arrows, std::string("Upgrades") + name + "Arrow", arrow,
                           {sign * kArrowX, kCarouselY, 0}, 4, 56, 90);
     };
-    view->UpgradesLeftArrow = side("LeftCar", "Button_ArrowLeft", -1, view->LeftCar);
-    view->UpgradesRightArrow = side("RightCar", "Button_ArrowRight", 1, view->RightCar);
+    view->UpgradesLeftArrow = side("LeftCar", ZV_UI("Button_ArrowLeft"), -1, view->LeftCar);
+    view->UpgradesRightArrow = side("RightCar", ZV_UI("Button_ArrowRight"), 1, view->RightCar);
 
     // over the car: why it cannot be driven yet, and what it costs
     view->LockPanel = PanelChild(go, "LockPanel", kViewsDepth + 2);
     view->LockPanel->transform().localPosition = {0, kCarouselY, 0};
-    SpriteOn(view->LockPanel, "LockPanel", 0, 560, 300)->color.a = 0.85f;
+    SpriteOn(view->LockPanel, ZV_UI("LockPanel"), 0, 560, 300)->color.a = 0.85f;
     view->UnlockLevel = LabelOn(Child(view->LockPanel, "UnlockLevel", {0, 50, 0}), 2, 32);
     view->VehicleDescription = LabelOn(Child(view->LockPanel, "VehicleDescription", {0, -20, 0}), 2, 22);
     view->VehicleDescription->SetDimensions(500, 120);
     view->VehicleDescription->wordWrap = true;
     view->VehiclePurchaseButton =
-        MakeButton(view->LockPanel, "VehiclePurchaseButton", "Button_BuyCar", {0, -80, 0}, 3, 220, 70);
+        MakeButton(view->LockPanel, "VehiclePurchaseButton", ZV_UI("Button_BuyCar"), {0, -80, 0}, 3, 220, 70);
     view->VehiclePurchaseButtonIcon =
-        SpriteOn(Child(view->VehiclePurchaseButton, "Icon", {-60, 0, 0}), "Icon_Gems", 4, 40, 40);
+        SpriteOn(Child(view->VehiclePurchaseButton, "Icon", {-60, 0, 0}), ZV_UI("Icon_Gems"), 4, 40, 40);
     view->VehiclePurchaseButtonPrice =
         LabelOn(Child(view->VehiclePurchaseButton, "Price", {20, 0, 0}), 4, 30);
     view->VehiclePurchaseButton->SetActive(false);
@@ -139,6 +143,12 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
     view->TurretCard = BuildCard(go, "TurretCard", CardType::Turret, {-kCardX, kCardBottomY, 0}, false);
     view->SideWeaponCard =
         BuildCard(go, "SideWeaponCard", CardType::SideWeapon, {kCardX, kCardBottomY, 0}, true);
+    // the garage names no part on its cards: each strip says which part it shows
+    const std::pair<CardScript*, const char*> captions[] = {{view->ArmorCard, "ARMOR"},
+                                                            {view->MainWeaponCard, "MAIN GUN"},
+                                                            {view->TurretCard, "TURRET"},
+                                                            {view->SideWeaponCard, "SIDE GUN"}};
+    for (const auto& [card, caption] : captions) card->Name->SetText(caption);
     return view;
 }
 
@@ -157,16 +167,17 @@ PickupsShopScript* BuildPickupsShop(PickupsShopScript* view) {
     view->PickupInfoPopup = popup;
     MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     GameObject* window = Child(popup, "Window");
-    SpriteOn(window, "PopupWindow", 1, 520, 560);
+    SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     view->InfoTitle = LabelOn(Child(window, "InfoTitle", {0, 230, 0}), 3, 34);
-    view->InfoIcon = SpriteOn(Child(window, "InfoIcon", {0, 110, 0}), "Icon_Coin", 3, 128, 128);
+    view->InfoIcon = SpriteOn(Child(window, "InfoIcon", {0, 110, 0}), ZV_UI("Icon_Coin"), 3, 128, 128);
     view->InfoDescription = LabelOn(Child(window, "InfoDescription", {0, -30, 0}), 3, 24);
     view->InfoDescription->SetDimensions(440, 120);
     view->InfoDescription->wordWrap = true;
     view->InfoTip = LabelOn(Child(window, "InfoTip", {0, -150, 0}), 3, 20);
     view->InfoTip->SetDimensions(440, 80);
     view->InfoTip->wordWrap = true;
-    view->InfoCloseButton = MakeButton(window, "InfoCloseButton", "Button_Close", {220, 240, 0}, 4, 64, 64);
+    view->InfoCloseButton =
+        MakeButton(window, "InfoCloseButton", ZV_UI("Button_Close"), {220, 240, 0}, 4, 64, 64);
     AddBackKey(view->InfoCloseButton);
     popup->SetActive(false);
     return view;

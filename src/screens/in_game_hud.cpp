@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
 #include "screens/drone_evo_container.h"
@@ -17,6 +19,7 @@
 #include "screens/level_up_bar.h"
 #include "screens/level_up_screen.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/update_score.h"
 #include "screens/zv_screen_transition.h"
 
@@ -45,18 +48,22 @@ GameObject* Shade(GameObject* parent, float alpha) {
 // ---- over the road
 
 void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
+    // the figures along the top, inside the screen's safe area
+    GameObject* safe = SafeAreaFrame(hudObject, hudObject->GetComponentInParent<engine::UIRoot>(), "SafeArea");
+    GameObject* top = PinToEdge(safe, "Top", SafeAreaEdge::Edge::Top, 0);
+
     // the score at the top centre, the run's gold under it
-    GameObject* score = Child(hudObject, "Score", {0, kTop - 55, 0});
-    SpriteOn(score, "HUD_ScorePlate", kHudDepth, 250, 70);
+    GameObject* score = Child(top, "Score", {0, -55, 0});
+    SpriteOn(score, ZV_UI("HUD_ScorePlate"), kHudDepth, 250, 70);
     hud->scoreLabel = LabelOn(Child(score, "Label"), kHudDepth + 1, 40);
-    GameObject* gold = Child(hudObject, "Gold", {0, kTop - 122, 0});
-    SpriteOn(gold, "HUD_GoldPlate", kHudDepth, 160, 44);
-    SpriteOn(Child(gold, "Icon_Coin", {-55, 0, 0}), "Icon_Coin", kHudDepth + 1, 36, 36);
+    GameObject* gold = Child(top, "Gold", {0, -122, 0});
+    SpriteOn(gold, ZV_UI("HUD_GoldPlate"), kHudDepth, 160, 44);
+    SpriteOn(Child(gold, "Icon_Coin", {-55, 0, 0}), ZV_UI("Icon_Coin"), kHudDepth + 1, 36, 36);
     hud->currencyLabel = LabelOn(Child(gold, "Label", {12, 0, 0}), kHudDepth + 1, 28);
 
     // the next target, top left: rank and name, then the gap
-    GameObject* target = Child(hudObject, "Target", {-222, kTop - 55, 0});
-    SpriteOn(target, "HUD_TargetPlate", kHudDepth, 176, 76);
+    GameObject* target = Child(top, "Target", {-222, -55, 0});
+    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 176, 76);
     hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 14, 0}), kHudDepth + 1, 20);
     hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -16, 0}), kHudDepth + 1, 22);
     hud->targetScoreLabel->color = {1, 0.85f, 0.3f, 1};
@@ -65,20 +72,22 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
 
     // the health bar, top right: the trail shows the lost share, white, then fades
     constexpr float kBarLeft = -InGameUIController::HEALTH_BAR_WIDTH / 2.0f;
-    hud->healthBarParent = Child(hudObject, "HealthBar", {208, kTop - 55, 0});
-    SpriteOn(hud->healthBarParent, "HUD_HealthBack", kHudDepth, InGameUIController::HEALTH_BAR_WIDTH + 14,
-             34);
-    hud->lifeDelta = SpriteOn(Child(hud->healthBarParent, "Trail", {kBarLeft, 0, 0}), "HUD_HealthTrail",
-                              kHudDepth + 1, InGameUIController::HEALTH_BAR_WIDTH, 22);
+    hud->healthBarParent = Child(top, "HealthBar", {208, -55, 0});
+    SpriteOn(hud->healthBarParent, ZV_UI("HUD_HealthBack"), kHudDepth,
+             InGameUIController::HEALTH_BAR_WIDTH + 14, 34);
+    hud->lifeDelta =
+        SpriteOn(Child(hud->healthBarParent, "Trail", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthTrail"),
+                 kHudDepth + 1, InGameUIController::HEALTH_BAR_WIDTH, 22);
     hud->lifeDelta->pivot = engine::Pivot::Left;
     hud->lifeDelta->color = {1, 1, 1, 0};
-    hud->lifeSprite = SpriteOn(Child(hud->healthBarParent, "Life", {kBarLeft, 0, 0}), "HUD_HealthFill",
+    hud->lifeSprite = SpriteOn(Child(hud->healthBarParent, "Life", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthFill"),
                                kHudDepth + 2, InGameUIController::HEALTH_BAR_WIDTH, 22);
     hud->lifeSprite->pivot = engine::Pivot::Left;
     LabelOn(Child(hud->healthBarParent, "Caption", {0, -32, 0}), kHudDepth + 1, 18, "ARMOR");
 
     // the damage flash over the whole screen, under the HUD's figures
-    hud->damageTexture = SpriteOn(Child(hudObject, "DamageFlash"), "HUD_DamageFlash", kHudDepth - 1, kW, kH);
+    hud->damageTexture =
+        SpriteOn(Child(hudObject, "DamageFlash"), ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
     hud->damageTexture->SetAlpha(0);
 }
 
@@ -88,9 +97,9 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
 void BuildScore(GameObject* window, InGameUIController* hud) {
     auto* score = window->AddComponent<UpdateScore>();
     GameObject* ribbon = Child(window, "HighScoreRibbon", {0, 300, 0});
-    SpriteOn(ribbon, "HUD_Ribbon", 2, 470, 84);
+    SpriteOn(ribbon, ZV_UI("HUD_Ribbon"), 2, 470, 84);
     GameObject* trophy = Child(window, "HighScoreTrophy", {0, 390, 0});
-    SpriteOn(trophy, "01_Trophy_Gold", 4, 84, 100);
+    SpriteOn(trophy, ZV_UI("01_Trophy_Gold"), 4, 84, 100);
     score->highScoreElements = {ribbon, trophy};
     ribbon->SetActive(false);
     trophy->SetActive(false);
@@ -101,7 +110,7 @@ void BuildScore(GameObject* window, InGameUIController* hud) {
     hud->hiScoreLabel = LabelOn(Child(window, "Best", {50, 115, 0}), 3, 28);
 
     GameObject* coin = Child(window, "GoldIcon", {-420, 35, 0});
-    SpriteOn(coin, "Icon_Coin", 3, 56, 56);
+    SpriteOn(coin, ZV_UI("Icon_Coin"), 3, 56, 56);
     score->coinScoreTween = coin->AddComponent<engine::TweenPosition>();
     score->coinScoreTween->from = {-420, 35, 0};
     score->coinScoreTween->to = {-70, 35, 0};
@@ -125,8 +134,8 @@ LevelUpBar* BuildLevelBar(GameObject* window) {
     go->AddComponent<engine::Widget>()->SetAlpha(0);  // the fade's widget: the bar's parts sit under it
     auto* bar = go->AddComponent<LevelUpBar>();
     bar->levelLabel = LabelOn(Child(go, "Level", {0, 48, 0}), 3, 30, "LEVEL");
-    SpriteOn(go, "HUD_LevelBarBack", 2, 440, 40);
-    auto* fill = SpriteOn(Child(go, "Fill"), "HUD_LevelBarFill", 3, 428, 28);
+    SpriteOn(go, ZV_UI("HUD_LevelBarBack"), 2, 440, 40);
+    auto* fill = SpriteOn(Child(go, "Fill"), ZV_UI("HUD_LevelBarFill"), 3, 428, 28);
     fill->type = engine::Sprite::Type::Filled;
     bar->fillSlider = go->AddComponent<engine::ProgressBar>();
     bar->fillSlider->foregroundWidget = engine::Handle<engine::Widget>(fill);
@@ -155,19 +164,19 @@ void BuildResultPanel(GameObject* ui, InGameUIController* hud) {
 
     // the wallet along the top
     GameObject* wallet = Child(panel, "Wallet", {0, kTop - 45, 0});
-    SpriteOn(wallet, "TopBar", 1, kW, 90);
-    SpriteOn(Child(wallet, "Icon_Coin", {-230, 0, 0}), "Icon_Coin", 2, 44, 44);
+    SpriteOn(wallet, ZV_UI("TopBar"), 1, kW, 90);
+    SpriteOn(Child(wallet, "Icon_Coin", {-230, 0, 0}), ZV_UI("Icon_Coin"), 2, 44, 44);
     hud->resultCoinsLabel = LabelOn(Child(wallet, "Coins", {-140, 0, 0}), 2, 30);
-    SpriteOn(Child(wallet, "Icon_Gem", {90, 0, 0}), "Icon_Gem", 2, 44, 44);
+    SpriteOn(Child(wallet, "Icon_Gem", {90, 0, 0}), ZV_UI("Icon_Gem"), 2, 44, 44);
     hud->resultGemsLabel = LabelOn(Child(wallet, "Gems", {170, 0, 0}), 2, 30);
 
     GameObject* window = Child(panel, "Window", {0, -20, 0});
-    SpriteOn(window, "HUD_ResultWindow", 1, 560, 760);
+    SpriteOn(window, ZV_UI("HUD_ResultWindow"), 1, 560, 760);
     BuildScore(window, hud);
     hud->levelUp = BuildLevelBar(window);
 
     GameObject* next =
-        MakeButton(window, "ContinueButton", "Button_Continue", {0, -285, 0}, 4, 320, 104, "CONTINUE");
+        MakeButton(window, "ContinueButton", ZV_UI("Button_Continue"), {0, -285, 0}, 4, 320, 104, "CONTINUE");
     next->transform().localScale = engine::Vector3::zero();
     OnClick(next, [hud] { hud->OnContinueClicked(); });
     hud->openButtonTween = next->AddComponent<engine::TweenScale>();
@@ -189,7 +198,7 @@ void BuildCover(GameObject* ui, InGameUIController* hud) {
     GameObject* covers = PanelChild(ui, "Covers", Cover);
     auto* transition = covers->AddComponent<ZVScreenTransition>();
     transition->transitionObject = Child(covers, "TransitionCover");
-    SpriteOn(transition->transitionObject, "TransitionCover", 1, 2, 2);
+    SpriteOn(transition->transitionObject, ZV_UI("TransitionCover"), 1, 2, 2);
     transition->transitionObject->transform().localScale = transition->StartScale;
     hud->screenTransition = transition;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
@@ -85,7 +86,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert)
 
     shop->gemStore = Child(go, "GemStore");
     shop->gemStore->AddComponent<engine::Panel>()->depth = kShopDepth;
-    SpriteOn(shop->gemStore, "Background_GemsShop", 0, 640, 1136);
+    SpriteOn(shop->gemStore, ZV_UI("Background_GemsShop"), 0, 640, 1136);
     LabelOn(Child(shop->gemStore, "Title", {0, 420, 0}), 1, 48, "GEMS");
     BuildGemsShop(Child(shop->gemStore, "Packs", {0, -40, 0}));
     shop->gemStore->SetActive(false);
@@ -93,11 +94,13 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert)
     shop->backButtonParent = Child(go, "BackButtonParent");
     shop->backButtonParent->AddComponent<engine::Panel>()->depth = kShopDepth + 1;
     shop->BackButton =
-        MakeButton(shop->backButtonParent, "BackButton", "Button_Back", {-240, 500, 0}, 2, 120, 80);
+        MakeButton(shop->backButtonParent, "BackButton", ZV_UI("Button_Back"), {-240, 500, 0}, 2, 120, 80);
     shop->BackButton->AddComponent<BackKeyButtonHandler>()->closeButton = shop->BackButton;
     shop->backButtonParent->SetActive(false);
 
-    shop->alertScript = alert ? alert : BuildAlertPopup(go, kAlertDepth, "UI/AlertPopup", "UI/AlertButton");
+    shop->alertScript =
+        alert ? alert
+              : BuildAlertPopup(go, kAlertDepth, ZV_TEXTURE("UI/AlertPopup"), ZV_TEXTURE("UI/AlertButton"));
     go->SetActive(true);
     return shop;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -112,7 +113,7 @@ void LeaderboardRewardItemScript::Awake() {
 
 void LeaderboardRewardItemScript::Init(const int32_t rewardType, const int32_t rewardValue,
                                        const bool isTopReward) {
-    if (RewardIcon) RewardIcon->spriteName = rewardType == kGold ? "Icon_Coin" : "Icon_Gems";
+    if (RewardIcon) RewardIcon->spriteName = rewardType == kGold ? ZV_UI("Icon_Coin") : ZV_UI("Icon_Gems");
     Text(RewardValue, std::to_string(rewardValue));
     const engine::Color font = isTopReward ? engine::Color::white() : DefaultFontColor;
     Paint(BG, isTopReward ? LeagueColor(LeagueBGColors, PlayersLeagueType()) : DefaultBGColor);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -175,7 +176,7 @@ std::string LeaderboardRankingScript::GetRewardIcon(const int32_t rank, const in
                                                     const int32_t div) const {
     const LeagueManager* leagues = LeagueManager::Instance();
     const auto prize = leagues ? leagues->GetReward(leagueIndex, div, rank) : nullptr;
-    return prize && prize->gem > 0 ? "Gems_03" : "Coins_03";
+    return prize && prize->gem > 0 ? ZV_UI("Gems_03") : ZV_UI("Coins_03");
 }
 
 int32_t LeaderboardRankingScript::GetRewardAmount(const int32_t rank, const int32_t leagueIndex,
@@ -325,7 +326,7 @@ namespace {
 LeaderboardRankingItemScript* BuildRow(engine::GameObject* parent, const std::string& name, const float y) {
     engine::GameObject* go = Child(parent, name, {0, y, 0});
     auto* row = go->AddComponent<LeaderboardRankingItemScript>();
-    row->BG = SpriteOn(go, "LeaderboardRow", 3, 500, 56);
+    row->BG = SpriteOn(go, ZV_UI("LeaderboardRow"), 3, 500, 56);
     row->Number = LabelOn(Child(go, "Number", {-215, 0, 0}), 4, 26);
     row->Name = LabelOn(Child(go, "Name", {-40, 0, 0}), 4, 26);
     row->Name->SetDimensions(260, 56);
@@ -350,26 +351,29 @@ LeaderboardRankingScript* BuildLeagueResultsPanel(engine::GameObject* popup) {
     auto* script = popup->AddComponent<LeaderboardRankingScript>();
     script->Title = LabelOn(Child(window, "Title", {0, 340, 0}), 3, 40, "WEEKLY RESULTS");
     engine::GameObject* close =
-        MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+        MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
     OnTap(close, script, &LeaderboardRankingScript::CloseButtonOnTap);
     AddBackKey(close);
 
     engine::GameObject* leagueTab = Child(window, "LeagueTab", {-130, 270, 0});
-    script->LeagueTabBG = SpriteOn(leagueTab, "LeaderboardTab", 2, 250, 60);
+    script->LeagueTabBG = SpriteOn(leagueTab, ZV_UI("LeaderboardTab"), 2, 250, 60);
     script->LeagueTabLabel = LabelOn(Child(leagueTab, "Label"), 3, 24);
     engine::GameObject* friendsTab = Child(window, "FriendsTab", {130, 270, 0});
-    script->FriendsTabBG = SpriteOn(friendsTab, "LeaderboardTab", 2, 250, 60);
+    script->FriendsTabBG = SpriteOn(friendsTab, ZV_UI("LeaderboardTab"), 2, 250, 60);
     script->FriendsTabLabel = LabelOn(Child(friendsTab, "Label"), 3, 24, "FRIENDS");
 
     engine::GameObject* results = Child(window, "ResultsPanel");
     script->ResultsPanel = results;
-    script->ResultsLeagueBG = SpriteOn(Child(results, "LeagueBG", {0, 90, 0}), "LeaderboardRow", 2, 500, 300);
-    script->ResultsLeagueIconBase = SpriteOn(Child(results, "IconBase", {0, 150, 0}), "Circle", 3, 150, 150);
+    script->ResultsLeagueBG =
+        SpriteOn(Child(results, "LeagueBG", {0, 90, 0}), ZV_UI("LeaderboardRow"), 2, 500, 300);
+    script->ResultsLeagueIconBase =
+        SpriteOn(Child(results, "IconBase", {0, 150, 0}), ZV_UI("Circle"), 3, 150, 150);
     script->ResultsLeagueIcon = SpriteOn(Child(results, "LeagueIcon", {0, 150, 0}), "", 4, 100, 120);
     script->ResultsYouRemainLabel = LabelOn(Child(results, "YouRemain", {0, 40, 0}), 3, 28);
     script->ResultsLeague = LabelOn(Child(results, "League", {0, -5, 0}), 3, 36);
     script->ResultsPosition = LabelOn(Child(results, "Position", {0, -100, 0}), 3, 30);
-    script->ResultsRewardIcon = SpriteOn(Child(results, "RewardIcon", {-60, -190, 0}), "Coins_03", 3, 64, 64);
+    script->ResultsRewardIcon =
+        SpriteOn(Child(results, "RewardIcon", {-60, -190, 0}), ZV_UI("Coins_03"), 3, 64, 64);
     script->ResultsRewardValue = LabelOn(Child(results, "RewardValue", {40, -190, 0}), 3, 36);
 
     engine::GameObject* ranking = Child(window, "RankingPanel");
@@ -384,7 +388,7 @@ LeaderboardRankingScript* BuildLeagueResultsPanel(engine::GameObject* popup) {
     ranking->SetActive(false);
 
     script->ResultsButton =
-        MakeButton(window, "ResultsButton", "Button_Continue", {0, -330, 0}, 3, 240, 70, "RANKING");
+        MakeButton(window, "ResultsButton", ZV_UI("Button_Continue"), {0, -330, 0}, 3, 240, 70, "RANKING");
     script->ResultsButtonLabel = script->ResultsButton->FindChild("Label")->GetComponent<engine::Label>();
     OnTap(script->ResultsButton, script, &LeaderboardRankingScript::ResultsButtonOnTap);
     return script;

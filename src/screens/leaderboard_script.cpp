@@ -8,6 +8,7 @@
 #include "analytics/game_analytics_event_tracker.h"
 #include "config/data_manager.h"
 #include "config/league_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -203,14 +204,14 @@ void LeaderboardScript::PopulateLeague() {
         const Vector2Int placed = leagues->GetPlayerPlacement();
         prizes = leagues->GetRewardTable(placed.x, placed.y);
     }
-    // A prize row heads the places it pays: the first from rank 1, each next one from the rank
-    // after the previous row's last winning rank.
-    size_t prize = 0;
-    int32_t bandStart = 1;
+    // Prize rows go before ranking rows 1, 4 and 15, for the table's first, second and third
+    // rows; a table of fewer rows leaves the later places without one.
     int32_t objectNumber = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i) + 1;
-        while (prize < prizes.size() && number >= bandStart) {
+        const auto heads = std::find(kPrizeRowBefore.begin(), kPrizeRowBefore.end(), number);
+        const auto prize = static_cast<size_t>(heads - kPrizeRowBefore.begin());
+        if (heads != kPrizeRowBefore.end() && prize < prizes.size()) {
             const auto& p = prizes[prize];
             engine::GameObject* go = AddRow(LeaderboardRewardItemPrefab, ++objectNumber);
             if (!go) return;
@@ -218,8 +219,6 @@ void LeaderboardScript::PopulateLeague() {
                 item->Init(
                     p.gem > 0 ? LeaderboardRewardItemScript::kGems : LeaderboardRewardItemScript::kGold,
                     p.gem > 0 ? p.gem : p.gold, prize == 0);
-            bandStart = std::max(bandStart, p.minRank + 1);
-            ++prize;
         }
         engine::GameObject* go = AddRow(LeaderboardItemPrefab, ++objectNumber);
         if (!go) return;
@@ -304,13 +303,13 @@ engine::Label* TextOn(engine::GameObject* parent, const std::string& name, engin
 
 void BuildItem(engine::GameObject& root) {
     auto* row = root.AddComponent<LeaderboardItemScript>();
-    row->TileBG = SpriteOn(Child(&root, "TileBG"), "LeaderboardRow", 1, kRowW, kRowH);
+    row->TileBG = SpriteOn(Child(&root, "TileBG"), ZV_UI("LeaderboardRow"), 1, kRowW, kRowH);
     row->TileBG->gameObject()->SetActive(false);
-    row->BG = SpriteOn(Child(&root, "BG"), "LeaderboardRow", 2, kRowW,
+    row->BG = SpriteOn(Child(&root, "BG"), ZV_UI("LeaderboardRow"), 2, kRowW,
                        kRowH - 10);  // the tile shows above and below it
-    row->NumberBG = SpriteOn(Child(&root, "NumberBG", {-258, 0, 0}), "Circle", 3, 56, 56);
+    row->NumberBG = SpriteOn(Child(&root, "NumberBG", {-258, 0, 0}), ZV_UI("Circle"), 3, 56, 56);
     row->Number = TextOn(&root, "Number", {-258, 0, 0}, 4, 24);
-    row->Avatar = SpriteOn(Child(&root, "Avatar", {-192, 0, 0}), "1", 3, 56, 56);
+    row->Avatar = SpriteOn(Child(&root, "Avatar", {-192, 0, 0}), ZV_SPRITE("Avatars", "1"), 3, 56, 56);
     row->Avatar->SetAtlas("Avatars");
     row->Name = TextOn(&root, "Name", {-155, 0, 0}, 4, 24, "", engine::Pivot::Left, 270);
     row->Score = TextOn(&root, "Score", {280, 0, 0}, 4, 24, "", engine::Pivot::Right, 160);
@@ -318,9 +317,9 @@ void BuildItem(engine::GameObject& root) {
 
 void BuildRewardItem(engine::GameObject& root) {
     auto* item = root.AddComponent<LeaderboardRewardItemScript>();
-    item->BG = SpriteOn(Child(&root, "BG"), "LeaderboardRow", 2, kRowW, kPrizeH);
+    item->BG = SpriteOn(Child(&root, "BG"), ZV_UI("LeaderboardRow"), 2, kRowW, kPrizeH);
     item->RewardLabel = TextOn(&root, "RewardLabel", {-270, 0, 0}, 4, 22, "PRIZE", engine::Pivot::Left, 200);
-    item->RewardIcon = SpriteOn(Child(&root, "RewardIcon", {150, 0, 0}), "Icon_Gems", 3, 36, 36);
+    item->RewardIcon = SpriteOn(Child(&root, "RewardIcon", {150, 0, 0}), ZV_UI("Icon_Gems"), 3, 36, 36);
     item->RewardValue = TextOn(&root, "RewardValue", {180, 0, 0}, 4, 24, "", engine::Pivot::Left, 100);
 }
 
@@ -337,7 +336,7 @@ LeagueInfoScript* BuildCard(engine::GameObject* parent, const CardLook& look, fl
     card->BGColor = look.bg;
     card->TierColor = look.tier;
     card->TopPrizeColor = look.prize;
-    card->BG = SpriteOn(go, "LeaderboardRow", 1, kCardW, kCardH);
+    card->BG = SpriteOn(go, ZV_UI("LeaderboardRow"), 1, kCardW, kCardH);
     card->Title = TextOn(go, "Title", {-280, 46, 0}, 4, 30, look.title, engine::Pivot::Left, 300);
 
     engine::GameObject* tiers = Child(go, "Tiers", {-200, 0, 0});
@@ -345,9 +344,9 @@ LeagueInfoScript* BuildCard(engine::GameObject* parent, const CardLook& look, fl
     for (int t = 1; t <= LeagueInfoScript::kTiers; ++t) {
         engine::GameObject* tier =
             Child(tiers, "Tier" + std::to_string(t), {0, 10.0f - 30.0f * static_cast<float>(t - 1), 0});
-        engine::Sprite* base = SpriteOn(Child(tier, "CircleBase"), "Circle", 2, 28, 28);
-        engine::Sprite* circle = SpriteOn(Child(tier, "Circle"), "Circle", 3, 22, 22);
-        engine::Sprite* line = SpriteOn(Child(tier, "Line", {90, 0, 0}), "Line", 2, 150, 6);
+        engine::Sprite* base = SpriteOn(Child(tier, "CircleBase"), ZV_UI("Circle"), 2, 28, 28);
+        engine::Sprite* circle = SpriteOn(Child(tier, "Circle"), ZV_UI("Circle"), 3, 22, 22);
+        engine::Sprite* line = SpriteOn(Child(tier, "Line", {90, 0, 0}), ZV_UI("Line"), 2, 150, 6);
         engine::Label* label =
             TextOn(tier, "TierLabel", {0, 0, 0}, 4, 14, numerals[t - 1], engine::Pivot::Center, 28);
         switch (t) {
@@ -368,23 +367,24 @@ LeagueInfoScript* BuildCard(engine::GameObject* parent, const CardLook& look, fl
 
     card->TopPrizeContent = Child(go, "TopPrizeContent", {170, 0, 0});
     card->TopPrizeBGBase =
-        SpriteOn(Child(card->TopPrizeContent, "TopPrizeBGBase"), "LeaderboardRow", 2, 230, 120);
-    card->TopPrizeBG = SpriteOn(Child(card->TopPrizeContent, "TopPrizeBG"), "LeaderboardRow", 3, 220, 110);
+        SpriteOn(Child(card->TopPrizeContent, "TopPrizeBGBase"), ZV_UI("LeaderboardRow"), 2, 230, 120);
+    card->TopPrizeBG =
+        SpriteOn(Child(card->TopPrizeContent, "TopPrizeBG"), ZV_UI("LeaderboardRow"), 3, 220, 110);
     card->TopPrizeLabel = TextOn(card->TopPrizeContent, "TopPrizeLabel", {0, 30, 0}, 5, 20, "TOP PRIZE",
                                  engine::Pivot::Center, 200);
     card->TopPrizeIcon1 =
-        SpriteOn(Child(card->TopPrizeContent, "TopPrizeIcon1", {-45, -15, 0}), "Icon_Gems", 4, 40, 40);
+        SpriteOn(Child(card->TopPrizeContent, "TopPrizeIcon1", {-45, -15, 0}), ZV_UI("Icon_Gems"), 4, 40, 40);
     card->TopPrizeValue =
         TextOn(card->TopPrizeContent, "TopPrizeValue", {-15, -15, 0}, 5, 28, "0", engine::Pivot::Left, 100);
     card->TopPrizeCompleted = Child(go, "TopPrizeCompleted", {170, 0, 0});
-    SpriteOn(card->TopPrizeCompleted, "Icon_Check", 4, 64, 64);
+    SpriteOn(card->TopPrizeCompleted, ZV_UI("Icon_Check"), 4, 64, 64);
     return card;
 }
 
 engine::GameObject* BuildTab(LeaderboardScript* view, const std::string& name, float x,
                              const std::string& text, engine::Sprite** bg, engine::Label** label) {
     engine::GameObject* tab =
-        MakeButton(view->gameObject(), name, "LeaderboardTab", {x, kTabY, 0}, 2, 280, 70, text);
+        MakeButton(view->gameObject(), name, ZV_UI("LeaderboardTab"), {x, kTabY, 0}, 2, 280, 70, text);
     *bg = tab->GetComponent<engine::Sprite>();
     *label = tab->FindChild("Label")->GetComponent<engine::Label>();
     return tab;
@@ -406,7 +406,7 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
         BuildTab(view, "LeaguesTab", -145, "LEAGUE", &view->LeaguesTabBG, &view->LeaguesTabLabel);
     view->FriendsTab =
         BuildTab(view, "FriendsTab", 145, "FRIENDS", &view->FriendsTabBG, &view->FriendsTabLabel);
-    view->InfoButton = MakeButton(go, "InfoButton", "Button_Info", {270, 418, 0}, 3, 64, 64, "i");
+    view->InfoButton = MakeButton(go, "InfoButton", ZV_UI("Button_Info"), {270, 418, 0}, 3, 64, 64);
     view->LeagueTabTitle = TextOn(go, "LeagueTabTitle", {0, 305, 0}, 2, 24, "", engine::Pivot::Center, 560);
     view->WeeklyRewardsTimer =
         TextOn(go, "WeeklyRewardsTimer", {0, 275, 0}, 2, 24, "", engine::Pivot::Center, 560);
@@ -430,8 +430,8 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
     MakeBlocker(view->InfoPanel, "Blocker", 0);
     // a solid fill (its art is inset by 1.5% at each edge): the view's background art would let the tabs
     // through
-    SpriteOn(Child(view->InfoPanel, "Backdrop", {0, -85, 0}), "Line", 0, 680, 1000)->color = {0.12f, 0.17f,
-                                                                                              0.21f, 1};
+    SpriteOn(Child(view->InfoPanel, "Backdrop", {0, -85, 0}), ZV_UI("Line"), 0, 680, 1000)->color = {
+        0.12f, 0.17f, 0.21f, 1};
     const CardLook looks[] = {
         {"DiamondInfo",
          "DIAMOND",

@@ -1,8 +1,9 @@
-// The leaderboards view: the player's division (rivals, the player and the prize rows between
-// the places that win different prizes) and the friends ranking, the time to the week's results
+// The leaderboards view: the player's division (rivals, the player and the division's first three
+// prize rows before places 1, 4 and 15) and the friends ranking, the time to the week's results
 // and an info panel of the five leagues with the player's league, tier and each top prize.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class LeaderboardScript : public AbstractView {
     static constexpr const char* kItemTemplate = "UI/LeaderboardItem";
     static constexpr const char* kRewardItemTemplate = "UI/LeaderboardRewardItem";
     static constexpr float kSetPlayerLeagueDelay = 0.2f;
+    // the ranking rows that prize table rows 1, 2 and 3 go before
+    static constexpr std::array<int32_t, 3> kPrizeRowBefore = {1, 4, 15};
 
     // scene data
     engine::ScrollView* ScrollView = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -11,6 +12,8 @@ namespace UI {
 
 namespace {
 constexpr const char* kClaimed = "_Claimed";
+// the reward icons and their claimed look
+const engine::ArtUse kRewardArt(engine::ArtKind::Sprite, "UI", {"Icon_Gems_Claimed"}, __FILE__);
 
 void Paint(engine::Widget* w, engine::Color c) {
     if (w) w->color = c;

@@ -11,6 +11,7 @@
 #include "analytics/analytics_events.h"
 #include "config/data_manager.h"
 #include "config/player_level_config.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -98,7 +99,7 @@ void LevelUpScreen::GrantReward(const PlayerLevelConfig& cfg, int level) {
     }
     const bool paysGems = gems >= 1;
     const int32_t amount = paysGems ? gems : coins;
-    if (rewardSprite) rewardSprite->spriteName = paysGems ? "Icon_Gems" : "Icon_Coin";
+    if (rewardSprite) rewardSprite->spriteName = paysGems ? ZV_UI("Icon_Gems") : ZV_UI("Icon_Coin");
     if (rewardText) rewardText->SetText(std::to_string(amount));
 
     if (Managers::TransactionManager* queue = GameManager::TransactionManager()) {
@@ -123,12 +124,12 @@ void LevelUpScreen::GrantReward(const PlayerLevelConfig& cfg, int level) {
 LevelUpScreen* BuildLevelUpPopup(engine::GameObject* popup, InGameUIController* hud) {
     MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     engine::GameObject* window = Child(popup, "Window");
-    SpriteOn(window, "PopupWindow", 1, 520, 640);
+    SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 640);
     auto* screen = popup->AddComponent<LevelUpScreen>();
     LabelOn(Child(window, "Title", {0, 255, 0}), 3, 48, "LEVEL UP");
 
     engine::GameObject* badge = Child(window, "Badge", {0, 125, 0});
-    SpriteOn(badge, "HUD_LevelBadge", 2, 170, 170);
+    SpriteOn(badge, ZV_UI("HUD_LevelBadge"), 2, 170, 170);
     screen->LevelLabel = LabelOn(Child(badge, "Level"), 3, 96);
     screen->LevelLabel->color = {0.11f, 0.11f, 0.15f, 1};
 
@@ -141,12 +142,12 @@ LevelUpScreen* BuildLevelUpPopup(engine::GameObject* popup, InGameUIController* 
     screen->bonusLabel = LabelOn(Child(bonus, "Value", {0, -14, 0}), 3, 34);
 
     engine::GameObject* reward = Child(window, "Reward", {110, -150, 0});
-    screen->rewardSprite = SpriteOn(Child(reward, "Icon", {-40, 0, 0}), "Icon_Coin", 3, 64, 64);
+    screen->rewardSprite = SpriteOn(Child(reward, "Icon", {-40, 0, 0}), ZV_UI("Icon_Coin"), 3, 64, 64);
     screen->rewardText = LabelOn(Child(reward, "Amount", {30, 0, 0}), 3, 34);
     screen->rewardText->color = {1, 0.85f, 0.3f, 1};
 
     engine::GameObject* open =
-        MakeButton(window, "OpenButton", "Button_Open", {0, -255, 0}, 4, 260, 90, "OPEN");
+        MakeButton(window, "OpenButton", ZV_UI("Button_Open"), {0, -255, 0}, 4, 260, 90, "OPEN");
     open->GetComponent<engine::Button>()->onClick.Add(open, [hud] {
         if (hud) hud->OnOpenButtonClicked();
     });

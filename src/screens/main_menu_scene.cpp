@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/art_names.h"
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
@@ -21,14 +22,15 @@
 #include "meta/feature_tutorial_builder.h"
 #include "meta/tutorial_base.h"
 #include "profile/player_data.h"
+#include "race/avatar.h"
 #include "screens/abstract_view.h"
 #include "screens/achievement_menu_script.h"
 #include "screens/alert_popup_script.h"
 #include "screens/audio_manager.h"
 #include "screens/avatar_selection_script.h"
 #include "screens/back_key_manager.h"
-#include "screens/chest_reward_script.h"
 #include "screens/check_if_unlocked.h"
+#include "screens/chest_reward_script.h"
 #include "screens/chest_templates.h"
 #include "screens/coins_shop_script.h"
 #include "screens/daily_reward_script.h"
@@ -46,6 +48,7 @@
 #include "screens/missions_script.h"
 #include "screens/notif_widget.h"
 #include "screens/onboarding_script.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/settings_script.h"
 #include "screens/shop_script.h"
 #include "screens/shop_sections.h"
@@ -66,7 +69,17 @@ using UI::SpriteOn;
 constexpr int kW = 640, kH = 1136;
 constexpr float kTop = kH / 2.0f;
 constexpr float kBarHeight = 100;
-constexpr float kBarY = kTop - kBarHeight / 2;
+
+// Views' backgrounds and the feature buttons are named "Background_" or "Button_" and the view.
+const engine::ArtUse kViewArt(engine::ArtKind::Sprite, "UI",
+                              {"Background_Shop", "Background_UpgradesMenu", "Background_PickupsShop",
+                               "Background_DailyRewards", "Background_Achievement", "Background_Leaderboards",
+                               "Background_ChestsShop", "Background_CoinsShop", "Background_GemsShop",
+                               "Background_KeysShop", "Button_Upgrades", "Button_Drones",
+                               "Button_PickupsShop", "Button_DailyGift", "Button_Achievements",
+                               "Button_Leaderboards", "Button_Missions", "Button_DailyChallenge",
+                               "Button_Settings"},
+                              __FILE__);
 
 // Panel depths, back to front.
 enum Layer : int { Views = 0, TopBar = 10, Popups = 20, Reward = 25, Alert = 30, Loading = 35, Cover = 40 };
@@ -84,12 +97,23 @@ View* MakeView(GameObject* parent, const std::string& name, const std::string& b
     return go->AddComponent<View>();
 }
 
-// The main menu: the title, the player's level and avatar, Play, and the feature buttons in a
-// grid below it.
+// The player's current vehicle beside Play, drawn with its parts; a tap on it opens the upgrades.
+// Its collider is on once the refresh has shown the vehicle.
+Avatar* BuildVehiclePreview(GameObject* menu) {
+    Avatar* preview = UI::BuildAvatarDisplay(Child(menu, "VehiclePreview", {-215, 150, 0}), 2);
+    GameObject* car = preview->gameObject();
+    car->layer = engine::UILayer;
+    preview->boxCollider = car->AddComponent<engine::BoxCollider>();
+    preview->ToggleCollider(false);
+    return preview;
+}
+
+// The main menu: the title, the player's level and avatar, the vehicle, Play, and the feature
+// buttons in a grid below it.
 MainMenuScript* BuildMainView(GameObject* views) {
     GameObject* go = Child(views, "MainContainer");
     go->SetActive(false);  // its view manager shows it once it has started
-    SpriteOn(go, "Background_MainMenu", 0, kW, kH);
+    SpriteOn(go, ZV_UI("Background_MainMenu"), 0, kW, kH);
     auto* view = go->AddComponent<MainMenuScript>();
     LabelOn(Child(go, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
     GameObject* avatar = Child(go, "PlayerAvatar", {-250, 420, 0});
@@ -98,7 +122,9 @@ MainMenuScript* BuildMainView(GameObject* views) {
     avatar->layer = engine::UILayer;
     avatar->AddComponent<engine::BoxCollider>()->size = {80, 80};
     view->PlayerLevel = LabelOn(Child(go, "PlayerLevel", {-150, 420, 0}), 2, 30, "LVL");
-    view->PlayButton = MakeButton(go, "PlayButton", "Button_Play", {0, 150, 0}, 3, 360, 120, "PLAY");
+    view->VehicleAvatar = BuildVehiclePreview(go);
+    // Play keeps the screen's middle under it (the touch scripts tap (0, 150)), beside the vehicle
+    view->PlayButton = MakeButton(go, "PlayButton", ZV_UI("Button_Play"), {50, 150, 0}, 3, 300, 120, "PLAY");
     GameObject* features = Child(go, "Features", {-200, 0, 0});
     auto* grid = features->AddComponent<engine::Grid>();
     grid->cellWidth = 200;
@@ -125,7 +151,10 @@ MainMenuScript* BuildMainView(GameObject* views) {
     view->MissionsButton = made["Missions"];
     view->DailyChallengeButton = made["DailyChallenge"];
     view->SettingsButton = made["Settings"];
-    view->ChestsButton = MakeButton(go, "ChestsButton", "Button_Shop", {0, -440, 0}, 3, 300, 90, "SHOP");
+    // the shop button at the bottom, inside the screen's safe area
+    GameObject* safe = UI::SafeAreaFrame(go, views->GetComponentInParent<engine::UIRoot>(), "BottomSafeArea");
+    GameObject* bottom = UI::PinToEdge(safe, "Bottom", UI::SafeAreaEdge::Edge::Bottom, kH / 2.0f - 440);
+    view->ChestsButton = MakeButton(bottom, "ChestsButton", ZV_UI("Button_Shop"), {}, 3, 300, 90, "SHOP");
     using Managers::NotifType;
     UI::AddNotifWidget(made["Upgrades"], NotifType::Upgrades);
     UI::AddNotifWidget(made["Drones"], NotifType::Drones);
@@ -173,20 +202,23 @@ ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
     return shop;
 }
 
-// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys.
+// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys. The bar keeps
+// to the screen's safe area.
 void BuildTopBar(GameObject* ui, HUDManager* hud) {
-    GameObject* bar = PanelChild(ui, "TopBar", TopBar);
-    bar->transform().localPosition = {0, kBarY, 0};
-    SpriteOn(bar, "TopBar", 0, kW, static_cast<int>(kBarHeight));
+    GameObject* safe = UI::SafeAreaFrame(ui, ui->GetComponent<engine::UIRoot>(), "TopBarSafeArea");
+    GameObject* pin = UI::PinToEdge(safe, "Top", UI::SafeAreaEdge::Edge::Top, kBarHeight / 2);
+    GameObject* bar = PanelChild(pin, "TopBar", TopBar);
+    SpriteOn(bar, ZV_UI("TopBar"), 0, kW, static_cast<int>(kBarHeight));
 
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
-    hud->BackButton =
-        MakeButton(hud->BackButtonContainer, "BackButton", "Button_Back", {-265, 0, 0}, 2, 90, 76, "<");
+    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", ZV_UI("Button_Back"), {-265, 0, 0},
+                                 2, 90, 76, "<");
     UI::AddBackKey(hud->BackButton);  // shown off the main menu only, so the key steps back a view
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
-        GameObject* button = MakeButton(container, "CoinsButton", "Button_Coins", {x, 0, 0}, 2, 200, 70);
-        SpriteOn(Child(button, "Icon_Coin", {-70, 0, 0}), "Icon_Coin", 4, 48, 48);
+        GameObject* button =
+            MakeButton(container, "CoinsButton", ZV_UI("Button_Coins"), {x, 0, 0}, 2, 200, 70);
+        SpriteOn(Child(button, "Icon_Coin", {-70, 0, 0}), ZV_UI("Icon_Coin"), 4, 48, 48);
         label = button->GetComponentInChildren<engine::Label>();
         label->transform().localPosition = {25, 0, 0};
         label->SetDimensions(140, 70);
@@ -197,14 +229,14 @@ void BuildTopBar(GameObject* ui, HUDManager* hud) {
     hud->CoinsButtonContainer = Child(bar, "CoinsButtonContainer");
     hud->CoinsButton = goldButton(hud->CoinsButtonContainer, -90, hud->CoinsLabel);
 
-    hud->GemsButton = MakeButton(bar, "GemsButton", "Button_Gems", {125, 0, 0}, 2, 180, 70);
-    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-60, 0, 0}), "Icon_Gem", 4, 44, 44);
+    hud->GemsButton = MakeButton(bar, "GemsButton", ZV_UI("Button_Gems"), {125, 0, 0}, 2, 180, 70);
+    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-60, 0, 0}), ZV_UI("Icon_Gem"), 4, 44, 44);
     hud->GemsLabel = hud->GemsButton->GetComponentInChildren<engine::Label>();
     hud->GemsLabel->transform().localPosition = {20, 0, 0};
     hud->GemsLabel->SetDimensions(120, 70);
 
-    hud->KeysButton = MakeButton(bar, "KeysButton", "Button_Keys", {270, 0, 0}, 2, 84, 70);
-    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-20, 0, 0}), "Icon_Key", 4, 44, 44);
+    hud->KeysButton = MakeButton(bar, "KeysButton", ZV_UI("Button_Keys"), {270, 0, 0}, 2, 84, 70);
+    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-20, 0, 0}), ZV_UI("Icon_Key"), 4, 44, 44);
     auto* keys = hud->KeysButton->AddComponent<KeysUIScript>();
     keys->KeyCountLabel = hud->KeysButton->GetComponentInChildren<engine::Label>();
     keys->KeyCountLabel->transform().localPosition = {22, 0, 0};
@@ -226,7 +258,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
         GameObject* go = Child(popups, name);
         UI::MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
         GameObject* window = Child(go, "Window");
-        SpriteOn(window, "PopupWindow", 1, 560, 760);
+        SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 760);
         go->AddComponent<ZVPopup>()->tweenTarget = window;
         go->SetActive(false);
     }
@@ -248,13 +280,13 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
 void BuildOnboarding(GameObject* ui, MainMenuScript* menu, HUDManager* hud) {
     const std::vector<Utils::CheckIfUnlocked*> locks = UI::AddMenuLockDisplays(*menu);
     GameObject* go = PanelChild(ui, "Onboarding", kOnboardingDepth);
-    SpriteOn(Child(go, "Shade"), "softSquare", 0, kW * 2, kH * 2)->color = {0, 0, 0, 0.6f};
+    SpriteOn(Child(go, "Shade"), ZV_UI("softSquare"), 0, kW * 2, kH * 2)->color = {0, 0, 0, 0.6f};
     auto* onboarding = go->AddComponent<OnboardingScript>();
     onboarding->OnboardingPanelDepth = kOnboardingDepth;
     onboarding->OnboardingPanel = go->GetComponent<engine::Panel>();
     onboarding->OnboardingPanel->SetAlpha(0);
     GameObject* box = Child(go, "MessageBox", {0, 330, 0});
-    SpriteOn(box, "Tutorial_MessageBox", 1, 560, 220);
+    SpriteOn(box, ZV_UI("Tutorial_MessageBox"), 1, 560, 220);
     onboarding->Title = LabelOn(Child(box, "Title", {0, 60, 0}), 2, 32);
     onboarding->Message = LabelOn(Child(box, "Message", {0, -20, 0}), 2, 24);
     onboarding->Message->SetDimensions(500, 120);
@@ -275,7 +307,7 @@ ChestRewardScript* BuildRewardPanel(GameObject* ui) {
 void BuildLoading(GameObject* ui, HUDManager* hud) {
     hud->LoadingPanel = PanelChild(ui, "LoadingPanel", Loading);
     UI::MakeBlocker(hud->LoadingPanel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
-    SpriteOn(Child(hud->LoadingPanel, "LoadingSpinner", {0, 60, 0}), "LoadingSpinner", 1, 96, 96);
+    SpriteOn(Child(hud->LoadingPanel, "LoadingSpinner", {0, 60, 0}), ZV_UI("LoadingSpinner"), 1, 96, 96);
     hud->LoadingLabel = LabelOn(Child(hud->LoadingPanel, "Label", {0, -40, 0}), 2, 30, "Loading...");
     hud->LoadingPanel->SetActive(false);
 }
@@ -285,14 +317,14 @@ void BuildCovers(GameObject* ui, HUDManager* hud) {
     GameObject* covers = PanelChild(ui, "Covers", Cover);
     auto* transition = covers->AddComponent<ZVScreenTransition>();
     transition->transitionObject = Child(covers, "TransitionCover");
-    SpriteOn(transition->transitionObject, "TransitionCover", 1, 2, 2);
+    SpriteOn(transition->transitionObject, ZV_UI("TransitionCover"), 1, 2, 2);
     transition->transitionObject->transform().localScale = transition->StartScale;
     transition->blockCollider = UI::MakeBlocker(covers, "TransitionBlocker", 2);
     transition->blockCollider->SetActive(false);
     hud->screenTransition = transition;
 
     hud->ScreenTransitionAnimation = Child(covers, "RunStartCover");
-    SpriteOn(hud->ScreenTransitionAnimation, "RunStartCover", 3, kW, kH);
+    SpriteOn(hud->ScreenTransitionAnimation, ZV_UI("RunStartCover"), 3, kW, kH);
     hud->ScreenTransitionAnimation->SetActive(false);
 }
 
@@ -314,9 +346,13 @@ HUDManager* BuildMenu() {
     GameObject* managerObject = Child(ui, "HUDManager");
     managerObject->SetActive(false);
     auto* hud = managerObject->AddComponent<HUDManager>();
+    // The menu's music plays while its source is enabled, which the view manager keeps to the
+    // music setting; at the level the run's music plays at.
     hud->mainMenuSource = managerObject->AddComponent<engine::AudioSource>();
     hud->mainMenuSource->loop = true;
-    hud->mainMenuSource->clip = engine::Resources::LoadClip("resources/Audio/Music/Menu_01");
+    hud->mainMenuSource->playOnAwake = true;
+    hud->mainMenuSource->SetVolume(AudioManager::MUSIC_DEFAULT_VOLUME);
+    hud->mainMenuSource->clip = engine::Resources::LoadClip(ZV_CLIP("resources/Audio/Music/Menu_01"));
 
     GameObject* views = PanelChild(ui, "Views", Views);
     MainMenuScript* menu = BuildMainView(views);

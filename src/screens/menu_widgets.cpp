@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/tween/tweener.h"
@@ -32,7 +33,7 @@ void Collider(engine::GameObject* go, engine::Widget* s) {
 engine::Widget* Art(engine::GameObject* go, const std::string& name, int depth, int w, int h) {
     if (name.find('/') == std::string::npos) return SpriteOn(go, name, depth, w, h);
     auto* t = go->AddComponent<engine::UITexture>();
-    t->texturePath = name;
+    t->SetTexturePath(name);
     t->depth = depth;
     t->SetDimensions(w, h);
     return t;
@@ -81,7 +82,7 @@ engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& na
 
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth) {
     engine::GameObject* go = Child(parent, name);
-    engine::Sprite* s = SpriteOn(go, "softSquare", depth, kScreenW * 2, kScreenH * 2);
+    engine::Sprite* s = SpriteOn(go, ZV_UI("softSquare"), depth, kScreenW * 2, kScreenH * 2);
     // a faded-out widget takes no touches, so the blocker keeps a trace of alpha
     s->color = {0, 0, 0, 0.01f};
     Collider(go, s);
@@ -96,8 +97,7 @@ AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, co
     MakeBlocker(popup, "AlertShade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
 
     engine::GameObject* window = Child(popup, "Window");
-    engine::Widget* back = Art(window, windowSprite, 1, 560, 340);
-    back->color = {0.35f, 0.35f, 0.45f, 0.95f};  // darkened, so the white texts read on any art
+    Art(window, windowSprite, 1, 560, 340);  // dark art: the white texts read on it
     auto* slide = window->AddComponent<engine::TweenPosition>();
     slide->duration = kSlideTime;
     slide->method = engine::Ease::OutQuad;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& n
 // The alert popup under parent, hidden: a modal shade, a "Window" that slides, title, message,
 // OK (with the back-key handler) and Cancel; panelDepth orders it among the scene's panels.
 AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth,
-                                  const std::string& windowSprite = "AlertWindow",
-                                  const std::string& buttonSprite = "AlertButton");
+                                  const std::string& windowSprite = ZV_UI("AlertWindow"),
+                                  const std::string& buttonSprite = ZV_UI("AlertButton"));
 
 }  // namespace UI

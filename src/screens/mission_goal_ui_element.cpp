@@ -1,6 +1,7 @@
 #include "screens/mission_goal_ui_element.h"
 
 #include "config/mission_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -37,9 +38,15 @@ void MissionGoalUIElement::ShowCompleted(bool done) {
 
 namespace UI {
 
+namespace {
+const engine::ArtUse kRewardArt(engine::ArtKind::Sprite, "UI",
+                                {MissionGoalUIElement::COIN_SPRITE, MissionGoalUIElement::GEM_SPRITE},
+                                __FILE__);
+}  // namespace
+
 MissionGoalUIElement* BuildMissionGoalRow(engine::GameObject* parent, const std::string& name) {
     engine::GameObject* row = Child(parent, name);
-    SpriteOn(row, "MissionRow", 2, 500, 130);
+    SpriteOn(row, ZV_UI("MissionRow"), 2, 500, 130);
     auto* element = row->AddComponent<MissionGoalUIElement>();
 
     element->text = LabelOn(Child(row, "Text", {-80, 0, 0}), 3, 24);
@@ -53,7 +60,7 @@ MissionGoalUIElement* BuildMissionGoalRow(engine::GameObject* parent, const std:
     element->rewardLabel = LabelOn(Child(element->rewardParent, "RewardLabel", {20, -18, 0}), 3, 24);
 
     element->completedParent = Child(row, "Completed", {190, 0, 0});
-    SpriteOn(element->completedParent, "Icon_Check", 3, 64, 64);
+    SpriteOn(element->completedParent, ZV_UI("Icon_Check"), 3, 64, 64);
     element->completedParent->SetActive(false);
     return element;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/mission_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/log.h"
@@ -231,7 +232,7 @@ MissionsScript* BuildMissionsPopup(engine::GameObject* popup) {
     script->missionCompletedColor = {124 / 255.0f, 240 / 255.0f, 124 / 255.0f, 1};
 
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "MISSIONS");
-    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
+    script->CloseButton = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
     AddBackKey(script->CloseButton);
 
     engine::GameObject* goals = Child(window, "Goals", {0, 210, 0});
@@ -249,21 +250,21 @@ MissionsScript* BuildMissionsPopup(engine::GameObject* popup) {
 
     engine::GameObject* reward = Child(window, "Reward", {0, -200, 0});
     script->rewardContainer = reward->AddComponent<MissionRewardUI>();
-    SpriteOn(Child(reward, "Icon", {-70, 0, 0}), "Icon_Gems", 3, 56, 56);
+    SpriteOn(Child(reward, "Icon", {-70, 0, 0}), ZV_UI("Icon_Gems"), 3, 56, 56);
     script->rewardContainer->rewardLabel = LabelOn(Child(reward, "Label", {30, 0, 0}), 3, 32);
 
     engine::GameObject* claim =
-        MakeButton(window, "ClaimButton", "Button_Claim", {-120, -310, 0}, 3, 220, 90);
+        MakeButton(window, "ClaimButton", ZV_UI("Button_Claim"), {-120, -310, 0}, 3, 220, 90);
     script->claimButton = claim->GetComponent<engine::Button>();
     script->claimLabel = script->claimButton->label();
     script->claimButton->onClick.Add(script, [script] { script->OnClaimClicked(); });
 
     engine::GameObject* skip =
-        MakeButton(window, "SkipButton", "Button_Skip", {120, -310, 0}, 3, 220, 90, "SKIP");
+        MakeButton(window, "SkipButton", ZV_UI("Button_Skip"), {120, -310, 0}, 3, 220, 90, "SKIP");
     skip->FindChild("Label")->transform().localPosition = {0, 18, 0};
     script->skipButton = skip->AddComponent<SkipMissionButton>();
     script->skipButton->skipCostIcon =
-        SpriteOn(Child(skip, "CostIcon", {-30, -20, 0}), "Icon_Coin", 5, 32, 32);
+        SpriteOn(Child(skip, "CostIcon", {-30, -20, 0}), ZV_UI("Icon_Coin"), 5, 32, 32);
     script->skipButton->skipCostLabel = LabelOn(Child(skip, "CostLabel", {20, -20, 0}), 5, 24);
     skip->GetComponent<engine::Button>()->onClick.Add(script, [script] { script->OnSkipClicked(); });
     return script;

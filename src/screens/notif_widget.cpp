@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -121,7 +122,7 @@ Managers::NotifWidget* AddNotifWidget(engine::GameObject* button, Managers::Noti
     go->SetActive(false);  // wakes once its references are set
     auto* badge = go->AddComponent<Managers::NotifWidget>();
     badge->Type = type;
-    badge->BG = SpriteOn(Child(go, "BG"), "Badge_Notif", 5, 40, 40);
+    badge->BG = SpriteOn(Child(go, "BG"), ZV_UI("Badge_Notif"), 5, 40, 40);
     badge->Label = LabelOn(Child(go, "Label"), 6, 22);
     go->SetActive(true);
     return badge;

@@ -7,6 +7,7 @@
 #include "config/data_manager.h"
 #include "config/mission_configs.h"
 #include "config/player_level_config.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/tween/tweener.h"
@@ -17,11 +18,13 @@
 #include "engine/ui/ui_texture.h"
 #include "meta/mission_data.h"
 #include "profile/player_data.h"
+#include "screens/application_version.h"
 #include "screens/countdown.h"
 #include "screens/daily_pickup_ui.h"
 #include "screens/in_game_ui_controller.h"
 #include "screens/menu_widgets.h"
 #include "screens/mission_goal_ui_element.h"
+#include "screens/settings_script.h"
 
 namespace UI {
 
@@ -104,7 +107,6 @@ void PauseMenuScript::OnSettingClosed() {
 namespace {
 using engine::GameObject;
 
-constexpr float kTop = 1136 / 2.0f;
 constexpr int kPanelDepth = 50;      // above the HUD, the result panel and the boss warning
 constexpr int kCountdownDepth = 60;  // the numbers run over everything while the run waits
 constexpr int kStars = 10;           // the largest daily goal fits
@@ -134,7 +136,7 @@ void BuildDaily(GameObject* container, PauseMenuScript* menu) {
     for (int k = 0; k < kStars; ++k) {
         GameObject* star = Child(stars, "Star" + std::to_string(k));
         auto* t = star->AddComponent<engine::UITexture>();
-        t->SetTexturePath("resources/Pickups/Daily");
+        t->SetTexturePath(ZV_TEXTURE("resources/Pickups/Daily"));
         t->depth = 3;
         t->SetDimensions(40, 40);
         pickup->stars.push_back(t);
@@ -147,9 +149,16 @@ void BuildDaily(GameObject* container, PauseMenuScript* menu) {
     menu->DailyLockedLabel = LabelOn(Child(menu->DailyLockedParent, "Label"), 3, 28);
 }
 
+// The menu's settings widgets (sound, music, sensitivity) and the version; BACK returns to the
+// missions, so the sub-panel has no close button of the settings' own.
 void BuildSettings(GameObject* container, PauseMenuScript* menu) {
-    LabelOn(Child(container, "Title", {0, 180, 0}), 3, 36, "SETTINGS");
-    GameObject* close = MakeButton(container, "CloseButton", "Button_Back", {0, -120, 0}, 4, 220, 80, "BACK");
+    LabelOn(Child(container, "Title", {0, 250, 0}), 3, 36, "SETTINGS");
+    BuildSettingsWidgets(container, container->AddComponent<SettingsScript>(), 130);
+    GameObject* version = Child(container, "Version", {0, -130, 0});
+    LabelOn(version, 3, 22);
+    version->AddComponent<Utils::ApplicationVersion>();
+    GameObject* close =
+        MakeButton(container, "CloseButton", ZV_UI("Button_Back"), {0, -220, 0}, 4, 220, 80, "BACK");
     OnClick(close, [menu] { menu->OnSettingClosed(); });
 }
 
@@ -169,8 +178,9 @@ Countdown* BuildCountdown(GameObject* ui) {
 }  // namespace
 
 void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
-    GameObject* pause =
-        MakeButton(hud->gameObject(), "PauseButton", "softSquare", {268, kTop - 140, 0}, 20, 72, 72, "II");
+    // under the health bar, kept with the HUD's top figures inside the safe area
+    GameObject* top = hud->gameObject()->FindChild("SafeArea/Top");
+    GameObject* pause = MakeButton(top, "PauseButton", ZV_UI("softSquare"), {268, -140, 0}, 20, 72, 72, "II");
     pause->GetComponent<engine::Sprite>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
     OnClick(pause, [hud] { hud->OnPauseButtonClicked(); });
     pause->SetActive(false);
@@ -180,10 +190,11 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     panel->SetActive(false);  // its refresh waits for the first pause, with every part in place
     MakeBlocker(panel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
     GameObject* window = Child(panel, "Window");
-    SpriteOn(window, "PopupWindow", 1, 560, 760);
+    SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 760);
     auto* menu = panel->AddComponent<PauseMenuScript>();
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 44, "PAUSED");
-    GameObject* settings = MakeButton(window, "SettingsButton", "Button_Settings", {220, 330, 0}, 4, 72, 72);
+    GameObject* settings =
+        MakeButton(window, "SettingsButton", ZV_UI("Button_Gear"), {220, 330, 0}, 4, 72, 72);
     OnClick(settings, [menu] { menu->OnSettingsClicked(); });
 
     menu->missionsContainer = Child(window, "MissionsContainer");
@@ -194,9 +205,10 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     menu->settingsContainer->SetActive(false);
 
     GameObject* resume =
-        MakeButton(window, "ResumeButton", "Button_Play", {-130, -330, 0}, 4, 220, 80, "RESUME");
+        MakeButton(window, "ResumeButton", ZV_UI("Button_Play"), {-130, -330, 0}, 4, 220, 80, "RESUME");
     OnClick(resume, [hud] { hud->OnResumeButtonClicked(); });
-    GameObject* quit = MakeButton(window, "QuitButton", "Button_Back", {130, -330, 0}, 4, 220, 80, "QUIT");
+    GameObject* quit =
+        MakeButton(window, "QuitButton", ZV_UI("Button_Back"), {130, -330, 0}, 4, 220, 80, "QUIT");
     OnClick(quit, [hud] { hud->OnQuitButtonClicked(); });
 
     hud->pausePanel = panel;

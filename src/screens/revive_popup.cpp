@@ -9,6 +9,7 @@
 #include "analytics/iron_source_ad_provider.h"
 #include "config/data_manager.h"
 #include "config/store_records.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/log.h"
@@ -298,11 +299,11 @@ RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* aler
     go->AddComponent<engine::Panel>()->depth = kPopupDepth;
     auto* popup = go->AddComponent<RevivePopup>();
 
-    SpriteOn(Child(go, "Window"), "PopupWindow", 0, 520, 560);
+    SpriteOn(Child(go, "Window"), ZV_UI("PopupWindow"), 0, 520, 560);
     LabelOn(Child(go, "Title", {0, 220, 0}), 2, 48, "REVIVE?");
     engine::GameObject* clock = Child(go, "Clock", {0, 60, 0});
-    SpriteOn(clock, "softSquare", 1, 200, 200)->color = {0.2f, 0.2f, 0.2f, 1};
-    popup->ClockSprite = SpriteOn(Child(clock, "Fill"), "softSquare", 2, 200, 200);
+    SpriteOn(clock, ZV_UI("softSquare"), 1, 200, 200)->color = {0.2f, 0.2f, 0.2f, 1};
+    popup->ClockSprite = SpriteOn(Child(clock, "Fill"), ZV_UI("softSquare"), 2, 200, 200);
     popup->ClockSprite->type = engine::Sprite::Type::Filled;
     popup->ClockSprite->fillDirection = engine::Sprite::FillDirection::Vertical;
     popup->ClockSprite->SetFillAmount(0);
@@ -312,10 +313,10 @@ RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* aler
     popup->grid = buttons->AddComponent<engine::Grid>();
     popup->grid->cellWidth = kCellWidth;
     popup->grid->pivot = engine::Pivot::Center;
-    popup->GemButton = MakeButton(buttons, "GemButton", "Button_Gems", {}, 3, 200, 100);
+    popup->GemButton = MakeButton(buttons, "GemButton", ZV_UI("Button_Gems"), {}, 3, 200, 100);
     popup->ReviveCostLabel = LabelOn(Child(popup->GemButton, "Cost", {20, 0, 0}), 5, 36);
-    SpriteOn(Child(popup->GemButton, "Icon", {-50, 0, 0}), "Icon_Gem", 4, 48, 48);
-    popup->AdsButton = MakeButton(buttons, "AdsButton", "Button_Play", {}, 3, 200, 100, "VIDEO");
+    SpriteOn(Child(popup->GemButton, "Icon", {-50, 0, 0}), ZV_UI("Icon_Gem"), 4, 48, 48);
+    popup->AdsButton = MakeButton(buttons, "AdsButton", ZV_UI("Button_Play"), {}, 3, 200, 100, "VIDEO");
 
     popup->openTween = go->AddComponent<engine::TweenScale>();
     popup->openTween->from = engine::Vector3::zero();

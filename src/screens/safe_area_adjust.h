@@ -2,11 +2,14 @@
 // offsets (in the interface's units) and shifts by half of them, so it stays clear of a notch.
 #pragma once
 
+#include <string>
+
 #include "engine/behaviour.h"
 
 namespace engine {
+class GameObject;
 class UIRoot;
-}
+}  // namespace engine
 
 namespace UI {
 
@@ -17,5 +20,24 @@ class SafeAreaAdjust : public engine::Behaviour {
     void Start() override { AdjustForSafeArea(); }
     void AdjustForSafeArea();
 };
+
+// Keeps its object at the top or bottom edge of its parent's widget, inset toward the middle:
+// a bar or button pinned inside a fitted frame follows the fit. It reads the edge when it starts,
+// after the frame (made before it) has fitted itself.
+class SafeAreaEdge : public engine::Behaviour {
+  public:
+    enum class Edge { Top, Bottom };
+    Edge edge = Edge::Top;
+    float inset = 0;  // from the edge toward the middle
+
+    void Start() override;
+};
+
+// A full-screen frame under parent (which sits at the screen's centre) that fits the safe area
+// when it starts; it draws nothing and takes no touch.
+engine::GameObject* SafeAreaFrame(engine::GameObject* parent, engine::UIRoot* root, const std::string& name);
+// An object pinned to the frame's edge at inset, at x from the frame's middle.
+engine::GameObject* PinToEdge(engine::GameObject* frame, const std::string& name, SafeAreaEdge::Edge edge,
+                              float inset, float x = 0);
 
 }  // namespace UI

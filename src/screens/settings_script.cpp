@@ -1,5 +1,6 @@
 #include "screens/settings_script.h"
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/ui/button.h"
@@ -113,36 +114,32 @@ void SettingsScript::VersionOnTap() {
 
 // ---- layout
 
-SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
-    engine::GameObject* window = popup->FindChild("Window");
-    auto* script = popup->AddComponent<SettingsScript>();
-    LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "SETTINGS");
-    script->CloseButton = MakeButton(window, "CloseButton", "Button_Close", {240, 340, 0}, 3, 64, 64, "X");
-    AddBackKey(script->CloseButton);
-
-    auto toggle = [window](const std::string& name, const std::string& sprite, float x,
-                           const std::string& text, engine::GameObject** tick) {
-        engine::GameObject* b = MakeButton(window, name, sprite, {x, 180, 0}, 3, 96, 96);
+void BuildSettingsWidgets(engine::GameObject* window, SettingsScript* script, const float y) {
+    auto toggle = [window, y](const std::string& name, const std::string& sprite, float x,
+                              const std::string& text, engine::GameObject** tick) {
+        engine::GameObject* b = MakeButton(window, name, sprite, {x, y, 0}, 3, 96, 96);
         LabelOn(Child(b, "Caption", {0, -72, 0}), 3, 24, text);
         *tick = Child(b, "Tick", {34, 34, 0});
-        SpriteOn(*tick, "Icon_Tick", 5, 40, 40);
+        SpriteOn(*tick, ZV_UI("Icon_Tick"), 5, 40, 40);
         return b;
     };
-    script->SoundButton = toggle("SoundButton", "Button_Sound", -100, "SOUND", &script->SoundButtonTick);
-    script->MusicButton = toggle("MusicButton", "Button_Music", 100, "MUSIC", &script->MusicButtonTick);
+    script->SoundButton =
+        toggle("SoundButton", ZV_UI("Button_Sound"), -100, "SOUND", &script->SoundButtonTick);
+    script->MusicButton =
+        toggle("MusicButton", ZV_UI("Button_Music"), 100, "MUSIC", &script->MusicButtonTick);
 
     // the steering sensitivity: a track the finger drags along, filled up to the value
-    LabelOn(Child(window, "SensitivityTitle", {0, 40, 0}), 3, 24, "SENSITIVITY");
-    engine::GameObject* slider = Child(window, "Sensitivity", {0, -10, 0});
-    engine::Sprite* back = SpriteOn(slider, "Slider_Back", 3, 400, 32);
-    engine::Sprite* fill = SpriteOn(Child(slider, "Fill"), "Slider_Fill", 4, 400, 32);
+    LabelOn(Child(window, "SensitivityTitle", {0, y - 140, 0}), 3, 24, "SENSITIVITY");
+    engine::GameObject* slider = Child(window, "Sensitivity", {0, y - 190, 0});
+    engine::Sprite* back = SpriteOn(slider, ZV_UI("Slider_Back"), 3, 400, 32);
+    engine::Sprite* fill = SpriteOn(Child(slider, "Fill"), ZV_UI("Slider_Fill"), 4, 400, 32);
     fill->type = engine::Sprite::Type::Filled;
     script->Sensitivity = slider->AddComponent<engine::Slider>();
     script->Sensitivity->foregroundWidget = engine::Handle<engine::Widget>(fill);
     script->Sensitivity->backgroundWidget = engine::Handle<engine::Widget>(back);
     // the thumb rides on the fill's end
     engine::GameObject* thumb = Child(slider, "Thumb");
-    SpriteOn(thumb, "Slider_Thumb", 5, 48, 48);
+    SpriteOn(thumb, ZV_UI("Slider_Thumb"), 5, 48, 48);
     engine::Slider* bar = script->Sensitivity;
     bar->onChange.Add(bar, [bar, thumb] {
         thumb->transform().localPosition = {(bar->value() - 0.5f) * 400, 0, 0};
@@ -150,6 +147,16 @@ SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
     slider->AddComponent<engine::BoxCollider>();
     back->autoResizeBoxCollider = true;
     back->ResizeCollider();
+}
+
+SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
+    engine::GameObject* window = popup->FindChild("Window");
+    auto* script = popup->AddComponent<SettingsScript>();
+    LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "SETTINGS");
+    script->CloseButton = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
+    AddBackKey(script->CloseButton);
+
+    BuildSettingsWidgets(window, script, 180);
 
     script->NickNameLabel = LabelOn(Child(window, "NickNameLabel", {0, -110, 0}), 3, 24);
     engine::GameObject* version = Child(window, "VersionLabel", {0, -160, 0});
@@ -161,7 +168,7 @@ SettingsScript* BuildSettingsPopup(engine::GameObject* popup) {
     script->VersionLabel->ResizeCollider();
     version->AddComponent<engine::Button>();
     script->SupportButton =
-        MakeButton(window, "SupportButton", "Button_Support", {0, -270, 0}, 3, 300, 80, "SUPPORT");
+        MakeButton(window, "SupportButton", ZV_UI("Button_Support"), {0, -270, 0}, 3, 300, 80, "SUPPORT");
     return script;
 }
 

@@ -54,5 +54,8 @@ class SettingsScript : public engine::Behaviour {
 
 // Fills "SettingsPopup" (which carries the ZVPopup) and its "Window" with the settings layout.
 SettingsScript* BuildSettingsPopup(engine::GameObject* popup);
+// The sound and music switches at y and the sensitivity slider below them, under window, bound
+// to the script; the menu's popup and the pause panel's settings share them.
+void BuildSettingsWidgets(engine::GameObject* window, SettingsScript* script, float y);
 
 }  // namespace UI

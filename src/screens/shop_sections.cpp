@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -24,51 +25,52 @@ constexpr int kItemW = 280;
 
 ChestShopItem* BuildChestItem(GameObject* section, const std::string& name, engine::Vector3 at) {
     GameObject* go = Child(section, name, at);
-    SpriteOn(go, "ShopItem_Frame", 2, kItemW, 370);
+    SpriteOn(go, ZV_UI("ShopItem_Frame"), 2, kItemW, 370);
     auto* item = go->AddComponent<ChestShopItem>();
     item->Name = LabelOn(Child(go, "Name", {0, 150, 0}), 4, 30);
-    item->Icon = SpriteOn(Child(go, "Icon", {0, 50, 0}), "chest_free", 3, 180, 150);
+    item->Icon = SpriteOn(Child(go, "Icon", {0, 50, 0}), ZV_UI("chest_free"), 3, 180, 150);
     item->Timer = LabelOn(Child(go, "Timer", {0, -75, 0}), 4, 26);
-    item->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -140, 0}, 3, 220, 80);
+    item->BuyButton = MakeButton(go, "BuyButton", ZV_UI("Button_Buy"), {0, -140, 0}, 3, 220, 80);
     item->BuyButtonBG = item->BuyButton->GetComponent<engine::Sprite>();
     item->Price = item->BuyButton->GetComponentInChildren<engine::Label>();
     item->Price->SetDimensions(140, 80);
-    item->PriceIcon = SpriteOn(Child(item->BuyButton, "PriceIcon", {60, 0, 0}), "Icon_Video", 6, 44, 44);
+    item->PriceIcon =
+        SpriteOn(Child(item->BuyButton, "PriceIcon", {60, 0, 0}), ZV_UI("Icon_Video"), 6, 44, 44);
     // the button's three dots, dimmed with it while the free chest waits without a video
     for (int i = 0; i < 3; ++i)
         item->BuyButtonDots.push_back(
             SpriteOn(Child(item->BuyButton, "Dot" + std::to_string(i + 1), {-20.0f + 20.0f * i, -30, 0}),
-                     "Dot", 6, 10, 10));
+                     ZV_UI("Dot"), 6, 10, 10));
     item->Timer->gameObject()->SetActive(false);
     return item;
 }
 
 CoinPackItem* BuildCoinPack(GameObject* section, const std::string& name, engine::Vector3 at) {
     GameObject* go = Child(section, name, at);
-    SpriteOn(go, "ShopItem_Frame", 2, kItemW, 220);
+    SpriteOn(go, ZV_UI("ShopItem_Frame"), 2, kItemW, 220);
     auto* pack = go->AddComponent<CoinPackItem>();
     pack->Name = LabelOn(Child(go, "Name", {0, 85, 0}), 4, 24);
-    pack->Icon = SpriteOn(Child(go, "Icon", {-70, 15, 0}), "store_coins_1", 3, 100, 100);
+    pack->Icon = SpriteOn(Child(go, "Icon", {-70, 15, 0}), ZV_UI("store_coins_1"), 3, 100, 100);
     pack->Count = LabelOn(Child(go, "Count", {55, 15, 0}), 4, 32);
-    pack->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -70, 0}, 3, 200, 64);
+    pack->BuyButton = MakeButton(go, "BuyButton", ZV_UI("Button_Buy"), {0, -70, 0}, 3, 200, 64);
     pack->Price = pack->BuyButton->GetComponentInChildren<engine::Label>();
     pack->Price->transform().localPosition = {-15, 0, 0};
     pack->Price->SetDimensions(120, 64);
-    SpriteOn(Child(pack->BuyButton, "Icon_Gem", {60, 0, 0}), "Icon_Gem", 6, 40, 40);
+    SpriteOn(Child(pack->BuyButton, "Icon_Gem", {60, 0, 0}), ZV_UI("Icon_Gem"), 6, 40, 40);
     return pack;
 }
 
 GemPackItem* BuildGemPack(GameObject* section, const std::string& name, engine::Vector3 at) {
     GameObject* go = Child(section, name, at);
-    SpriteOn(go, "ShopItem_Frame", 2, kItemW, 220);
+    SpriteOn(go, ZV_UI("ShopItem_Frame"), 2, kItemW, 220);
     auto* pack = go->AddComponent<GemPackItem>();
     pack->Name = LabelOn(Child(go, "Name", {0, 85, 0}), 4, 24);
-    pack->Icon = SpriteOn(Child(go, "Icon", {-70, 10, 0}), "store_gems_1", 3, 120, 120);
+    pack->Icon = SpriteOn(Child(go, "Icon", {-70, 10, 0}), ZV_UI("store_gems_1"), 3, 120, 120);
     pack->Count = LabelOn(Child(go, "Count", {55, 20, 0}), 4, 32);
     GameObject* badge = Child(go, "Extra", {75, -20, 0});
-    SpriteOn(badge, "Badge_Extra", 5, 100, 40);
+    SpriteOn(badge, ZV_UI("Badge_Extra"), 5, 100, 40);
     pack->Extra = LabelOn(badge, 6, 22);
-    pack->BuyButton = MakeButton(go, "BuyButton", "Button_Buy", {0, -70, 0}, 3, 200, 64);
+    pack->BuyButton = MakeButton(go, "BuyButton", ZV_UI("Button_Buy"), {0, -70, 0}, 3, 200, 64);
     // the white button art takes the real-money green, so the white price reads on it
     pack->BuyButton->GetComponent<engine::Sprite>()->color = {0.29f, 0.78f, 0.42f, 1};
     // the in-run shop builds its packs while inactive

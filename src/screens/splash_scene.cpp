@@ -1,11 +1,13 @@
 #include "screens/splash_scene.h"
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "screens/application_version.h"
 #include "screens/menu_widgets.h"
 #include "screens/splash_script.h"
 
@@ -22,11 +24,11 @@ SplashScript* BuildContent() {
     using UI::SpriteOn;
     engine::GameObject* ui = engine::GameObject::Create("Splash UI Root");
     ui->AddComponent<engine::UIRoot>();
-    SpriteOn(Child(ui, "Background"), "Background_Splash", 0, kW, kH);
+    SpriteOn(Child(ui, "Background"), ZV_UI("Background_Splash"), 0, kW, kH);
     UI::LabelOn(Child(ui, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
 
     engine::GameObject* car = Child(ui, "Car", {0, 40, 0});
-    SpriteOn(car, "Splash_Car", 1, 360, 200);
+    SpriteOn(car, ZV_UI("Splash_Car"), 1, 360, 200);
     auto* grow = car->AddComponent<engine::TweenScale>();
     grow->from = {0.6f, 0.6f, 1};
     grow->to = {1, 1, 1};
@@ -34,12 +36,17 @@ SplashScript* BuildContent() {
     grow->style = engine::Tweener::Style::Once;
 
     engine::GameObject* barGo = Child(ui, "LoadingProgressBar", {0, -360, 0});
-    SpriteOn(barGo, "ProgressBar_Back", 1, kBarW + 8, kBarH + 8);
-    engine::Sprite* fill = SpriteOn(Child(barGo, "Foreground"), "ProgressBar_Fill", 2, kBarW, kBarH);
+    SpriteOn(barGo, ZV_UI("ProgressBar_Back"), 1, kBarW + 8, kBarH + 8);
+    engine::Sprite* fill = SpriteOn(Child(barGo, "Foreground"), ZV_UI("ProgressBar_Fill"), 2, kBarW, kBarH);
     fill->type = engine::Sprite::Type::Filled;
     auto* bar = barGo->AddComponent<engine::ProgressBar>();
     bar->foregroundWidget = fill;
     bar->SetValue(0);
+
+    // the version in the lower corner
+    engine::GameObject* version = Child(ui, "Version", {230, -kH / 2.0f + 30, 0});
+    UI::LabelOn(version, 2, 20)->color = {0.8f, 0.82f, 0.9f, 1};
+    version->AddComponent<Utils::ApplicationVersion>();
 
     auto* splash = ui->AddComponent<SplashScript>();
     splash->LoadingProgressBar = bar;

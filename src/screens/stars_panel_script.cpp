@@ -1,5 +1,6 @@
 #include "screens/stars_panel_script.h"
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/routine.h"
 #include "engine/transform.h"
@@ -10,6 +11,9 @@
 namespace UI {
 
 namespace {
+
+const engine::ArtUse kStarArt(engine::ArtKind::Sprite, "UI",
+                              {StarsPanelScript::EnabledStar, StarsPanelScript::DisabledStar}, __FILE__);
 
 constexpr float kBlinkStep = 0.05f;  // hidden, then shown, three times
 constexpr float kPunchTime = 0.2f;

@@ -13,6 +13,7 @@
 #include "config/data_manager.h"
 #include "config/store_records.h"
 #include "config/vehicle_configs.h"
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/render/particle_system.h"
@@ -42,6 +43,9 @@
 namespace UI {
 
 namespace {
+
+// the neighbour cars, "CarSelection_" and the shipped vehicle ids
+const engine::ArtUse kNeighbourArt(engine::ArtKind::Sprite, "UI", "CarSelection_V", 1, 5, 1, __FILE__);
 
 constexpr float kDisplayScale = 0.75f;
 constexpr float kFocusDelay = 0.1f;  // the grid has laid out and the scroll view has its bounds
@@ -240,7 +244,7 @@ void UpgradesMenuScript::UpdateDisplay(DataSchema::VehicleData& vehicle) {
         SetText(VehiclePurchaseButtonPrice, std::to_string(price.price()));
         if (VehiclePurchaseButtonIcon) {
             VehiclePurchaseButtonIcon->spriteName =
-                price.type() == ResourceType::gold ? "Icon_Coin" : "Icon_Gems";
+                price.type() == ResourceType::gold ? ZV_UI("Icon_Coin") : ZV_UI("Icon_Gems");
             ResizeIcon(VehiclePurchaseButtonIcon, 0, kPriceIconHeight);
         }
     }

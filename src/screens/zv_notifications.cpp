@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
@@ -65,6 +66,8 @@ namespace {
 constexpr engine::Vector3 kHidden{0, 640, 0};  // above the top edge
 constexpr engine::Vector3 kShown{0, 400, 0};   // under the top bar
 constexpr int kWidth = 520, kHeight = 110;
+constexpr int kIconSize = 80;
+constexpr float kIconX = -kWidth / 2.0f + 60;  // the backdrop's well
 }  // namespace
 
 Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panelDepth) {
@@ -80,13 +83,15 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     banner->tween->method = engine::Ease::OutBack;
     banner->tween->SetEnabled(false);  // waits for its first banner
 
-    banner->texture = slide->AddComponent<engine::UITexture>();
-    banner->texture->depth = 0;
-    banner->texture->SetDimensions(kWidth, kHeight);
-    banner->texture->SetTexturePath("resources/Notification/toast_Goal");
-    // right of the toast's round icon
-    banner->header = LabelOn(Child(slide, "Header", {40, 20, 0}), 1, 30);
-    banner->message = LabelOn(Child(slide, "Message", {40, -22, 0}), 1, 24);
+    // the picture is a square icon in the backdrop's round well, whatever its own size
+    SpriteOn(slide, ZV_UI("Banner_Back"), 0, kWidth, kHeight);
+    banner->texture = Child(slide, "Picture", {kIconX, 1, 0})->AddComponent<engine::UITexture>();
+    banner->texture->depth = 1;
+    banner->texture->SetDimensions(kIconSize, kIconSize);
+    banner->texture->SetTexturePath(ZV_TEXTURE("resources/Notification/toast_Goal"));
+    // right of the round well
+    banner->header = LabelOn(Child(slide, "Header", {40, 20, 0}), 2, 30);
+    banner->message = LabelOn(Child(slide, "Message", {40, -22, 0}), 2, 24);
     return banner;
 }
 

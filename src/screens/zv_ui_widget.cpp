@@ -8,10 +8,8 @@ namespace UI {
 
 void ZVUIWidget::Init(const std::string& file, float posX, float posY, float width, float height) {
     if (texture) {
-        const std::string path = Utils::StripExtensions(file);
-        texture->texturePath = path;
         // A missing texture draws as the flat stand-in of its name.
-        if (!texture->SetTexturePath(path)) texture->mainTexture.reset();
+        texture->SetTexturePath(Utils::StripExtensions(file));
         texture->SetDimensions(static_cast<int>(width), static_cast<int>(height));
     }
     engine::Vector3& p = transform().localPosition;

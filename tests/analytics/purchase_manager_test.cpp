@@ -341,6 +341,66 @@ TEST_F(PurchaseManagerTest, RequestsThatCannotStartAnswerFalse) {
     }
 }
 
+TEST_F(PurchaseManagerTest, TheSampleShortcutsBuyTheirSampleProductsWithoutACallback) {
+    Utils::IsLogEnabled = true;
+    PurchaseManager* m = StartManager();
+    store->catalogue[PurchaseManager::kProductIDConsumable] =
+        platform::StoreProduct{"consumable", "consumable", "", "", "$0.99", true};
+    // only the configured products are registered: the samples are not in the store
+    struct Case {
+        const char* name;
+        void (PurchaseManager::*buy)();
+    };
+    for (const Case& c : {Case{"consumable", &PurchaseManager::BuyConsumable},
+                          Case{"non-consumable", &PurchaseManager::BuyNonConsumable},
+                          Case{"subscription", &PurchaseManager::BuySubscription}}) {
+        SCOPED_TRACE(c.name);
+        log_->Clear();
+        (m->*c.buy)();
+        EXPECT_TRUE(log_->Contains("BuyProductID: FAIL. Not purchasing product"));
+    }
+    EXPECT_EQ(store->Count("InitiatePurchase"), 0u);
+
+    // a store that sells the sample: the purchase starts, and nobody is told of its outcome
+    store = std::make_shared<RecordingInAppStore>();
+    store->catalogue[PurchaseManager::kProductIDSubscription] =
+        platform::StoreProduct{"subscription", "subscription", "", "", "$4.99", true};
+    platform::Services::SetStore(store);
+    engine::Destroy(m->gameObject());
+    StepFrames(1);
+    DataManager::Instance()->IAPProducts.back()->GoogleId = PurchaseManager::kProductIDSubscription;
+    m = StartManager();
+    log_->Clear();
+    m->BuySubscription();
+    EXPECT_TRUE(log_->Contains("Purchasing product asychronously: 'subscription'"));
+    EXPECT_EQ(store->Count("InitiatePurchase"), 1u);
+}
+
+TEST_F(PurchaseManagerTest, RestoringAsksOnlyAnAppleStore) {
+    Utils::IsLogEnabled = true;
+    auto* m = engine::GameObject::Create("PurchaseManager")->AddComponent<PurchaseManager>();
+    m->RestorePurchases();  // before the store's report
+    EXPECT_TRUE(log_->Contains("RestorePurchases FAIL. Not initialized."));
+    StepFrames(2);
+    log_->Clear();
+    m->RestorePurchases();
+    EXPECT_TRUE(log_->Contains("RestorePurchases FAIL. Not supported on this platform. Current = Desktop"));
+    store->apple = true;
+    for (const char* apple : {"iOS", "macOS"}) {
+        SCOPED_TRACE(apple);
+        device_->platform = apple;
+        store->restoreResult = std::string(apple) == "iOS";
+        log_->Clear();
+        m->RestorePurchases();
+        EXPECT_TRUE(log_->Contains("RestorePurchases started ..."));
+        StepFrames(1);
+        EXPECT_TRUE(log_->Contains(std::string("RestorePurchases continuing: ") +
+                                   (store->restoreResult ? "True" : "False") +
+                                   ". If no further messages, no purchases available to restore."));
+    }
+    EXPECT_EQ(store->Count("RestoreTransactions"), 2u);
+}
+
 TEST_F(PurchaseManagerTest, ACancelledPurchaseAnswersFalse) {
     StartManager();
     store->failures[kPack] = platform::PurchaseFailureReason::UserCancelled;

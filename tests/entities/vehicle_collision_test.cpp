@@ -2,12 +2,14 @@
 // the solver's place and push) and car against car (clamped pushes, damage by the push).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/data_manager.h"
 #include "config/enemy_configs.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "entities/vehicle.h"
 #include "profile/player_data.h"
 #include "profile/vehicle_data.h"
@@ -162,6 +164,33 @@ TEST_F(VehicleCollision, TwoCarsThatTouchArePushedApartAndACarKilledByAHitIsKill
     weak->OnCollision(Hit(CollisionType::Y, 0, -300), false, 1);
     EXPECT_EQ(game().vehicleSpawnedType[2], 2);
     EXPECT_EQ(entities().vehicles, (std::vector<Entities::Vehicle*>{left, right}));
+}
+
+// Both cars hear one contact. Resolved by each of them, as each car's handler would on its own,
+// the second pass finds the first one's pushes in the speeds and undoes them, and the damage
+// doubles; so only one car of the pair resolves it.
+TEST_F(VehicleCollision, OnePairsContactIsResolvedOnceAndASecondPassWouldUndoThePushAndDoubleTheDamage) {
+    Entities::Vehicle* left = Spawn(Car(), -45, 100, 1);
+    Entities::Vehicle* right = Spawn(Car(), 45, 100, 2);
+    right->SetSpeed(-50, 0);
+    // the engine reports the contact to both cars
+    left->OnTriggerEnter(*right->boxCollider);
+    right->OnTriggerEnter(*left->boxCollider);
+    const engine::Vector2 push = left->mImpulse + right->mImpulse;
+    EXPECT_FLOAT_EQ(left->mImpulse.x, -50);
+    EXPECT_FLOAT_EQ(right->mImpulse.x, 50);
+    EXPECT_FLOAT_EQ(push.x, 0);  // equal masses exchange their speeds
+    EXPECT_FLOAT_EQ(left->GetDamageValue() + right->GetDamageValue(), 1.0f);
+
+    // the other car's own resolution of the same contact, the pair taken the other way round
+    const std::optional<CollisionData> again = Collisions::GenerateCollisionData(right, left);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->type, CollisionType::X);
+    right->OnCollision(*again, false, 0);
+    left->OnCollision(*again, false, 1);
+    EXPECT_FLOAT_EQ(left->mImpulse.x, 0) << "the push is undone";
+    EXPECT_FLOAT_EQ(right->mImpulse.x, 0);
+    EXPECT_FLOAT_EQ(left->GetDamageValue() + right->GetDamageValue(), 2.0f) << "the damage doubles";
 }
 
 TEST_F(VehicleCollision, ACarTakenAgainFromThePoolCarriesNoPushOfItsLastUse) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "engine/ui/ui_texture.h"
 #include "entities/projectile.h"
 #include "framework/action_manager.h"
+#include "platform/json_node.h"
 #include "race/game.h"
 #include "race/game_scene.h"
 #include "support/engine_fixture.h"
@@ -293,6 +298,48 @@ TEST_F(AttachedEffects, APooledShotSetUpAgainKeepsOneTrailDrawnAmongTheRoadsWidg
     p.fxPrefab.clear();
     shot->Init(p, 0, 0, 0, true);
     EXPECT_FALSE(holder->activeSelf());
+}
+
+// Every "fxPrefab" anywhere in the shipped texts (the turrets' and the launcher cars' rockets).
+void CollectEffects(const platform::JSONNode& node, std::set<std::string>& names) {
+    if (node.IsObject()) {
+        for (const auto& key : node.Keys()) {
+            const platform::JSONNode value = node.Get(key);
+            if (key == "fxPrefab" && value.IsString() && !value.AsString().empty()) names.insert(value.AsString());
+            CollectEffects(value, names);
+        }
+    } else if (node.IsArray()) {
+        for (const auto& element : node.AsArray()) CollectEffects(element, names);
+    }
+}
+
+TEST_F(AttachedEffects, EveryEffectTheTextsNameIsATemplateWhoseParticlesPlayOnTheShot) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZV_DATA_CONFIGS_DIR)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CollectEffects(platform::JSONNode::Parse(text), names);
+    }
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(engine::Templates::Find(name), nullptr) << "no effect template";
+        GameObject* go = engine::Instantiate(GameScene::kProjectile);
+        auto* shot = go->GetComponent<Entities::Projectile>();
+        ProjectileConfig p;
+        p.width = 16;
+        p.height = 36;
+        p.fxPrefab = name;
+        shot->Init(p, 0, 0, 0, true);
+        StepFrames(2);
+        GameObject* holder = shot->trailFX->gameObject();
+        ASSERT_TRUE(holder->activeInHierarchy());
+        ASSERT_EQ(holder->childCount(), 1);
+        const auto* fx = holder->children()[0]->GetComponentInChildren<engine::ParticleSystem>();
+        ASSERT_NE(fx, nullptr);
+        EXPECT_TRUE(fx->isPlaying());
+    }
 }
 
 }  // namespace

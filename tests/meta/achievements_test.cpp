@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/mission_configs.h"
 #include "config/pickup_configs.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -301,6 +302,59 @@ TEST_F(AchievementsTest, AClaimPaysGemsAndTheNextRankCountsFromZero) {
     EXPECT_EQ(big->GetProgress(), -1);
     EXPECT_FALSE(big->IsPendingReward());
     EXPECT_EQ(Wallet().CurrentFreeGems(), gems + 11);
+}
+
+TEST_F(AchievementsTest, ThePlainQueriesReadTheCurrentRank) {
+    Achievement::Achievement* big = A("BIG");
+    EXPECT_EQ(big->GetDescription(), "Do BIG");
+    EXPECT_EQ(big->GetTitle(), "BIG 1");
+    EXPECT_EQ(big->GetIcon(), "Textures/Achievements/BIG.png");
+    EXPECT_EQ(big->goal->GetDesc(), "Do BIG");
+    EXPECT_EQ(big->goal->GetRewardTxt(), "5 Gems");
+    EXPECT_EQ(big->GetReward(), nullptr) << "nothing claimed at rank 0";
+    EXPECT_FALSE(big->IsCompleted());
+    EXPECT_FALSE(big->IsCompletedFlag());
+
+    G::AvatarScore.Invoke(5000);
+    RunQueue();
+    EXPECT_TRUE(big->IsCompleted());
+    EXPECT_TRUE(big->IsCompletedFlag());
+    Claim("BIG", 5);
+    RunQueue();
+    ASSERT_EQ(big->GetRank(), 1);
+    ASSERT_NE(big->GetReward(), nullptr);
+    EXPECT_EQ(big->GetReward()->gem, 5);  // rank 0's, just claimed
+    EXPECT_EQ(big->GetTitle(), "BIG 2");
+    EXPECT_EQ(big->goal->GetRewardTxt(), "6 Gems");
+    EXPECT_FALSE(big->IsCompletedFlag());
+
+    // without a goal the texts are empty
+    Achievement::Achievement* odd = A("ODD");
+    ASSERT_EQ(odd->goal, nullptr);
+    EXPECT_EQ(odd->GetDescription(), "");
+    EXPECT_EQ(odd->GetIcon(), "");
+    EXPECT_FALSE(odd->IsCompleted());
+}
+
+TEST_F(AchievementsTest, TheScreenFocusRestartsOnlyAGoalThatDoesNotCountAcrossVisits) {
+    Achievement::Achievement* kill = A("KILL");
+    Achievement::Achievement* boss = A("BOSS");
+    boss->template_->rank[0].goal.cumulative = true;
+    for (int i = 0; i < 2; ++i) {
+        G::EnemyVehicleKilled.Invoke(Missions::VehicleKillData(nullptr, {}, 1, 1));
+        G::BossKill.Invoke();
+    }
+    ASSERT_EQ(kill->GetProgress(), 2);
+    ASSERT_EQ(boss->GetProgress(), 2);
+    kill->goal->AchievementScreenFocus();
+    boss->goal->AchievementScreenFocus();
+    EXPECT_EQ(kill->GetProgress(), 0);
+    EXPECT_EQ(boss->GetProgress(), 2);
+    // a complete goal stays complete
+    for (int i = 0; i < 4; ++i) G::EnemyVehicleKilled.Invoke(Missions::VehicleKillData(nullptr, {}, 1, 1));
+    ASSERT_TRUE(kill->IsCompleted());
+    kill->goal->AchievementScreenFocus();
+    EXPECT_EQ(kill->GetProgress(), -1);
 }
 
 TEST_F(AchievementsTest, ADoubleTappedClaimRanksUpOnce) {

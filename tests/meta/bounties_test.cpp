@@ -144,6 +144,47 @@ TEST_F(Bounties, CollectedStateIsSavedEvenForAnUnlistedId) {
     EXPECT_EQ(DataSchema::BountyData::bountyListSavedData->list->at("g1"), BountyManager::STATE_READY);
 }
 
+TEST_F(Bounties, LoadingOrResettingTheListPicksAfreshAndSavingWritesTheCurrentOne) {
+    SetLevel(12);  // friends mode
+    rankings->FriendsRanking = {PlayerRanking("__GHOST_01", 100, 100, 5, 0),
+                                PlayerRanking("__GHOST_02", 200, 200, 5, 0)};
+    bounties->SetSelection(Active({"g1"}));
+    bounties->LoadBountyList();
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 2);
+    EXPECT_TRUE(bounties->IsBountyEntryActive("__GHOST_01"));
+    EXPECT_FALSE(bounties->IsBountyEntryValid("g1"));
+    rankings->FriendsRanking.push_back(PlayerRanking("__GHOST_03", 300, 300, 5, 0));
+    bounties->ResetBountyList();
+    EXPECT_EQ(bounties->GetBountySelectionSize(), 3);
+    EXPECT_EQ(DataSchema::BountyData::bountyListSavedData->size, 3);
+
+    DataSchema::BountyData::bountyListSavedData.reset();
+    bounties->reset = true;
+    bounties->SaveBountyList();
+    ASSERT_TRUE(DataSchema::BountyData::bountyListSavedData);
+    EXPECT_TRUE(DataSchema::BountyData::bountyListSavedData->reset);
+    EXPECT_EQ(DataSchema::BountyData::bountyListSavedData->size, 3);
+    EXPECT_EQ(DataSchema::BountyData::bountyListSavedData->list->size(), 3u);
+}
+
+TEST_F(Bounties, TheWeeklyResetFlagsItselfAndCollectsNothing) {
+    Utils::IsLogEnabled = true;
+    const engine::LogCapture log;
+    bounties->SetSelection(Active({"g1"}));
+    bounties->SetBountyEntryStateReady("g1");
+    const int32_t gems = Wallet().CurrentGems();
+    EXPECT_FALSE(bounties->_bountyReset);
+    bounties->ResetBounty();
+    EXPECT_TRUE(bounties->_bountyReset);
+    EXPECT_TRUE(log.ContainsError("AutoCollectBounty is not implemented"));
+    EXPECT_TRUE(queue->ToProcess.empty());
+    RunQueue();
+    EXPECT_EQ(Wallet().CurrentGems(), gems);
+    EXPECT_TRUE(bounties->IsBountyEntryCollectReady("g1"));
+    bounties->ResetBountyTimeStamp();
+    EXPECT_FALSE(bounties->_bountyReset);
+}
+
 TEST(BountyScoreRating, AheadCountsOnceBehindWeighsThePenalty) {
     struct Case {
         int64_t player, target;

@@ -1,8 +1,10 @@
 // The chest reward panel and its reveal in "MainMenuScene": the closed chest, the case that opens,
-// the reward card, doubling by video, the claim sequences and their timings, one claim per reveal.
+// the reward card, doubling by video, the claim sequences and their timings, one claim per reveal,
+// and a drone on the card drawn as its half beside the half's mirror.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -469,6 +471,41 @@ TEST_F(Reveal, TheRevealCardIsDrawn) {
         }
     EXPECT_TRUE(glyphs);
     shot.Detach();
+}
+
+// A drone body is one half picture: the card shows it and, on the other side of the centre, its
+// mirror, so the drawn drone is the same read from the left and from the right.
+TEST_F(Reveal, ADroneOnTheCardIsItsHalfBesideItsMirror) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(Open());
+    shot.Attach(*engine_);
+    const Models::ChestRewardItem item = Draw(CaseRewardType::DroneLPart, 5, "D1");
+    ASSERT_NO_FATAL_FAILURE(OpenChest(item, ChestType::heroic));
+    StepSeconds(0.5);  // the card has scaled in
+    ASSERT_TRUE(shot.Save("chest_reveal_drone"));
+    shot.Detach();
+
+    UI::StoreDroneScript* drone = reveal->CardPanel->Drone;
+    ASSERT_TRUE(On(drone->gameObject()));
+    const engine::Vector3 centre = drone->transform().position();
+    const engine::Vector3 bg = reveal->CardPanel->BG->transform().position();
+    const ScreenCapture::Rgb paper = shot.Pixel({bg.x + 95, bg.y - 40});
+    auto near = [](ScreenCapture::Rgb a, ScreenCapture::Rgb b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 24;
+    };
+    int drawn = 0, mirrored = 0;
+    for (int dx = 1; dx <= 70; dx += 3)
+        for (int dy = -60; dy <= 60; dy += 3) {
+            // the pixel column left of the centre at dx mirrors the one right of it at dx - 1
+            const ScreenCapture::Rgb l = shot.Pixel({centre.x - dx, centre.y + dy});
+            const ScreenCapture::Rgb r = shot.Pixel({centre.x + dx - 1, centre.y + dy});
+            if (near(l, paper) && near(r, paper)) continue;
+            ++drawn;
+            mirrored += near(l, r);
+        }
+    EXPECT_GT(drawn, 100) << "the drone is drawn on the card";
+    EXPECT_GE(mirrored, drawn * 95 / 100) << mirrored << " of " << drawn << " points match their mirror";
 }
 
 }  // namespace

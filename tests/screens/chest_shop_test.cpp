@@ -1,5 +1,6 @@
 // The shop's chest section: the shipped offers, the free chest's period with its one video claim,
-// paid chests drawn only once their price is taken, and the spend reason of each price.
+// paid chests drawn only once their price is taken, the spend reason of each price, and a finger's
+// tap on a buy button inside the shop's scrolling list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -272,6 +273,24 @@ TEST_F(ChestShop, ScreenshotShowsTheFreeChestsTimer) {
     const engine::Vector3 b = item(2)->BuyButton->transform().position();
     ScreenCapture::ExpectColor(shot.Pixel({b.x + 86, b.y - 24}), *ParseHtmlColor("#3DD72D"), 12);
     shot.Detach();
+}
+
+// A finger's tap on a paid chest's buy button: with too few gems the shop says so and offers more.
+TEST_F(ChestShop, TappingAPaidChestShortOfGemsAnswersInsufficientGems) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(Wallet().CurrentGems(), 5);
+    ChestShopItem* heroic = nullptr;
+    for (int slot = 1; slot <= 4; ++slot)
+        if (item(slot)->Chest && item(slot)->Chest->Type == ChestType::heroic) heroic = item(slot);
+    ASSERT_NE(heroic, nullptr);
+    ASSERT_GT(heroic->Chest->Cost, 5);
+    TapAt(heroic->BuyButton);
+    StepSeconds(0.5);
+    AlertPopupScript* alert = hud()->AlertPopup;
+    ASSERT_TRUE(alert->gameObject()->activeInHierarchy()) << "the tap opened no dialog";
+    EXPECT_EQ(alert->Title->text(), "Insufficient Gems");
+    EXPECT_TRUE(queue->ToProcess.empty());
+    EXPECT_EQ(Unclaimed(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The drone evolution screen: the three stages' bodies and names by rarity, the flight that
-// ignores taps, the reveal with rays, particles and prompt, and the closing tap; its screenshot.
+// ignores taps, the reveal with rays, particles and prompt, and the closing tap; its screenshots,
+// one in the particles' burst.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/game_object.h"
@@ -143,9 +145,29 @@ TEST_F(DroneEvo, Screenshot) {
     shot.Attach(*engine_);
     evo->InitEvoScreen(Drone("D3", 3));
     Tap();
-    StepSeconds(1.6);
+    // after the merge: the burst flies out of the evolved drone
+    StepSeconds(0.8);
+    ASSERT_TRUE(evo->particleEffect->isPlaying());
+    ASSERT_GT(evo->particleEffect->particleCount(), 20);
+    ASSERT_TRUE(shot.Save("drone_evolution_particles"));
+    // the burst's pale blue (not the drone's deeper blue ring) around the drone, counted again
+    // once the burst has died as the control
+    const engine::Vector3 centre = evo->evoDroneParent->transform().position();
+    auto pale = [&shot, centre] {
+        int n = 0;
+        for (float y = -120; y <= 120; y += 2)
+            for (float x = -120; x <= 120; x += 2) {
+                const ScreenCapture::Rgb p = shot.Pixel({centre.x + x, centre.y + y});
+                n += p.b > 90 && p.r * 100 > p.b * 33 && p.r * 100 < p.b * 60 && p.g * 100 > p.b * 68;
+            }
+        return n;
+    };
+    const int burst = pale();
+    StepSeconds(0.95);
     ASSERT_EQ(evo->screenState, State::END);
     ASSERT_TRUE(shot.Save("drone_evolution"));
+    EXPECT_EQ(evo->particleEffect->particleCount(), 0);
+    EXPECT_GT(burst, pale() + 40) << "no particles drawn around the evolved drone: " << burst << " vs " << pale();
     // the rays' glow around the evolved drone, lighter than the shade
     const engine::Vector3 rays = evo->godRays->transform().position();
     const ScreenCapture::Rgb p = shot.Pixel({rays.x + 150, rays.y + 4});

@@ -1,6 +1,7 @@
 // The garage: the carousel built once and centred on the current car a tenth of a second after
-// its first start, the arrows and neighbour cars at the ends, a centred car made current only
-// when owned, and buying a car once, under its currency's reason, even when scrolled meanwhile.
+// its first start, the arrows and neighbour cars at the ends (and a finger's tap on an arrow), a
+// centred car made current only when owned, and buying a car once, under its currency's reason,
+// even when scrolled meanwhile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -254,6 +255,23 @@ TEST_F(Garage, ScrolledWhileThePurchaseRunsTheBoughtCarIsTheOneBooked) {
     // the centred car is shown again: still for sale
     EXPECT_EQ(garage()->Name->text(), "BLAST CAR");
     EXPECT_TRUE(Shown(garage()->VehiclePurchaseButton));
+}
+
+// The arrows stand over the ends of the carousel's drag area: a finger's tap on one steps the
+// carousel, from the first car on.
+TEST_F(Garage, TappingAnArrowCentresTheNeighbourCar) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(garage()->CurrentIndex(), 0);
+    for (int i = 0; i < 3; ++i) {
+        TapAt(garage()->UpgradesRightArrow);
+        StepSeconds(0.5);
+        EXPECT_EQ(garage()->CurrentIndex(), i + 1);
+    }
+    EXPECT_EQ(Centred(), "Vehicle_V4");
+    TapAt(garage()->UpgradesLeftArrow);
+    StepSeconds(0.5);
+    EXPECT_EQ(garage()->CurrentIndex(), 2);
+    EXPECT_EQ(Centred(), "Vehicle_V3");
 }
 
 }  // namespace

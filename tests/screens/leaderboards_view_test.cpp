@@ -1,5 +1,5 @@
-// The leaderboards view in the menu: the league tab's rows and the prize rows heading the places
-// they pay, the friends tab, the locked league tab, the weekly timer, the info panel's cards and
+// The leaderboards view in the menu: the league tab's rows and the prize rows before places 1, 4
+// and 15, the friends tab, the locked league tab, the weekly timer, the info panel's cards and
 // its closing through Back, and the screen events.
 #include <gtest/gtest.h>
 
@@ -103,9 +103,12 @@ TEST_F(LeaderboardsView, LeagueTabLaysOutRowsAndPrizeRows) {
         std::vector<int> before;                   // the ranking row each prize row heads
     };
     const Case cases[] = {
+        // the places are fixed whatever the rows' minRank
         {"bands of 3, 14 and 30", {{13, 0, 3}, {5, 0, 14}, {0, 900, 30}}, {1, 4, 15}},
-        {"bands of 1, 3 and 10", {{13, 0, 1}, {5, 0, 3}, {0, 1300, 10}}, {1, 2, 4}},
+        {"bands of 1, 3 and 10", {{13, 0, 1}, {5, 0, 3}, {0, 1300, 10}}, {1, 4, 15}},
         {"a table of two rows", {{13, 0, 3}, {0, 900, 14}}, {1, 4}},
+        {"a table of one row", {{0, 700, 20}}, {1}},
+        {"a fourth row is never shown", {{13, 0, 3}, {5, 0, 14}, {0, 900, 18}, {0, 100, 20}}, {1, 4, 15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +116,7 @@ TEST_F(LeaderboardsView, LeagueTabLaysOutRowsAndPrizeRows) {
         view->ActiveTab.clear();
         view->PopulateLeague();
         Step();  // the old rows go at the frame's end
-        ASSERT_EQ(view->Items.size(), 20 + c.prizes.size());
+        ASSERT_EQ(view->Items.size(), 20 + c.before.size());
         size_t prize = 0;
         int ranked = 0;
         for (size_t i = 0; i < view->Items.size(); ++i) {
@@ -153,7 +156,7 @@ TEST_F(LeaderboardsView, LeagueTabLaysOutRowsAndPrizeRows) {
                 EXPECT_FALSE(row->TileBG->gameObject()->activeSelf());
             }
         }
-        EXPECT_EQ(prize, c.prizes.size());
+        EXPECT_EQ(prize, c.before.size());
         EXPECT_EQ(ranked, 20);
     }
     // rows laid out top to bottom in the table

@@ -99,8 +99,8 @@ TEST_F(LeagueResults, TheWeeksEndOpensTheResultsWithRankPrizeAndNewLeague) {
     const Case cases[] = {
         {"2nd of Gold II", 1850, 0, 0, 0, "You are promoted to", "Gold I", "You Finished 2nd", "Gems_03",
          true, -1},
-        {"last", 50, 0, 0, 0, "You are demoted to", "Gold III", "You Finished 20th", "Coins_03", false, 0},
-        {"10th", 1050, 0, 0, 0, "You remain in", "Gold II", "You Finished 10th", "Coins_03", false, -1},
+        {"last", 50, 0, 0, 0, "You are demoted to", "Gold III", "You Finished 20th", "Coins_03", false, -1},
+        {"10th", 1050, 0, 0, 0, "You remain in", "Gold II", "You Finished 10th", "Gems_03", true, -1},
         // both ways: the settlement demotes, and so does the text
         {"both ways", 1850, 4, 3, 3, "You are demoted to", "Gold III", "You Finished 2nd", "Gems_03", true,
          -1},

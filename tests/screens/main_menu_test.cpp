@@ -1,5 +1,6 @@
 // The main menu view: Play spends one key and starts the run after the cover, a shortage offers
-// the keys shop, the update dialogs come before everything else, and the locked features.
+// the keys shop, the update dialogs come before everything else, the vehicle preview, and the
+// locked features.
 #include "screens/main_menu_script.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "config/vehicle_configs.h"
+#include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
@@ -18,8 +21,11 @@
 #include "meta/kestrel_ranking_manager.h"
 #include "screens/leaderboard_ranking_script.h"
 #include "platform/clock.h"
+#include "profile/player_data.h"
+#include "race/avatar.h"
 #include "screens/hud_manager.h"
 #include "screens/shop_script.h"
+#include "screens/view_state.h"
 #include "support/menu_fixture.h"
 
 namespace zvtest {
@@ -172,6 +178,36 @@ TEST_F(MainMenu, TheWeekEndingAndNewerDataAreShownWhenTheMenuOpens) {
             EXPECT_EQ(shown->cancel, "");
         }
     }
+}
+
+TEST_F(MainMenu, TheVehiclePreviewShowsTheCurrentVehicleAndATapOnItOpensTheUpgrades) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    Avatar* preview = menu()->VehicleAvatar;
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->config, nullptr);
+    EXPECT_EQ(preview->config->id, PlayerData::CurrentVehicleId());
+    ASSERT_NE(preview->boxCollider, nullptr);
+    EXPECT_TRUE(preview->boxCollider->enabled()) << "on with the refresh";
+    EXPECT_FLOAT_EQ(preview->boxCollider->size.x, static_cast<float>(preview->config->collisionWidth));
+
+    TapAt(preview->gameObject());  // a real touch: the preview takes it
+    StepUntilIdle();
+    EXPECT_EQ(hud()->CurrentViewState(), ViewState::UpgradesMenu);
+
+    // back on the menu, the refresh shows the vehicle now chosen
+    PlayerData::SetCurrentVehicleId("V2");
+    Click(hud()->BackButton);
+    StepUntilIdle();
+    ASSERT_EQ(hud()->CurrentViewState(), ViewState::MainMenu);
+    EXPECT_EQ(preview->config->id, "V2");
+}
+
+TEST_F(MainMenu, WithAnUpdatePendingThePreviewIsNeitherShownNorTappable) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu(false, true));
+    Avatar* preview = menu()->VehicleAvatar;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->config, nullptr);
+    EXPECT_FALSE(preview->boxCollider->enabled());
 }
 
 TEST_F(MainMenu, LockedFeaturesSayWhenTheyUnlock) {

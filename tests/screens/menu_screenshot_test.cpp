@@ -1,11 +1,17 @@
-// The main menu drawn headless: a PNG under build/screenshots and the top bar's colours.
+// The main menu drawn headless: a PNG under build/screenshots, the top bar's colours and the
+// vehicle beside Play.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "engine/game_object.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_texture.h"
 #include "screens/alert_popup_script.h"
 #include "screens/hud_manager.h"
+#include "screens/main_menu_script.h"
+#include "race/avatar.h"
 #include "support/menu_fixture.h"
 #include "support/render/screen_capture.h"
 
@@ -37,6 +43,24 @@ TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     ScreenCapture::ExpectColor(shot.Pixel({gems.x + 70, gems.y - 12}), engine::Color(0x3b / 255.f, 0xd0 / 255.f, 0xf0 / 255.f, 1), 8);
     EXPECT_TRUE(shot.HasGlyphs(h->MainMenuCoinsLabel));
     EXPECT_TRUE(shot.HasGlyphs(h->GemsLabel));
+
+    // the current vehicle beside Play, drawn from its pictures over the menu's background
+    const auto* menu = dynamic_cast<const MainMenuScript*>(h->MainContainer);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->VehicleAvatar, nullptr);
+    const engine::GameObject* car = menu->VehicleAvatar->gameObject();
+    int drawn = 0;
+    for (const engine::UITexture* t : car->GetComponentsInChildren<engine::UITexture>()) {
+        if (t->texturePath.empty()) continue;
+        EXPECT_NE(t->mainTexture, nullptr) << t->texturePath;
+        ++drawn;
+    }
+    EXPECT_GE(drawn, 2) << "the paint and the armour at least";
+    const engine::Vector3 at = car->transform().position();
+    const ScreenCapture::Rgb middle = shot.Pixel({at.x, at.y + 30});
+    const ScreenCapture::Rgb beside = shot.Pixel({at.x + 70, at.y + 30});
+    EXPECT_GT(std::abs(middle.r - beside.r) + std::abs(middle.g - beside.g) + std::abs(middle.b - beside.b), 60)
+        << "the vehicle is not drawn over the background";
 
     // a dialog over the menu: its message wraps inside the window
     h->ShowConfirmDialog("Insufficient Coins", "You need more coins for this upgrade. Get more coins?", "Yes", "No",

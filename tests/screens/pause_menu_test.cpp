@@ -14,13 +14,16 @@
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
 #include "engine/ui/ui_texture.h"
 #include "framework/action_manager.h"
+#include "framework/local_store_key.h"
 #include "framework/utils.h"
 #include "meta/mission_data.h"
 #include "platform/services/services.h"
 #include "profile/daily_challenge_data.h"
 #include "profile/player_data.h"
+#include "profile/settings_manager.h"
 #include "race/app_data.h"
 #include "race/avatar.h"
 #include "race/game.h"
@@ -32,6 +35,8 @@
 #include "screens/in_game_ui_controller.h"
 #include "screens/mission_goal_ui_element.h"
 #include "screens/pause_menu_script.h"
+#include "screens/safe_area_adjust.h"
+#include "screens/settings_script.h"
 #include "support/fake_services.h"
 #include "support/run_fixture.h"
 
@@ -316,6 +321,63 @@ TEST_F(PauseMenu, SettingsSwapsWithMissionsAndLogsItsOpening) {
     EXPECT_TRUE(On(m.missionsContainer));
     EXPECT_FALSE(On(m.settingsContainer));
     EXPECT_EQ(UIOpenedEvents("settings_in_game"), 1u);
+}
+
+TEST_F(PauseMenu, TheSettingsSubPanelSwitchesSoundAndMusicAndSetsTheSensitivity) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    hud().OnPauseButtonClicked();
+    Tap(Button("SettingsButton"));
+    auto* s = menu().settingsContainer->GetComponent<UI::SettingsScript>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CloseButton, nullptr) << "BACK returns to the missions instead";
+    ASSERT_TRUE(On(s->SoundButton));
+    EXPECT_TRUE(On(s->SoundButtonTick));
+    EXPECT_TRUE(On(s->MusicButtonTick));
+    EXPECT_FLOAT_EQ(s->Sensitivity->value(), Managers::SettingsManager::Sensitivity);
+    Step(2);  // the version label has started
+    EXPECT_EQ(menu().settingsContainer->FindChild("Version")->GetComponent<engine::Label>()->text(),
+              "Ver: " + Utils::AppVersion());
+
+    // real taps on the paused run's panel; sound off stops the run's loops at once
+    AudioManager::Instance()->PlayLoop("EngineLoop", "EngineLoop");
+    ASSERT_TRUE(EngineLooping());
+    auto tap = [this](engine::GameObject* go) {
+        const engine::Vector3 at = go->transform().position();
+        FingerDown(3, {at.x, at.y});
+        Step();
+        FingerUp(3);
+        Step();
+    };
+    tap(s->SoundButton);
+    EXPECT_FALSE(Managers::SettingsManager::Sound);
+    EXPECT_FALSE(On(s->SoundButtonTick));
+    EXPECT_FALSE(EngineLooping());
+    tap(s->MusicButton);
+    EXPECT_FALSE(Managers::SettingsManager::Music);
+    EXPECT_FALSE(On(s->MusicButtonTick));
+    tap(s->SoundButton);
+    EXPECT_TRUE(Managers::SettingsManager::Sound);
+    EXPECT_TRUE(On(s->SoundButtonTick));
+    // pressed and let go at the middle of the track
+    Managers::SettingsManager::Sensitivity = 0.9f;
+    tap(s->Sensitivity->gameObject());
+    EXPECT_NEAR(Managers::SettingsManager::Sensitivity, 0.5f, 0.01f);
+    const std::string stored = Store().GetString(LocalStoreKey::Settings).value_or("");
+    EXPECT_NE(stored.find("\"music\":false"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"sensitivity\":0.5"), std::string::npos) << stored;
+    EXPECT_TRUE(PanelShown()) << "still paused";
+}
+
+TEST_F(PauseMenu, TheHUDsTopFiguresAndThePauseButtonKeepToTheSafeArea) {
+    for (const engine::GameObject* go :
+         {hud().scoreLabel->gameObject(), hud().healthBarParent, hud().pauseButton, hud().targetPanel}) {
+        SCOPED_TRACE(go->name());
+        EXPECT_NE(go->GetComponentInParent<UI::SafeAreaEdge>(), nullptr);
+    }
+    Step();
+    // the desktop's whole screen is safe: where the layout puts them (screen pixels from the bottom)
+    EXPECT_FLOAT_EQ(hud().healthBarParent->transform().position().y, 1136 - 55);
+    EXPECT_FLOAT_EQ(hud().pauseButton->transform().position().y, 1136 - 140);
 }
 
 TEST_F(PauseMenu, DailyStarsTable) {

@@ -1,23 +1,34 @@
-// A run drawn headless: the road, the player's vehicle, traffic and a pickup in their own art, and
-// two equipped drones drawn as whole drones from their two mirrored halves.
+// A run drawn headless: the road, the player's vehicle, traffic and a pickup in their own art, two
+// equipped drones drawn as whole drones from their two mirrored halves, and a launcher car's rocket
+// with its smoke trail.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "config/data_manager.h"
+#include "config/enemy_configs.h"
+#include "config/turret_configs.h"
 #include "engine/render/camera.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/drone.h"
 #include "entities/pickup.h"
+#include "entities/projectile.h"
+#include "entities/turret.h"
+#include "entities/visual.h"
 #include "entities/vehicle.h"
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "race/avatar.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
+#include "race/spawner.h"
 #include "support/render/screen_capture.h"
 #include "support/run_fixture.h"
 
@@ -159,6 +170,58 @@ TEST_F(RunScreenshot, TwoEquippedDronesAreWholeSymmetricDronesBesideTheVehicle) 
             }
         EXPECT_LT(unlike, pairs / 10) << unlike << " of " << pairs;
     }
+}
+
+TEST_F(RunScreenshot, ALauncherCarsRocketFliesWithItsSmokeTrail) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    engine::Random::InitState(4242);
+    shot.Attach(*engine_);
+    ASSERT_NO_FATAL_FAILURE(TapToStart());
+    avatar().ToggleCollider(false);
+    GameSpawner::Instance()->DisableSpawn();
+    const std::vector<Entities::Vehicle*> traffic = entities().vehicles;
+    for (Entities::Vehicle* v : traffic) v->DestroyThis();
+
+    // the shipped launcher, held at the top of the screen, firing soon
+    auto launcher = std::make_shared<EnemyConfig>(
+        *DataManager::Instance()->GetEnemyVehicleConfig("TEMPLATE_ENEMY_LAUNCHER_A"));
+    ASSERT_NE(launcher->turretConfig, nullptr);
+    ASSERT_EQ(launcher->turretConfig->template_.projectile.fxPrefab, "FX/RocketTrail");
+    launcher->turretConfig = std::make_shared<TurretConfig>(*launcher->turretConfig);
+    launcher->turretConfig->template_.shootDelay = 0.5f;
+    const engine::Vector3 me = avatar().transform().localPosition;
+    Entities::Vehicle* car = entities().SpawnVehicle(launcher, me.x, game().GetAvatarLocY() + 520, 0, 20, 2);
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->turret, nullptr);
+
+    // a rocket well on its way down to the player, its trail behind it
+    const Entities::Projectile* rocket = nullptr;
+    for (int frame = 0; frame < 60 * 6 && !rocket; ++frame) {
+        Step();
+        for (const Entities::Projectile* p : entities().projectiles)
+            if (p->trailFX && p->trailFX->gameObject()->activeInHierarchy() &&
+                p->transform().position().y < car->transform().position().y - 240)
+                rocket = p;
+    }
+    ASSERT_NE(rocket, nullptr) << "no rocket left the launcher";
+    ASSERT_TRUE(shot.Save("run_rocket_trail"));
+
+    const auto* smoke = rocket->trailFX->gameObject()->GetComponentInChildren<engine::ParticleSystem>();
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_TRUE(smoke->isPlaying());
+    EXPECT_GT(smoke->particleCount(), 3);
+    // the trail's warm smoke above the rocket, which flies down the screen
+    const engine::Vector2 at = OnScreen(rocket->gameObject());
+    ASSERT_TRUE(Inside(at));
+    int warm = 0;
+    for (float dy = 10; dy < 90; dy += 2)
+        for (float dx = -8; dx <= 8; dx += 2) {
+            const ScreenCapture::Rgb p = shot.Pixel({at.x + dx, at.y + dy});
+            warm += p.r > 150 && p.r > p.b + 50;
+        }
+    EXPECT_GT(warm, 10) << "no smoke drawn behind the rocket";
 }
 
 }  // namespace

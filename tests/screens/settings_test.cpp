@@ -236,6 +236,52 @@ TEST_F(Widgets, SafeAreaTable) {
     (void)lone;
 }
 
+TEST_F(Widgets, PinnedBarsFollowTheFittedFramesEdges) {
+    // twice the virtual screen, the safe area 60 px in from the side and 100 px from the edge: the
+    // frame is 610 x 1086 units, its middle at (-15, -25)
+    engine::Screen::SetSize(1280, 2272);
+    engine::Screen::SetSafeArea({60, 100, 1160, 2272});
+    auto* root = engine::GameObject::Create("Root")->AddComponent<engine::UIRoot>();
+    engine::GameObject* frame = UI::SafeAreaFrame(root->gameObject(), root, "Safe");
+    engine::GameObject* top = UI::PinToEdge(frame, "Top", UI::SafeAreaEdge::Edge::Top, 50);
+    engine::GameObject* bottom = UI::PinToEdge(frame, "Bottom", UI::SafeAreaEdge::Edge::Bottom, 128, 10);
+    // before the fit they sit as on a full screen
+    EXPECT_FLOAT_EQ(top->transform().localPosition.y, 518);
+    EXPECT_FLOAT_EQ(bottom->transform().localPosition.y, -440);
+    Step();
+    auto inRoot = [&frame](const engine::GameObject* go) {
+        return frame->transform().localPosition + go->transform().localPosition;
+    };
+    EXPECT_EQ(frame->GetComponent<engine::Widget>()->height(), 1086);
+    EXPECT_NEAR(inRoot(top).y, 568 - 50 - 50, 0.001f);  // the top edge came down by the offset
+    EXPECT_NEAR(inRoot(top).x, -15, 0.001f);
+    EXPECT_NEAR(inRoot(bottom).y, -440, 0.001f);
+    EXPECT_NEAR(inRoot(bottom).x, -5, 0.001f);
+    engine::Screen::SetSize(640, 1136);
+    engine::Screen::SetSafeArea({});
+
+    // a pin without a frame above it stays where it is, and says so
+    engine::GameObject* lone = engine::GameObject::Create("Lone");
+    lone->transform().localPosition = {1, 2, 0};
+    lone->AddComponent<UI::SafeAreaEdge>();
+    Step();
+    EXPECT_EQ(lone->transform().localPosition, engine::Vector3(1, 2, 0));
+    EXPECT_TRUE(log_->ContainsError("[SafeAreaEdge] Lone has no frame above it"));
+}
+
+TEST_F(Widgets, TheMenusTopBarAndShopButtonKeepToTheSafeArea) {
+    ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
+    StepUntilIdle();
+    const auto* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    for (const engine::GameObject* go : {hud()->GemsButton, hud()->BackButtonContainer, menu->ChestsButton}) {
+        SCOPED_TRACE(go->name());
+        EXPECT_NE(go->GetComponentInParent<UI::SafeAreaEdge>(), nullptr);
+    }
+    // the full safe area of the desktop leaves them where the layout put them (screen pixels)
+    EXPECT_FLOAT_EQ(hud()->GemsButton->transform().position().y, 1136 - 50);
+    EXPECT_FLOAT_EQ(menu->ChestsButton->transform().position().y, 568 - 440);
+}
+
 TEST_F(Widgets, VersionLabelsRead) {
     engine::GameObject* go = engine::GameObject::Create("Version");
     auto* label = go->AddComponent<engine::Label>();

@@ -1,6 +1,6 @@
 // The splash gate: the bar's 5 s, then the main menu once the managers, the status check, the
 // animation and the advertising identifier have all answered; an identifier that never comes is
-// given up after a few seconds.
+// given up after a few seconds; the version in its corner.
 #include "screens/splash_script.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,14 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "entities/game_constants.h"
 #include "framework/boot_content.h"
 #include "framework/game_manager.h"
 #include "framework/local_store_key.h"
+#include "framework/utils.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
 #include "screens/hud_manager.h"
@@ -110,6 +113,16 @@ TEST_F(Splash, TheMenuOpensRightAfterTheBarOnceEverythingHasAnswered) {
         EXPECT_FALSE(GameManager::IsSoftUpdateAvailable);
         EXPECT_EQ(Sends(KestrelAPI::EndPoints::RegisterPlayer()) - registersBefore, c.registered ? 0u : 1u);
     }
+}
+
+TEST_F(Splash, TheVersionShowsInTheCorner) {
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    StepFrames(1);
+    const engine::GameObject* root = engine_->Find("Splash UI Root");
+    ASSERT_NE(root, nullptr);
+    const engine::GameObject* version = root->FindChild("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetComponent<engine::Label>()->text(), "Ver: " + Utils::AppVersion());
 }
 
 TEST_F(Splash, WaitsForALateStatusCheck) {

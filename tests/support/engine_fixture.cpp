@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/application.h"
+#include "engine/art_names.h"
 #include "engine/time.h"
 
 namespace zvtest {
@@ -11,6 +12,7 @@ void EngineFixture::SetUp() {
     log_ = std::make_unique<engine::LogCapture>();
     engine::Debug::SetEchoToStderr(false);
     engine::Application::ResetForTests();
+    engine::ArtNames::ResetMissingForTests();
     engine_ = std::make_unique<engine::Engine>();
     engine::Random::InitState(12345);
 }

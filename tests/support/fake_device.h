@@ -21,6 +21,7 @@ public:
     std::string model = "TestModel";
     std::string name = "TestDevice";
     std::string language = "English";
+    std::string platform = "Desktop";
 
     // record
     int advertisingRequests = 0;
@@ -42,6 +43,7 @@ public:
     std::string DeviceModel() override { return model; }
     std::string DeviceName() override { return name; }
     std::string DeviceLanguage() override { return language; }
+    std::string Platform() override { return platform; }
 
 private:
     void Post(platform::AdvertisingIdCallback callback);

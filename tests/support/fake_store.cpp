@@ -48,6 +48,15 @@ void RecordingInAppStore::InitiatePurchase(const std::string& id) {
     Process(*product);
 }
 
+void RecordingInAppStore::RestoreTransactions(std::function<void(bool)> done) {
+    Record("RestoreTransactions");
+    std::weak_ptr<int> alive = alive_;
+    const bool result = restoreResult;
+    engine::MainThreadQueue::Post([alive, result, done = std::move(done)] {
+        if (alive.lock() && done) done(result);
+    });
+}
+
 void RecordingInAppStore::Deliver(const std::string& id) {
     Record("Deliver", {{"product", id}});
     Process(GetProduct(id).value_or(StoreProduct{id, id, "", "", "", false}));

@@ -14,13 +14,17 @@
 
 namespace zvtest {
 
-class RecordingInAppStore : public platform::InAppStore, public CallRecorder {
+class RecordingInAppStore : public platform::InAppStore,
+                            public platform::AppleStoreExtensions,
+                            public CallRecorder {
   public:
     // script
     std::optional<platform::InitializationFailureReason> initFailure;           // set: init fails
     std::unordered_map<std::string, platform::StoreProduct> catalogue;          // overrides by store id
     std::unordered_map<std::string, platform::PurchaseFailureReason> failures;  // purchases that fail
     std::string defaultPrice = "$0.99";
+    bool apple = false;            // set: the store has the Apple extension
+    bool restoreResult = true;     // its answer to a restore, in the next frame
 
     // what happened
     std::vector<std::pair<std::string, platform::PurchaseProcessingResult>> answers;  // ProcessPurchase
@@ -32,6 +36,8 @@ class RecordingInAppStore : public platform::InAppStore, public CallRecorder {
     std::optional<platform::StoreProduct> GetProduct(const std::string& id) const override;
     void InitiatePurchase(const std::string& id) override;
     void ConfirmPendingPurchase(const std::string& id) override;
+    platform::AppleStoreExtensions* GetAppleExtensions() override { return apple ? this : nullptr; }
+    void RestoreTransactions(std::function<void(bool)> done) override;
 
     // A purchase arrives unasked, as one left unfinished by an earlier run would.
     void Deliver(const std::string& id);

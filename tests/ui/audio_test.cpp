@@ -1,9 +1,11 @@
 // Audio sources through the recording backend: loops keep playing (so callers that check
-// isPlaying never restart them), one-shots end, missing clips are silent, the listener pauses.
+// isPlaying never restart them), one-shots end, missing clips are silent (and said once), the
+// listener pauses.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
+#include "engine/resources.h"
 #include "support/audio_recording_backend.h"
 #include "support/engine_fixture.h"
 
@@ -67,6 +69,22 @@ TEST_F(Sound, OneShotsEndMissingClipsAreSilentAndDisablingStops) {
     music->gameObject()->SetActive(false);
     EXPECT_FALSE(music->isPlaying());
     EXPECT_EQ(audio.Count("stop", "Audio/Theme"), 1);
+}
+
+// A clip the build made but the file system lost: its source stays silent and it is said once.
+TEST_F(Sound, AMissingClipIsReportedOnceWhenThereIsSoundToPlayIt) {
+    Resources::SetRoot(::testing::TempDir());
+    Resources::ClearCache();
+    Resources::SetClipLoader([](const std::string& file) { return RecordingAudioBackend::MakeClip(file, 1); });
+    EXPECT_EQ(Resources::LoadClip("Audio/Lost"), nullptr);
+    Resources::ClearCache();
+    EXPECT_EQ(Resources::LoadClip("Audio/Lost"), nullptr);
+    int lines = 0;
+    for (const auto& l : log_->lines()) lines += l.text == "[Art] no clip \"Audio/Lost\": it stays silent";
+    EXPECT_EQ(lines, 1);
+    Resources::SetClipLoader(nullptr);
+    Resources::ClearCache();
+    Resources::SetRoot("");
 }
 
 TEST_F(Sound, ListenerPausePausesTheBackend) {

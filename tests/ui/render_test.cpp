@@ -1,8 +1,9 @@
 // The SDL renderer, headless: a small scene drawn into SDL's software renderer has the expected
 // colours at known widgets (PNG texture, stand-in colour, depth order, faded panel), writes a PNG
-// screenshot, rasterises a label's text once, not every frame, and draws scene sprites and a
-// particle system in render-queue order, and keeps a picture's texels in place when it is mirrored or
-// hangs off the screen.
+// screenshot, reports a missing picture once, rasterises a label's text once, not every frame, draws
+// scene sprites and a particle system in render-queue order, keeps a picture's texels in place when
+// it is mirrored or hangs off the screen, and leaves no seam between pictures that meet at a fraction
+// of a pixel.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(HeadlessRender, SceneColoursAtKnownWidgetsAndAScreenshot) {
     auto* flat = Add<Sprite>("flat", 200, 200, 1, {150, 0});
     flat->spriteName = "coin";  // no atlas: the stand-in colour
     auto* over = Add<UITexture>("over", 100, 100, 2, {-150, 0});
-    over->texturePath = "Textures/missing";  // missing texture, drawn above the red one
+    EXPECT_FALSE(over->SetTexturePath("Textures/missing"));  // missing texture, drawn above the red one
     auto* panelGo = GameObject::Create("hidden", root);
     panelGo->AddComponent<Panel>()->alpha = 0;
     Add<Sprite>("ghost", 100, 100, 9, {150, 300}, panelGo)->spriteName = "ghost";
@@ -121,6 +122,36 @@ TEST_F(HeadlessRender, SceneColoursAtKnownWidgetsAndAScreenshot) {
     EXPECT_EQ(png->w, 640);
     EXPECT_EQ(png->h, 1136);
     SDL_FreeSurface(png);
+}
+
+// A name the build passed but the file system lost: drawn flat, and said once, however many
+// widgets show it and however many frames they are drawn.
+TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {
+    auto count = [this](const std::string& fragment) {
+        int n = 0;
+        for (const auto& line : log_->lines()) n += line.text.find(fragment) != std::string::npos;
+        return n;
+    };
+    auto* a = Add<UITexture>("a", 100, 100, 1, {-150, 0});
+    auto* b = Add<UITexture>("b", 100, 100, 1, {150, 0});
+    EXPECT_FALSE(a->SetTexturePath("Textures/lost"));
+    EXPECT_FALSE(b->SetTexturePath("Textures/lost"));
+    auto atlas = Atlas::Parse("Cards", "texture Textures/lost 8 8\nsprite Dot 0 0 8 8\n");
+    Atlas::Register(atlas);
+    auto* s = Add<Sprite>("s", 100, 100, 1, {0, 300});
+    s->SetAtlas("Cards");
+    s->spriteName = "Dot";
+    StepFrames(3);
+    ExpectColor(Pixel(ScreenOf({-150, 0})), FlatColorFor("Textures/lost"));
+    ExpectColor(Pixel(ScreenOf({0, 300})), FlatColorFor("Dot"));
+    EXPECT_EQ(count("[Art] no texture \"Textures/lost\": drawn as a flat colour"), 1);
+    EXPECT_EQ(count("[Art] no sprite \"Dot\" in atlas \"Cards\""), 1);
+    // another name is a line of its own
+    b->SetTexturePath("Textures/gone");
+    StepFrames(2);
+    EXPECT_EQ(count("[Art] no texture \"Textures/gone\""), 1);
+    EXPECT_EQ(count("[Art]"), 3);
+    Atlas::ClearRegistry();
 }
 
 TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
@@ -262,6 +293,41 @@ TEST_F(HeadlessRender, PicturesOffTheEdgeAndMirroredKeepTheirTexelsInPlace) {
         ExpectColor(Pixel(at(c.upperLeft)), c.ul);
         ExpectColor(Pixel(at(c.upperRight)), c.ur);
         ExpectColor(Pixel(at(c.lowerLeft)), c.ll);
+    }
+}
+
+// Road tiles stand edge to edge at positions the scroll leaves between pixels; the last row of the
+// screen belongs to the picture that covers it.
+TEST_F(HeadlessRender, PicturesMeetingBetweenPixelsLeaveNoSeamAndReachTheLastRow) {
+    WritePng("Textures/red", 255, 0, 0);
+    for (const float offset : {0.0f, 0.25f, 0.5f, 0.75f, 0.4f, 0.6f}) {
+        SCOPED_TRACE(offset);
+        std::vector<GameObject*> made;
+        // a column of tiles a little over 333 px high, each starting where the one below it ends,
+        // the lowest one's edge just under the screen's, the whole column shifted by the offset
+        constexpr float kScale = 1.0037f, kHeight = 333 * kScale;
+        for (int k = 0; k < 4; ++k) {
+            const float bottom = -568.0f - 1.0f + offset + kHeight * static_cast<float>(k);
+            auto* t = Add<UITexture>("tile", 200, 333, 1, {0, bottom + kHeight / 2});
+            t->transform().localScale = {1, kScale, 1};
+            ASSERT_TRUE(t->SetTexturePath("Textures/red"));
+            made.push_back(t->gameObject());
+        }
+        StepFrames(1);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(renderer_->ReadPixels(w, h, rgba));
+        int unpainted = 0, first = -1;
+        for (int row = 0; row < h; ++row) {
+            const size_t i = (static_cast<size_t>(row) * w + w / 2) * 4;
+            if (rgba[i] < 250) {
+                ++unpainted;
+                if (first < 0) first = row;
+            }
+        }
+        EXPECT_EQ(unpainted, 0) << "first unpainted row from the top: " << first;
+        for (GameObject* go : made) Destroy(go);
+        StepFrames(1);
     }
 }
 

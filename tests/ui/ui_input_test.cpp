@@ -1,5 +1,6 @@
-// Touch routing: topmost widget by depth, the full-screen blocker, the overUI mark for the game,
-// click dispatch with listeners that remove themselves, drags and press events.
+// Touch routing: topmost widget by depth, buttons inside a list's drag area, the full-screen blocker,
+// the overUI mark for the game, click dispatch with listeners that remove themselves, drags and press
+// events.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,23 @@ TEST_F(UIInput, TopmostDepthTakesTheTouchPanelDepthFirst) {
     clicks.clear();
     Tap(ScreenOf({-300, -500}));
     EXPECT_TRUE(clicks.empty());
+}
+
+// A list's drag area is a collider without a widget of its own over the list's items: the buttons
+// in it take their taps, whatever else the items hold above them; the area takes the rest.
+TEST_F(UIInput, AButtonInsideADragAreaTakesItsTapTheAreaTheRest) {
+    GameObject* area = GameObject::Create("area", root);
+    area->layer = UILayer;
+    area->AddComponent<BoxCollider>()->size = {600, 600};
+    ClickListener::Get(area)->onClick.Add([this](GameObject* g) { clicks.push_back(g->name()); });
+    MakeWidget("itemBack", area, 300, 300, 1, {0, 0}, false);
+    Clickable("button", area, 3, {0, -100}, 100);
+    MakeWidget("priceIcon", area, 40, 40, 6, {0, -100}, false);  // drawn over the button, takes no touch
+    Tap(ScreenOf({0, -100}));
+    EXPECT_EQ(clicks, std::vector<std::string>{"button"});
+    clicks.clear();
+    Tap(ScreenOf({0, 100}));
+    EXPECT_EQ(clicks, std::vector<std::string>{"area"});
 }
 
 TEST_F(UIInput, APopupHiddenAtScaleZeroTakesNoTouchEvenAtItsCentre) {

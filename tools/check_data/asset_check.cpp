@@ -23,18 +23,9 @@ const std::vector<std::string> kClipExt = {".ogg", ".wav"};
 const std::set<std::string> kPictureKeys = {"texture", "left", "right", "glow", "beamMajor", "beamMinor",
                                             "impact", "muzzleFlash", "projectile", "icon"};
 
-struct Atlases {
-    std::vector<std::shared_ptr<engine::Atlas>> all;  // in the index's order
-    bool Has(const std::string& sprite, const std::string& only = "") const {
-        for (const auto& a : all)
-            if ((only.empty() || a->name == only) && a->GetSprite(sprite)) return true;
-        return false;
-    }
-};
-
 // Read straight from the folder, leaving the engine's registry to the game.
-Atlases ReadAtlases(std::vector<std::string>& out) {
-    Atlases a;
+BuiltArt ReadAtlases(std::vector<std::string>& out) {
+    BuiltArt a;
     auto index = engine::Resources::LoadTextUtf8("Atlases/index");
     if (!index) {
         out.push_back("Atlases/index.txt: missing, no atlas is built");
@@ -51,17 +42,14 @@ Atlases ReadAtlases(std::vector<std::string>& out) {
         auto atlas = engine::Atlas::Parse(name, std::string(bytes->begin(), bytes->end()));
         if (!engine::Resources::Locate(atlas->texturePath, kImageExt))
             out.push_back("atlas \"" + name + "\": no image \"" + atlas->texturePath + "\"");
-        a.all.push_back(atlas);
+        a.atlases.push_back(atlas);
     }
     return a;
 }
 
-bool HasImage(const std::string& name) { return engine::Resources::Locate(Utils::StripExtensions(name), kImageExt).has_value(); }
-bool HasClip(const std::string& name) { return engine::Resources::Locate(Utils::StripExtensions(name), kClipExt).has_value(); }
-
 struct Walker {
     const std::string& text;
-    const Atlases& atlases;
+    const BuiltArt& atlases;
     std::vector<std::string>& out;
 
     void Walk(const json& v, std::vector<std::string>& keys) {
@@ -89,19 +77,20 @@ struct Walker {
         for (const auto& k : keys) where += (where.empty() ? "" : ".") + k;
         const std::string head = "\"" + text + "\": \"" + where + "\": ";
         if ((key == "filename" && Under(keys, "MasterVolumeConfig")) || key == "music") {
-            if (!HasClip(name)) out.push_back(head + "no clip \"" + name + "\"");
+            if (!BuiltArt::HasClip(name)) out.push_back(head + "no clip \"" + name + "\"");
         } else if (key == "portrait") {
             // rivals' pictures are drawn from the avatars' atlas
-            if (!atlases.Has(name, "Avatars")) out.push_back(head + "no sprite \"" + name + "\" in atlas \"Avatars\"");
+            if (!atlases.HasSprite(name, "Avatars"))
+                out.push_back(head + "no sprite \"" + name + "\" in atlas \"Avatars\"");
         } else if (key == "spriteName" || key == "spritename") {
-            if (!atlases.Has(name)) out.push_back(head + "no sprite \"" + name + "\" in any atlas");
+            if (!atlases.HasSprite(name)) out.push_back(head + "no sprite \"" + name + "\" in any atlas");
         } else if (kPictureKeys.count(key)) {
             if (name.find('/') != std::string::npos) {
-                if (!HasImage(name)) out.push_back(head + "no image \"" + name + "\"");
+                if (!BuiltArt::HasImage(name)) out.push_back(head + "no image \"" + name + "\"");
             } else if (key == "texture" && Under(keys, "configFiles")) {
                 // names a text, not a picture
             } else if (key == "icon" || key == "texture") {
-                if (!atlases.Has(name)) out.push_back(head + "no sprite \"" + name + "\" in any atlas");
+                if (!atlases.HasSprite(name)) out.push_back(head + "no sprite \"" + name + "\" in any atlas");
             }
         }
     }
@@ -116,11 +105,25 @@ std::string ReadFile(const fs::path& p) {
 
 }  // namespace
 
+bool BuiltArt::HasSprite(const std::string& sprite, const std::string& atlas) const {
+    for (const auto& a : atlases)
+        if ((atlas.empty() || a->name == atlas) && a->GetSprite(sprite)) return true;
+    return false;
+}
+
+bool BuiltArt::HasImage(const std::string& path) {
+    return engine::Resources::Locate(Utils::StripExtensions(path), kImageExt).has_value();
+}
+
+bool BuiltArt::HasClip(const std::string& path) {
+    return engine::Resources::Locate(Utils::StripExtensions(path), kClipExt).has_value();
+}
+
 std::vector<std::string> Check(const fs::path& configs, const fs::path& resources) {
     std::vector<std::string> out;
     const std::string before = engine::Resources::root();
     engine::Resources::SetRoot(resources.string());
-    Atlases atlases = ReadAtlases(out);
+    BuiltArt atlases = ReadAtlases(out);
 
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(configs))
@@ -134,20 +137,7 @@ std::vector<std::string> Check(const fs::path& configs, const fs::path& resource
         std::vector<std::string> keys;
         Walker{rel, atlases, out}.Walk(doc, keys);
     }
-    for (const CodeAsset& c : CodeAssets()) {
-        switch (c.kind) {
-            case Kind::Image:
-                if (!HasImage(c.name)) out.push_back(std::string("code: no image \"") + c.name + "\"");
-                break;
-            case Kind::Clip:
-                if (!HasClip(c.name)) out.push_back(std::string("code: no clip \"") + c.name + "\"");
-                break;
-            case Kind::Sprite:
-                if (!atlases.Has(c.name, c.atlas))
-                    out.push_back(std::string("code: no sprite \"") + c.name + "\" in atlas \"" + c.atlas + "\"");
-                break;
-        }
-    }
+    for (const std::string& line : CheckCodeNames(atlases)) out.push_back(line);
     engine::Resources::SetRoot(before);
     return out;
 }

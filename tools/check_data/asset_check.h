@@ -3,23 +3,29 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace engine {
+class Atlas;
+}
+
 namespace AssetCheck {
 
-enum class Kind { Image, Sprite, Clip };
-
-struct CodeAsset {
-    Kind kind;
-    const char* name;
-    const char* atlas;  // sprites: the atlas the code sets; others: unused
+// What the built resources hold (under the resource root in use).
+struct BuiltArt {
+    std::vector<std::shared_ptr<engine::Atlas>> atlases;                             // in the index's order
+    bool HasSprite(const std::string& sprite, const std::string& atlas = "") const;  // "" = any atlas
+    static bool HasImage(const std::string& path);                                   // extension optional
+    static bool HasClip(const std::string& path);
 };
-
-// Names the code builds itself (not written in any text).
-const std::vector<CodeAsset>& CodeAssets();
 
 // One line per missing name; empty when everything is there.
 std::vector<std::string> Check(const std::filesystem::path& configs, const std::filesystem::path& resources);
+
+// The names the code registers where it names them (engine::ArtNames), each looked up in what
+// was built: one line per missing name, saying what and the source file naming it.
+std::vector<std::string> CheckCodeNames(const BuiltArt& built);
 
 }  // namespace AssetCheck

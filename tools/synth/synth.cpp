@@ -50,21 +50,23 @@ uint32_t Seed(const std::string& s) {
     return h ? h : 1;
 }
 
-// Adds one voice (a layer or one of its notes) into the mix.
-void Voice(std::vector<double>& mix, const Layer& l, double f0, double f1, double start, double len, bool shaped,
-           int rate, Noise& noise) {
+// Adds one voice (a layer or one of its notes) into the mix; with wrap, what runs past the mix's
+// end goes on from its start (a loop's note held over the seam).
+void Voice(std::vector<double>& mix, const Layer& l, double f0, double f1, double start, double len,
+           bool shaped, int rate, Noise& noise, bool wrap = false) {
     size_t from = static_cast<size_t>(std::max(0.0, std::round(start * rate)));
     size_t count = static_cast<size_t>(std::round(len * rate));
+    if (wrap) count = std::min(count, mix.size());
     double phase = 0, low = 0;
     double alpha = l.lowpass > 0 ? 1.0 - std::exp(-kTwoPi * l.lowpass / rate) : 1.0;
-    for (size_t i = 0; i < count && from + i < mix.size(); ++i) {
+    for (size_t i = 0; i < count && (wrap || from + i < mix.size()); ++i) {
         double t = static_cast<double>(i) / rate;
         double f = f0 + (f1 - f0) * (count > 1 ? static_cast<double>(i) / (count - 1) : 0.0);
         double v = Wave(l.osc, phase, noise);
         phase += f / rate;
         low += alpha * (v - low);
         double env = shaped ? Envelope(l, t, len - 1.0 / rate) : 1.0;
-        mix[from + i] += low * l.gain * env;
+        mix[(from + i) % mix.size()] += low * l.gain * env;
     }
 }
 
@@ -76,15 +78,21 @@ std::vector<int16_t> Render(const Recipe& r, int rate) {
     const size_t n = static_cast<size_t>(std::llround(r.length * rate));
     const size_t fade = r.loop ? std::min(n / 4, static_cast<size_t>(kLoopCrossfade * rate)) : 0;
     const double clip = static_cast<double>(n) / rate;
-    // a loop is rendered past its end so the tail can be faded into the head
-    std::vector<double> mix(n + fade, 0.0);
+    // a loop's steady tones are rendered past its end so the tail can be faded into the head; its
+    // notes are laid on the loop itself, one held over the end sounding on from the start
+    std::vector<double> mix(n + fade, 0.0), notes(n, 0.0);
     Noise noise{Seed(r.out)};
     for (const Layer& l : r.layers) {
         if (!l.notes.empty()) {
             for (const Note& note : l.notes)
-                if (note.length > 0 && note.freq > 0)
-                    Voice(mix, l, note.freq, note.freq, note.start, std::min(note.length, clip - note.start), true,
-                          rate, noise);
+                if (note.length > 0 && note.freq > 0) {
+                    if (r.loop)
+                        Voice(notes, l, note.freq, note.freq, note.start, note.length, true, rate, noise,
+                              true);
+                    else
+                        Voice(mix, l, note.freq, note.freq, note.start,
+                              std::min(note.length, clip - note.start), true, rate, noise);
+                }
             continue;
         }
         if (r.loop) {
@@ -112,6 +120,7 @@ std::vector<int16_t> Render(const Recipe& r, int rate) {
         mix[i] = mix[i] * w + mix[n + i] * (1.0 - w);
     }
     mix.resize(n);
+    for (size_t i = 0; i < n; ++i) mix[i] += notes[i];
     double peak = 0;
     for (double& v : mix) {
         if (!std::isfinite(v)) v = 0;
@@ -177,6 +186,18 @@ WavInfo ReadWavInfo(const std::string& path) {
     if (w.channels <= 0 || w.bits <= 0) return {};
     w.samples = Get(b, 40, 4) / (w.channels * w.bits / 8);
     return w;
+}
+
+std::vector<int16_t> ReadWavSamples(const std::string& path) {
+    const WavInfo w = ReadWavInfo(path);
+    if (w.rate == 0 || w.channels != 1 || w.bits != 16) return {};
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(44);
+    std::vector<unsigned char> b(w.samples * 2);
+    if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) return {};
+    std::vector<int16_t> out(w.samples);
+    for (size_t i = 0; i < w.samples; ++i) out[i] = static_cast<int16_t>(Get(b, 2 * i, 2));
+    return out;
 }
 
 }  // namespace synth

@@ -29,7 +29,7 @@ struct Layer {
 struct Recipe {
     std::string out;
     double length = 0;  // seconds
-    bool loop = false;  // loops: whole periods and a seam without a click
+    bool loop = false;  // loops: whole periods, a seam without a click, notes held over the end sound on
     std::vector<Layer> layers;
 };
 
@@ -49,5 +49,7 @@ struct WavInfo {
 };
 // Reads the header of a PCM WAV file we wrote; none rate on a file that is no such WAV.
 WavInfo ReadWavInfo(const std::string& path);
+// The samples of a mono 16-bit WAV file we wrote; none for any other file.
+std::vector<int16_t> ReadWavSamples(const std::string& path);
 
 }  // namespace synth

@@ -5,13 +5,17 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace zvsdl {
 
 SdlContext::SdlContext(bool headless) {
     if (headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL's disk driver, when asked for, records the sound to a file (SDL_DISKAUDIOFILE)
+        // instead of playing it: how a headless launch is heard
+        const char* audio = std::getenv("SDL_AUDIODRIVER");
+        if (!audio || std::string(audio) != "disk") setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();

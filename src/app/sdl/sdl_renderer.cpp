@@ -105,7 +105,15 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         // drawn as a scaled copy: the software renderer's triangle path reads past big pictures
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        const SDL_FRect dst{std::min(x0, x1), float(outH_) - std::max(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+        // Each edge is rounded to its pixel, not the size: quads that share an edge meet without a
+        // gap (the software copy truncates a float rectangle's corner and size apart, which left
+        // seams between road tiles and the screen's bottom row unpainted).
+        const int left = static_cast<int>(std::lround(std::min(x0, x1)));
+        const int right = static_cast<int>(std::lround(std::max(x0, x1)));
+        const int top = static_cast<int>(std::lround(float(outH_) - std::max(y0, y1)));
+        const int bottom = static_cast<int>(std::lround(float(outH_) - std::min(y0, y1)));
+        if (right <= left || bottom <= top) return;
+        const SDL_Rect dst{left, top, right - left, bottom - top};
         const SDL_Rect src{static_cast<int>(std::floor(std::min(u0, u1) * tw + 0.001f)),
                            static_cast<int>(std::floor(std::min(v0, v1) * th + 0.001f)),
                            std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
@@ -115,7 +123,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         if ((y1 - y0) * (v1 - v0) > 0) flip |= SDL_FLIP_VERTICAL;  // texture rows run down, screen y up
         SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(tex, sc.a);
-        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         return;

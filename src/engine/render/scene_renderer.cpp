@@ -1,5 +1,6 @@
 #include "engine/render/scene_renderer.h"
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/draw_list.h"
@@ -64,6 +65,7 @@ void SpriteRenderer::Fill(DrawList& out) const {
         const AtlasSprite* s = atlas ? atlas->GetSprite(spriteName) : nullptr;
         std::shared_ptr<Texture> tex = s ? atlas->texture() : nullptr;
         if (!tex) {
+            ArtNames::ReportMissing(ArtKind::Sprite, atlas ? atlas->name : std::string(), spriteName);
             const Color flat = FlatColorFor(spriteName);
             out.AddFlatQuad(corners, {flat.r * c.r, flat.g * c.g, flat.b * c.b, c.a});
             return;

@@ -1,5 +1,6 @@
 #include "engine/ui/sprite.h"
 
+#include "engine/art_names.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ void Sprite::Fill(DrawList& out, Color c) const {
     const AtlasSprite* s = GetAtlasSprite();
     std::shared_ptr<Texture> tex = s ? atlas->texture() : nullptr;
     if (!tex) {
+        ArtNames::ReportMissing(ArtKind::Sprite, atlas ? atlas->name : std::string(), spriteName);
         Color flat = FlatColorFor(spriteName);
         out.AddFlatQuad(corners, {flat.r * c.r, flat.g * c.g, flat.b * c.b, c.a});
         return;

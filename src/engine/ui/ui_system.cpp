@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "engine/game_object.h"
@@ -28,16 +29,16 @@ int PanelDepthOf(const GameObject* go) {
     return p ? p->depth : 0;
 }
 
-// A collider's own widget decides; without one, the highest widget below it.
+// A collider's own widget decides; without one (a list's drag area), the lowest widget under it,
+// so the buttons inside the area take their own taps while drags on them still scroll the list.
 RaycastDepth DepthOf(const GameObject* go) {
     if (const Widget* w = go->GetComponent<Widget>()) return {PanelDepthOf(go), w->depth};
-    RaycastDepth best;
+    std::optional<RaycastDepth> lowest;
     for (const Widget* w : go->GetComponentsInChildren<Widget>()) {
-        RaycastDepth d{PanelDepthOf(w->gameObject()), w->depth};
-        if (best < d) best = d;
+        const RaycastDepth d{PanelDepthOf(w->gameObject()), w->depth};
+        if (!lowest || d < *lowest) lowest = d;
     }
-    if (best.widget == INT_MIN) best.panel = PanelDepthOf(go);
-    return best;
+    return lowest.value_or(RaycastDepth{PanelDepthOf(go), INT_MIN});
 }
 
 bool InsideClipping(const GameObject* go, Vector2 point) {

@@ -1,13 +1,19 @@
 #include "engine/ui/ui_texture.h"
 
+#include "engine/art_names.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
 
 bool UITexture::SetTexturePath(const std::string& path) {
-    texturePath = path;
-    mainTexture = Resources::LoadTexture(path);
+    path_ = path;
+    mainTexture = path.empty() ? nullptr : Resources::LoadTexture(path);
     return mainTexture != nullptr;
+}
+
+void UITexture::SetTexture(std::shared_ptr<Texture> texture) {
+    path_ = texture ? texture->path : std::string();
+    mainTexture = std::move(texture);
 }
 
 void UITexture::MakePixelPerfect() {
@@ -17,8 +23,9 @@ void UITexture::MakePixelPerfect() {
 void UITexture::Fill(DrawList& out, Color c) const {
     auto corners = WorldCornersOf(drawRegion);
     if (!mainTexture) {
-        if (texturePath.empty()) return;
-        Color flat = FlatColorFor(texturePath);
+        if (path_.empty()) return;
+        ArtNames::ReportMissing(ArtKind::Texture, "", path_);
+        Color flat = FlatColorFor(path_);
         out.AddFlatQuad(corners, {flat.r * c.r, flat.g * c.g, flat.b * c.b, c.a});
         return;
     }

@@ -1,5 +1,6 @@
-// UITexture: a widget showing a whole texture by resource path; a missing one draws as a flat
-// quad of a colour derived from the path.
+// UITexture: a widget showing a whole texture by resource path. SetTexturePath is the one way to
+// name its picture; a name that resolves to nothing draws as a flat quad of a colour derived from
+// the path and is reported once (the data check has already passed it: the file was lost).
 #pragma once
 
 #include <memory>
@@ -13,12 +14,17 @@ namespace engine {
 class UITexture : public Widget {
   public:
     std::shared_ptr<Texture> mainTexture;
-    std::string texturePath;  // the name a missing texture's stand-in colour comes from
+    const std::string& texturePath = path_;  // read only: the name the picture was loaded by
     // Loads the texture resource (path without extension); false when it is missing.
     bool SetTexturePath(const std::string& path);
+    // Shows a picture made at run time (a downloaded one); none clears the widget.
+    void SetTexture(std::shared_ptr<Texture> texture);
 
     void MakePixelPerfect() override;  // the texture's own size
     void Fill(DrawList& out, Color finalColor) const override;
+
+  private:
+    std::string path_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Every report reaches the listener on the main thread in a frame's queue step.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,14 @@ struct StoreProduct {
 std::string MakeReceipt(const std::string& store, const std::string& productId,
                         const std::string& transactionId, const std::string& packageName);
 
+// The Apple stores' own extension: asks the store to deliver the earlier purchases again.
+class AppleStoreExtensions {
+  public:
+    virtual ~AppleStoreExtensions() = default;
+    // done(result) comes on the main thread once the store has answered.
+    virtual void RestoreTransactions(std::function<void(bool result)> done) = 0;
+};
+
 // Implemented by the game's purchase adapter, in this slot order.
 class StoreListener {
   public:
@@ -64,6 +73,8 @@ class InAppStore {
     virtual std::optional<StoreProduct> GetProduct(const std::string& id) const = 0;  // none before init
     virtual void InitiatePurchase(const std::string& id) = 0;
     virtual void ConfirmPendingPurchase(const std::string& id) = 0;  // finishes a Pending answer
+    // The Apple extension of a store that has one; the desktop's has none.
+    virtual AppleStoreExtensions* GetAppleExtensions() { return nullptr; }
 };
 
 // Desktop: every purchase of a registered product goes through and carries a receipt.

@@ -24,7 +24,7 @@ int64_t Utc(int year, int month, int day, int hour, int minute) {
     return platform::Clock::ToUnixTimestamp(platform::DateTime::FromParts(year, month, day, hour, minute, 0));
 }
 
-class StandInsTest : public ProfileFixture {
+class LeagueRankingBountyTest : public ProfileFixture {
 protected:
     DataManager* data = nullptr;
     LeagueManager* leagues = nullptr;
@@ -47,7 +47,7 @@ protected:
 
 // ---- leagues
 
-TEST_F(StandInsTest, LeagueNamesJoinLeagueAndDivision) {
+TEST_F(LeagueRankingBountyTest, LeagueNamesJoinLeagueAndDivision) {
     EXPECT_EQ(leagues->GetLeagueName(0, 0), data->leagues[0]->name + " " + Division(0, 0).name);
     const std::string lowest = data->leagues[4]->name + " " + Division(4, 2).name;
     EXPECT_EQ(leagues->GetLeagueName(4, 2), lowest);
@@ -59,7 +59,7 @@ TEST_F(StandInsTest, LeagueNamesJoinLeagueAndDivision) {
     EXPECT_EQ(placements, (std::vector<Vector2Int>{{4, 2}}));
 }
 
-TEST_F(StandInsTest, WeekSettlementMovesAtMostOneDivisionDemotionFirst) {
+TEST_F(LeagueRankingBountyTest, WeekSettlementMovesAtMostOneDivisionDemotionFirst) {
     // shipped: cohorts of 20, 3 promoted (none from the very top), 4 demoted (none from the very bottom)
     Division(3, 1).promotionCount = 3;  // a division where both counts overlap
     Division(3, 1).demotionCount = 3;
@@ -99,7 +99,7 @@ TEST_F(StandInsTest, WeekSettlementMovesAtMostOneDivisionDemotionFirst) {
     for (const int rank : {1, 26, 30, 31}) EXPECT_FALSE(leagues->CanDemote(2, 1, rank)) << rank;
 }
 
-TEST_F(StandInsTest, PrizeIsTheRankRowOfTheDivisionPlayedIn) {
+TEST_F(LeagueRankingBountyTest, PrizeIsTheRankRowOfTheDivisionPlayedIn) {
     Division(1, 2).reward = {{0, 900, 3}, {5, 0, 14}, {2, 0, 30}};
     struct Case {
         int rank, gem, gold;
@@ -126,9 +126,63 @@ TEST_F(StandInsTest, PrizeIsTheRankRowOfTheDivisionPlayedIn) {
     EXPECT_TRUE(log_->ContainsError("no league division (7, 0)"));
 }
 
+TEST_F(LeagueRankingBountyTest, TheDivisionQueriesNoScreenAsks) {
+    // shipped: five leagues of three divisions, 3 promoted and 4 demoted
+    EXPECT_EQ(leagues->GetPromoResult(1, 0), leagues->CalcPromotion(1, 0));
+    EXPECT_EQ(leagues->GetPromoResult(1, 0), (Vector2Int{0, 2}));
+    EXPECT_EQ(leagues->GetDemoResult(2, 2), (Vector2Int{3, 0}));
+    EXPECT_EQ(leagues->GetDemoResult(4, 2), (Vector2Int{4, 2}));
+    Division(2, 1).promotionCount = 5;
+    Division(2, 1).demotionCount = 2;
+    EXPECT_EQ(leagues->GetPromoCount(2, 1), 5);
+    EXPECT_EQ(leagues->GetDemoCount(2, 1), 2);
+    EXPECT_EQ(leagues->GetPromoCount(2, 3), 0);  // not configured
+    EXPECT_EQ(leagues->GetDemoCount(-1, 0), 0);
+    EXPECT_EQ(leagues->GetLeagueDivCount(0), 2);
+    data->leagues[1]->division.pop_back();
+    EXPECT_EQ(leagues->GetLeagueDivCount(1), 1);
+    EXPECT_EQ(leagues->GetLeagueDivCount(5), -1);
+
+    struct Valid {
+        int league, div;
+        bool valid;
+    };
+    for (const Valid& c : {Valid{0, 0, true}, Valid{4, 2, true}, Valid{2, 1, true}, Valid{5, 0, false},
+                           Valid{-1, 0, false}, Valid{0, 3, false}, Valid{0, -1, false}})
+        EXPECT_EQ(leagues->IsValidLeagueDiv(c.league, c.div), c.valid) << c.league << "," << c.div;
+
+    EXPECT_FALSE(LeagueManager::DoesMatchPlayer(4, 2));  // not placed yet
+    leagues->GetPlayerPlacement();
+    EXPECT_TRUE(LeagueManager::DoesMatchPlayer(4, 2));
+    EXPECT_FALSE(LeagueManager::DoesMatchPlayer(4, 1));
+    EXPECT_FALSE(LeagueManager::DoesMatchPlayer(3, 2));
+}
+
+TEST_F(LeagueRankingBountyTest, APlacementByScoreScansTheLeaguesFromTheTop) {
+    // each league spans 1000 from its minScore, 4000 at the top down to 0; divisions at 0.8, 0.5, 0.2
+    for (int l = 0; l < 5; ++l) {
+        data->leagues[static_cast<size_t>(l)]->minScore = (4 - l) * 1000;
+        data->leagues[static_cast<size_t>(l)]->maxScore = (4 - l) * 1000 + 1000;
+        for (int d = 0; d < 3; ++d) Division(l, d).minPercentile = 0.8f - 0.3f * static_cast<float>(d);
+    }
+    struct Case {
+        int64_t score;
+        Vector2Int placed;
+    };
+    const Case cases[] = {
+        {0, {4, 2}},    {-5, {4, 2}},  // nothing scored: the lowest
+        {4000, {0, 0}},               // the top league; 800 (0.8 x 1000) is not above it
+        {3500, {1, 0}},               // skips league 0 (minScore 4000)
+        {1200, {3, 0}},
+        // in the last league the thresholds are not offset: 800, 500, 200
+        {600, {4, 1}},  {300, {4, 2}}, {100, {4, 2}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(leagues->CalcPlacement(c.score), c.placed) << c.score;
+}
+
 // ---- rankings
 
-TEST_F(StandInsTest, RankingWeekEndsOnMonday0800) {
+TEST_F(LeagueRankingBountyTest, RankingWeekEndsOnMonday0800) {
     struct Case {
         int64_t from, delta;
     };
@@ -143,7 +197,7 @@ TEST_F(StandInsTest, RankingWeekEndsOnMonday0800) {
     for (const Case& c : cases) EXPECT_EQ(KestrelRankingManager::GetResetTimeDelta(c.from), c.delta) << c.from;
 }
 
-TEST_F(StandInsTest, RankingManagerKeepsTheStoredWeekAndClearRankingsStartsTheNext) {
+TEST_F(LeagueRankingBountyTest, RankingManagerKeepsTheStoredWeekAndClearRankingsStartsTheNext) {
     auto* first = engine::GameObject::Create("r1")->AddComponent<KestrelRankingManager>();
     const int64_t end = KestrelRankingManager::GetResetTime(static_cast<int64_t>(kFixedNow));
     EXPECT_EQ(first->_weeklyTimerResetTime2, end);  // nothing stored: computed and written
@@ -175,9 +229,31 @@ TEST_F(StandInsTest, RankingManagerKeepsTheStoredWeekAndClearRankingsStartsTheNe
     EXPECT_LE(rankings->_weeklyTimerResetTime2, back + 8 * 86400 + 8 * 3600);
 }
 
+TEST_F(LeagueRankingBountyTest, SubmittedScoresJoinTheirRankingOncePerId) {
+    auto* rankings = engine::GameObject::Create("r")->AddComponent<KestrelRankingManager>();
+    rankings->SubmitGhostScore("__GHOST_01", 5000, 7);
+    rankings->SubmitGhostScore("__GHOST_02", 6000, 8);
+    rankings->SubmitGuestScore("__Guest_Friend_01", 700, 3);
+    ASSERT_EQ(rankings->FriendsRanking.size(), 2u);
+    ASSERT_EQ(rankings->LeaderboardRanking.size(), 1u);
+    const DataSchema::PlayerRanking& guest = rankings->LeaderboardRanking[0];
+    EXPECT_EQ(guest.mirelId, "__Guest_Friend_01");
+    EXPECT_EQ(guest.score, 700);
+    EXPECT_EQ(guest.prevScore, 700);
+    EXPECT_EQ(guest.level, 3);
+    // the same id again replaces the entry and moves it last
+    rankings->SubmitGhostScore("__GHOST_01", 5500, 9);
+    ASSERT_EQ(rankings->FriendsRanking.size(), 2u);
+    EXPECT_EQ(rankings->FriendsRanking[0].mirelId, "__GHOST_02");
+    EXPECT_EQ(rankings->FriendsRanking[1].mirelId, "__GHOST_01");
+    EXPECT_EQ(rankings->FriendsRanking[1].score, 5500);
+    EXPECT_EQ(rankings->FriendsRanking[1].level, 9);
+    EXPECT_EQ(KestrelRankingManager::GetTimeZoneOffset(), -28800);
+}
+
 // ---- bounties
 
-TEST_F(StandInsTest, BountyEntriesChangeStateOnlyWhenListedAndAreSaved) {
+TEST_F(LeagueRankingBountyTest, BountyEntriesChangeStateOnlyWhenListedAndAreSaved) {
     DataSchema::BountyData::UpdateBountyListSaveData(true, 2, std::make_shared<DataSchema::BountyStateMap>(
                                                                    DataSchema::BountyStateMap{{"a", 1}, {"b", 3}}));
     auto* bounties = engine::GameObject::Create("b")->AddComponent<BountyManager>();
@@ -202,7 +278,7 @@ TEST_F(StandInsTest, BountyEntriesChangeStateOnlyWhenListedAndAreSaved) {
     EXPECT_FALSE(Store().HasKey(LocalStoreKey::BountData));
 }
 
-TEST_F(StandInsTest, SettledWeekDropsTheBountyListInMemoryOnly) {
+TEST_F(LeagueRankingBountyTest, SettledWeekDropsTheBountyListInMemoryOnly) {
     auto* bounties = engine::GameObject::Create("b")->AddComponent<BountyManager>();
     StepFrames(1);
     bounties->SetSelection({{"g1", 1}, {"g2", 1}, {"g3", 3}});
