@@ -11,7 +11,7 @@ source scripts/deps.sh
 zv_install_deps "${ZV_PACKAGES[@]}" "${ZV_FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
-jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+jobs=${ZV_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}  # ZV_JOBS caps the build's jobs
 targets=(store_file profile_load config_text backend_replies upload_entries xml_store)
 
 # shellcheck disable=SC2046

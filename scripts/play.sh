@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it (extra flags go to the game).
-# Without a display it plays a headless demo of a run instead and writes its screenshot.
+# Installs what is missing, builds the game (with its art, sounds and data check) and starts it
+# (extra flags go to the game). Without a display it plays a headless demo of a run instead and
+# writes its screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -12,12 +13,13 @@ cmake --build build -j "$(nproc)" --target zelvana
 
 # The demo: a fresh first launch walks the first run and plays on into the traffic.
 # Kept in step with the demo_headless test (tests/screens/CMakeLists.txt).
+# The game itself says where its screenshot and its log went.
 play_demo() {
-  local dir=build/demo shot=build/demo.png
+  local dir=build/demo shot
+  shot="$(pwd)/build/demo.png"
   rm -rf "$dir"
   ./build/zelvana --headless --cache-dir "$dir" --seed 7 --touches scripts/touches/demo_run.txt \
     --frames 1100 --screenshot "$shot" "$@"
-  echo "Demo screenshot: $(pwd)/$shot"
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

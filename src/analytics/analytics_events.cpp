@@ -118,7 +118,7 @@ void AnalyticsEvents::LogFTUEvent(int32_t step, const std::string& event_name) {
 
 void AnalyticsEvents::LogFTUE(int32_t step, const std::string& _step_name) {
     const std::string fullName = std::string(APP_CODE) + "_ftue_" + TwoDigits(step) + "_" + _step_name;
-    engine::Debug::LogWarning(fullName);
+    engine::Debug::LogRoutine(engine::LogType::Warning, fullName);  // a warning by design, no fault
     GameAnalyticsEventTracker::LogFTUE(APP_NAME, step, fullName, kFtueVersion);
 }
 

@@ -178,9 +178,10 @@ void GameAnalyticsEventListener::TriggerLogEvent(bool isGame, const std::string&
     const std::optional<AnalyticsParams>* common = nullptr;
 
     if (isGame) {
-        engine::Debug::LogWarning("[GAMEANALYTICS] Log event: " + eventName);
-        engine::Debug::LogWarning(GameEventConfig ? GameEventConfig->ToString()
-                                                  : "[AnalyticsConfigModel: none]");
+        // warnings by design, one pair per event: routine lines, no faults
+        engine::Debug::LogRoutine(engine::LogType::Warning, "[GAMEANALYTICS] Log event: " + eventName);
+        engine::Debug::LogRoutine(engine::LogType::Warning, GameEventConfig ? GameEventConfig->ToString()
+                                                                            : "[AnalyticsConfigModel: none]");
         if (GameEventConfig && GameEventConfig->ParameterConverter) {
             const auto& events = GameEventConfig->Events();
             const auto it = events.find(eventName);

@@ -1,10 +1,13 @@
 // The desktop entry: parses the developer flags, sets up SDL and the engine and runs the frame loop,
 // in a portrait window scaled from the virtual resolution or headless with fixed 1/60 s frames.
+// SIGTERM and SIGINT end it as a quit does: the quit handlers run (reminders), then exit 0.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,12 +16,14 @@
 
 #include "app/content.h"
 #include "app/options.h"
+#include "app/session_log.h"
 #include "app/sdl/debug_overlay.h"
 #include "app/sdl/png_loader.h"
 #include "app/sdl/sdl_audio.h"
 #include "app/sdl/sdl_context.h"
 #include "app/sdl/sdl_renderer.h"
 #include "app/touch_script.h"
+#include "backend/kestrel_api.h"
 #include "engine/application.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/debug/debug_gui.h"
@@ -26,6 +31,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
@@ -34,6 +40,8 @@
 #include "engine/ui/ui_root.h"
 #include "framework/utils.h"
 #include "race/director.h"
+#include "platform/clock.h"
+#include "platform/entropy.h"
 #include "zv_settings.h"
 
 #ifndef ZV_FONT_FILE
@@ -45,6 +53,42 @@ namespace {
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr int kVirtualWidth = 640;
 constexpr int kVirtualHeight = 1136;
+
+// ---- signals
+
+std::atomic<bool> gSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// The first SIGTERM or SIGINT ends the frame loop as a quit; a second one, should that quit
+// hang, ends the process at once.
+extern "C" void OnEndSignal(int sig) {
+    if (gSignalled.exchange(true)) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    engine::MainThreadQueue::StopWaiting();
+}
+
+void CatchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // SDL would turn them into quit events, which the headless loop never reads
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+bool Ending() { return gSignalled.load() || engine::Application::quitRequested(); }
+
+std::string UtcText(int64_t ticks) {
+    const platform::DateTime t{ticks};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.Year(), t.Month(), t.Day(), t.Hour(),
+                  t.Minute(), t.Second());
+    return buf;
+}
 
 // Shown when no game content registered "SplashScene", so a run still shows that the shell works.
 void BuildPlaceholderScene() {
@@ -197,6 +241,20 @@ class Shell {
             engine::Engine eng;
             engine::Random::InitState(opt_.seed.value_or(
                 static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+            if (opt_.headless) {
+                // the run is a function of its flags: its calendar, its replies and its chance
+                if (opt_.seed) platform::Entropy::Seed(*opt_.seed);
+                engine::MainThreadQueue::SetAnswerFrames(zvapp::kAnswerFrames);
+            }
+            if (opt_.headless || opt_.nowTicks) {
+                startTicks_ = opt_.nowTicks.value_or(platform::Clock::UtcNowTicks());
+                platform::Clock::SetFixedTicks(startTicks_);
+            }
+            std::string mode = opt_.headless ? "headless" : "in a window";
+            if (opt_.seed) mode += ", seed " + std::to_string(*opt_.seed);
+            if (opt_.nowTicks) mode += ", from " + UtcText(*opt_.nowTicks);
+            engine::Debug::Announce(std::string("Zelvana ") + zv::settings::kAppVersion + " " + mode +
+                                    (logPath_.empty() ? std::string() : "; log: " + logPath_));
             zvapp::RegisterGameContent();
             for (const std::string& name : opt_.debugScreens) {
                 if (engine::DebugScreens::Has(name)) continue;
@@ -209,7 +267,6 @@ class Shell {
                 eng.LoadSceneNow("SplashScene");
             else
                 BuildPlaceholderScene();
-            if (renderer) eng.SetRenderer(renderer.get());
             if (script) player_.emplace(std::move(*script));
 
             // Developer screens are drawn over the game; without a flag the interface never starts.
@@ -224,12 +281,24 @@ class Shell {
             }
             overlay_ = overlay.get();
 
+            // Headless, only the frame the screenshot shows is drawn: drawing changes nothing the
+            // game reads, and it is most of a headless frame's cost.
+            const bool drawEveryFrame = !opt_.headless || overlay;
+            if (renderer && drawEveryFrame) eng.SetRenderer(renderer.get());
+            bool drawn = true;
             if (opt_.headless)
-                RunHeadless(eng);
+                drawn = RunHeadless(eng, drawEveryFrame ? nullptr : renderer.get());
             else
                 RunWindow(eng, window.window, sdlRenderer);
+            if (gSignalled.load()) engine::Debug::Log("[Shell] ending on a signal, as a quit");
             eng.SendApplicationQuit();
-            if (opt_.screenshot && renderer && !renderer->SaveScreenshot(*opt_.screenshot)) code = 1;
+            if (opt_.screenshot && renderer) {
+                if (!drawn) renderer->Render();  // a run that ended early: the frame it ended on
+                if (renderer->SaveScreenshot(*opt_.screenshot))
+                    engine::Debug::Announce("Screenshot: " + *opt_.screenshot);
+                else
+                    code = 1;
+            }
             if (renderer) renderer->overlay = nullptr;
             overlay_ = nullptr;
             overlay.reset();
@@ -243,6 +312,8 @@ class Shell {
         return code;
     }
 
+    std::string logPath_;  // this session's log file, when it could be opened
+
   private:
     void FeedTouches(float dt) {
         if (player_) player_->FeedFrame(engine::Time::frameCount() + 1, feed_);
@@ -250,23 +321,34 @@ class Shell {
         if (!touches.empty()) engine::Input::InjectTouches(std::move(touches));
     }
 
-    void RunHeadless(engine::Engine& eng) {
+    // `lastFrame` draws the last frame only; false when the loop ended before it.
+    bool RunHeadless(engine::Engine& eng, engine::Renderer* lastFrame) {
         const int64_t frames = opt_.frames.value_or(600);
+        bool drawn = false;
         // SDL's disk driver records the sound as it would play, in real time: a recorded run keeps
-        // its frames to the clock, so what it records is what each frame played
+        // its frames to the clock, so what it records is what each frame played (the frames and
+        // the calendar stay the run's own)
         const char* audio = SDL_GetCurrentAudioDriver();
         const bool paced = audio && std::string(audio) == "disk";
         const Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
-        for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
+        for (int64_t i = 0; i < frames && !Ending(); ++i) {
             if (paced) {
                 const double due = static_cast<double>(i) * kFixedStep;
                 const double now =
                     static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
                 if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
             }
+            // the calendar moves with the frames: frame n is n/60 s after the start
+            const int64_t frame = engine::Time::frameCount() + 1;
+            platform::Clock::SetFixedTicks(startTicks_ + frame * platform::DateTime::kTicksPerSecond / 60);
             FeedTouches(static_cast<float>(kFixedStep));
+            if (lastFrame && i + 1 == frames) {
+                eng.SetRenderer(lastFrame);
+                drawn = true;
+            }
             eng.Step(kFixedStep);
         }
+        return drawn || !lastFrame;
     }
 
     void RunWindow(engine::Engine& eng, SDL_Window* win, SDL_Renderer* r) {
@@ -274,7 +356,7 @@ class Shell {
         const Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         bool minimised = false;
-        for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
+        for (int64_t i = 0; i < frames && !Ending(); ++i) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 if (overlay_ && overlay_->ProcessEvent(ev)) continue;  // a click or key on a debug screen
@@ -333,6 +415,7 @@ class Shell {
             const Uint64 now = SDL_GetPerformanceCounter();
             const double dt = double(now - last) / double(freq);
             last = now;
+            if (opt_.nowTicks) platform::Clock::Advance(dt);  // a window's calendar keeps real time
             FeedTouches(static_cast<float>(dt));
             eng.Step(dt);
             // Sleep off the rest of the frame (vsync may already have done so).
@@ -349,6 +432,7 @@ class Shell {
     std::optional<zvapp::TouchScriptPlayer> player_;
     zvsdl::DebugOverlay* overlay_ = nullptr;  // while developer screens are open
     bool mouseDown_ = false;
+    int64_t startTicks_ = 0;  // the calendar's start (headless, or a window given --now)
 };
 
 }  // namespace
@@ -365,10 +449,24 @@ int main(int argc, char** argv) {
         std::fputs(zvapp::Usage().c_str(), stdout);
         return 0;
     }
+    CatchEndSignals();
     if (opt->cacheDir) engine::Application::SetTemporaryCachePath(*opt->cacheDir);
     if (opt->verbose) Utils::IsLogEnabled = true;  // the game's own gated log lines
     if (opt->bossRun) GameDirector::startScenario = GameDirector::BOSS_SCENARIO;
     if (opt->resources) engine::Resources::SetRoot(*opt->resources);
+    if (opt->backend) KestrelAPI::EndPoints::BASE_URL = *opt->backend;
     engine::Application::SetVersion(zv::settings::kAppVersion);
-    return Shell(*opt).Run();
+
+    // Every line goes to this session's log file; the console shows faults, the start and the
+    // screenshot, or everything with --verbose.
+    Shell shell(*opt);
+    std::string log = zvapp::RotateSessionLogs(engine::Application::temporaryCachePath(), error);
+    if (!log.empty() && engine::Debug::SetLogFile(log, &error))
+        shell.logPath_ = log;
+    else
+        engine::Debug::LogWarning("[Shell] no log file: " + error);
+    engine::Debug::SetEchoFaultsOnly(!opt->verbose);
+    const int code = shell.Run();
+    engine::Debug::SetLogFile("");
+    return code;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/clock.h"
+
 namespace zvapp {
 namespace {
 template <class T>
@@ -12,9 +14,27 @@ bool ParseNumber(const std::string& s, T& out) {
 }  // namespace
 
 std::string Usage() {
-    return "usage: zelvana [--headless] [--frames N] [--cache-dir DIR] [--seed N] [--screenshot FILE]\n"
-           "               [--touches FILE] [--resources DIR] [--verbose] [--debug-screen NAME]...\n"
-           "               [--boss-run]\n";
+    return "usage: zelvana [--headless] [--frames N] [--cache-dir DIR] [--seed N] [--now TIME]\n"
+           "               [--backend URL] [--screenshot FILE] [--touches FILE] [--resources DIR]\n"
+           "               [--verbose] [--debug-screen NAME]... [--boss-run]\n";
+}
+
+std::optional<int64_t> ParseUtcTime(const std::string& text) {
+    // 2026-12-21T08:00:00Z: fixed width, digits where digits go
+    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != sizeof(kShape) - 1) return std::nullopt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+    }
+    auto field = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
+    const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const platform::DateTime t = platform::DateTime::FromParts(year, month, day, hour, minute, second);
+    if (t.Day() != day) return std::nullopt;  // 31 April carried into May
+    return t.ticks;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -54,6 +74,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = n;
+        } else if (a == "--now") {
+            if (!value(v)) return std::nullopt;
+            o.nowTicks = ParseUtcTime(v);
+            if (!o.nowTicks) {
+                error = "--now needs a UTC time such as 2026-12-21T08:00:00Z";
+                return std::nullopt;
+            }
+        } else if (a == "--backend") {
+            if (!value(v)) return std::nullopt;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--backend needs an http or https address";
+                return std::nullopt;
+            }
+            o.backend = v;
         } else if (a == "--cache-dir") {
             if (!value(v)) return std::nullopt;
             o.cacheDir = v;

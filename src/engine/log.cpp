@@ -1,30 +1,49 @@
 #include "engine/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include "engine/time.h"
 
 namespace engine {
 namespace {
 std::mutex gLogMutex;
 Debug::Sink gSink;
 bool gEcho = true;
+bool gFaultsOnly = false;
+std::FILE* gFile = nullptr;
+
+const char* LevelName(LogType type) {
+    return type == LogType::Error ? "error" : (type == LogType::Warning ? "warn" : "info");
+}
 }  // namespace
 
 void Debug::Log(const std::string& message) { Write(LogType::Info, message); }
 void Debug::LogWarning(const std::string& message) { Write(LogType::Warning, message); }
 void Debug::LogError(const std::string& message) { Write(LogType::Error, message); }
+void Debug::Write(LogType type, const std::string& message) { Emit(type, Kind::Plain, message); }
+void Debug::LogRoutine(LogType type, const std::string& message) { Emit(type, Kind::Routine, message); }
+void Debug::Announce(const std::string& message) { Emit(LogType::Info, Kind::Announcement, message); }
 
-void Debug::Write(LogType type, const std::string& message) {
+void Debug::Emit(LogType type, Kind kind, const std::string& message) {
     Sink sink;
-    bool echo;
     {
         std::lock_guard<std::mutex> lock(gLogMutex);
         sink = gSink;
-        echo = gEcho;
-    }
-    if (echo) {
-        const char* prefix = type == LogType::Error ? "[error] " : (type == LogType::Warning ? "[warn] " : "");
-        std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+        const bool fault = type != LogType::Info && kind != Kind::Routine;
+        if (gEcho && (!gFaultsOnly || fault || kind == Kind::Announcement)) {
+            const char* prefix =
+                type == LogType::Error ? "[error] " : (type == LogType::Warning ? "[warn] " : "");
+            std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+        }
+        if (gFile) {
+            // flushed line by line: a killed run keeps its log
+            std::fprintf(gFile, "%6lld %-5s %s\n", static_cast<long long>(Time::frameCount()), LevelName(type),
+                         message.c_str());
+            std::fflush(gFile);
+        }
     }
     if (sink) sink(type, message);
 }
@@ -37,6 +56,21 @@ void Debug::SetSink(Sink sink) {
 void Debug::SetEchoToStderr(bool on) {
     std::lock_guard<std::mutex> lock(gLogMutex);
     gEcho = on;
+}
+
+void Debug::SetEchoFaultsOnly(bool on) {
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    gFaultsOnly = on;
+}
+
+bool Debug::SetLogFile(const std::string& path, std::string* error) {
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    if (gFile) std::fclose(gFile);
+    gFile = nullptr;
+    if (path.empty()) return true;
+    gFile = std::fopen(path.c_str(), "w");
+    if (!gFile && error) *error = path + ": " + std::strerror(errno);
+    return gFile != nullptr;
 }
 
 LogCapture::LogCapture() {

@@ -277,7 +277,7 @@ std::string Util::RandomNickname(const JsonDict& document) {
     const auto it = document.is_object() ? document.find("Names") : document.end();
     if (it == document.end() || !it->is_array() || it->empty())
         throw platform::JsonError("RandomNickname needs a non-empty list under \"Names\"");
-    std::mt19937 rng(static_cast<uint32_t>(platform::Clock::LocalMillisecond()));
+    std::mt19937 rng(platform::Entropy::ClockSeed());
     const auto& name = (*it)[std::uniform_int_distribution<size_t>(0, it->size() - 1)(rng)];
     const int number = std::uniform_int_distribution<int>(0, 997)(rng);
     return platform::TextForm(name) + std::to_string(number);
@@ -330,7 +330,7 @@ bool Util::IsPrime(int64_t number) {
 }
 
 std::mt19937& Util::_Random() {
-    static std::mt19937 random(static_cast<uint32_t>(platform::Clock::LocalMillisecond()));
+    static std::mt19937 random(platform::Entropy::ClockSeed());
     return random;
 }
 

@@ -23,6 +23,7 @@
 #include "engine/routine.h"
 #include "framework/xml_serializer.h"
 #include "platform/clock.h"
+#include "platform/entropy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/json_dict.h"
@@ -61,7 +62,7 @@ public:
     static inline bool _IsInternetReachable = true;
     static inline std::atomic<int32_t> _RequestNumber{0};
     static inline std::mt19937 _rdm{};  // default seed; read by nothing
-    static std::mt19937& _Random();  // seeded with the local time's millisecond on first use
+    static std::mt19937& _Random();  // seeded on first use with the local millisecond (Entropy::ClockSeed)
     static inline const std::vector<std::string> STRING_FORMAT{"{0}", "{1}", "{2}", "{3}", "{4}"};
     static inline engine::RoutineHandle _IsCheckingForInternet;
 
@@ -448,7 +449,7 @@ void Util::AddElementToArray(std::vector<T>& array, T item) {
 
 template <class T>
 std::vector<T> Util::Shuffle(const std::vector<T>& list) {
-    std::mt19937 rng(static_cast<uint32_t>(platform::Clock::LocalMillisecond()));
+    std::mt19937 rng(platform::Entropy::ClockSeed());
     std::vector<T> copy(list);
     size_t n = copy.size();
     while (n > 1) {

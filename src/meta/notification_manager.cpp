@@ -99,9 +99,10 @@ int32_t NotificationManager::ScheduleNotification(const platform::LocalNotificat
     auto service = platform::Services::LocalNotifications();
     if (!service) return 0;
     const int32_t id = service->SendNotification(notification, channel);
-    engine::Debug::LogError("scheduled android notif " + std::to_string(id) + " with message " +
-                            notification.text + " trigger time " +
-                            LocalTimeText(notification.fireDelaySeconds));
+    // an error line by design, one per reminder: routine, no fault
+    engine::Debug::LogRoutine(engine::LogType::Error, "scheduled android notif " + std::to_string(id) +
+                                                          " with message " + notification.text + " trigger time " +
+                                                          LocalTimeText(notification.fireDelaySeconds));
     return id;
 }
 

@@ -122,6 +122,11 @@ void Clock::SetFixed(double unixSeconds) {
     gFixed.store(true);
 }
 
+void Clock::SetFixedTicks(int64_t ticks) {
+    gFixedTicks.store(ticks);
+    gFixed.store(true);
+}
+
 void Clock::Advance(double seconds) {
     if (!gFixed.load()) {
         gFixedTicks.store(SystemTicks());

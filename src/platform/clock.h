@@ -1,5 +1,5 @@
 // Calendar time in UTC (Unix seconds and 100 ns date-times) behind one seam that tests fix and
-// advance. Nothing else in the game reads the system clock.
+// advance, and headless runs drive by their frames. Nothing else in the game reads the system clock.
 #pragma once
 
 #include <compare>
@@ -51,8 +51,9 @@ public:
     static int LocalMillisecond();      // 0-999, the seed of the framework's generators
     static double LocalUtcOffsetHours();  // local minus UTC, e.g. 5.5
 
-    // test seam: a fixed clock that moves only when told
+    // seam of tests and headless runs: a fixed clock that moves only when told
     static void SetFixed(double unixSeconds);
+    static void SetFixedTicks(int64_t ticks);  // exact, for a headless run's frame-driven calendar
     static void Advance(double seconds);
     static void UseSystem();
     static bool isFixed();

@@ -1,11 +1,11 @@
 #include "platform/crypto.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 
 #include "engine/text.h"
+#include "platform/entropy.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -99,12 +99,7 @@ std::optional<std::string> Base64UrlDecode(std::string_view text) {
     return Base64Decode(s);
 }
 
-std::string RandomBytes(size_t n) {
-    std::string out(n, '\0');
-    if (n > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(n)) != 1)
-        throw Error("The system's random generator failed");
-    return out;
-}
+std::string RandomBytes(size_t n) { return Entropy::Bytes(n); }
 
 std::string NewGuid() {
     std::string b = RandomBytes(16);

@@ -22,7 +22,7 @@ std::optional<std::string> Base64UrlDecode(std::string_view text); // padding op
 
 // A new random version-4 GUID: 36 lower-case characters, 8-4-4-4-12.
 std::string NewGuid();
-// n random bytes from the system's secure generator.
+// n random bytes from the system's secure generator (or a seeded run's stream: platform::Entropy).
 std::string RandomBytes(size_t n);
 std::string ToHex(std::string_view bytes);  // lower case, two digits per byte
 

@@ -110,13 +110,16 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
         return self;
     }
     sent_ = true;
+    // A headless run fixes the frame the reply reaches the game on; a late one is waited for up to
+    // the transport's own time-out.
+    auto owed = engine::MainThreadQueue::Expect(request_.timeout + kLateReplyMargin);
     // A transport that answered twice must not complete the request twice.
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    WebTransport::Done done = [self, answered](WebResponse response) mutable {
+    WebTransport::Done done = [self, answered, owed](WebResponse response) mutable {
         if (answered->exchange(true)) return;
         auto request = std::move(self);  // the last reference is dropped on the main thread
-        engine::MainThreadQueue::Post(
-            [request = std::move(request), response = std::move(response)]() mutable {
+        engine::MainThreadQueue::Answer(
+            owed, [request = std::move(request), response = std::move(response)]() mutable {
                 request->Deliver(std::move(response));
             });
     };
@@ -134,7 +137,7 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
         // The request still completes, as a failure, so nobody waits forever.
         if (!answered->exchange(true)) {
             WebResponse failed = WebResponse::NoReply(std::string("send failed: ") + e.what());
-            engine::MainThreadQueue::Post([self, failed]() mutable { self->Deliver(std::move(failed)); });
+            engine::MainThreadQueue::Answer(owed, [self, failed]() mutable { self->Deliver(std::move(failed)); });
         }
     }
     return self;

@@ -7,7 +7,8 @@
 //   if (req->responseCode() == 200) ...
 //
 // The completion (and every OnCompleted callback) runs in the main-thread queue step of a frame,
-// never inside SendWebRequest and never on the transport's thread.
+// never inside SendWebRequest and never on the transport's thread; with fixed answer frames
+// (engine::MainThreadQueue, headless runs) on the frame that the send fixed.
 #pragma once
 
 #include <functional>
@@ -62,6 +63,7 @@ class WebTransport {
 class WebRequest : public engine::AsyncOperation, public std::enable_shared_from_this<WebRequest> {
   public:
     static constexpr int kDefaultTimeout = 20;
+    static constexpr int kLateReplyMargin = 5;  // seconds a fixed frame waits past the time-out
 
     static std::shared_ptr<WebRequest> Create(std::string url, std::string method = "GET");
 

@@ -82,8 +82,8 @@ void MainMenuScript::Listen(bool on) {
     };
     for (const auto& [go, fn] : buttons) {
         if (!go) continue;
-        if (on)
-            engine::ClickListener::Get(go)->onClick.Add(this, [fn](engine::GameObject*) { fn(); });
+        if (on)  // fn = fn: clang 14 cannot capture a structured binding itself
+            engine::ClickListener::Get(go)->onClick.Add(this, [fn = fn](engine::GameObject*) { fn(); });
         else if (auto* l = go->GetComponent<engine::ClickListener>())
             l->onClick.RemoveOwner(this);
     }

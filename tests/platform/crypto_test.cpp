@@ -3,8 +3,12 @@
 
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/crypto.h"
+#include "platform/entropy.h"
 
 using namespace platform;
 
@@ -72,6 +76,35 @@ TEST(Crypto, GuidsAreVersion4AndDistinct) {
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 50u);
+}
+
+// A seeded run's identifiers and clock seeds repeat with the seed; the two streams do not
+// disturb each other; without a seed the system's generator and the millisecond are back.
+TEST(Crypto, SeededEntropyRepeatsWithTheSeed) {
+    auto draw = [](uint32_t seed, int guidsFirst) {
+        Entropy::Seed(seed);
+        std::vector<std::string> out;
+        for (int i = 0; i < guidsFirst; ++i) out.push_back(NewGuid());
+        out.push_back(std::to_string(Entropy::ClockSeed()));
+        out.push_back(NewGuid());
+        out.push_back(ToHex(RandomBytes(13)));
+        return out;
+    };
+    const auto a = draw(7, 1);
+    EXPECT_EQ(a, draw(7, 1));
+    EXPECT_NE(a, draw(8, 1));
+    EXPECT_TRUE(std::regex_match(a[0], std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_EQ(a[3].size(), 26u);
+    // one GUID more before it leaves the clock seed as it was
+    EXPECT_EQ(draw(7, 2)[2], a[1]);
+    for (int i = 0; i < 200; ++i) EXPECT_LT(Entropy::ClockSeed(), 1000u);
+
+    Entropy::UseSystem();
+    EXPECT_FALSE(Entropy::isSeeded());
+    EXPECT_NE(NewGuid(), NewGuid());
+    Clock::SetFixed(1700000000.125);
+    EXPECT_EQ(Entropy::ClockSeed(), 125u);
+    Clock::UseSystem();
 }
 
 }  // namespace

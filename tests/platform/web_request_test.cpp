@@ -319,5 +319,38 @@ TEST_F(WebRequests, ATransportStopsPromptlyWithARequestStillHanging) {
     EXPECT_FALSE(answered);
 }
 
+// A headless run fixes each reply to the sixth frame after its send: a quick reply waits for
+// it, a slow one is waited for, and a hung one ends in its time-out on that frame too.
+TEST_F(WebRequests, FixedAnswerFramesGiveEveryReplyItsFrame) {
+    http_.Route("GET", "/quick", CannedReply::Json("{}"));
+    http_.Route("GET", "/slow", CannedReply::Json("{}").Delayed(0.3));
+    http_.Route("GET", "/hung", CannedReply::Hang());
+    ASSERT_TRUE(http_.Start());
+    engine::MainThreadQueue::SetAnswerFrames(6);
+    StepFrames(2);
+    auto quick = Send(WebRequest::Create(http_.Url("/quick")));
+    auto slow = Send(WebRequest::Create(http_.Url("/slow")));
+    auto hung = WebRequest::Create(http_.Url("/hung"));
+    hung->SetTimeout(1);
+    Send(hung);
+    const int64_t sent = frame();
+    // the quick reply is in long before its frame
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http_.RequestCount() < 3 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 1; i < 6; ++i) {
+        StepFrames(1);
+        EXPECT_FALSE(quick->isDone() || slow->isDone() || hung->isDone()) << "frame " << frame();
+    }
+    StepFrames(1);
+    engine::MainThreadQueue::SetAnswerFrames(0);
+    EXPECT_EQ(frame(), sent + 6);
+    EXPECT_TRUE(quick->isDone() && slow->isDone() && hung->isDone());
+    EXPECT_EQ(quick->responseCode(), 200);
+    EXPECT_EQ(slow->responseCode(), 200);
+    EXPECT_TRUE(hung->isNetworkError());
+}
+
 }  // namespace
 }  // namespace zvtest

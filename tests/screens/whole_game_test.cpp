@@ -20,6 +20,7 @@
 #include "config/data_manager.h"
 #include "config/player_level_config.h"
 #include "engine/game_object.h"
+#include "engine/main_thread_queue.h"
 #include "engine/scene.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/button.h"
@@ -85,10 +86,14 @@ class WholeGame : public MenuFixture {
         platform::WebRequest::SetTransport(nullptr);  // the real client, to the local server
         ASSERT_TRUE(backend.Start());
         KestrelAPI::EndPoints::BASE_URL = backend.BaseUrl();
+        // as in a headless run: each reply on the sixth frame after its request, so the frames
+        // the game plays do not depend on how fast the machine answers
+        engine::MainThreadQueue::SetAnswerFrames(6);
         // the first token runs out early, so the game has to log in again later
         backend.SetTokenExpiry(static_cast<int64_t>(kFixedNow) + 600);
     }
     void TearDown() override {
+        engine::MainThreadQueue::SetAnswerFrames(0);
         engine_.reset();
         backend.Stop();
         KestrelAPI::EndPoints::BASE_URL = zv::settings::kBackendBaseUrl;

@@ -12,10 +12,9 @@ namespace zvsdl {
 SdlContext::SdlContext(bool headless) {
     if (headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        // SDL's disk driver, when asked for, records the sound to a file (SDL_DISKAUDIOFILE)
-        // instead of playing it: how a headless launch is heard
-        const char* audio = std::getenv("SDL_AUDIODRIVER");
-        if (!audio || std::string(audio) != "disk") setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // kept when set: SDL's disk driver records the sound to SDL_DISKAUDIOFILE instead of playing
+        // it, how a headless run is heard
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();

@@ -7,7 +7,8 @@ namespace zvsdl {
 
 class SdlContext {
   public:
-    // Headless runs use SDL's dummy video and audio drivers, set explicitly.
+    // Headless runs use SDL's dummy video driver, and its dummy audio driver unless
+    // SDL_AUDIODRIVER names another.
     explicit SdlContext(bool headless);
     ~SdlContext();
     SdlContext(const SdlContext&) = delete;
