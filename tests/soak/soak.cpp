@@ -302,19 +302,20 @@ class Soak : public MenuFixture {
     // The finger held in the firing zone and steered toward AimX, until the run is over; the
     // revive offer answered in turn by video, by gems or not at all; a run that lasts past its
     // time is quit from the pause panel.
+    // (What the driver keeps over frames it keeps by handle, as the game does.)
     void Drive(RunKind kind, double maxRunSeconds) {
-        InGameUIController* ui = InGameUIController::Instance();
-        auto* revive = engine_->FindObjectOfType<UI::RevivePopup>();
+        const engine::Handle<InGameUIController> ui(InGameUIController::Instance());
+        const engine::Handle<UI::RevivePopup> revive(engine_->FindObjectOfType<UI::RevivePopup>());
         engine::Vector2 finger = ScreenOf({0, -300});
         FingerDown(0, finger);
         const int64_t startFrame = frames;
         bool quit = false;
-        while (!ui->isOver && !TimeUp()) {
+        while (ui && !ui->isOver && !TimeUp()) {
             if (revive && revive->IsShown()) {
                 FingerUp(0);
                 Frame();
                 AnswerRevive(revive);
-                if (ui->isOver) break;
+                if (!ui || ui->isOver) break;
                 finger = ScreenOf({0, -300});
                 FingerDown(0, finger);
             }
@@ -338,30 +339,32 @@ class Soak : public MenuFixture {
         FingerUp(0);
         Frame();
     }
-    void AnswerRevive(UI::RevivePopup* revive) {
+    void AnswerRevive(const engine::Handle<UI::RevivePopup>& revive) {
         for (int i = 0; i < 10; ++i) Frame();  // it opens by scaling up
+        if (!revive) return;
         const int how = static_cast<int>(reviveTurn_++ % 3);
         if (how == 0 && Shown(revive->AdsButton)) {
             Tap(revive->AdsButton);
             ++revives;
-        } else if (how == 1 && Shown(revive->GemButton)) {
+        } else if (how == 1 && revive && Shown(revive->GemButton)) {
             SetWallet(Wallet().CurrentGold(), 500);
             Tap(revive->GemButton);
             ++revives;
         }
         // else the offer runs out
-        FramesUntil([&] { return !revive->IsShown(); }, 60 * 6);
+        FramesUntil([&] { return !revive || !revive->IsShown(); }, 60 * 6);
         Frames(30);
     }
-    void QuitRun(InGameUIController* ui) {
+    void QuitRun(const engine::Handle<InGameUIController>& ui) {
         FingerUp(0);
         Frame();
-        if (ui->isOver) return;
+        if (!ui || ui->isOver) return;
         ui->OnPauseButtonClicked();
         Frames(5);
+        if (!ui) return;
         if (engine::GameObject* quitButton = ui->pausePanel ? ui->pausePanel->FindChild("Window/QuitButton") : nullptr)
             Tap(quitButton);
-        else
+        else if (ui)
             ui->OnQuitButtonClicked();
         Frames(5);
     }
@@ -369,9 +372,10 @@ class Soak : public MenuFixture {
     // From a run that is over to the menu: continue, or the level-up popup's OPEN and, with a
     // level chest, the chest opened and its reward claimed.
     void LeaveResult() {
-        InGameUIController* ui = InGameUIController::Instance();
+        const engine::Handle<InGameUIController> ui(InGameUIController::Instance());
+        ASSERT_TRUE(ui);
         ASSERT_TRUE(FramesUntil(
-            [&] { return ui->openButtonTween->transform().localScale.x >= 0.99f || Shown(ui->unlockedPopup); },
+            [&] { return ui && (ui->openButtonTween->transform().localScale.x >= 0.99f || Shown(ui->unlockedPopup)); },
             60 * 20))
             << "the result screen offers no way on";
         if (!Shown(ui->unlockedPopup)) {
@@ -383,31 +387,37 @@ class Soak : public MenuFixture {
         engine::Transform* openAt = ui->unlockedPopup->transform().Find("Window/OpenButton");
         ASSERT_NE(openAt, nullptr);
         Tap(openAt->gameObject());
-        if (AppData::Instance()->item && Shown(ui->chestRewardScript->gameObject())) OpenChest(ui->chestRewardScript);
+        if (ui && AppData::Instance()->item && Shown(ui->chestRewardScript->gameObject()))
+            OpenChest(ui->chestRewardScript);
         ASSERT_NO_FATAL_FAILURE(WaitForMenu());
     }
     // The chest opened and every card it deals claimed, until its panel has closed.
-    void OpenChest(ChestRewardScript* chest) {
+    void OpenChest(ChestRewardScript* panel) {
+        const engine::Handle<ChestRewardScript> chest(panel);
+        const auto open = [&chest] { return chest && Shown(chest->gameObject()); };
         Frames(10);
+        if (!chest) return;
         if (Shown(chest->OpenButton)) Tap(chest->OpenButton);
         Frames(5);
         // a tap something covers: the toolkit's click, as a tap on the button itself
-        if (!chest->caseInstance() && Shown(chest->OpenButton)) engine::UISystem::Get().Click(chest->OpenButton);
-        for (int card = 0; card < 12 && Shown(chest->gameObject()); ++card) {
-            UI::CaseRewardScript* reveal =
+        if (chest && !chest->caseInstance() && Shown(chest->OpenButton))
+            engine::UISystem::Get().Click(chest->OpenButton);
+        for (int card = 0; card < 12 && open(); ++card) {
+            // the case goes once its card is claimed: held by handle
+            const engine::Handle<UI::CaseRewardScript> reveal(
                 chest->caseInstance()
                     ? chest->caseInstance()->GetComponent<UI::ChestAnimationPrefabScript>()->RewardScript
-                    : nullptr;
+                    : nullptr);
             if (!reveal) break;
-            FramesUntil([&] { return Shown(reveal->ContinueButton) || !Shown(chest->gameObject()); }, 60 * 10);
-            if (!Shown(reveal->ContinueButton)) break;
+            FramesUntil([&] { return !reveal || Shown(reveal->ContinueButton) || !open(); }, 60 * 10);
+            if (!reveal || !Shown(reveal->ContinueButton)) break;
             if (card % 2 == 0)
                 Tap(reveal->ContinueButton);
             else
                 engine::UISystem::Get().Click(reveal->ContinueButton);  // a tap something covered
             Frames(30);
         }
-        if (Shown(chest->gameObject())) {
+        if (open()) {
             const UI::CaseRewardScript* reveal =
                 chest->caseInstance()
                     ? chest->caseInstance()->GetComponent<UI::ChestAnimationPrefabScript>()->RewardScript
