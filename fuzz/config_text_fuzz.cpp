@@ -1,50 +1,45 @@
-// The configuration loader with every record reader: the first byte picks a shipped text, the rest
-// replaces it (scrambled as the data build does), and the whole load runs as the game runs it,
-// with the run's first-use templates and the data checker's rules. Also the raw descramble.
+// The configuration texts with every record reader and the data checker's rules. An input names
+// the shipped text it replaces on its first line ("PLAYER_VEHICLE\n{...}"), or, when that line is
+// no text's name, its first byte picks one and the rest replaces it. That one text is read the
+// way the game reads it (its load step again, or its template's reader) and checked against the
+// rest of the shipped data, loaded once per process from memory. Also the raw descramble.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "config/config_rules.h"
 #include "config/config_text.h"
 #include "config/config_validation.h"
 #include "config/data_manager.h"
-#include "engine/resources.h"
-#include "engine/text.h"
-#include "framework/game_manager.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
 #include "fuzz_support.h"
-
-namespace fs = std::filesystem;
+#include "meta/drone_manager.h"
 
 namespace {
 
-const std::vector<fs::path>& Texts() {
-    static const std::vector<fs::path> texts = [] {
-        std::vector<fs::path> out;
-        for (const auto& e :
-             fs::recursive_directory_iterator(fs::path(zvfuzz::ScratchResources()) / "Configs"))
-            if (e.is_regular_file()) out.push_back(e.path());
-        std::sort(out.begin(), out.end());
-        return out;
+struct Loaded {
+    ConfigText::MemoryTexts* texts = nullptr;
+    std::vector<std::string> names;  // sorted: the first byte of an input picks one
+    std::unique_ptr<engine::Engine> engine;
+    DataManager* data = nullptr;
+};
+
+Loaded& Shipped() {
+    static Loaded loaded = [] {
+        Loaded l;
+        l.texts = &zvfuzz::UseMemoryTexts();
+        for (const auto& [name, text] : *l.texts) l.names.push_back(name);
+        std::sort(l.names.begin(), l.names.end());
+        l.engine = std::make_unique<engine::Engine>();
+        engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
+        l.data = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
+        if (l.data->lastCompletedStep() != 41) std::abort();  // the shipped data loads
+        return l;
     }();
-    return texts;
-}
-
-std::string Scrambled(const std::string& text) {
-    const std::u16string key = engine::Utf8ToUtf16(GameManager::ZV_CONFIG_TEST());
-    const std::u16string units = ConfigText::XOR(key, engine::Utf8ToUtf16(text));
-    std::string bytes;
-    for (const char16_t u : units) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
-    return bytes;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return loaded;
 }
 
 }  // namespace
@@ -52,20 +47,26 @@ std::string ReadFile(const fs::path& p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zvfuzz::Setup();
     const std::string raw = zvfuzz::Text(data, size);
-    ConfigText::DescrambleUtf16Le(raw, u"KEY");
+    // the raw descramble sees every path within its first units
+    ConfigText::DescrambleUtf16Le(std::string_view(raw).substr(0, 512), u"KEY");
     if (size == 0) return 0;
-    const fs::path& target = Texts()[data[0] % Texts().size()];
-    const std::string original = ReadFile(target);
-    std::ofstream(target, std::ios::binary | std::ios::trunc) << Scrambled(raw.substr(1));
-    engine::Resources::SetRoot(zvfuzz::ScratchResources());
-    zvfuzz::LoadAsTheGame();
-    if (DataManager* dm = DataManager::Instance(); dm && dm->lastCompletedStep() == 41) {
-        try {
-            ConfigValidation::Check(*dm);
-        } catch (const std::exception&) {
-            std::abort();  // the checker reports, it never throws
-        }
+    Loaded& shipped = Shipped();
+    std::string name = shipped.names[data[0] % shipped.names.size()];
+    std::string replacement = raw.substr(1);
+    if (const size_t line = raw.find('\n');
+        line != std::string::npos && shipped.texts->count(raw.substr(0, line))) {
+        name = raw.substr(0, line);
+        replacement = raw.substr(line + 1);
     }
-    std::ofstream(target, std::ios::binary | std::ios::trunc) << original;
+    std::string& text = (*shipped.texts)[name];
+    const std::string original = std::move(text);
+    text = std::move(replacement);
+    ConfigRules::ResetBroken();  // each input's report starts empty, so memory stays flat
+    try {
+        ConfigValidation::CheckText(*shipped.data, name);
+    } catch (const std::exception&) {
+        std::abort();  // the checker reports, it never throws
+    }
+    text = original;
     return 0;
 }

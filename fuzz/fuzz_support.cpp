@@ -15,6 +15,7 @@
 #include "engine/resources.h"
 #include "framework/action_manager.h"
 #include "framework/local_storage.h"
+#include "framework/rot_secured_local_storage.h"
 #include "meta/drone_manager.h"
 #include "profile/bounty_data.h"
 #include "profile/player_data.h"
@@ -51,6 +52,43 @@ const std::string& ScratchResources() {
         return out;
     }();
     return dir;
+}
+
+ConfigText::MemoryTexts& UseMemoryTexts() {
+    static ConfigText::MemoryTexts texts;
+    static bool loaded = false;
+    if (loaded) return texts;
+    loaded = true;
+    Setup();
+    const fs::path configs = fs::path(engine::Resources::root()) / "Configs";
+    for (const auto& e : fs::recursive_directory_iterator(configs)) {
+        if (!e.is_regular_file() || e.path().extension() != ".bytes") continue;
+        std::string name = fs::relative(e.path(), configs).generic_string();
+        name.erase(name.size() - 6);  // ".bytes"
+        if (auto text = ConfigText::ReadTextFromResource(name)) texts.emplace(name, std::move(*text));
+    }
+    ConfigText::UseMemoryTexts(&texts);
+    return texts;
+}
+
+namespace {
+
+// The game's store with its file left out: read as empty, written nowhere.
+class MemoryStorage : public ROTSecuredLocalStorage {
+  public:
+    using ROTSecuredLocalStorage::ROTSecuredLocalStorage;
+    void ReadDataFromFile() override { DATA = platform::JsonDict::object(); }
+    void WriteDataToFile() override {}
+    static void Install(const std::string& product) {
+        _GameInstance = std::make_unique<MemoryStorage>(product);
+    }
+};
+
+}  // namespace
+
+void UseMemoryStore() {
+    Setup();
+    MemoryStorage::Install("Zelvana");
 }
 
 void LoadConfigurationOnce() {

@@ -31,7 +31,7 @@ public:
     // The record under id, converted on first use from the whole document of the text textName.
     template <class Convert>
     Pointer GetFromText(const std::string& id, const std::string& textName, Convert&& convert) {
-        return Get(id, [&] { return convert(ConfigText::ReadConfigDocument(textName)); });
+        return Get(id, [&] { return ConfigText::ConvertDocument(textName, convert); });
     }
 
     bool Contains(const std::string& id) const { return items_.count(id) != 0; }

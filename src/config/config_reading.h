@@ -2,10 +2,12 @@
 // be objects, required arrays of arrays and four-number colours.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/config_rules.h"
 #include "engine/math.h"
 #include "platform/errors.h"
 #include "platform/json_node.h"
@@ -18,17 +20,20 @@ inline const platform::JSONObject& RequireObject(const platform::JSONNode& node,
     return node;
 }
 
-// The records of an array of objects, in array order; empty when missing or not an array.
+// The records of an array of objects, in array order; empty when missing or not an array. Each
+// element's broken rules name it as "key[i]".
 template <class T>
 std::vector<T> ReadRecords(const std::vector<platform::JSONNode>& elements, std::string_view key) {
-    std::vector<T> out;
-    out.reserve(elements.size());
-    for (const auto& e : elements) out.push_back(T::FromJSON(RequireObject(e, key)));
-    return out;
+    return ConfigRules::ReadElements<T>(elements, key);
 }
 template <class T>
-std::vector<T> ReadRecords(const platform::JSONObject& js, std::string_view key) {
-    return ReadRecords<T>(js.GetArray(key), key);
+std::vector<std::shared_ptr<T>> SharedRecords(const std::vector<platform::JSONNode>& elements,
+                                              std::string_view key) {
+    std::vector<std::shared_ptr<T>> out;
+    out.reserve(elements.size());
+    for (auto& r : ConfigRules::ReadElements<T>(elements, key))
+        out.push_back(std::make_shared<T>(std::move(r)));
+    return out;
 }
 
 // A required array of arrays: JsonError when the key is missing, is not an array or holds a

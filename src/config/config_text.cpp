@@ -85,6 +85,11 @@ std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string
 std::optional<std::string> ConfigText::ReadTextFromResource(const std::string& resourceName) {
     lastReadText_ = resourceName;
     if (readObserver) readObserver(resourceName);
+    if (memoryTexts_) {
+        const auto it = memoryTexts_->find(resourceName);
+        if (it == memoryTexts_->end()) return std::nullopt;
+        return it->second;
+    }
     const std::optional<std::string> file = engine::Resources::Locate("Configs/" + resourceName, TextExtensions());
     if (!file) return std::nullopt;
     std::string error;
@@ -99,6 +104,7 @@ std::optional<std::string> ConfigText::ReadTextFromResource(const std::string& r
 }
 
 bool ConfigText::Exists(const std::string& resourceName) {
+    if (memoryTexts_) return memoryTexts_->count(resourceName) != 0;
     return engine::Resources::Locate("Configs/" + resourceName, TextExtensions()).has_value();
 }
 

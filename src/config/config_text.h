@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "config/config_rules.h"
 #include "platform/json_node.h"
 
 // DataManager derives from this struct, so the readers are DataManager's own statics.
@@ -26,6 +28,17 @@ struct ConfigText {
     // The text as one JSON object; an empty object (and an error line naming the text) when the
     // text is missing or not a JSON object.
     static platform::JSONObject ReadConfigDocument(const std::string& name);
+    // The text read as one document and handed to convert; every rule broken meanwhile names it.
+    template <class Convert>
+    static auto ConvertDocument(const std::string& name, Convert&& convert) {
+        const ConfigRules::TextScope scope(name);
+        return convert(ReadConfigDocument(name));
+    }
+
+    // Texts kept in memory as plain JSON (not scrambled), for the fuzz targets: while a table is
+    // set every read and existence test goes to it alone. Not owned; null goes back to the resources.
+    using MemoryTexts = std::unordered_map<std::string, std::string>;
+    static void UseMemoryTexts(const MemoryTexts* texts) { memoryTexts_ = texts; }
 
     // Texts that were missing or broken since the last reset, in the order they were met.
     static const std::vector<std::string>& FailedTexts() { return failedTexts_; }
@@ -42,4 +55,5 @@ struct ConfigText {
 private:
     static inline std::string lastReadText_;
     static inline std::vector<std::string> failedTexts_;
+    static inline const MemoryTexts* memoryTexts_ = nullptr;
 };

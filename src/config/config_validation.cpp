@@ -2,708 +2,590 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <limits>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
+#include "config/config_rules.h"
 #include "config/data_manager.h"
 #include "config/drone_ability_configs.h"
 #include "config/game_element.h"
 #include "config/player_level_config.h"
+#include "config_validation_templates.h"
 #include "meta/drone_manager.h"
 
+namespace ConfigValidation {
 namespace {
 
-using ConfigValidation::kLongestRun;
+using namespace ConfigRules;
 
-constexpr int32_t kLaneCount = 5;
-constexpr size_t kPickupChartPositions = 8;   // the run keeps a flag for eight pickups only
-constexpr size_t kTemplateCounters = 22;      // the run keeps 22 per-template counters
-constexpr int32_t kPickupKeys = 11;
+constexpr const char* kDroneTable = "Drones/DRONE_DEFAULT_TABLE";
 
-class Checker {
-public:
-    explicit Checker(DataManager& data) : data_(data) {}
+std::string At(std::string_view key, size_t i) {
+    return std::string(key) + "[" + std::to_string(i) + "]";
+}
 
-    // Every group of rules runs; a group stops at its first broken rule (later rules of a group
-    // often lean on the earlier ones), and a template that does not load is a broken rule too.
-    std::vector<std::string> Run() {
-        Guard("", [this] { CheckTables(); });
-        Guard("", [this] { CheckSpawnMatrix(); });
-        Guard("", [this] { CheckDirector(); });
-        Guard("", [this] { CheckDistanceScores(); });
-        Guard("", [this] { CheckTrafficChart(); });
-        Guard("", [this] { CheckBackgrounds(); });
-        Guard("", [this] { CheckHazardChart(); });
-        Guard("", [this] { CheckPickupChart(); });
-        Guard("", [this] { CheckScenarioChart(); });
-        CheckEnemies();
-        CheckPlayerParts();
-        CheckDrones();
-        Guard("", [this] { CheckGameElements(); });
-        Guard("", [this] { CheckChests(); });
-        Guard("", [this] { CheckLeagues(); });
-        Guard("", [this] { CheckRivals(); });
-        Guard("", [this] { CheckMissionVictims(); });
-        Guard("", [this] { CheckPlayerLevels(); });
-        return std::move(broken_);
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// ---- references: where each kind of name must be found
+
+std::optional<std::string> Resolve(const DataManager& data, const std::set<std::string>& enemyKinds, Ref ref,
+                                   const std::string& id) {
+    const auto found = [](bool ok, std::string rule) -> std::optional<std::string> {
+        if (ok) return std::nullopt;
+        return rule;
+    };
+    // a table with nothing in it breaks its own rule once; what names it says nothing more
+    switch (ref) {
+        case Ref::Sound:
+            if (data.audioConfigs.empty()) return std::nullopt;
+            break;
+        case Ref::PlayerVehicle:
+            if (data.playerVehicleConfigs.empty()) return std::nullopt;
+            break;
+        case Ref::PlayerDrone:
+            if (data.playerDroneConfigs.empty()) return std::nullopt;
+            break;
+        case Ref::Chest:
+            if (data.chests.empty()) return std::nullopt;
+            break;
+        default:
+            break;
     }
-
-private:
-    // rules
-
-    template <class F>
-    void Guard(const std::string& text, F&& check) {
-        try {
-            check();
-        } catch (const ConfigValidationError& e) {
-            Note(e.what());
-        } catch (const std::exception& e) {
-            Note("\"" + (text.empty() ? ConfigText::lastReadText() : text) + "\": does not load: " + e.what());
+    switch (ref) {
+        case Ref::None:
+            return std::nullopt;
+        case Ref::Text:
+            return found(ConfigText::Exists(id), "names no text \"" + id + "\"");
+        case Ref::Sound:
+            return found(data.audioConfigs.count(id) != 0,
+                         "names no sound \"" + id + "\" of \"MASTER_VOLUME_TABLE_CONFIG\"");
+        case Ref::PlayerVehicle:
+            return found(data.playerVehicleConfigs.count(id) != 0,
+                         "names no vehicle \"" + id + "\" of \"PLAYER_VEHICLE\"");
+        case Ref::PlayerDrone:
+            return found(data.playerDroneConfigs.count(id) != 0,
+                         "names no drone \"" + id + "\" of \"PLAYER_DRONE\"");
+        case Ref::Chest: {
+            bool any = false;
+            for (const auto& chest : data.chests) any = any || chest->Id == id;
+            return found(any, "names no chest \"" + id + "\" of \"CHEST_DATA\"");
         }
+        case Ref::EnemyKind:
+            return found(enemyKinds.count(id) != 0, "names no kind of enemy the run spawns: \"" + id + "\"");
+        case Ref::Barricade:
+            return found(id.find("BARRICADE") != std::string::npos && ConfigText::Exists(id),
+                         "names no barricade text (\"BARRICADE\" in its name): \"" + id + "\"");
+        case Ref::Missile:
+            return found(id.find("MISSILE") != std::string::npos && ConfigText::Exists(id),
+                         "names no missile text (\"MISSILE\" in its name): \"" + id + "\"");
     }
-    void Note(const std::string& line) {
-        if (std::find(broken_.begin(), broken_.end(), line) == broken_.end()) broken_.push_back(line);
-    }
+    return std::nullopt;
+}
 
-    static void Require(bool ok, const std::string& text, const std::string& key, const std::string& what) {
-        if (!ok) throw ConfigValidationError("\"" + text + "\": \"" + key + "\": " + what);
-    }
-    static std::string Row(size_t i) { return "row " + std::to_string(i) + ": "; }
+// ---- the loaded tables
 
-    static void Pair(const std::vector<float>& values, const std::string& text, const std::string& key,
-                     const std::string& where = "") {
-        Require(values.size() == 2, text, key, where + "a pair needs two entries, not " + std::to_string(values.size()));
-    }
-    template <class T>
-    static void Length(const std::vector<T>& values, size_t n, const std::string& text, const std::string& key,
-                       const std::string& where = "") {
-        Require(values.size() == n, text, key,
-                where + "needs " + std::to_string(n) + " entries, not " + std::to_string(values.size()));
-    }
-    template <class T>
-    static void AtLeast(const std::vector<T>& values, size_t n, const std::string& text, const std::string& key,
-                        const std::string& where = "") {
-        Require(values.size() >= n, text, key,
-                where + "needs at least " + std::to_string(n) + " entries, not " + std::to_string(values.size()));
-    }
-    static void Positive(double value, const std::string& text, const std::string& key, const std::string& where = "") {
-        Require(value > 0, text, key, where + "the run divides by it, so it must be above 0");
-    }
-    static void Exists(const std::string& name) { Require(ConfigText::Exists(name), name, "", "the text does not exist"); }
-    template <class Durations>
-    static void Rising(const Durations& rows, float last, const std::string& text) {
-        Require(!rows.empty(), text, "duration", "the chart has no rows");
-        for (size_t i = 1; i < rows.size(); ++i)
-            Require(rows[i]->duration > rows[i - 1]->duration, text, "duration", Row(i) + "rows must rise");
-        Require(rows.back()->duration > last, text, "duration",
-                "the last row must outlast any run (above " + std::to_string(last) + ")");
-    }
-    void Sound(const std::vector<std::string>& ids, const std::string& text, const std::string& key) const {
-        if (data_.audioConfigs.empty()) return;  // reported once by CheckTables
-        for (const auto& id : ids)
-            Require(data_.audioConfigs.count(id) != 0, text, key, "no sound \"" + id + "\" in MASTER_VOLUME_TABLE_CONFIG");
-    }
-    static void PickupKeys(const std::vector<int32_t>& keys, const std::string& text, const std::string& key) {
-        for (const int32_t k : keys)
-            Require(k >= 1 && k <= kPickupKeys, text, key, "pickup key " + std::to_string(k) + " is not 1 to 11");
-    }
-    static void Lane(int32_t lane, const std::string& text, const std::string& where) {
-        Require(lane >= 0 && lane < kLaneCount, text, "lane", where + "lanes are 1 to 5");
-    }
+void Fault(std::string_view text, std::string_view record, std::string_view field, std::string_view rule) {
+    Report(Message(text, record, field, rule));
+}
 
-    // the tables the other rules lean on
-
-    void CheckTables() {
-        Require(!data_.audioConfigs.empty(), "MASTER_VOLUME_TABLE_CONFIG", "MasterVolumeConfig",
-                "no sound table: every sound the game plays must be in it");
-        Require(!data_.playerVehicleConfigs.empty(), "PLAYER_VEHICLE", "PlayerVehicles", "no vehicles");
-        Require(!data_.playerDroneConfigs.empty(), "PLAYER_DRONE", "PlayerDrones", "no drones");
-        Require(!GameElementManager::GameElements.empty(), "GameElements", "GameElements", "no game elements");
-        Require(data_.playerLevelConfig && data_.playerLevelConfig->MAX_PLAYER_LEVEL > 0, "PLAYER_LEVEL",
-                "MAX_PLAYER_LEVEL", "the level table is missing or empty");
-        Require(!data_.ReviveCosts.empty(), "TEMPLATE_REVIVE_COST", "cost", "a revive price list is drawn from");
-        Length(data_.consumableConfigs, 3, "Consumables", "", "");
-    }
-
-    void CheckBackgrounds() {
-        const std::string text = "BACKGROUND_TEMPLATES";
-        Require(!data_.backgroundTemplateConfigs.empty(), text, "BackgroundTemplates", "no backgrounds to draw from");
-        for (size_t i = 0; i < data_.backgroundTemplateConfigs.size(); ++i)
-            Require(!data_.backgroundTemplateConfigs[i]->tile.empty(), text, "tile",
-                    Row(i) + "the road shows tile i modulo the count, so it needs at least one tile");
-    }
-
-    // spawn matrix and traffic
-
-    void CheckSpawnMatrix() {
-        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) {
-            const auto list = data_.spawnListMatrix.find(id);
-            Require(list != data_.spawnListMatrix.end(), "PLAYER_VEHICLE", id, "the spawn matrix has no list for it");
-            const auto bands = data_.spawnMatrix.find(list->second);
-            Require(bands != data_.spawnMatrix.end(), "PLAYER_VEHICLE", list->second, "no such spawn list");
-            for (const auto& band : bands->second)
-                Require(data_.vehicleTemplateKeys.count(band) != 0, "PLAYER_VEHICLE", band, "no such band key");
+// A time chart: rows in rising order of duration, the last one beyond any time the run reaches.
+template <class Rows>
+void Chart(const Rows& rows, const char* text, const char* key, const char* record, float reach,
+           const char* what) {
+    if (rows.empty()) return;  // the chart's own rule says it needs rows
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!(rows[i]->duration > rows[i - 1]->duration)) {
+            Fault(text, std::string(record) + " " + At(key, i), "duration",
+                  "must be above the row before (rows are in rising order), not " +
+                      Number(rows[i]->duration) + " after " + Number(rows[i - 1]->duration));
+            return;
         }
-    }
+    if (!(rows.back()->duration > reach))
+        Fault(text, std::string(record) + " " + At(key, rows.size() - 1), "duration",
+              "the last row must reach beyond " + std::string(what) + " (" + Number(reach) + "), not " +
+                  Number(rows.back()->duration));
+}
 
-    size_t ShortestSpawnList() const {
-        size_t shortest = kTemplateCounters;
-        for (const auto& [band, ids] : data_.vehicleTemplateKeys) shortest = std::min(shortest, ids.size());
-        return shortest;
-    }
+// The largest value a blended pair of any director row can take.
+float LargestBlended(const DataManager& data, std::vector<float> GameDirectorConfig::*field) {
+    float largest = 0;
+    for (const auto& d : data.gameDirectorConfigs)
+        for (const float v : (*d).*field) largest = std::max(largest, v);
+    return largest;
+}
 
-    void CheckDirector() {
-        const std::string text = "TEMPLATE_GAME_DIRECTOR_SETTINGS";
-        Require(!data_.gameDirectorConfigs.empty(), text, "GameDirector", "no rows");
-        for (size_t i = 0; i < data_.gameDirectorConfigs.size(); ++i) {
-            const GameDirectorConfig& d = *data_.gameDirectorConfigs[i];
-            const std::pair<const char*, const std::vector<float>*> pairs[] = {
-                {"SCENARIO_INTERVAL_MAX", &d.scenarioIntervalMax}, {"VEHICLE_CHART_TARGET", &d.vehicleChartTarget},
-                {"VEHICLE_CHART_MAX", &d.vehicleChartMax},          {"VEHICLE_CHART_SLOW", &d.vehicleChartSlow},
-                {"GAME_SPEED_ACCEL", &d.gameSpeedAccel},            {"VEHICLE_SPEED_DROP", &d.vehicleSpeedDrop},
-                {"SCENARIO_INTERVAL_MIN", &d.scenarioIntervalMin},  {"VEHICLE_CHART_CATCHUP", &d.vehicleChartCatchup},
-                {"GAME_SPEED_MAX", &d.gameSpeedMax},                {"SCENARIO_HAZARD_TIMER_MIN", &d.scenarioHazardTimerMin},
-                {"MIN_BOSS_INTERVAL", &d.minBossInterval},          {"GAME_SPEED_START", &d.gameSpeedStart},
-                {"MIN_DAILY_INTERVAL", &d.minDailyInterval},        {"SCENARIO_CHART", &d.scenarioChart},
-            };
-            for (const auto& [key, values] : pairs) Pair(*values, text, key, Row(i));
-            for (const float v : d.gameSpeedMax) Positive(v, text, "GAME_SPEED_MAX", Row(i));
-            // the speed ramp divides by the rise from start to max at the run's difficulty
-            for (size_t end = 0; end < 2; ++end)
-                Require(d.gameSpeedMax[end] > d.gameSpeedStart[end], text, "GAME_SPEED_MAX",
-                        Row(i) + "the speed ramp divides by its rise, so both ends must be above those of "
-                                 "\"GAME_SPEED_START\"");
+void CheckPacing(const DataManager& data) {
+    for (const auto& [id, vehicle] : data.playerVehicleConfigs) {
+        const auto list = data.spawnListMatrix.find(id);
+        if (list == data.spawnListMatrix.end()) {
+            Fault("PLAYER_VEHICLE", "VehicleConfig \"" + id + "\"", "id",
+                  "the built-in spawn matrix has no traffic for this vehicle (it knows \"V1\" to \"V10\")");
+            continue;
         }
+        const auto rows = data.gameDistanceScoreConfigs.find(id);
+        if (rows == data.gameDistanceScoreConfigs.end() || rows->second.empty())
+            Fault("GAME_DISTANCE_SCORE", "", "GameDistanceScore", "has no rows for vehicle \"" + id + "\"");
     }
+    // the traffic chart indexes the spawn list of the current vehicle and band by position
+    size_t shortest = std::numeric_limits<size_t>::max();
+    for (const auto& [band, ids] : data.vehicleTemplateKeys) shortest = std::min(shortest, ids.size());
+    const auto& traffic = data.vehicleSpawnChartConfigs;
+    for (size_t i = 0; i < traffic.size(); ++i)
+        if (traffic[i]->odds.size() > shortest)
+            Fault("VEHICLE_SPAWN_CHART", "VehicleSpawnChartConfig " + At("VehicleSpawnChart", i), "odds",
+                  "needs at most " + std::to_string(shortest) + " entries (the spawn lists' length), not " +
+                      std::to_string(traffic[i]->odds.size()));
+    // the chart clock stops at the blended "VEHICLE_CHART_MAX"
+    Chart(traffic, "VEHICLE_SPAWN_CHART", "VehicleSpawnChart", "VehicleSpawnChartConfig",
+          LargestBlended(data, &GameDirectorConfig::vehicleChartMax), "the largest \"VEHICLE_CHART_MAX\"");
+    Chart(data.hazardSpawnChartConfigs, "HAZARD_SPAWN_CHART", "HazardSpawnChart", "HazardSpawnChartConfig",
+          kLongestRun, "the longest run");
+    Chart(data.pickupChartConfigs, "MAP01_PICKUP_CHART", "PickupChart", "PickupChartConfig", kLongestRun,
+          "the longest run");
+    Chart(data.scenarioChartConfigs, "MAP01_SCENARIO_CHART", "ScenarioCharts", "ScenarioChartConfig",
+          kLongestRun * LargestBlended(data, &GameDirectorConfig::scenarioChart),
+          "the longest run times the largest \"SCENARIO_CHART\"");
+}
 
-    // the largest value a blended pair of any director row can take
-    float LargestBlended(std::vector<float> GameDirectorConfig::*field) const {
-        float largest = 0;
-        for (const auto& d : data_.gameDirectorConfigs)
-            for (const float v : (*d).*field) largest = std::max(largest, v);
-        return largest;
-    }
-
-    void CheckDistanceScores() {
-        const std::string text = "GAME_DISTANCE_SCORE";
-        for (const auto& [id, vehicle] : data_.playerVehicleConfigs) {
-            const auto rows = data_.gameDistanceScoreConfigs.find(id);
-            Require(rows != data_.gameDistanceScoreConfigs.end() && !rows->second.empty(), text, "GameDistanceScore",
-                    "no rows for " + id);
-            for (size_t i = 0; i < rows->second.size(); ++i) {
-                const auto& pair = rows->second[i]->GameDistanceScore;
-                Pair(pair, text, "GAME_DISTANCE_SCORE", Row(i));
-                for (const float v : pair) Positive(v, text, "GAME_DISTANCE_SCORE", Row(i));
-            }
-        }
-    }
-
-    void CheckTrafficChart() {
-        const std::string text = "VEHICLE_SPAWN_CHART";
-        const auto& rows = data_.vehicleSpawnChartConfigs;
-        // the chart clock stops at the blended "VEHICLE_CHART_MAX"
-        Rising(rows, LargestBlended(&GameDirectorConfig::vehicleChartMax), text);
-        const size_t spawnList = ShortestSpawnList();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const VehicleSpawnChartConfig& r = *rows[i];
-            Require(r.odds.size() <= spawnList, text, "odds",
-                    Row(i) + "longer than the spawn list it indexes (" + std::to_string(spawnList) + ")");
-            AtLeast(r.timeMin, r.odds.size(), text, "timeMin", Row(i));
-            AtLeast(r.timeMax, r.odds.size(), text, "timeMax", Row(i));
-            AtLeast(r.max, r.odds.size(), text, "max", Row(i));
-        }
-    }
-
-    // hazards and pickups
-
-    void CheckMissile(const std::string& id, const std::string& from, const std::string& key) {
-        Require(ConfigText::Exists(id), from, key, "no missile template \"" + id + "\"");
-        const auto missile = data_.GetMissileTemplateConfig(id);
-        Positive(missile->trackTargetTime, id, "trackTargetTime");
-        Sound(missile->templateData.explosion.sounds.start, id, "sounds");
-    }
-    void CheckBarricade(const std::string& id, const std::string& from, const std::string& key) {
-        Require(ConfigText::Exists(id), from, key, "no barricade template \"" + id + "\"");
-        data_.GetBarricadeConfig(id);
-    }
-
-    void CheckHazardChart() {
-        const std::string text = "HAZARD_SPAWN_CHART";
-        Rising(data_.hazardSpawnChartConfigs, kLongestRun, text);
-        for (const auto& row : data_.hazardSpawnChartConfigs)
-            for (const auto& id : row->templates) {
-                if (id.find("MISSILE") != std::string::npos) CheckMissile(id, text, "templates");
-                else if (id.find("BARRICADE") != std::string::npos) CheckBarricade(id, text, "templates");
-                else Require(false, text, "templates", "\"" + id + "\" names neither a missile nor a barricade");
-            }
-    }
-
-    void CheckPickupChart() {
-        const std::string text = "MAP01_PICKUP_CHART";
-        const auto& rows = data_.pickupChartConfigs;
-        Rising(rows, kLongestRun, text);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            Require(rows[i]->odds.size() <= kPickupChartPositions, text, "odds", Row(i) + "at most 8 entries");
-            AtLeast(rows[i]->timeMin, rows[i]->odds.size(), text, "timeMin", Row(i));
-            AtLeast(rows[i]->timeMax, rows[i]->odds.size(), text, "timeMax", Row(i));
-            for (size_t k = 1; k <= rows[i]->odds.size(); ++k)
-                Require(data_.pickupConfigs.count(static_cast<int32_t>(k)) && !data_.pickupConfigs.at(static_cast<int32_t>(k)).empty(),
-                        text, "odds", Row(i) + "no pickup template of key " + std::to_string(k));
-        }
-        for (const auto& [key, text2] : RoadTables::PickupTemplateTexts()) {
-            const auto levels = data_.pickupConfigs.find(key);
-            Require(levels != data_.pickupConfigs.end() && !levels->second.empty(), text2, "level", "no levels");
-        }
-    }
-
-    // scenarios
-
-    void CheckScenarioChart() {
-        const std::string text = "MAP01_SCENARIO_CHART";
-        const auto& rows = data_.scenarioChartConfigs;
-        Rising(rows, kLongestRun * LargestBlended(&GameDirectorConfig::scenarioChart), text);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            AtLeast(rows[i]->odds, rows[i]->templates.size(), text, "odds", Row(i));
-            for (const auto& id : rows[i]->templates) CheckScenario(id, text);
-        }
-    }
-
-    void CheckScenario(const std::string& id, const std::string& chart) {
-        if (id.find("TEMPLATE_SCENARIO_BARRICADE") != std::string::npos) {
-            Require(ConfigText::Exists(id), chart, "template", "no scenario \"" + id + "\"");
-            const auto variants = data_.GetBarricadeScenarioConfig(id);
-            Require(!variants->empty(), id, "BarricadeScenario", "no variants");
-            for (size_t v = 0; v < variants->size(); ++v)
-                for (const auto& wall : (*variants)[v]->scenarioBarricadesConfigs) {
-                    Lane(wall.lane, id, "variant " + std::to_string(v) + ": ");
-                    CheckBarricade(wall.template_, id, "template");
-                }
-        } else if (id.find("TEMPLATE_SCENARIO_MISSILE") != std::string::npos) {
-            Require(ConfigText::Exists(id), chart, "template", "no scenario \"" + id + "\"");
-            const auto variants = data_.GetScenarioHazardConfig(id);
-            Require(!variants->empty(), id, "HazardScenario", "no variants");
-            for (size_t v = 0; v < variants->size(); ++v)
-                for (const auto& missile : (*variants)[v]->specificHazardConfigs) {
-                    Lane(missile.lane, id, "variant " + std::to_string(v) + ": ");
-                    CheckMissile(missile.hazardTpl, id, "hazardTpl");
-                }
-        } else if (id.find("TEMPLATE_SCENARIO_BOSS") != std::string::npos) {
-            Exists("TEMPLATE_SCENARIO_BOSS");
-            Exists("Vehicles/TEMPLATE_BOSS_TANK_BASE");
-            const auto turret = data_.GetBossTurretConfig("TEMPLATE_BOSS_TANK_TURRET_BASE");
-            Exists("Vehicles/TEMPLATE_BOSS_TANK_TURRET_BASE");
-            Exists("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE");
-            Positive(turret->template_.shootDelay, "Vehicles/TEMPLATE_BOSS_TANK_TURRET_BASE", "shootDelay");
-            Sound(turret->template_.projectile.explosion->sounds.start, "Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE",
-                  "sounds");
-        } else if (id.find("TEMPLATE_SCENARIO_DAILY") != std::string::npos) {
-            const std::string text = "TEMPLATE_SCENARIO_DAILY";
-            Require(!data_.dailyScenarioConfig.empty(), text, "scenarios", "no variants");
-            for (size_t v = 0; v < data_.dailyScenarioConfig.size(); ++v)
-                AtLeast(data_.dailyScenarioConfig[v]->rail, 2, text, "rail", "variant " + std::to_string(v) + ": ");
-            Exists("Vehicles/TEMPLATE_DAILY_CHOPPER");
-        } else {
-            Require(false, chart, "template", "\"" + id + "\" names no scenario kind");
-        }
-    }
-
-    // enemies
-
-    void CheckEnemies() {
-        std::set<std::string> ids = {"TEMPLATE_BOSS_TANK_BASE", "TEMPLATE_DAILY_CHOPPER"};
-        for (const auto& [band, list] : data_.vehicleTemplateKeys) ids.insert(list.begin(), list.end());
-        for (const auto& id : ids) Guard("Vehicles/" + id, [this, &id] { CheckEnemy(id); });
-    }
-
-    void CheckEnemy(const std::string& id) {
-        const std::string text = "Vehicles/" + id;
-        Exists(text);
-        const EnemyConfig& e = *data_.GetEnemyVehicleConfig(id);
-        Require(!e.type.empty(), text, "type", "every enemy needs its kind");
-        Positive(e.width, text, "width");
-        Positive(e.height, text, "height");
-        Positive(e.hitPoints, text, "hitPoints");
-        Pair(e.speed.values(), text, "speed");
-        Pair(e.speedRnd.values(), text, "speedRnd");
-        Pair(e.speedMin.values(), text, "speedMin");
-        Pair(e.speedMinRnd.values(), text, "speedMinRnd");
-        Pair(e.accel.values(), text, "accel");
-        if (!e.speedMax.empty()) {
-            Length(e.speedMax.values(), 2, text, "speedMax");
-            Length(e.speedMaxRnd.values(), 2, text, "speedMaxRnd");
-        }
-        Length(e.damageToAvatar, 2, text, "damageToAvatar");
-        Length(e.damageTypeSound.values(), 2, text, "damageTypeSound");
-        for (const auto& sound : e.damageTypeSound) {
-            Require(!sound.start.empty(), text, "damageTypeSound", "each collision type needs a sound");
-            Sound(sound.start, text, "damageTypeSound");
-        }
-        Length(e.shadow->color, 4, text, "shadow.color");
-        Length(e.shadow->offset, 2, text, "shadow.offset");
-        Length(e.healthBar->offset, 2, text, "healthBar.offset");
-        Sound(e.explosion->sounds.start, text, "explosion.sounds");
-        if (e.onHitSound) Sound(e.onHitSound->start, text, "onHitSound");
-        PickupKeys(e.dropIndex, text, "dropIndex");
-        PickupKeys(e.specialDropIndex, text, "specialDropIndex");
-        if (e.specialDropOdds > 0) Length(e.specialDrop, 2, text, "specialDrop");
-        if (e.turretConfig) {
-            const TurretTemplate& t = e.turretConfig->template_;
-            Positive(t.shootDelay, text, "turret.template.shootDelay");
-            Length(*e.turretConfig->offset, 2, text, "turret.offset");
-            Sound(t.projectile.explosion->sounds.start, text, "turret.template.projectile.explosion.sounds");
-        }
-        if (id == "TEMPLATE_DAILY_CHOPPER") {
-            Length(e.blade->delta, 2, text, "blade.delta");
-            Length(e.shadowBlade->delta, 2, text, "shadowBlade.delta");
-        }
-        if (id == "TEMPLATE_BOSS_TANK_BASE") {
-            for (const auto& [key, pair] : {std::pair{"barrStartTime", &e.barrStartTime}, {"barrRepeatDelay", &e.barrRepeatDelay},
-                                            {"barrSpawnDelay", &e.barrSpawnDelay}, {"missStartTime", &e.missStartTime},
-                                            {"missRepeatDelay", &e.missRepeatDelay}, {"missSpawnDelay", &e.missSpawnDelay}}) {
-                Pair(*pair, text, key);
-                Require((*pair)[0] >= 0 && (*pair)[0] <= (*pair)[1], text, key, "a range needs 0 <= min <= max");
-            }
-            Length(e.barrCountLimit, 2, text, "barrCountLimit");
-            Length(e.barrLaneLimit, kLaneCount, text, "barrLaneLimit");
-            Length(e.missLaneLimit, kLaneCount, text, "missLaneLimit");
-            CheckBarricade(e.barrTemplate, text, "barrTemplate");
-            CheckMissile("MISSILE_TEMPLATE_01", text, "missTemplate");  // the boss set-up's fixed missile
-        }
-    }
-
-    // player vehicles and drones
-
-    void CheckPlayerParts() {
-        for (const auto& entry : data_.playerVehicleConfigs)
-            Guard("PLAYER_VEHICLE", [this, &entry] { CheckVehicle(entry.first, *entry.second); });
-    }
-
-    void CheckVehicle(const std::string& id, const VehicleConfig& vehicle) {
-        {
-            const auto& files = vehicle.configFiles;
-            for (const auto& [key, file] : {std::pair{"mainWeaponConfigFile", &files.mainWeaponConfigFile},
-                                            {"sideWeaponConfigFile", &files.sideWeaponConfigFile},
-                                            {"turretConfigFile", &files.turretConfigFile},
-                                            {"armorConfigFile", &files.armorConfigFile},
-                                            {"paintConfigFile", &files.paintConfigFile}}) {
-                Require(!file->empty(), "PLAYER_VEHICLE", key, id + ": no file named");
-                Require(ConfigText::Exists(*file), "PLAYER_VEHICLE", key, id + ": no text \"" + *file + "\"");
-            }
-            if (data_.playerLevelConfig)
-                for (const auto& [vehicleId, level] : data_.playerLevelConfig->carUnlockLevel)
-                    Require(data_.playerVehicleConfigs.count(vehicleId) != 0, "PLAYER_LEVEL", "carUnlockLevel",
-                            "no player vehicle \"" + vehicleId + "\"");
-            const auto& mains = data_.mainWeaponConfigs[id];
-            AtLeast(mains, 1, files.mainWeaponConfigFile, "level");
-            for (size_t i = 0; i < mains.size(); ++i) Positive(mains[i]->delay, files.mainWeaponConfigFile, "delay", Row(i));
-            AtLeast(data_.vehicleArmorConfigs[id], 1, files.armorConfigFile, "level");
-            AtLeast(data_.vehiclePaintConfigs[id], 1, files.paintConfigFile, "variants");
-            const auto& sides = data_.sideWeaponConfigs[id];
-            for (size_t i = 0; i < sides.size(); ++i) Positive(sides[i]->delay, files.sideWeaponConfigFile, "delay", Row(i));
-            const auto& turrets = data_.turretWeaponConfigs[id];
-            for (size_t i = 0; i < turrets.size(); ++i)
-                if (turrets[i]->template_.bulletCount > 0)
-                    Positive(turrets[i]->template_.shootDelay, files.turretConfigFile, "shootDelay", Row(i));
-        }
-    }
-
-    // Every vehicle and drone the game configures is in the catalogue, and the other way round.
-    void CheckGameElements() {
-        std::set<std::string> vehicles, drones;
-        for (const auto& e : GameElementManager::GameElements) {
-            if (e->Type == GameElementType::Vehicle) vehicles.insert(e->Id);
-            if (e->Type == GameElementType::Drone) drones.insert(e->Id);
-        }
-        for (const auto& [id, config] : data_.playerVehicleConfigs)
-            Require(vehicles.count(id) != 0, "GameElements", "GameElements", "no element for player vehicle \"" + id + "\"");
-        for (const auto& [id, config] : data_.playerDroneConfigs)
-            Require(drones.count(id) != 0, "GameElements", "GameElements", "no element for player drone \"" + id + "\"");
-        for (const auto& id : vehicles)
-            Require(data_.playerVehicleConfigs.count(id) != 0, "GameElements", "i", "no player vehicle \"" + id + "\"");
-        for (const auto& id : drones)
-            Require(data_.playerDroneConfigs.count(id) != 0, "GameElements", "i", "no player drone \"" + id + "\"");
-    }
-
-    void CheckPlayerLevels() {
-        if (!data_.playerLevelConfig) return;
-        const PlayerLevelConfig& levels = *data_.playerLevelConfig;
-        const size_t n = static_cast<size_t>(std::max(levels.MAX_PLAYER_LEVEL, 0));
-        AtLeast(levels.coinReward, n, "PLAYER_LEVEL", "coinReward", "one per level: ");
-        AtLeast(levels.gemReward, n, "PLAYER_LEVEL", "gemReward", "one per level: ");
-    }
-
-    void CheckDrones() {
-        Guard("Drones/DRONE_DEFAULT_TABLE", [this] { CheckDroneTable(); });
-        for (const auto& entry : data_.playerDroneConfigs)
-            Guard("PLAYER_DRONE", [this, &entry] { CheckDrone(*entry.second); });
-    }
-
-    void CheckDroneTable() {
-        const std::string text = "Drones/DRONE_DEFAULT_TABLE";
-        const DroneManager* manager = DroneManager::Instance();
-        Require(manager != nullptr, text, "", "no drone manager to read it");
-        const DroneDefaultDataTable& table = manager->DEFAULT_DATA_TABLE;
-        // drone type i ("D1" is 0) draws with weight i
-        Length(table.droneAbilityOdds, data_.playerDroneConfigs.size(), text, "droneAbilityOdds", "one per drone: ");
-        // the whole-drone pick draws a side's drone by these odds: each side needs one to draw
-        Require(table.droneAbilityOdds.size() <= manager->intToDroneMap.size(), text, "droneAbilityOdds",
-                "at most " + std::to_string(manager->intToDroneMap.size()) + " drone types");
-        for (const char* side : {DroneManager::DRONE_LEFT, DroneManager::DRONE_RIGHT}) {
-            bool drawable = false;
-            for (size_t t = 0; t < table.droneAbilityOdds.size() && !drawable; ++t) {
-                const auto id = manager->intToDroneMap.find(static_cast<int32_t>(t));
-                const auto drone = id == manager->intToDroneMap.end() ? data_.playerDroneConfigs.end()
-                                                                      : data_.playerDroneConfigs.find(id->second);
-                drawable = table.droneAbilityOdds[t] > 0 && drone != data_.playerDroneConfigs.end() &&
-                           drone->second->slot == side;
-            }
-            Require(drawable, text, "droneAbilityOdds",
-                    std::string("no drone type of side \"") + side + "\" has positive odds");
-        }
-        Require(!table.droneUpgradeCost.empty() && !table.droneUpgradeCost[0].empty(), text, "droneUpgradeCost",
-                "the upgrade prices are looked up by rarity and level");
-        Require(!table.droneMaxCards.empty() && !table.droneMaxCards[0].empty(), text, "droneMaxCards",
-                "the card needs are looked up by rarity and level");
-        Require(!table.droneEvolveCost.empty(), text, "droneEvolveCost", "the evolution prices are looked up by rarity");
-        std::set<std::string> factories;
-        for (const auto& [id, drone] : data_.playerDroneConfigs) factories.insert(drone->factory);
-        for (const auto& factory : factories) {
-            const auto stats = table.droneStats.droneStats.find(factory);
-            Require(stats != table.droneStats.droneStats.end(), text, "droneStats", "no stats for \"" + factory + "\" drones");
-            AtLeast(stats->second.level, 1, text, "droneStats." + factory + ".level");
-            AtLeast(stats->second.rarity, 1, text, "droneStats." + factory + ".rarity");
-            if (factory == "boost")  // the charge threshold: kills over this value
-                for (size_t i = 0; i < stats->second.level.size(); ++i)
-                    Positive(stats->second.level[i], text, "droneStats.boost.level", Row(i));
-        }
-    }
-
-    void CheckDrone(const DroneConfig& drone) {
-        {
-            const std::string textureFile = "Drones/" + drone.configFiles.textureConfigFile;
-            Exists(textureFile);
-            // the drone manager reads its files from the "Drones/" folder
-            const std::string baseFile = "Drones/" + drone.configFiles.baseConfigFile;
-            const std::string abilityFile = "Drones/" + drone.configFiles.abilityConfigFile;
-            Exists(baseFile);
-            Exists(abilityFile);
-            const platform::JSONObject base = ConfigText::ReadConfigDocument(baseFile);
-            if (drone.factory == "gun") {
-                const auto delays = ConfigText::ReadConfigDocument(abilityFile).GetFloatArray("shootDelay");
-                AtLeast(delays, 1, abilityFile, "shootDelay");
-                for (const float d : delays) Positive(d, abilityFile, "shootDelay");
-            }
-            if (drone.factory == "laser" || drone.factory == "missile")
-                Positive(base.GetFloat("shootDelay"), baseFile, "shootDelay");
-            if (drone.factory == "laser") {
-                // the pulse damage divides by the rate of fire, taken with each rarity's beam count
-                DroneLaserBaseConfig laser = DroneLaserBaseConfig::FromJSON(base);
-                const auto counts = ConfigText::ReadConfigDocument(abilityFile).GetIntArray("beamCount");
-                AtLeast(counts, 1, abilityFile, "beamCount");
-                for (size_t i = 0; i < counts.size(); ++i) {
-                    laser.bulletCount = counts[i];
-                    Require(laser.RateOfFire() >= 1, abilityFile, "beamCount",
-                            Row(i) + "the rate of fire with the base's delays rounds to 0 and the damage divides by it");
-                }
-            }
-        }
-    }
-
-    // chests and rivals
-
-    void CheckChests() {
-        std::unordered_set<std::string> chestIds;
-        for (const auto& chest : data_.chests) chestIds.insert(chest->Id);
-        for (const auto& chest : data_.chests)
-            Require(!chest->rewardItems.empty(), "CHEST_DATA", "items", chest->Id + ": a chest draws its reward from them");
-        for (const auto& spin : data_.gachaSpinConfigs)
-            for (const auto& bucket : spin->bucketConfigs)
-                Require(!bucket.items.empty(), "GACHA_SPIN_REWARD_CONFIG", "items", "a bucket draws a chest from them");
-        Require(!data_.guests.empty(), "GUEST_INFO", "guests", "a guest rival is drawn from them");
-        Require(!data_.ghosts.empty(), "GHOST_INFO", "ghosts", "a ghost rival is drawn from them");
-        for (const auto& window : data_.chestRewardItemsConfigs) {
-            int64_t sum = 0;
-            for (const auto& item : window->rewardItems) sum += item.entries;
-            Require(sum == int64_t{window->endSpinCount} - window->startSpinCount + 1, "CHEST_REWARD_ITEM_DATA", "ent",
-                    "window " + std::to_string(window->startSpinCount) + "-" + std::to_string(window->endSpinCount) +
-                        " has entries adding up to " + std::to_string(sum));
-        }
-        for (const auto& spin : data_.gachaSpinConfigs)
-            for (const auto& bucket : spin->bucketConfigs)
-                for (const auto& chest : bucket.items)
-                    Require(chestIds.count(chest) != 0, "GACHA_SPIN_REWARD_CONFIG", "items", "no chest \"" + chest + "\"");
-        CheckChestDraws();
-        CheckChestShop();
-        if (!data_.chestGrantConfig) return;
-        for (const auto& grant : data_.chestGrantConfig->lsr)
-            Require(chestIds.count(grant.chest_id) != 0, "CHEST_GRANT_CONFIG", "chest_id", "no chest \"" + grant.chest_id + "\"");
-        for (const auto& grant : data_.chestGrantConfig->dsr) {
-            Require(chestIds.count(grant.chest_id) != 0, "CHEST_GRANT_CONFIG", "chest_id", "no chest \"" + grant.chest_id + "\"");
-            for (const auto& vehicle : grant.vehc_id)
-                Require(data_.playerVehicleConfigs.count(vehicle) != 0, "CHEST_GRANT_CONFIG", "vehc_id",
-                        "no player vehicle \"" + vehicle + "\"");
-        }
-    }
-
-    // Windows [start, end] sorted by start cover first..last without a gap; "" when they do, else
-    // the first count left out.
-    template <class Window>
-    static std::string Uncovered(std::vector<const Window*> windows, int64_t first, int64_t last) {
-        std::sort(windows.begin(), windows.end(),
-                  [](const Window* a, const Window* b) { return a->startSpinCount < b->startSpinCount; });
-        int64_t next = first;
-        for (const Window* w : windows) {
-            if (w->startSpinCount > next) break;
-            next = std::max(next, int64_t{w->endSpinCount} + 1);
-        }
-        return next > last ? "" : std::to_string(next);
-    }
-
-    static bool HasCandidate(const DataSchema::ChestData& chest,
-                             const std::vector<RewardItemConfig>& configs) {
-        for (const auto& item : chest.rewardItems) {
-            if (chest.Type == ChestType::drone && item.Type == CaseRewardType::FullDrone) return true;
-            for (const auto& config : configs)
-                if (config.rewardType == item.Type) return true;
-        }
-        return false;
-    }
-
-    void RequireDroneSide(CaseRewardType type, const std::string& id, const std::string& text,
-                          const std::string& key, const std::string& where) {
-        const char* side = type == CaseRewardType::DroneLPart   ? "left"
-                           : type == CaseRewardType::DroneRPart ? "right"
-                                                                : nullptr;
-        if (!side || id.empty()) return;
-        const auto drone = data_.playerDroneConfigs.find(id);
-        Require(drone != data_.playerDroneConfigs.end() && drone->second->slot == side, text, key,
-                where + ": \"" + id + "\" is no " + side + " drone");
-    }
-
-    // The draw ends only where the data gives it a chest and a candidate for every opening.
-    void CheckChestDraws() {
-        constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
-        for (const ChestType type :
-             {ChestType::free, ChestType::heroic, ChestType::epic, ChestType::legendary, ChestType::drone}) {
-            std::vector<const DataStructures::GachaSpinCountConfig*> tables;
-            for (const auto& spin : data_.gachaSpinConfigs)
-                if (spin->type == type) tables.push_back(spin.get());
-            const std::string name(platform::EnumToName(type, ChestTypeNames()));
-            // a drone chest's count never advances: its first opening is every opening
-            const std::string gap = Uncovered(tables, 1, type == ChestType::drone ? 1 : kLast);
-            Require(gap.empty(), "GACHA_SPIN_REWARD_CONFIG", "ssp",
-                    name + " openings from " + gap + " have no table");
-            for (const auto* table : tables)
-                Require(!table->bucketConfigs.empty(), "GACHA_SPIN_REWARD_CONFIG", "bkts",
-                        name + " " + std::to_string(table->startSpinCount) + "-" +
-                            std::to_string(table->endSpinCount) + ": a table draws its chest from them");
-        }
-        std::vector<const DataStructures::ChestRewardItemsConfig*> windows;
-        for (const auto& window : data_.chestRewardItemsConfigs) windows.push_back(window.get());
-        const std::string gap = Uncovered(windows, 1, kLast);
-        Require(gap.empty(), "CHEST_REWARD_ITEM_DATA", "ssc", "openings from " + gap + " have no window");
-
-        std::set<std::string> drawn;
-        for (const auto& spin : data_.gachaSpinConfigs)
-            for (const auto& bucket : spin->bucketConfigs)
-                drawn.insert(bucket.items.begin(), bucket.items.end());
-        for (const auto& window : data_.chestRewardItemsConfigs) {
-            const std::string range = "window " + std::to_string(window->startSpinCount) + "-" +
-                                      std::to_string(window->endSpinCount);
-            for (const auto& config : window->rewardItems)
-                RequireDroneSide(config.rewardType, config.rewardId, "CHEST_REWARD_ITEM_DATA", "rid",
-                                 range + " " + config.id);
-            for (const std::string& id : drawn) {
-                const auto chest = data_.GetChestById(id);
-                if (chest)
-                    Require(HasCandidate(*chest, window->rewardItems), "CHEST_REWARD_ITEM_DATA", "tp",
-                            range + ": chest \"" + id + "\" has no reward kind in it");
-            }
-        }
-        for (const auto& chest : data_.chests)
-            for (const auto& item : chest->rewardItems)
-                RequireDroneSide(item.Type, item.RewardId, "CHEST_DATA", "id", chest->Id);
-    }
-
-    // Four offers, one of them free, each paid one sold by the product "{name}_chest" at its price;
-    // six coin packs with their own slots, each paid in gems and granting something.
-    void CheckChestShop() {
-        size_t offers = 0, free = 0;
-        for (const auto& offer : data_.StoreChests) {
-            if (offer->Order <= 0) continue;
-            ++offers;
-            if (offer->Cost == 0) {
-                ++free;
+// Every key the chart and the drops name has templates; the score multiplier has its steps at
+// each of its 15 levels, one to four of them, rising.
+void CheckPickups(const DataManager& data) {
+    const auto steps = data.pickupConfigs.find(DataManager::kScoreMultiplierPickup);
+    if (steps != data.pickupConfigs.end() && !steps->second.empty()) {
+        const char* text = "TEMPLATE_PICKUP_SCORE_K_1";
+        std::map<int32_t, std::vector<size_t>> byLevel;
+        for (size_t i = 0; i < steps->second.size(); ++i) byLevel[steps->second[i]->level].push_back(i);
+        for (int32_t level = 1; level <= DataManager::kScoreMultiplierLevels; ++level) {
+            const auto found = byLevel.find(level);
+            if (found == byLevel.end()) {
+                Fault(text, "", "level",
+                      "has no step of \"lvl\" " + std::to_string(level) +
+                          " (the multiplier has 15 levels, each with one to four steps)");
                 continue;
             }
-            std::string product = offer->Name + "_chest";
-            std::transform(product.begin(), product.end(), product.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            const auto item = data_.GetIAPProductById(product);
-            Require(item != nullptr, "STORE_DATA", "id",
-                    "no product \"" + product + "\" for the chest offer");
-            Require(static_cast<int32_t>(item->Cost) == offer->Cost && item->CostType == offer->CostType,
-                    "STORE_DATA", "cost", product + " is priced otherwise than its chest offer");
-        }
-        Require(offers >= 4, "STORE_CHEST_DATA", "order",
-                "the chest shop shows four offers, not " + std::to_string(offers));
-        Require(free == 1, "STORE_CHEST_DATA", "cost",
-                "the chest shop has one free offer, not " + std::to_string(free));
-        const auto packs = data_.GetIAPProductsByStore("gold");
-        Require(packs.size() >= 6, "STORE_DATA", "store",
-                "the coin shop shows six \"gold\" packs, not " + std::to_string(packs.size()));
-        std::set<int32_t> slots;
-        for (const auto& pack : packs) {
-            Require(slots.insert(pack->Index).second, "STORE_DATA", "index",
-                    pack->Id + ": two coin packs in one slot");
-            Require(!pack->Rewards.empty(), "STORE_DATA", "reward",
-                    pack->Id + ": a coin pack grants its first reward");
-            Require(pack->CostType == ResourceType::gem, "STORE_DATA", "costType",
-                    pack->Id + ": coin packs cost gems");
+            if (found->second.size() > DataManager::kMaxScoreSteps)
+                Fault(text, "", "level",
+                      "has " + std::to_string(found->second.size()) + " steps of \"lvl\" " +
+                          std::to_string(level) + " (at most 4 are drawn from)");
+            for (size_t k = 1; k < found->second.size(); ++k) {
+                const auto& a = *steps->second[found->second[k - 1]];
+                const auto& b = *steps->second[found->second[k]];
+                if (!(b.tplPowerup.scoreK > a.tplPowerup.scoreK))
+                    Fault(text, "PickupConfig " + At("level", found->second[k]), "tplPowerup.scoreK",
+                          "must be above the step of the same level before it (steps rise)");
+            }
         }
     }
-
-    void CheckLeagues() {
-        for (const auto& league : data_.leagues)
-            for (const auto& division : league->division) {
-                const int32_t promoted = std::max(division.promotionCount, 0);
-                const int32_t demoted = std::max(division.demotionCount, 0);
-                Require(promoted + demoted <= division.cohortSize, "LEAGUE_INFO", "promotionCount",
-                        league->name + " " + division.name + ": promoted and demoted ranks overlap");
-            }
+    // the catalogue: each of the six kinds once, each on its own key
+    std::vector<const PickupData*> seen;
+    for (const auto& [type, pickup] : data.Pickups) {
+        for (const PickupData* other : seen) {
+            if (other->Id == pickup->Id)
+                Fault("PICKUP_DATA", "PickupData \"" + pickup->Id + "\"", "id", "is listed twice");
+            if (other->Index == pickup->Index)
+                Fault("PICKUP_DATA", "PickupData \"" + pickup->Id + "\"", "index",
+                      "is the key of another pickup too");
+        }
+        seen.push_back(pickup.get());
     }
+    for (const auto& [type, name] : PickupTypeNames())
+        if (!data.Pickups.ContainsKey(type))
+            Fault("PICKUP_DATA", "", "Pickups",
+                  "has no pickup of \"pickupType\" \"" + std::string(name) +
+                      "\" (the pickup shop shows each of the six)");
+}
 
-    void CheckRivals() {
-        for (const auto& ghost : data_.ghosts)
-            Require(data_.playerVehicleConfigs.count(ghost->vehc) != 0, "GHOST_INFO", "vehicle",
-                    ghost->accountId + ": no player vehicle \"" + ghost->vehc + "\"");
+template <class Records, class Id>
+void Unique(const Records& records, const char* text, const char* key, const char* record, const char* field,
+            Id id) {
+    // the tables hold tens of records: a scan beats a set
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string_view v = id(*records[i]);
+        bool earlier = false;
+        for (size_t k = 0; k < i && !earlier; ++k) earlier = id(*records[k]) == v;
+        if (!v.empty() && earlier)
+            Fault(text, std::string(record) + " " + At(key, i) + " \"" + std::string(v) + "\"", field,
+                  "is the id of an earlier record too (ids are unique)");
     }
+}
 
-    // Kill goals match the enemies' kinds: a kind no enemy has would never count.
-    void CheckMissionVictims() {
-        std::set<std::string> kinds;
-        std::set<std::string> ids = {"TEMPLATE_BOSS_TANK_BASE", "TEMPLATE_DAILY_CHOPPER"};
-        for (const auto& [band, list] : data_.vehicleTemplateKeys) ids.insert(list.begin(), list.end());
-        for (const auto& id : ids) kinds.insert(data_.GetEnemyVehicleConfig(id)->type);
-        for (const auto& mission : data_.missionConfigs)
-            for (const auto& goal : mission->goals) {
-                for (const auto& kind : goal.vicTypes)
-                    Require(kinds.count(kind) != 0, "MISSION_PACK01", "vicTypes", "no enemy of kind \"" + kind + "\"");
-                for (const auto& kind : goal.enemies)
-                    Require(kinds.count(kind) != 0, "MISSION_PACK01", "enemies", "no enemy of kind \"" + kind + "\"");
-            }
+void CheckIds(const DataManager& data) {
+    Unique(data.IAPProducts, "STORE_DATA", "IAPProducts", "IAPProductPrototype", "id",
+           [](const Models::IAPProductPrototype& p) -> const std::string& { return p.Id; });
+    Unique(data.chests, "CHEST_DATA", "Chests", "ChestData", "id",
+           [](const DataSchema::ChestData& c) -> const std::string& { return c.Id; });
+    Unique(data.missionConfigs, "MISSION_PACK01", "Goals", "MissionConfig", "id",
+           [](const MissionConfig& m) -> const std::string& { return m.id; });
+    Unique(data.achievementConfigs, "ACHIEVEMENTS_CONFIG", "achievements", "AchievementConfig", "id",
+           [](const AchievementConfig& a) -> const std::string& { return a.id; });
+    Unique(data.ghosts, "GHOST_INFO", "ghosts", "GhostsData", "accountId",
+           [](const DataStructures::GhostsData& g) -> const std::string& { return g.accountId; });
+    Unique(data.guests, "GUEST_INFO", "guests", "GuestInfoConfig", "accountId",
+           [](const DataStructures::GuestInfoConfig& g) -> const std::string& { return g.accountId; });
+    // the next reward to claim is the day after the last claimed: days 1 to n, each once
+    for (size_t i = 0; i < data.DailyRewards.size(); ++i)
+        if (data.DailyRewards[i]->Day != static_cast<int32_t>(i) + 1) {
+            Fault("DAILY_REWARD_DATA", "", "DailyRewards",
+                  "the days must run 1, 2, 3 ... each once (day " + std::to_string(i + 1) +
+                      " is missing or listed twice)");
+            break;
+        }
+}
+
+// Every vehicle and drone the game configures is in the catalogue, and the other way round.
+void CheckGameElements(const DataManager& data) {
+    std::vector<std::string_view> vehicles, drones;
+    for (const auto& e : GameElementManager::GameElements) {
+        if (e->Type == GameElementType::Vehicle) vehicles.push_back(e->Id);
+        if (e->Type == GameElementType::Drone) drones.push_back(e->Id);
     }
+    const auto has = [](const std::vector<std::string_view>& ids, std::string_view id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    for (const auto& [id, config] : data.playerVehicleConfigs)
+        if (!has(vehicles, id))
+            Fault("GameElements", "", "GameElements", "has no element for vehicle \"" + id + "\"");
+    for (const auto& [id, config] : data.playerDroneConfigs)
+        if (!has(drones, id))
+            Fault("GameElements", "", "GameElements", "has no element for drone \"" + id + "\"");
+    for (const auto& id : vehicles)
+        if (!data.playerVehicleConfigs.count(std::string(id)))
+            Fault("GameElements", "GameElement \"" + std::string(id) + "\"", "i",
+                  "names no vehicle of \"PLAYER_VEHICLE\"");
+    for (const auto& id : drones)
+        if (!data.playerDroneConfigs.count(std::string(id)))
+            Fault("GameElements", "GameElement \"" + std::string(id) + "\"", "i",
+                  "names no drone of \"PLAYER_DRONE\"");
+}
 
-    DataManager& data_;
-    std::vector<std::string> broken_;
-};
+// Windows [start, end] cover first..last without a gap; "" when they do, else the first count left out.
+template <class Window>
+std::string Uncovered(std::vector<const Window*> windows, int64_t first, int64_t last) {
+    std::sort(windows.begin(), windows.end(),
+              [](const Window* a, const Window* b) { return a->startSpinCount < b->startSpinCount; });
+    int64_t next = first;
+    for (const Window* w : windows) {
+        if (w->startSpinCount > next) break;
+        next = std::max(next, int64_t{w->endSpinCount} + 1);
+    }
+    return next > last ? "" : std::to_string(next);
+}
+
+bool HasCandidate(const DataSchema::ChestData& chest, const std::vector<RewardItemConfig>& configs) {
+    for (const auto& item : chest.rewardItems) {
+        if (chest.Type == ChestType::drone && item.Type == CaseRewardType::FullDrone) return true;
+        for (const auto& config : configs)
+            if (config.rewardType == item.Type) return true;
+    }
+    return false;
+}
+
+// A drone part reward names a drone of its side (or none, and the draw picks one): the side it
+// must be, or none when it is.
+const char* WrongDroneSide(const DataManager& data, CaseRewardType type, const std::string& id) {
+    const char* side = type == CaseRewardType::DroneLPart   ? "left"
+                       : type == CaseRewardType::DroneRPart ? "right"
+                                                            : nullptr;
+    if (!side || id.empty()) return nullptr;
+    const auto drone = data.playerDroneConfigs.find(id);
+    return drone == data.playerDroneConfigs.end() || drone->second->slot != side ? side : nullptr;
+}
+
+std::string NoDroneOfSide(const std::string& id, const char* side) {
+    return "\"" + id + "\" is no " + std::string(side) + " drone of \"PLAYER_DRONE\"";
+}
+
+// The draw ends only where the data gives every opening a chest and a candidate.
+void CheckChests(const DataManager& data) {
+    constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
+    for (const ChestType type :
+         {ChestType::free, ChestType::heroic, ChestType::epic, ChestType::legendary, ChestType::drone}) {
+        std::vector<const DataStructures::GachaSpinCountConfig*> tables;
+        for (const auto& spin : data.gachaSpinConfigs)
+            if (spin->type == type) tables.push_back(spin.get());
+        const std::string name(platform::EnumToName(type, ChestTypeNames()));
+        // a drone chest's count never advances: its first opening is every opening
+        const std::string gap = Uncovered(tables, 1, type == ChestType::drone ? 1 : kLast);
+        if (!gap.empty())
+            Fault("GACHA_SPIN_REWARD_CONFIG", "", "rewards",
+                  name + " openings from " + gap + " have no window");
+    }
+    std::vector<const DataStructures::ChestRewardItemsConfig*> windows;
+    for (const auto& window : data.chestRewardItemsConfigs) windows.push_back(window.get());
+    const std::string gap = Uncovered(windows, 1, kLast);
+    if (!gap.empty())
+        Fault("CHEST_REWARD_ITEM_DATA", "", "items", "openings from " + gap + " have no window");
+
+    std::vector<std::string_view> drawn;  // each chest the buckets name, once
+    for (const auto& spin : data.gachaSpinConfigs)
+        for (const auto& bucket : spin->bucketConfigs)
+            for (const std::string& id : bucket.items)
+                if (std::find(drawn.begin(), drawn.end(), id) == drawn.end()) drawn.push_back(id);
+    for (size_t w = 0; w < data.chestRewardItemsConfigs.size(); ++w) {
+        const auto& window = *data.chestRewardItemsConfigs[w];
+        const auto record = [w] { return "ChestRewardItemsConfig " + At("items", w); };
+        for (size_t i = 0; i < window.rewardItems.size(); ++i)
+            if (const char* side =
+                    WrongDroneSide(data, window.rewardItems[i].rewardType, window.rewardItems[i].rewardId))
+                Fault("CHEST_REWARD_ITEM_DATA", record(), At("rwd", i) + ".rid",
+                      NoDroneOfSide(window.rewardItems[i].rewardId, side));
+        for (const std::string_view id : drawn)
+            for (const auto& chest : data.chests)
+                if (chest->Id == id && !HasCandidate(*chest, window.rewardItems))
+                    Fault("CHEST_REWARD_ITEM_DATA", record(), "rwd",
+                          "gives chest \"" + std::string(id) + "\" no reward of a kind it holds (openings " +
+                              std::to_string(window.startSpinCount) + "-" +
+                              std::to_string(window.endSpinCount) + ")");
+    }
+    for (size_t c = 0; c < data.chests.size(); ++c) {
+        const auto& chest = *data.chests[c];
+        for (size_t i = 0; i < chest.rewardItems.size(); ++i)
+            if (const char* side =
+                    WrongDroneSide(data, chest.rewardItems[i].Type, chest.rewardItems[i].RewardId))
+                Fault("CHEST_DATA", "ChestData \"" + chest.Id + "\"", "items.id",
+                      NoDroneOfSide(chest.rewardItems[i].RewardId, side));
+    }
+}
+
+// Four offers, one of them free, each paid one sold by the product "{name}_chest" at its price;
+// six coin packs with their own slots, each paid in gems.
+void CheckChestShop(const DataManager& data) {
+    size_t offers = 0, free = 0;
+    for (const auto& offer : data.StoreChests) {
+        if (offer->Order <= 0) continue;
+        ++offers;
+        if (offer->Cost == 0) {
+            ++free;
+            continue;
+        }
+        std::string product = offer->Name + "_chest";
+        std::transform(product.begin(), product.end(), product.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string record = "StoreChestData \"" + offer->Name + "\"";
+        const auto item = data.GetIAPProductById(product);
+        if (!item) {
+            Fault("STORE_CHEST_DATA", record, "name",
+                  "names no product \"" + product + "\" of \"STORE_DATA\"");
+            continue;
+        }
+        if (static_cast<int32_t>(item->Cost) != offer->Cost || item->CostType != offer->CostType)
+            Fault("STORE_CHEST_DATA", record, "cost",
+                  "differs from the price of its product \"" + product + "\"");
+    }
+    if (offers < 4)
+        Fault("STORE_CHEST_DATA", "", "Chests",
+              "the chest shop shows four offers (\"order\" above 0), not " + std::to_string(offers));
+    if (free != 1)
+        Fault("STORE_CHEST_DATA", "", "Chests",
+              "the chest shop has one free offer, not " + std::to_string(free));
+    const auto packs = data.GetIAPProductsByStore("gold");
+    if (packs.size() < 6)
+        Fault("STORE_DATA", "", "IAPProducts",
+              "the coin shop shows six products of \"store\" \"gold\", not " + std::to_string(packs.size()));
+    std::set<int32_t> slots;
+    for (const auto& pack : packs) {
+        const std::string record = "IAPProductPrototype \"" + pack->Id + "\"";
+        if (!slots.insert(pack->Index).second)
+            Fault("STORE_DATA", record, "index", "is another coin pack's slot too");
+        if (pack->CostType != ResourceType::gem)
+            Fault("STORE_DATA", record, "costType", "must be \"gem\": coin packs cost gems");
+    }
+}
+
+void CheckRivals(const DataManager& data) {
+    // a score scans the leagues from the top while it is below a league's lowest score
+    for (size_t i = 1; i < data.leagues.size(); ++i)
+        if (data.leagues[i]->minScore > data.leagues[i - 1]->minScore) {
+            Fault("LEAGUE_INFO", "LeagueConfig " + At("_leagues", i), "minScore",
+                  "must not be above the league before (leagues run from the top down)");
+            break;
+        }
+    for (size_t i = 0; i < data.ghosts.size(); ++i) {
+        const auto& ghost = *data.ghosts[i];
+        const auto armour = data.vehicleArmorConfigs.find(ghost.vehc);
+        if (armour != data.vehicleArmorConfigs.end() &&
+            ghost.vehcArmor > static_cast<int32_t>(armour->second.size()))
+            Fault("GHOST_INFO", "GhostsData " + At("ghosts", i) + " \"" + ghost.accountId + "\"", "vehcArmor",
+                  "must be at most " + std::to_string(armour->second.size()) + ", the armour levels of \"" +
+                      ghost.vehc + "\"");
+    }
+}
+
+// The drone table as the drone manager reads it: draw weights for the drones there are, each
+// side drawable, a stat table for every kind.
+void CheckDroneTable(const DataManager& data, const DroneDefaultDataTable* kept) {
+    const char* text = kDroneTable;
+    DroneDefaultDataTable table;
+    if (kept) {
+        table = *kept;
+    } else {
+        const QuietScope readAtLoad;  // its own rules were reported by its load step
+        try {
+            table = ConfigText::ConvertDocument(text, DroneDefaultDataTable::FromJSON);
+        } catch (const std::exception&) {
+            return;  // the load step reported it
+        }
+    }
+    const std::string record = "DroneDefaultDataTable";
+    const auto idOf = [](size_t type) { return "D" + std::to_string(type + 1); };  // type 0 is "D1"
+    if (table.droneAbilityOdds.size() != data.playerDroneConfigs.size())
+        Fault(text, record, "droneAbilityOdds",
+              "needs one weight per drone of \"PLAYER_DRONE\" (" +
+                  std::to_string(data.playerDroneConfigs.size()) + "), not " +
+                  std::to_string(table.droneAbilityOdds.size()));
+    for (const char* side : {"left", "right"}) {
+        bool drawable = false;
+        for (size_t t = 0; t < table.droneAbilityOdds.size() && !drawable; ++t) {
+            const auto drone = data.playerDroneConfigs.find(idOf(t));
+            drawable = table.droneAbilityOdds[t] > 0 && drone != data.playerDroneConfigs.end() &&
+                       drone->second->slot == side;
+        }
+        if (!drawable)
+            Fault(text, record, "droneAbilityOdds",
+                  "no drone of side \"" + std::string(side) + "\" has a weight above 0");
+    }
+    for (const auto& [id, drone] : data.playerDroneConfigs)
+        if (!drone->factory.empty() && table.droneStats.droneStats.count(drone->factory) == 0)
+            Fault(text, record, "droneStats",
+                  "has no stats for \"" + drone->factory + "\" drones (drone \"" + id + "\")");
+}
+
+// Every rule across the start-up tables; the drone table as the drone manager keeps it, or read
+// anew when the manager has none or the text itself is being checked.
+void CheckTables(const DataManager& data, bool readDroneTable) {
+    CheckPacing(data);
+    CheckPickups(data);
+    CheckIds(data);
+    CheckGameElements(data);
+    CheckChests(data);
+    CheckChestShop(data);
+    CheckRivals(data);
+    const DroneManager* drones = DroneManager::Instance();
+    CheckDroneTable(
+        data, !readDroneTable && drones && drones->initialised() ? &drones->DEFAULT_DATA_TABLE : nullptr);
+    if (data.consumableConfigs.size() != 3)
+        Fault("Consumables", "", "",
+              "the run offers three consumables, not " + std::to_string(data.consumableConfigs.size()));
+}
+
+// A conversion error of a template breaks its text's one rule: that it loads.
+template <class F>
+void Guarded(const std::string& text, F&& check) {
+    try {
+        check();
+    } catch (const std::exception& e) {
+        Fault(text, "", "", std::string("does not load: ") + e.what());
+    }
+}
+
+// Which of the manager's table structs a load step fills (the steps are fixed: 1 to 41).
+enum class Tables { Elements, Road, Pacing, Economy, None };
+
+Tables PartOfStep(int32_t step) {
+    switch (step) {
+        case 1:
+            return Tables::Elements;
+        case 2:
+        case 3:
+        case 6:
+        case 7:
+        case 12:
+        case 25:
+        case 30:
+            return Tables::Pacing;
+        case 5:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 28:
+        case 29:
+            return Tables::Road;
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 26:
+        case 27:
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+        case 35:
+        case 37:
+        case 38:
+        case 39:
+            return Tables::Economy;
+        default:
+            return Tables::None;
+    }
+}
 
 }  // namespace
 
-std::vector<std::string> ConfigValidation::Check(DataManager& data) { return Checker(data).Run(); }
+void CheckLoaded(DataManager& data) {
+    Guarded("templates", [&data] {
+        const std::set<std::string> kinds = CheckTemplates(data);
+        SetResolver([&data, kinds](Ref ref, const std::string& id) { return Resolve(data, kinds, ref, id); });
+    });
+    Guarded("tables", [&data] { CheckTables(data, false); });
+}
 
-void ConfigValidation::Validate(DataManager& data) {
+void CheckText(DataManager& data, const std::string& name) {
+    // a template of the run, read anew
+    if (CheckTemplateText(data, name)) return;
+    // a text of the start-up load: its step again, then the tables back as they were
+    const int32_t step = LoadStepOf(data, name);
+    if (step <= 0) return;
+    // only the tables of the step's own part are kept aside (copying them all would cost more
+    // than checking the text)
+    const Tables part = PartOfStep(step);
+    std::optional<RoadTables> road;
+    std::optional<PacingTables> pacing;
+    std::optional<EconomyTables> economy;
+    std::optional<std::vector<std::shared_ptr<GameElement>>> elements;
+    if (part == Tables::Road) road.emplace(static_cast<const RoadTables&>(data));
+    if (part == Tables::Pacing) pacing.emplace(static_cast<const PacingTables&>(data));
+    if (part == Tables::Economy) economy.emplace(static_cast<const EconomyTables&>(data));
+    if (part == Tables::Elements) elements.emplace(GameElementManager::GameElements);
+    try {
+        if (!data.LoadOneText(name)) DataManager::LoadSteps().at(static_cast<size_t>(step - 1)).run(data);
+        CheckTables(data, name == kDroneTable);
+    } catch (const std::exception&) {
+        // a conversion error ends a load at its step; the game reports it there
+    }
+    if (road) static_cast<RoadTables&>(data) = std::move(*road);
+    if (pacing) static_cast<PacingTables&>(data) = std::move(*pacing);
+    if (economy) static_cast<EconomyTables&>(data) = std::move(*economy);
+    if (elements) GameElementManager::GameElements = std::move(*elements);
+}
+
+std::vector<std::string> Check(DataManager& data) {
+    CheckLoaded(data);
+    return ConfigRules::Broken();
+}
+
+void Validate(DataManager& data) {
     const std::vector<std::string> broken = Check(data);
     if (!broken.empty()) throw ConfigValidationError(broken.front());
 }
+
+}  // namespace ConfigValidation

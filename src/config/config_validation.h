@@ -1,5 +1,7 @@
-// Checks a loaded configuration against what its readers index and divide by, so broken game
-// data is caught before a run trips over it.
+// The rules across records, declared once here: ids unique, every referenced record present,
+// every level, rarity and key a table is indexed by covered, the pacing charts reaching over a
+// whole run. The rules on single fields live with their readers (config_rules.h); both report
+// through the same lines, each naming the text, the record, the field and the rule.
 #pragma once
 
 #include <stdexcept>
@@ -8,7 +10,7 @@
 
 class DataManager;
 
-// The first broken rule; the message names the text and the key.
+// The first broken rule; the message names the text, the record, the field and the rule.
 class ConfigValidationError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -19,8 +21,18 @@ namespace ConfigValidation {
 // Any run reaches at most this many seconds; the last row of every time chart must outlast it.
 constexpr float kLongestRun = 86400;
 
-// Walks the loaded tables of data (and the templates they name, read through its getters) and
-// answers one line per broken rule, naming the text and the key; none when the data is sound.
+// Run when the start-up load has finished: the templates the run reads on first use are read
+// anew (the caches stay as they are) so their rules run too, the references noted while reading
+// are resolved, and the rules across the loaded tables run. Each broken rule is reported once.
+void CheckLoaded(DataManager& data);
+
+// One text read the way the game reads it (its load step again, or its template's reader) and
+// checked by the rules that involve it, against the rest of the loaded data; the tables are left
+// as they were. For the fuzz target, which checks one text per input.
+void CheckText(DataManager& data, const std::string& name);
+
+// Every broken rule of the loaded configuration: the field rules broken while it loaded and the
+// rules of CheckLoaded. Empty when the data is sound.
 std::vector<std::string> Check(DataManager& data);
 // The same, throwing ConfigValidationError with the first broken rule.
 void Validate(DataManager& data);

@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "config/config_rules.h"
+#include "config/config_validation.h"
 #include "config/game_element.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -29,8 +31,16 @@ void DataManager::OnEnable() {
 }
 
 void DataManager::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
+    if (_instance != this) return;
+    _instance = nullptr;
+    ConfigRules::ClearResolver();  // its tables go with it
 }
+
+namespace {
+
+constexpr int32_t kProfileStep = 40;  // the first step that reads no configuration text
+
+}  // namespace
 
 const std::vector<DataManager::LoadStep>& DataManager::LoadSteps() {
     static const std::vector<LoadStep> steps = {
@@ -86,6 +96,8 @@ void DataManager::LoadConfigData() {
         // The profile must know before it loads that some texts were missing or broken.
         for (size_t i = failedBefore + loadFailures_.size(); i < FailedTexts().size(); ++i)
             loadFailures_.push_back(FailedTexts()[i]);
+        // Once every table is loaded, the rules across them run, before the profile is built on them.
+        if (step.number == kProfileStep) ConfigValidation::CheckLoaded(*this);
         try {
             step.run(*this);
         } catch (const std::exception& e) {
@@ -100,7 +112,12 @@ void DataManager::LoadConfigData() {
     }
 }
 
-void DataManager::LoadGameElements() { GameElementManager::LoadGameElements(ReadConfigDocument("GameElements")); }
+void DataManager::LoadGameElements() {
+    ConvertDocument("GameElements", [](const platform::JSONObject& doc) {
+        GameElementManager::LoadGameElements(doc);
+        return 0;
+    });
+}
 
 void DataManager::InitDroneManager() {
     if (DroneManager* drones = DroneManager::Instance()) drones->Init();

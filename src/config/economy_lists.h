@@ -1,40 +1,27 @@
-// Array-to-records conversion shared by the economy records: element by element, in array order.
+// Array-to-records conversion shared by the economy records: element by element, in array order,
+// each element's broken rules naming it as "key[i]".
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "config/config_reading.h"
 #include "platform/json_node.h"
 
 namespace economy_lists {
 
-// An element that is not an object is the wrong kind for a record, as for a nested object.
-inline void RequireObject(const platform::JSONNode& element) {
-    if (!element.IsObject()) throw platform::JsonError("An element of a record array is not an object");
-}
-
 // Nested records live inside their owner and are shared with it.
 template <class T>
-std::vector<T> Records(const std::vector<platform::JSONNode>& array) {
-    std::vector<T> out;
-    out.reserve(array.size());
-    for (const auto& element : array) {
-        RequireObject(element);
-        out.push_back(T::FromJSON(element));
-    }
-    return out;
+std::vector<T> Records(const std::vector<platform::JSONNode>& array, std::string_view key) {
+    return ConfigReading::ReadRecords<T>(array, key);
 }
 
 // Table entries are shared by pointer: every reader gets the same record.
 template <class T>
-std::vector<std::shared_ptr<T>> SharedRecords(const std::vector<platform::JSONNode>& array) {
-    std::vector<std::shared_ptr<T>> out;
-    out.reserve(array.size());
-    for (const auto& element : array) {
-        RequireObject(element);
-        out.push_back(std::make_shared<T>(T::FromJSON(element)));
-    }
-    return out;
+std::vector<std::shared_ptr<T>> SharedRecords(const std::vector<platform::JSONNode>& array,
+                                              std::string_view key) {
+    return ConfigReading::SharedRecords<T>(array, key);
 }
 
 }  // namespace economy_lists

@@ -1,14 +1,22 @@
 #include "config/economy_tables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/config_text.h"
 
 namespace {
 
-platform::JSONObject Read(const char* name) {
-    return ConfigText::ReadConfigDocument(name);
+using ConfigRules::RootList;
+namespace Items = ConfigRules::Items;
+
+// The text read and converted, every rule broken meanwhile naming it.
+template <class Convert>
+auto Read(const char* name, Convert&& convert) {
+    return ConfigText::ConvertDocument(name, std::forward<Convert>(convert));
 }
+
+constexpr auto kSome = Items::AtLeast(1);
 
 // Ascending and stable: records with equal keys keep their order from the text.
 template <class T, class Key>
@@ -21,17 +29,25 @@ void SortBy(std::vector<std::shared_ptr<T>>& records, Key key) {
 }  // namespace
 
 void EconomyTables::LoadStoreData() {
-    IAPProducts = Models::IAPProductPrototype::List(Read("STORE_DATA").GetArray("IAPProducts"));
+    IAPProducts = Read("STORE_DATA", [](const platform::JSONObject& doc) {
+        return Models::IAPProductPrototype::List(
+            RootList(doc, "IAPProducts", kSome.Because("the shops' products")));
+    });
 }
 
 void EconomyTables::LoadDailyRewardData() {
-    auto rewards = DailyRewardData::List(Read("DAILY_REWARD_DATA").GetArray("DailyRewards"));
+    auto rewards = Read("DAILY_REWARD_DATA", [](const platform::JSONObject& doc) {
+        return DailyRewardData::List(RootList(doc, "DailyRewards", Items::Any()));
+    });
     SortBy(rewards, [](const DailyRewardData& d) { return d.Day; });
     DailyRewards = std::move(rewards);
 }
 
 void EconomyTables::LoadPickupData() {
-    auto pickups = PickupData::List(Read("PICKUP_DATA").GetArray("Pickups"));
+    Pickups.clear();  // a step run again starts from an empty table, as the load does
+    auto pickups = Read("PICKUP_DATA", [](const platform::JSONObject& doc) {
+        return PickupData::List(RootList(doc, "Pickups", kSome.Because("the pickup shop's kinds")));
+    });
     SortBy(pickups, [](const PickupData& p) { return p.Index; });
     for (auto& pickup : pickups) {
         const PickupType type = pickup->Type;
@@ -41,60 +57,93 @@ void EconomyTables::LoadPickupData() {
 
 void EconomyTables::LoadPlayerLevel() {
     playerLevelConfig =
-        std::make_shared<PlayerLevelConfig>(PlayerLevelConfig::FromJSON(Read("PLAYER_LEVEL")));
+        std::make_shared<PlayerLevelConfig>(Read("PLAYER_LEVEL", PlayerLevelConfig::FromJSON));
 }
 
 void EconomyTables::LoadReviveCost() {
-    ReviveCosts = DataStructures::Cost::ToArr(Read("TEMPLATE_REVIVE_COST").GetArray("cost"));
+    ReviveCosts = Read("TEMPLATE_REVIVE_COST", [](const platform::JSONObject& doc) {
+        return DataStructures::Cost::ToArr(
+            RootList(doc, "cost", kSome.Because("the revive prices; attempts past the table pay the last")),
+            "cost");
+    });
 }
 
 void EconomyTables::LoadAchievements() {
-    achievementConfigs = AchievementConfig::ToArr(Read("ACHIEVEMENTS_CONFIG").GetArray("achievements"));
+    achievementConfigs = Read("ACHIEVEMENTS_CONFIG", [](const platform::JSONObject& doc) {
+        return AchievementConfig::ToArr(RootList(doc, "achievements", Items::Any()));
+    });
 }
 
 void EconomyTables::LoadMissions() {
-    const platform::JSONObject doc = Read("MISSION_PACK01");
-    mission_duration = doc.GetInt("missionDuration");
-    missionConfigs = MissionConfig::ToArr(doc.GetArray("Goals"));
+    Read("MISSION_PACK01", [this](const platform::JSONObject& doc) {
+        {
+            const ConfigRules::Reader r(doc, "MissionPack");
+            mission_duration =
+                r.Int("missionDuration",
+                      ConfigRules::Num::Positive().Because("seconds until the next mission becomes active"));
+        }
+        missionConfigs =
+            MissionConfig::ToArr(RootList(doc, "Goals", kSome.Because("the first mission is entry 0")));
+        return 0;
+    });
 }
 
 void EconomyTables::LoadStoreChests() {
-    auto offers = DataSchema::StoreChestData::List(Read("STORE_CHEST_DATA").GetArray("Chests"));
+    auto offers = Read("STORE_CHEST_DATA", [](const platform::JSONObject& doc) {
+        return DataSchema::StoreChestData::List(RootList(doc, "Chests", Items::Any()));
+    });
     SortBy(offers, [](const DataSchema::StoreChestData& c) { return c.Order; });
     StoreChests = std::move(offers);
 }
 
 void EconomyTables::LoadDailyChallenges() {
-    dailyChallengeConfigs = DailyChallengeConfig::ToArr(Read("TEMPLATE_DAILY_PICKUP").GetArray("Challenges"));
+    dailyChallengeConfigs = Read("TEMPLATE_DAILY_PICKUP", [](const platform::JSONObject& doc) {
+        return DailyChallengeConfig::ToArr(
+            RootList(doc, "Challenges", kSome.Because("days past the table use the last entry")));
+    });
 }
 
 void EconomyTables::LoadChestData() {
-    chests = DataSchema::ChestData::List(Read("CHEST_DATA").GetArray("Chests"));
+    chests = Read("CHEST_DATA", [](const platform::JSONObject& doc) {
+        return DataSchema::ChestData::List(
+            RootList(doc, "Chests", kSome.Because("the chests the game draws")));
+    });
 }
 
 void EconomyTables::LoadGachaSpinRewards() {
-    gachaSpinConfigs =
-        DataStructures::GachaSpinCountConfig::ToList(Read("GACHA_SPIN_REWARD_CONFIG").GetArray("rewards"));
+    gachaSpinConfigs = Read("GACHA_SPIN_REWARD_CONFIG", [](const platform::JSONObject& doc) {
+        return DataStructures::GachaSpinCountConfig::ToList(RootList(doc, "rewards", kSome));
+    });
 }
 
 void EconomyTables::LoadChestGrant() {
     chestGrantConfig = std::make_shared<DataStructures::ChestGrantConfig>(
-        DataStructures::ChestGrantConfig::FromJSON(Read("CHEST_GRANT_CONFIG")));
+        Read("CHEST_GRANT_CONFIG", DataStructures::ChestGrantConfig::FromJSON));
 }
 
 void EconomyTables::LoadChestRewardItems() {
-    chestRewardItemsConfigs =
-        DataStructures::ChestRewardItemsConfig::ToList(Read("CHEST_REWARD_ITEM_DATA").GetArray("items"));
+    chestRewardItemsConfigs = Read("CHEST_REWARD_ITEM_DATA", [](const platform::JSONObject& doc) {
+        return DataStructures::ChestRewardItemsConfig::ToList(RootList(doc, "items", kSome));
+    });
 }
 
 void EconomyTables::LoadLeagues() {
-    leagues = DataStructures::LeagueConfig::ToArr(Read("LEAGUE_INFO").GetArray("_leagues"));
+    leagues = Read("LEAGUE_INFO", [](const platform::JSONObject& doc) {
+        return DataStructures::LeagueConfig::ToArr(
+            RootList(doc, "_leagues", kSome.Because("the last takes every score")));
+    });
 }
 
 void EconomyTables::LoadGhosts() {
-    ghosts = DataStructures::GhostsData::ToArr(Read("GHOST_INFO").GetArray("ghosts"));
+    ghosts = Read("GHOST_INFO", [](const platform::JSONObject& doc) {
+        return DataStructures::GhostsData::ToArr(
+            RootList(doc, "ghosts", kSome.Because("a ghost rival is drawn from them")));
+    });
 }
 
 void EconomyTables::LoadGuests() {
-    guests = DataStructures::GuestInfoConfig::ToList(Read("GUEST_INFO").GetArray("guests"));
+    guests = Read("GUEST_INFO", [](const platform::JSONObject& doc) {
+        return DataStructures::GuestInfoConfig::ToList(
+            RootList(doc, "guests", kSome.Because("a guest rival is drawn from them")));
+    });
 }

@@ -7,11 +7,22 @@
 #include "engine/art_names.h"
 
 using platform::JSONObject;
+using namespace ConfigRules;
+
+namespace {
+
+constexpr auto kSound = Txt::Refers(Ref::Sound);
+constexpr auto kColour = Items::Colour();
+constexpr auto kChannel = Num::Fraction().Because("colour channels run from 0 to 1");
+constexpr auto kTime = Num::NotNegative().Because("a time in seconds");
+
+}  // namespace
 
 Sounds Sounds::FromJSON(const JSONObject& js) {
+    const Reader r(js, "Sounds");
     Sounds s;
-    s.start = js.GetStringArray("start");
-    s.loop = js.GetStringArray("loop");
+    s.start = r.Texts("start", Items::Any(), kSound);
+    s.loop = r.Texts("loop", Items::Any(), kSound);
     return s;
 }
 
@@ -23,17 +34,20 @@ JSONObject Sounds::ToJSON() const {
 }
 
 DamageTypeSound DamageTypeSound::FromJSON(const JSONObject& js) {
+    const Reader r(js, "DamageTypeSound");
     DamageTypeSound s;
-    s.start = js.GetStringArray("start");
+    s.start = r.Texts("start", Items::AtLeast(1).Because("a collision plays the first"), kSound);
     return s;
 }
 
 ExplosionDamageConfig ExplosionDamageConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "ExplosionDamageConfig");
     ExplosionDamageConfig d;
-    d.start = js.GetFloat("start");
-    d.stop = js.GetFloat("stop");
-    d.vehicleVal = js.GetFloat("vehicleVal");
-    d.avatarVal = js.GetFloat("avatarVal");
+    d.start = r.Float("start", kTime);
+    d.stop = r.Float("stop", kTime);
+    d.vehicleVal = r.Float("vehicleVal", Num::NotNegative().Because("damage per frame"));
+    d.avatarVal = r.Float("avatarVal", Num::Unused());
+    r.Check("stop", d.stop >= d.start, "must be at least \"start\" (the damage lasts from start to stop)");
     return d;
 }
 
@@ -47,22 +61,23 @@ JSONObject ExplosionDamageConfig::ToJSON() const {
 }
 
 ExplosionConfig ExplosionConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "ExplosionConfig");
     ExplosionConfig e;
-    e.width = js.GetInt("width");
-    e.height = js.GetInt("height");
-    e.growth = js.GetIntArray("growth");
-    e.fadeStart = js.GetFloat("fadeStart");
-    e.duration = js.GetFloat("duration");
-    e.sounds = Sounds::FromJSON(js.GetObject("sounds"));
-    if (js.HasValue("damage")) e.damage = ExplosionDamageConfig::FromJSON(js.GetObject("damage"));
-    e.texture = js.GetString("texture");
-    if (js.HasValue("color")) e.color = js.GetFloatArray("color");
-    if (js.HasValue("colorRnd")) e.colorRnd = js.GetFloatArray("colorRnd");
-    e.spin = js.GetInt("spin");
-    e.spinRnd = js.GetInt("spinRnd");
-    e.angleRnd = js.GetInt("angleRnd");
-    e.growthRnd = js.GetIntArray("growthRnd");
-    e.avatarSpeedK = js.GetFloat("avatarSpeedK");
+    e.width = r.Int("width", Num::NotNegative());
+    e.height = r.Int("height", Num::NotNegative());
+    e.growth = r.Ints("growth", Items::Pair().OrEmpty().Because("scale per second x, y"));
+    e.fadeStart = r.Float("fadeStart", kTime);
+    e.duration = r.Float("duration", kTime);
+    e.sounds = r.Record<Sounds>("sounds");
+    if (r.Has("damage")) e.damage = r.Record<ExplosionDamageConfig>("damage");
+    e.texture = r.Text("texture", Txt::Unused());
+    if (r.Has("color")) e.color = r.Floats("color", Items::Any(), Num::Unused());
+    if (r.Has("colorRnd")) e.colorRnd = r.Floats("colorRnd", Items::Any(), Num::Unused());
+    e.spin = r.Int("spin", Num::Unused());
+    e.spinRnd = r.Int("spinRnd", Num::Unused());
+    e.angleRnd = r.Int("angleRnd", Num::Unused());
+    e.growthRnd = r.Ints("growthRnd", Items::Any(), Num::Unused());
+    e.avatarSpeedK = r.Float("avatarSpeedK", Num::Unused());
     return e;
 }
 
@@ -92,17 +107,18 @@ HitMarkerConfig::HitMarkerConfig(const HitMarkerConfig* other) {
 }
 
 HitMarkerConfig HitMarkerConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "HitMarkerConfig");
     HitMarkerConfig h;
-    h.texture = js.GetString("texture");
-    h.width = js.GetInt("width");
-    h.height = js.GetInt("height");
-    h.duration = js.GetFloat("duration");
-    h.fadeStart = js.GetFloat("fadeStart");
-    h.growth = js.GetFloatArray("growth");
-    h.spin = js.GetFloat("spin");
-    h.spinRnd = js.GetFloat("spinRnd");
-    h.angleRnd = js.GetFloat("angleRnd");
-    h.avatarSpeedK = js.GetInt("avatarSpeedK");
+    h.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    h.width = r.Int("width", Num::NotNegative());
+    h.height = r.Int("height", Num::NotNegative());
+    h.duration = r.Float("duration", kTime);
+    h.fadeStart = r.Float("fadeStart", kTime);
+    h.growth = r.Floats("growth", Items::Pair().OrEmpty().Because("scale per second x, y"));
+    h.spin = r.Float("spin", Num::Any());
+    h.spinRnd = r.Float("spinRnd", Num::NotNegative());
+    h.angleRnd = r.Float("angleRnd", Num::NotNegative());
+    h.avatarSpeedK = r.Int("avatarSpeedK", Num::Unused());
     return h;
 }
 
@@ -122,34 +138,44 @@ JSONObject HitMarkerConfig::ToJSON() const {
 }
 
 Key Key::FromJSON(const JSONObject& js) {
+    const Reader r(js, "Key");
     Key k;
-    k.time = js.GetFloat("time");
-    k.scale = js.GetFloat("scale");
-    k.alpha = js.GetFloat("alpha");
-    k.speed = js.GetFloat("speed");
+    k.time = r.Float("time", kTime);
+    k.scale = r.Float("scale", Num::NotNegative());
+    k.alpha = r.Float("alpha", Num::Fraction().Because("a factor on the text's alpha"));
+    k.speed = r.Float("speed", Num::Any());
     return k;
 }
 
 ScoreFlyoutConfig ScoreFlyoutConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "ScoreFlyoutConfig");
     ScoreFlyoutConfig f;
-    f.speed = js.GetIntArray("speed");
-    f.speedRnd = js.GetIntArray("speedRnd");
-    f.duration = js.GetFloat("duration");
-    f.size = js.GetInt("size");
-    f.color = js.GetFloatArray("color");
-    f.keys = ConfigReading::ReadRecords<Key>(js, "keys");
+    f.speed = r.Ints("speed", Items::Pair());
+    f.speedRnd =
+        r.Ints("speedRnd", Items::Pair(), Num::NotNegative().Because("the range of a random addition"));
+    f.duration = r.Float("duration", Num::Positive().Because("the fly-out's life"));
+    f.size = r.Int("size", Num::Positive().Because("the font size of the text"));
+    f.color = r.Floats("color", kColour, kChannel);
+    f.keys = r.Records<Key>("keys", Items::AtLeast(1).Because("the fly-out starts at the first key"));
+    for (size_t i = 1; i < f.keys.size(); ++i)
+        if (f.keys[i].time < f.keys[i - 1].time) {
+            r.Check("keys[" + std::to_string(i) + "].time", false,
+                    "must be at least the time of the key before (keys are in order of time)");
+            break;
+        }
     return f;
 }
 
 Shadow Shadow::FromJSON(const JSONObject& js) {
+    const Reader r(js, "Shadow");
     Shadow s;
-    s.texture = js.GetString("texture");
-    s.width = js.GetInt("width");
-    s.height = js.GetInt("height");
-    s.color = js.GetFloatArray("color");
-    s.offset = js.GetIntArray("offset");
-    s.layer = js.GetInt("layer");
-    s.avatarSpeedK = js.GetInt("avatarSpeedK");
+    s.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    s.width = r.Int("width", Num::NotNegative());
+    s.height = r.Int("height", Num::NotNegative());
+    s.color = r.Floats("color", kColour, kChannel);
+    s.offset = r.Ints("offset", Items::Pair().Because("x, y relative to its entity"));
+    s.layer = r.Int("layer", Num::Unused());
+    s.avatarSpeedK = r.Int("avatarSpeedK", Num::Unused());
     return s;
 }
 
@@ -157,44 +183,50 @@ GenericTextureData::GenericTextureData(std::string texture_, float width_, float
     : texture(std::move(texture_)), width(width_), height(height_), color(std::move(color_)) {}
 
 GenericTextureData GenericTextureData::FromJSON(const JSONObject& js) {
+    const Reader r(js, "GenericTextureData");
     GenericTextureData g;
-    g.texture = js.GetString("texture");
-    g.width = js.GetFloat("width");
-    g.height = js.GetFloat("height");
-    g.color = js.GetFloatArray("color");
+    g.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    g.width = r.Float("width", Num::NotNegative());
+    g.height = r.Float("height", Num::NotNegative());
+    g.color = r.Floats("color", kColour.OrEmpty(), kChannel);
     return g;
 }
 
 HealthBarTemplate HealthBarTemplate::FromJSON(const JSONObject& js) {
+    const Reader r(js, "HealthBarTemplate");
     HealthBarTemplate h;
-    h.width = js.GetInt("width");
-    h.height = js.GetInt("height");
-    h.frame = GenericTextureData::FromJSON(js.GetObject("frame"));
-    h.layer = js.GetInt("layer");
+    h.width = r.Int("width", Num::NotNegative());
+    h.height = r.Int("height", Num::NotNegative());
+    h.frame = r.Record<GenericTextureData>("frame");
+    h.layer = r.Int("layer", Num::Unused());
     h.healthBG = GenericTextureData(ZV_SPRITE("FX", "softSquare"), static_cast<float>(h.width),
                                     static_cast<float>(h.height),
                                     {30.0f / 255.0f, 11.0f / 255.0f, 66.0f / 255.0f, 0.5f});
     return h;
 }
 
+// Read and kept; nothing in the game uses it.
 ShieldVFX ShieldVFX::FromJSON(const JSONObject& js) {
+    const Reader r(js, "ShieldVFX");
     ShieldVFX s;
-    s.offset = js.GetFloatArray("offset");
-    s.color = js.GetFloatArray("color");
-    s.texture = js.GetString("texture");
-    s.rotOffset = js.GetFloat("rotOffset");
-    s.width = js.GetInt("width");
-    s.height = js.GetInt("height");
-    s.layer = js.GetInt("layer");
-    s.avatarSpeedK = js.GetFloat("avatarSpeedK");
+    s.offset = r.Floats("offset", Items::Any(), Num::Unused());
+    s.color = r.Floats("color", Items::Any(), Num::Unused());
+    s.texture = r.Text("texture", Txt::Unused());
+    s.rotOffset = r.Float("rotOffset", Num::Unused());
+    s.width = r.Int("width", Num::Unused());
+    s.height = r.Int("height", Num::Unused());
+    s.layer = r.Int("layer", Num::Unused());
+    s.avatarSpeedK = r.Float("avatarSpeedK", Num::Unused());
     return s;
 }
 
+// Its reader has no caller: explosions use ExplosionDamageConfig.
 Damage Damage::FromJSON(const JSONObject& js) {
+    const Reader r(js, "Damage");
     Damage d;
-    d.start = js.GetInt("start");
-    d.avatarVal = js.GetInt("avatarVal");
-    d.stop = js.GetFloat("stop");
-    d.vehicleVal = js.GetInt("vehicleVal");
+    d.start = r.Int("start", Num::Unused());
+    d.avatarVal = r.Int("avatarVal", Num::Unused());
+    d.stop = r.Float("stop", Num::Unused());
+    d.vehicleVal = r.Int("vehicleVal", Num::Unused());
     return d;
 }

@@ -1,5 +1,6 @@
 #include "config/game_element.h"
 
+#include "config/config_rules.h"
 #include "framework/utils.h"
 
 const platform::EnumTable<GameElementType>& GameElementTypeNames() {
@@ -18,9 +19,11 @@ const platform::EnumTable<CurrencyType>& CurrencyTypeNames() {
 }
 
 GameElementCurrency GameElementCurrency::FromJSON(const platform::JSONObject& json) {
+    using namespace ConfigRules;
+    const Reader r(json, "GameElementCurrency");
     GameElementCurrency c;
-    c.Type = json.GetEnum(Schema::Type, CurrencyTypeNames());
-    c.Cost = json.GetInt(Schema::Cost);
+    c.Type = r.Enum(Schema::Type, CurrencyTypeNames());
+    c.Cost = r.Int(Schema::Cost, Num::NotNegative().Because("a price is never negative"));
     return c;
 }
 
@@ -32,12 +35,14 @@ platform::JSONObject GameElementCurrency::ToJSON() const {
 }
 
 GameElement GameElement::FromJSON(const platform::JSONObject& json) {
+    using namespace ConfigRules;
+    const Reader r(json, "GameElement");
     GameElement e;
-    e.Id = json.GetString(Schema::Id);
-    e.Type = json.GetEnum(Schema::Type, GameElementTypeNames());
-    e.BaseId = json.GetString(Schema::BaseId);
-    e.Name = json.GetString(Schema::Name);
-    e.Currency = GameElementCurrency::FromJSON(json.GetObject(Schema::Currency));
+    e.Id = r.Text(Schema::Id, Txt::NotEmpty().Because("the catalogue finds an element by it"));
+    e.Type = r.Enum(Schema::Type, GameElementTypeNames());
+    e.BaseId = r.Text(Schema::BaseId, Txt::Any());
+    e.Name = r.Text(Schema::Name, Txt::Any());
+    e.Currency = r.Record<GameElementCurrency>(Schema::Currency);
     // "d" goes out as text and back through the dictionary reader, as every free-form dictionary does
     if (auto data = Utils::GetDictionaryFromJSONString(json.GetObject(Schema::Data).ToString())) e.Data = std::move(*data);
     return e;
@@ -61,8 +66,11 @@ void GameElementManager::LoadGameElementsFromString(const std::optional<std::str
 
 void GameElementManager::LoadGameElements(const platform::JSONNode& document) {
     std::vector<std::shared_ptr<GameElement>> loaded;
-    for (const platform::JSONNode& element : document.GetArray("GameElements"))
-        loaded.push_back(std::make_shared<GameElement>(GameElement::FromJSON(element)));
+    const std::vector<platform::JSONNode> elements = document.GetArray("GameElements");
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ConfigRules::ElementScope scope("GameElements", i, &elements[i]);
+        loaded.push_back(std::make_shared<GameElement>(GameElement::FromJSON(elements[i])));
+    }
     GameElements = std::move(loaded);
 }
 

@@ -1,6 +1,7 @@
 #include "config/pacing_tables.h"
 
 #include <cmath>
+#include <utility>
 
 #include "config/data_manager.h"
 #include "platform/errors.h"
@@ -9,32 +10,52 @@ using platform::JSONObject;
 
 namespace {
 
-JSONObject Read(const char* name) { return ConfigText::ReadConfigDocument(name); }
+using ConfigRules::RootList;
+namespace Items = ConfigRules::Items;
+
+constexpr auto kSome = Items::AtLeast(1);
+
+// The text read and converted, every rule broken meanwhile naming it.
+template <class Convert>
+auto Read(const std::string& name, Convert&& convert) {
+    return ConfigText::ConvertDocument(name, std::forward<Convert>(convert));
+}
+
+// A chart of rows for stretches of time: read whole, replacing what a run of the step before left.
+template <class Row, class List>
+std::vector<std::shared_ptr<Row>> ReadChart(const char* name, const char* key, List list) {
+    return Read(name, [&](const JSONObject& doc) {
+        return list(RootList(doc, key, kSome.Because("a row for every time")));
+    });
+}
 
 }  // namespace
 
 void PacingTables::LoadGameDirector() {
-    gameDirectorConfigs = GameDirectorConfig::List(Read("TEMPLATE_GAME_DIRECTOR_SETTINGS").GetArray("GameDirector"));
+    gameDirectorConfigs = Read("TEMPLATE_GAME_DIRECTOR_SETTINGS", [](const JSONObject& doc) {
+        return GameDirectorConfig::List(
+            RootList(doc, "GameDirector", kSome.Because("a row per band of five levels")));
+    });
 }
 
 void PacingTables::LoadVehicleSpawnChart() {
-    auto rows = VehicleSpawnChartConfig::List(Read("VEHICLE_SPAWN_CHART").GetArray("VehicleSpawnChart"));
-    vehicleSpawnChartConfigs.insert(vehicleSpawnChartConfigs.end(), rows.begin(), rows.end());
+    vehicleSpawnChartConfigs = ReadChart<VehicleSpawnChartConfig>("VEHICLE_SPAWN_CHART", "VehicleSpawnChart",
+                                                                  VehicleSpawnChartConfig::List);
 }
 
 void PacingTables::LoadHazardSpawnChart() {
-    auto rows = HazardSpawnChartConfig::List(Read("HAZARD_SPAWN_CHART").GetArray("HazardSpawnChart"));
-    hazardSpawnChartConfigs.insert(hazardSpawnChartConfigs.end(), rows.begin(), rows.end());
+    hazardSpawnChartConfigs = ReadChart<HazardSpawnChartConfig>("HAZARD_SPAWN_CHART", "HazardSpawnChart",
+                                                                HazardSpawnChartConfig::List);
 }
 
 void PacingTables::LoadScenarioChart() {
-    auto rows = ScenarioChartConfig::List(Read("MAP01_SCENARIO_CHART").GetArray("ScenarioCharts"));
-    scenarioChartConfigs.insert(scenarioChartConfigs.end(), rows.begin(), rows.end());
+    scenarioChartConfigs =
+        ReadChart<ScenarioChartConfig>("MAP01_SCENARIO_CHART", "ScenarioCharts", ScenarioChartConfig::List);
 }
 
 void PacingTables::LoadPickupChart() {
-    auto rows = PickupChartConfig::ToList(Read("MAP01_PICKUP_CHART").GetArray("PickupChart"));
-    pickupChartConfigs.insert(pickupChartConfigs.end(), rows.begin(), rows.end());
+    pickupChartConfigs =
+        ReadChart<PickupChartConfig>("MAP01_PICKUP_CHART", "PickupChart", PickupChartConfig::ToList);
 }
 
 void PacingTables::LoadGameDistanceScore() {
@@ -47,8 +68,10 @@ void PacingTables::LoadGameDistanceScore() {
 }
 
 void PacingTables::LoadGameDistanceScore(const std::vector<std::string>& playerVehicleIds) {
-    const GameDistanceScoreList rows =
-        GameDistanceScoreConfig::List(Read("GAME_DISTANCE_SCORE").GetArray("GameDistanceScore"));
+    const GameDistanceScoreList rows = Read("GAME_DISTANCE_SCORE", [](const JSONObject& doc) {
+        return GameDistanceScoreConfig::List(
+            RootList(doc, "GameDistanceScore", kSome.Because("a row per band of five levels")));
+    });
     for (size_t n = 0; n < playerVehicleIds.size(); ++n) {
         if (n == 0) {
             gameDistanceScoreConfigs[playerVehicleIds[n]] = rows;
@@ -69,7 +92,10 @@ void PacingTables::LoadGameDistanceScore(const std::vector<std::string>& playerV
 }
 
 void PacingTables::LoadDailyScenarios() {
-    dailyScenarioConfig = ScenarioDailyConfig::ToArr(Read("TEMPLATE_SCENARIO_DAILY").GetArray("scenarios"));
+    dailyScenarioConfig = Read("TEMPLATE_SCENARIO_DAILY", [](const JSONObject& doc) {
+        return ScenarioDailyConfig::ToArr(
+            RootList(doc, "scenarios", kSome.Because("a variant is drawn from them")));
+    });
 }
 
 std::shared_ptr<EnemyConfig> PacingTables::GetEnemyVehicleConfig(const std::string& id) {
@@ -78,7 +104,8 @@ std::shared_ptr<EnemyConfig> PacingTables::GetEnemyVehicleConfig(const std::stri
 
 std::shared_ptr<ScenarioBarricadeList> PacingTables::GetBarricadeScenarioConfig(const std::string& id) {
     return scenarioBarricadeConfigs.GetFromText(id, id, [](const JSONObject& doc) {
-        return ScenarioBarricadeConfig::ToList(doc.GetArray("BarricadeScenario"));
+        return ScenarioBarricadeConfig::ToList(
+            RootList(doc, "BarricadeScenario", kSome.Because("a variant is drawn from them")));
     });
 }
 
@@ -89,5 +116,5 @@ std::shared_ptr<ScenarioHazardList> PacingTables::GetScenarioHazardConfig(const 
 }
 
 std::shared_ptr<ScenarioBossConfig> PacingTables::GetScenarioBossConfig() {
-    return std::make_shared<ScenarioBossConfig>(ScenarioBossConfig::FromJSON(Read("TEMPLATE_SCENARIO_BOSS")));
+    return std::make_shared<ScenarioBossConfig>(Read("TEMPLATE_SCENARIO_BOSS", ScenarioBossConfig::FromJSON));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "config/config_rules.h"
 #include "framework/utils.h"
 #include "platform/numbers.h"
 
@@ -25,29 +26,38 @@ std::vector<T> Sized(const std::vector<T>& configured, int32_t size, const char*
 }  // namespace
 
 PlayerLevelConfig PlayerLevelConfig::FromJSON(const platform::JSONObject& js) {
+    using namespace ConfigRules;
+    const Reader r(js, "PlayerLevelConfig");
     PlayerLevelConfig c;
 
     // 1. size and unlock levels
-    c.MAX_PLAYER_LEVEL = js.GetInt("MaxPLayerLevel");
+    c.MAX_PLAYER_LEVEL =
+        r.Int("MaxPLayerLevel", Num::AtLeast(2).Because("the highest level reached is one below it"));
     if (c.MAX_PLAYER_LEVEL < 0)
         throw std::runtime_error("PLAYER_LEVEL: MaxPLayerLevel " + std::to_string(c.MAX_PLAYER_LEVEL) +
                                  " is negative");
-    c.FRIENDS_BOARD_UNLOCK_LEVEL = js.GetInt("FriendsBoardUnlockLevel");
-    c.DAILY_UNLOCK_LEVEL = js.GetInt("DailyUnlockLevel");
-    c.REVIVE_UNLOCK_LEVEL = js.GetInt("ReviveUnlockLevel");
-    c.BOUNTY_UNLOCK_LEVEL = js.GetInt("BountyUnlockLevel");
-    c.MISSION_UNLOCK_LEVEL = js.GetInt("MissionUnlockLevel");
-    c.CONSUMABLE_UNLOCK_LEVEL = js.GetInt("ConsumableUnlockLevel");
-    c.MYSTERY_UNLOCK_LEVEL = js.GetInt("MysteryUnlockLevel");
-    c.LEAGUE_UNLOCK_LEVEL = js.GetInt("LeagueUnlockLevel");
-    c.BOSS_UNLOCK_LEVEL = js.GetInt("BossUnlockLevel");
-    c.ACHV_UNLOCK_LEVEL = js.GetInt("AchvUnlockLevel");
-    c.DRONE_UNLOCK_LEVEL = js.GetInt("DroneUnlockLevel");
-    c.DRONE_RIGHT_UNLOCK_LEVEL = js.GetInt("RightDroneUnlockLevel");
+    // a feature unlocks at a level the player can reach
+    const Number unlock =
+        Num::Between(0, std::max(c.MAX_PLAYER_LEVEL - 1, 0)).Because("a level the player reaches");
+    c.FRIENDS_BOARD_UNLOCK_LEVEL = r.Int("FriendsBoardUnlockLevel", Num::Unused());
+    c.DAILY_UNLOCK_LEVEL = r.Int("DailyUnlockLevel", unlock);
+    c.REVIVE_UNLOCK_LEVEL = r.Int("ReviveUnlockLevel", unlock);
+    c.BOUNTY_UNLOCK_LEVEL = r.Int("BountyUnlockLevel", unlock);
+    c.MISSION_UNLOCK_LEVEL = r.Int("MissionUnlockLevel", unlock);
+    c.CONSUMABLE_UNLOCK_LEVEL = r.Int("ConsumableUnlockLevel", unlock);
+    c.MYSTERY_UNLOCK_LEVEL = r.Int("MysteryUnlockLevel", Num::Unused());
+    c.LEAGUE_UNLOCK_LEVEL = r.Int("LeagueUnlockLevel", unlock);
+    c.BOSS_UNLOCK_LEVEL = r.Int("BossUnlockLevel", unlock);
+    c.ACHV_UNLOCK_LEVEL = r.Int("AchvUnlockLevel", unlock);
+    c.DRONE_UNLOCK_LEVEL = r.Int("DroneUnlockLevel", unlock);
+    c.DRONE_RIGHT_UNLOCK_LEVEL = r.Int("RightDroneUnlockLevel", unlock);
+    r.Check("RightDroneUnlockLevel", c.DRONE_RIGHT_UNLOCK_LEVEL >= c.DRONE_UNLOCK_LEVEL,
+            "must be at least \"DroneUnlockLevel\" (the right mount comes after the left)");
     const size_t size = static_cast<size_t>(c.MAX_PLAYER_LEVEL);
 
     // 2. experience, grown by 1 % per level in single precision, fractions dropped at every step
-    const std::vector<int64_t> exp = js.GetLongArray("ExpRequired");
+    const std::vector<int64_t> exp =
+        r.Longs("ExpRequired", Items::AtLeast(1).Because("the rest of the table grows from the last entry"));
     if (exp.empty() && size > 0) throw std::runtime_error("PLAYER_LEVEL: \"ExpRequired\" is empty");
     c.expRequired = Sized(exp, c.MAX_PLAYER_LEVEL, "ExpRequired");
     for (size_t i = exp.size(); i < size; ++i) {
@@ -56,8 +66,14 @@ PlayerLevelConfig PlayerLevelConfig::FromJSON(const platform::JSONObject& js) {
     }
 
     // 3-4. rewards; from index 200 on every fifth entry grants 20 gems and the others 2000 gold
-    c.coinReward = Sized(js.GetIntArray("CoinReward"), c.MAX_PLAYER_LEVEL, "CoinReward");
-    c.gemReward = Sized(js.GetIntArray("GemReward"), c.MAX_PLAYER_LEVEL, "GemReward");
+    // the whole table, as grown: what a player at level L - 1 collects to reach L
+    r.CheckList("ExpRequired", c.expRequired,
+                Items::Any().Rising().Because("each level needs more experience"),
+                Num::Positive().Because("experience to reach the level"));
+
+    constexpr auto reward = Num::NotNegative().Because("a reward is never negative");
+    c.coinReward = Sized(r.Ints("CoinReward", Items::Any(), reward), c.MAX_PLAYER_LEVEL, "CoinReward");
+    c.gemReward = Sized(r.Ints("GemReward", Items::Any(), reward), c.MAX_PLAYER_LEVEL, "GemReward");
     for (size_t j = kGeneratedRewardsFrom; j < size; ++j) {
         const bool gemLevel = j % 5 == 0;
         c.coinReward[j] = gemLevel ? 0 : 2000;
@@ -65,11 +81,16 @@ PlayerLevelConfig PlayerLevelConfig::FromJSON(const platform::JSONObject& js) {
     }
 
     // 5. vehicle unlocks; "id" and "lvl" are required
-    for (const auto& entry : js.GetArray("UnlockCar")) {
+    const std::vector<platform::JSONNode> unlocks = js.GetArray("UnlockCar");
+    for (size_t i = 0; i < unlocks.size(); ++i) {
+        const platform::JSONNode& entry = unlocks[i];
         if (!entry.IsObject())
             throw platform::JsonError("PLAYER_LEVEL: an \"UnlockCar\" entry is not an object");
         std::string id = entry.At("id").AsString();
         const int32_t lvl = entry.At("lvl").AsInt();
+        const std::string at = "UnlockCar[" + std::to_string(i) + "]";
+        r.CheckText(at + ".id", id, Txt::Refers(Ref::PlayerVehicle));
+        r.CheckNumber(at + ".lvl", lvl, unlock);
         for (const auto& [listed, level] : c.carUnlockLevel)
             if (listed == id)
                 throw std::runtime_error("PLAYER_LEVEL: \"UnlockCar\" lists '" + id + "' twice");
@@ -81,17 +102,18 @@ PlayerLevelConfig PlayerLevelConfig::FromJSON(const platform::JSONObject& js) {
     for (size_t i = 0; i < size; ++i) c.unlockScoreBonus[i] = static_cast<int32_t>(i) + 1;
 
     // 7. texts
-    c.DailyUnlockMessage = js.GetString("DailyUnlockMessage");
-    c.ReviveUnlockedMessage = js.GetString("ReviveUnlockedMessage");
-    c.MissionUnlockedMessage = js.GetString("MissionUnlockedMessage");
-    c.ConsumableUnlockedMessage = js.GetString("ConsumableUnlockedMessage");
-    c.BossUnlockedMessage = js.GetString("BossUnlockedMessage");
-    c.AchievementUnlockedMessage = js.GetString("AchievementUnlockedMessage");
-    c.DroneUnlockedMessage = js.GetString("DroneUnlockedMessage");
-    c.RightDroneUnlockMessage = js.GetString("RightDroneUnlockedMessage");
-    c.LeagueUnlockMessage = js.GetString("LeagueUnlockedMessage");
-    c.BountyUnlockMessage = js.GetString("BountyUnlockMessage");
-    c.RandomMessages = js.GetStringArray("RandomMessages");
+    constexpr auto message = Txt::NotEmpty().Because("the level-up screen announces the unlock with it");
+    c.DailyUnlockMessage = r.Text("DailyUnlockMessage", message);
+    c.ReviveUnlockedMessage = r.Text("ReviveUnlockedMessage", message);
+    c.MissionUnlockedMessage = r.Text("MissionUnlockedMessage", message);
+    c.ConsumableUnlockedMessage = r.Text("ConsumableUnlockedMessage", message);
+    c.BossUnlockedMessage = r.Text("BossUnlockedMessage", message);
+    c.AchievementUnlockedMessage = r.Text("AchievementUnlockedMessage", Txt::Unused());
+    c.DroneUnlockedMessage = r.Text("DroneUnlockedMessage", message);
+    c.RightDroneUnlockMessage = r.Text("RightDroneUnlockedMessage", message);
+    c.LeagueUnlockMessage = r.Text("LeagueUnlockedMessage", message);
+    c.BountyUnlockMessage = r.Text("BountyUnlockMessage", message);
+    c.RandomMessages = r.Texts("RandomMessages", Items::Any(), Txt::NotEmpty());
 
     // 8. a level that grants nothing is only reported
     for (size_t j = 0; j < size; ++j)

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "config/config_rules.h"
 #include "config/config_writing.h"
 
 using platform::JSONObject;
+using namespace ConfigRules;
 
 ProjectileConfig::ProjectileConfig(const ProjectileConfig* other) {
     if (!other) return;
@@ -14,31 +16,36 @@ ProjectileConfig::ProjectileConfig(const ProjectileConfig* other) {
 }
 
 ProjectileConfig ProjectileConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "ProjectileConfig");
+    constexpr auto time = Num::NotNegative().Because("a time in seconds");
     ProjectileConfig p;
-    p.factory = js.GetString("factory");
-    p.texture = js.GetString("texture");
-    p.width = js.GetFloat("width");
-    p.height = js.GetFloat("height");
-    p.collisionWidth = js.GetInt("collisionWidth");
-    p.collisionHeight = js.GetInt("collisionHeight");
-    p.speed = js.GetFloatArray("speed");
-    p.damage = js.GetFloat("damage");
-    p.damageAvatar = js.GetFloat("damageAvatar");
-    p.color = js.GetFloatArray("color");
-    p.fxPrefab = js.GetString("fxPrefab");
-    p.fxPrefabOffset = js.GetFloatArray("fxPrefabOffset");
-    p.fxPrefabRotation = js.GetFloat("fxPrefabRotation");
-    p.explosion = std::make_shared<ExplosionConfig>(ExplosionConfig::FromJSON(js.GetObject("explosion")));
-    p.hitMarker = std::make_shared<HitMarkerConfig>(HitMarkerConfig::FromJSON(js.GetObject("hitMarker")));
-    p.scaleRate = js.GetFloatArray("scaleRate");
-    p.homing = js.GetBool("homing");
-    p.homingDelay = js.GetFloat("homingDelay");
-    p.turnDelay = js.GetFloat("turnDelay");
-    p.maxTurnRate = js.GetFloat("maxTurnRate");
-    p.accelDelay = js.GetFloat("accelDelay");
-    p.accel = js.GetFloatArray("accel");
-    p.overrideTarget = js.GetBool("overrideTarget");
-    p.splitProp = js.GetBool("splitProp");
+    p.factory = r.Text("factory", Txt::Any());  // "Rocket" or a plain shot
+    p.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    p.width = r.Float("width", Num::NotNegative());
+    p.height = r.Float("height", Num::NotNegative());
+    p.collisionWidth = r.Int("collisionWidth", Num::NotNegative().Because("0 takes the width"));
+    p.collisionHeight = r.Int("collisionHeight", Num::NotNegative().Because("0 takes the height"));
+    p.speed = r.Floats("speed", Items::Pair().Because("the shot's velocity x, y"));
+    p.damage = r.Float("damage", Num::NotNegative().Because("a negative damage would heal"));
+    p.damageAvatar = r.Float("damageAvatar", Num::NotNegative().Because("a negative damage would heal"));
+    p.color = r.Floats("color", Items::Colour().OrEmpty(), Num::Fraction());
+    p.fxPrefab = r.Text("fxPrefab", Txt::Names(Asset::Template));
+    p.fxPrefabOffset = r.Floats("fxPrefabOffset", Items::Any());
+    p.fxPrefabRotation = r.Float("fxPrefabRotation", Num::Any());
+    p.explosion = std::make_shared<ExplosionConfig>(r.Record<ExplosionConfig>("explosion"));
+    p.hitMarker = std::make_shared<HitMarkerConfig>(r.Record<HitMarkerConfig>("hitMarker"));
+    p.scaleRate = r.Floats("scaleRate", Items::Pair().OrEmpty().Because("scale per second x, y"));
+    p.homing = r.Flag("homing");
+    p.homingDelay = r.Float("homingDelay", time);
+    p.turnDelay = r.Float("turnDelay", time);
+    p.maxTurnRate = r.Float("maxTurnRate", Num::NotNegative());
+    p.accelDelay = r.Float("accelDelay", time);
+    p.accel = r.Floats("accel", Items::Pair().OrEmpty());
+    r.Check("accel", p.accelDelay <= 0 || p.accel.size() == 2, [&] {
+        return "needs 2 entries whenever \"accelDelay\" is above 0, not " + std::to_string(p.accel.size());
+    });
+    p.overrideTarget = r.Flag("overrideTarget");
+    p.splitProp = r.Flag("splitProp");
     return p;
 }
 
@@ -77,15 +84,17 @@ vfxConfig::vfxConfig(const vfxConfig* other) {
     height = other->height;
 }
 
+// Which of its entries a sprite set needs depends on its owner; the owners say so.
 vfxConfig vfxConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "vfxConfig");
     vfxConfig v;
-    v.offset = js.GetFloatArrays("offset");
-    v.texture = js.GetStringArray("texture");
-    v.width = js.GetInt("width");
-    v.height = js.GetInt("height");
-    v.scale = js.GetFloatArray("scale");
-    v.color = js.GetFloatArray("color");
-    v.layer = js.GetInt("layer");
+    v.offset = r.FloatRows("offset", Items::Any(), Items::Pair().Because("one sprite at x, y"));
+    v.texture = r.Texts("texture", Items::Any(), Txt::Names(Asset::Picture));
+    v.width = r.Int("width", Num::NotNegative());
+    v.height = r.Int("height", Num::NotNegative());
+    v.scale = r.Floats("scale", Items::Any());
+    v.color = r.Floats("color", Items::Colour().OrEmpty(), Num::Fraction());
+    v.layer = r.Int("layer", Num::Unused());
     return v;
 }
 
@@ -111,7 +120,10 @@ GlowVFX::GlowVFX(const GlowVFX* other) {
 }
 
 GlowVFX GlowVFX::FromJSON(const JSONObject& js) {
-    return GlowVFX(js.GetInt("width"), js.GetInt("height"), js.GetString("texture"));
+    const Reader r(js, "GlowVFX");
+    const int32_t width = r.Int("width", Num::NotNegative());
+    const int32_t height = r.Int("height", Num::NotNegative());
+    return GlowVFX(width, height, r.Text("texture", Txt::Names(Asset::Picture)));
 }
 
 JSONObject GlowVFX::ToJSON() const {
@@ -123,35 +135,38 @@ JSONObject GlowVFX::ToJSON() const {
 }
 
 MuzzleAnimData MuzzleAnimData::FromJSON(const JSONObject& js) {
+    const Reader r(js, "MuzzleAnimData");
     MuzzleAnimData m;
-    m.texture = js.GetString("texture");
-    m.width = js.GetInt("width");
-    m.height = js.GetInt("height");
-    m.offset = js.GetIntArray("offset");
-    m.scale = js.GetIntArray("scale");
+    m.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    m.width = r.Int("width", Num::NotNegative());
+    m.height = r.Int("height", Num::NotNegative());
+    m.offset = r.Ints("offset", Items::Any());
+    m.scale = r.Ints("scale", Items::Pair().OrEmpty());
     return m;
 }
 
 Beam Beam::FromJSON(const JSONObject& js) {
+    const Reader r(js, "Beam");
     Beam b;
-    b.normalOffset = js.GetFloatArray("offset");
-    b.width = static_cast<float>(js.GetInt("width"));
-    b.height = static_cast<float>(js.GetInt("height"));
-    b.texture = js.GetString("texture");
-    b.color = js.GetFloatArray("color");
-    b.pulseWidthK = js.GetFloat("pulseWidthK");
-    b.pulseAlpha = js.GetFloat("pulseAlpha");
-    b.pulseFreq = js.GetInt("pulseFreq");
-    b.cooldown = static_cast<float>(js.GetInt("cooldown"));
+    b.normalOffset = r.Floats("offset", Items::Pair().OrEmpty().Because("the main beam's x, y"));
+    b.width = static_cast<float>(r.Int("width", Num::NotNegative()));
+    b.height = static_cast<float>(r.Int("height", Num::NotNegative()));
+    b.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    b.color = r.Floats("color", Items::Colour().OrEmpty(), Num::Fraction());
+    b.pulseWidthK = r.Float("pulseWidthK", Num::Unused());
+    b.pulseAlpha = r.Float("pulseAlpha", Num::Unused());
+    b.pulseFreq = r.Int("pulseFreq", Num::Unused());
+    b.cooldown = static_cast<float>(r.Int("cooldown", Num::Unused()));
     return b;
 }
 
 Fire Fire::FromJSON(const JSONObject& js) {
+    const Reader r(js, "Fire");
     Fire f;
-    f.texture = js.GetString("texture");
-    f.width = js.GetInt("width");
-    f.height = js.GetInt("height");
-    f.offset = js.GetFloatArray("offset");
-    f.layer = js.GetInt("layer");
+    f.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    f.width = r.Int("width", Num::NotNegative());
+    f.height = r.Int("height", Num::NotNegative());
+    f.offset = r.Floats("offset", Items::Pair().OrEmpty().Because("the flame's x, y on the missile"));
+    f.layer = r.Int("layer", Num::Unused());
     return f;
 }

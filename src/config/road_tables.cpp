@@ -1,5 +1,6 @@
 #include "config/road_tables.h"
 
+#include <string_view>
 #include <utility>
 
 #include "config/config_reading.h"
@@ -10,7 +11,16 @@ using platform::JSONObject;
 
 namespace {
 
-JSONObject Read(const std::string& name) { return ConfigText::ReadConfigDocument(name); }
+using ConfigRules::RootList;
+namespace Items = ConfigRules::Items;
+
+constexpr auto kSome = Items::AtLeast(1);
+
+// The text read and converted, every rule broken meanwhile naming it.
+template <class Convert>
+auto Read(const std::string& name, Convert&& convert) {
+    return ConfigText::ConvertDocument(name, std::forward<Convert>(convert));
+}
 
 // Adds a record under its id; a second record with the same id ends the load (the ones before stay).
 template <class Record>
@@ -21,17 +31,49 @@ void AddById(IdTable<std::shared_ptr<Record>>& table, Record record, const char*
         throw platform::JsonError(std::string(what) + " id '" + id + "' appears twice");
 }
 
-// One pass over the player vehicles in text order: the part file the vehicle names, its array
-// under the root key converted and stored under the vehicle's id (empty for a missing file).
+// Each element converted and added in turn, so a repeated id ends the load with the ones before kept.
+template <class Record>
+void AddRecords(IdTable<std::shared_ptr<Record>>& table, const std::vector<platform::JSONNode>& elements,
+                std::string_view key, const char* what) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        ConfigReading::RequireObject(elements[i], key);
+        const ConfigRules::ElementScope element(key, i, &elements[i]);
+        AddById(table, Record::FromJSON(elements[i]), what);
+    }
+}
+
+// A part file: its array under the root key, converted (empty for a missing file).
+template <class Convert>
+auto ReadParts(const std::string& file, const char* rootKey, Convert convert) {
+    return Read(file, [&](const JSONObject& doc) {
+        return convert(RootList(doc, rootKey, kSome.Because("the part's levels, 1 to the count")));
+    });
+}
+
+// One pass over the player vehicles in text order: the part file the vehicle names, read and
+// stored under the vehicle's id.
 template <class Table, class FileOf, class Convert>
 void LoadVehicleParts(const IdTable<std::shared_ptr<VehicleConfig>>& vehicles, Table& table, FileOf fileOf,
                       const char* rootKey, Convert convert) {
-    for (const auto& [id, vehicle] : vehicles) table[id] = convert(Read(fileOf(*vehicle)).GetArray(rootKey));
+    for (const auto& [id, vehicle] : vehicles) table[id] = ReadParts(fileOf(*vehicle), rootKey, convert);
+}
+
+// The levels of a vehicle's turret file, each a mount without an offset: the turret places itself.
+std::vector<std::shared_ptr<TurretConfig>> TurretMounts(const std::vector<platform::JSONNode>& levels) {
+    std::vector<std::shared_ptr<TurretConfig>> out;
+    for (auto& level : TurretTemplate::ToArray(levels)) {
+        auto mount = std::make_shared<TurretConfig>();
+        mount->template_ = std::move(level);
+        out.push_back(std::move(mount));
+    }
+    return out;
 }
 
 std::vector<std::shared_ptr<ScoreFlyoutConfig>> Flyouts(const JSONObject& doc, std::string_view key) {
     std::vector<std::shared_ptr<ScoreFlyoutConfig>> out;
-    for (auto& f : ConfigReading::ReadRecords<ScoreFlyoutConfig>(doc, key))
+    const auto styles =
+        RootList(doc, key, kSome.Because("entry n styles multiplier n, the last every higher one"));
+    for (auto& f : ConfigReading::ReadRecords<ScoreFlyoutConfig>(styles, key))
         out.push_back(std::make_shared<ScoreFlyoutConfig>(std::move(f)));
     return out;
 }
@@ -55,18 +97,28 @@ const std::vector<std::string>& RoadTables::ConsumableTexts() {
 }
 
 void RoadTables::LoadBackgroundTemplates() {
-    for (auto& theme : BackgroundTemplateConfig::List(Read("BACKGROUND_TEMPLATES").GetArray("BackgroundTemplates")))
-        backgroundTemplateConfigs.push_back(std::move(theme));
+    backgroundTemplateConfigs = Read("BACKGROUND_TEMPLATES", [](const JSONObject& doc) {
+        return BackgroundTemplateConfig::List(
+            RootList(doc, "BackgroundTemplates", kSome.Because("each run takes the next theme")));
+    });
 }
 
 void RoadTables::LoadPlayerDrones() {
-    for (const auto& e : Read("PLAYER_DRONE").GetArray("PlayerDrones"))
-        AddById(playerDroneConfigs, DroneConfig::FromJSON(ConfigReading::RequireObject(e, "PlayerDrones")), "Drone");
+    playerDroneConfigs.clear();  // a step run again starts from an empty table, as the load does
+    Read("PLAYER_DRONE", [this](const JSONObject& doc) {
+        AddRecords<DroneConfig>(playerDroneConfigs, RootList(doc, "PlayerDrones", kSome), "PlayerDrones",
+                                "Drone");
+        return 0;
+    });
 }
 
 void RoadTables::LoadPlayerVehicles() {
-    for (const auto& e : Read("PLAYER_VEHICLE").GetArray("PlayerVehicles"))
-        AddById(playerVehicleConfigs, VehicleConfig::FromJSON(ConfigReading::RequireObject(e, "PlayerVehicles")), "Vehicle");
+    playerVehicleConfigs.clear();
+    Read("PLAYER_VEHICLE", [this](const JSONObject& doc) {
+        AddRecords<VehicleConfig>(playerVehicleConfigs, RootList(doc, "PlayerVehicles", kSome),
+                                  "PlayerVehicles", "Vehicle");
+        return 0;
+    });
 }
 
 void RoadTables::LoadMainWeapons() {
@@ -82,7 +134,8 @@ void RoadTables::LoadVehiclePaints() {
 }
 
 void RoadTables::LoadPickupTemplates() {
-    for (const auto& [key, text] : PickupTemplateTexts()) pickupConfigs[key] = PickupConfig::ToArr(Read(text));
+    for (const auto& [key, text] : PickupTemplateTexts())
+        pickupConfigs[key] = Read(text, PickupConfig::ToArr);
 }
 
 void RoadTables::LoadVehicleArmors() {
@@ -91,7 +144,12 @@ void RoadTables::LoadVehicleArmors() {
         "level", VehicleArmorConfig::ToArr);
 }
 
-void RoadTables::LoadAudioConfigs() { audioConfigs = AudioConfig::ToList(Read("MASTER_VOLUME_TABLE_CONFIG")); }
+void RoadTables::LoadAudioConfigs() {
+    audioConfigs = Read("MASTER_VOLUME_TABLE_CONFIG", [](const JSONObject& doc) {
+        RootList(doc, "MasterVolumeConfig", kSome.Because("every sound the game plays is in it"));
+        return AudioConfig::ToList(doc);
+    });
+}
 
 void RoadTables::LoadSideWeapons() {
     LoadVehicleParts(
@@ -100,36 +158,61 @@ void RoadTables::LoadSideWeapons() {
 }
 
 void RoadTables::LoadTurretWeapons() {
-    // each level becomes a mount without an offset: the player's turret places itself
-    const auto mounts = [](const std::vector<platform::JSONNode>& levels) {
-        std::vector<std::shared_ptr<TurretConfig>> out;
-        for (auto& level : TurretTemplate::ToArray(levels)) {
-            auto mount = std::make_shared<TurretConfig>();
-            mount->template_ = std::move(level);
-            out.push_back(std::move(mount));
-        }
-        return out;
-    };
     LoadVehicleParts(
-        playerVehicleConfigs, turretWeaponConfigs, [](const VehicleConfig& v) { return v.configFiles.turretConfigFile; },
-        "level", mounts);
+        playerVehicleConfigs, turretWeaponConfigs,
+        [](const VehicleConfig& v) { return v.configFiles.turretConfigFile; }, "level", TurretMounts);
+}
+
+bool RoadTables::LoadOneText(const std::string& name) {
+    for (const auto& [key, text] : PickupTemplateTexts())
+        if (text == name) {
+            pickupConfigs[key] = Read(text, PickupConfig::ToArr);
+            return true;
+        }
+    const auto& consumables = ConsumableTexts();
+    for (size_t slot = 0; slot < consumables.size() && slot < consumableConfigs.size(); ++slot)
+        if (consumables[slot] == name) {
+            consumableConfigs[slot] =
+                std::make_shared<ConsumableConfig>(Read(name, ConsumableConfig::FromJSON));
+            return true;
+        }
+    for (const auto& [id, vehicle] : playerVehicleConfigs) {
+        const ConfigFiles& f = vehicle->configFiles;
+        if (name == f.mainWeaponConfigFile)
+            mainWeaponConfigs[id] = ReadParts(name, "level", MainWeaponLevelConfig::ToArr);
+        else if (name == f.paintConfigFile)
+            vehiclePaintConfigs[id] = ReadParts(name, "variants", VehiclePaintConfig::ToArr);
+        else if (name == f.armorConfigFile)
+            vehicleArmorConfigs[id] = ReadParts(name, "level", VehicleArmorConfig::ToArr);
+        else if (name == f.sideWeaponConfigFile)
+            sideWeaponConfigs[id] = ReadParts(name, "level", VehicleSideWeaponConfig::ToArr);
+        else if (name == f.turretConfigFile)
+            turretWeaponConfigs[id] = ReadParts(name, "level", TurretMounts);
+        else
+            continue;
+        return true;
+    }
+    return false;
 }
 
 void RoadTables::LoadDroneDefaultTable() {
     // converted only to fail the load here when it is broken; the drone manager reads its own copy
-    (void)DroneDefaultDataTable::FromJSON(Read("Drones/DRONE_DEFAULT_TABLE"));
+    (void)Read("Drones/DRONE_DEFAULT_TABLE", DroneDefaultDataTable::FromJSON);
 }
 
 void RoadTables::LoadConsumables() {
     std::vector<std::shared_ptr<ConsumableConfig>> slots;
-    for (const auto& text : ConsumableTexts()) slots.push_back(std::make_shared<ConsumableConfig>(ConsumableConfig::FromJSON(Read(text))));
+    for (const auto& text : ConsumableTexts())
+        slots.push_back(std::make_shared<ConsumableConfig>(Read(text, ConsumableConfig::FromJSON)));
     consumableConfigs = std::move(slots);
 }
 
 void RoadTables::LoadFlyouts() {
-    const JSONObject doc = Read("TEMPLATE_FLYOUT");
-    multFlyoutConfigs = Flyouts(doc, "multipliers");
-    scoreFlyoutConfigs = Flyouts(doc, "score");
+    Read("TEMPLATE_FLYOUT", [this](const JSONObject& doc) {
+        multFlyoutConfigs = Flyouts(doc, "multipliers");
+        scoreFlyoutConfigs = Flyouts(doc, "score");
+        return 0;
+    });
 }
 
 std::shared_ptr<BarricadeConfig> RoadTables::GetBarricadeConfig(const std::string& id) {
@@ -143,7 +226,8 @@ std::shared_ptr<MissileTemplateConfig> RoadTables::GetMissileTemplateConfig(cons
 std::shared_ptr<TurretConfig> RoadTables::GetBossTurretConfig(const std::string& id) {
     auto mount = std::make_shared<TurretConfig>();
     mount->offset = std::vector<int32_t>{0, 0};
-    mount->template_ = TurretTemplate::FromJSON(Read("Vehicles/" + id));
-    mount->template_.projectile = ProjectileConfig::FromJSON(Read("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE"));
+    mount->template_ = Read("Vehicles/" + id, TurretTemplate::FromJSON);
+    mount->template_.projectile =
+        Read("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE", ProjectileConfig::FromJSON);
     return mount;
 }

@@ -63,6 +63,9 @@ struct RoadTables {
     void LoadDroneDefaultTable();    // 18 "Drones/DRONE_DEFAULT_TABLE"
     void LoadConsumables();          // 28 "Consumables/HEAD_START", "POWERUP_DURATION", "DOUBLE_SCORE"
     void LoadFlyouts();              // 29 "TEMPLATE_FLYOUT"
+    // One text of the steps that read a text per vehicle, per pickup key or per consumable, read
+    // again alone as its step reads it (the checker's one-text check); false for any other text.
+    bool LoadOneText(const std::string& name);
 
     // lazy and per-call getters; an error reaches the caller and caches nothing
     std::shared_ptr<BarricadeConfig> GetBarricadeConfig(const std::string& id);  // id is the text's name

@@ -1,10 +1,13 @@
 #include "config/turret_configs.h"
 
+#include <algorithm>
+
 #include "config/config_reading.h"
 #include "config/config_writing.h"
 
 using platform::JSONNode;
 using platform::JSONObject;
+using namespace ConfigRules;
 
 TurretTemplate::TurretTemplate(const TurretTemplate* other) {
     if (!other) return;
@@ -41,43 +44,65 @@ TurretTemplate::TurretTemplate(const TurretTemplate* other) {
 }
 
 TurretTemplate TurretTemplate::FromJSON(const JSONObject& js) {
+    const Reader r(js, "TurretTemplate");
+    // the kinds the game builds as "Prefabs/{0}Prefab"; an enemy's empty kind becomes "TurretShoot"
+    static constexpr std::string_view kKinds[] = {"TurretShoot", "TurretMagnet", "TurretNova", "TurretLaser",
+                                                  "TurretTank"};
+    constexpr auto time = Num::NotNegative().Because("a time in seconds");
     TurretTemplate t;
-    t.factory = js.GetString("factory");
-    t.texture = js.GetString("texture");
-    t.width = js.GetInt("width");
-    t.height = js.GetInt("height");
-    t.pivot = js.GetFloatArray("pivot");
-    t.layer = js.GetInt("layer");
-    t.collisionWidth = js.GetInt("collisionWidth");
-    t.collisionHeight = js.GetInt("collisionHeight");
-    t.projOffset = js.GetFloatArray("projOffset");
-    t.maxTurnRate = js.GetInt("maxTurnRate");
-    t.faceAndShoot = js.GetBool("faceAndShoot");
-    t.shootAngleMax = js.GetInt("shootAngleMax");
-    t.angleLimit = AngleLimit::FromJSON(js.GetObject("angleLimit"));
-    t.projectile = ProjectileConfig::FromJSON(js.GetObject("projectile"));
-    t.bulletCount = js.GetInt("bulletCount");
-    t.bulletDelay = js.GetFloat("bulletDelay");
-    t.shootDelay = js.GetFloat("shootDelay");
-    t.shootPosMax = js.GetInt("shootPosMax");
-    t.bulletDelta = js.GetFloatArray("bulletDelta");
-    t.glowVFX = GlowVFX::FromJSON(js.GetObject("glowVFX"));
-    t.glowOffset = js.GetFloatArray("glowOffset");
-    t.glowScale = js.GetFloatArray("glowScale");
-    t.glowTime = js.GetFloat("glowTime");
-    t.recoilOffset = js.GetFloat("recoilOffset");
-    t.recoilTime = js.GetFloat("recoilTime");
-    t.recoilReturnTime = js.GetFloat("recoilReturnTime");
-    t.beamVFX = vfxConfig::FromJSON(js.GetObject("beamVFX"));
-    t.sweepTime = js.GetFloat("sweepTime");
-    t.sweepArc = js.GetFloat("sweepArc");
-    t.beamCooldown = js.GetFloat("beamCooldown");
-    t.beamPulseFreq = js.GetFloat("beamPulseFreq");
-    t.beamPulseWidth = js.GetFloat("beamPulseWidth");
-    t.beamPulseAlpha = js.GetFloat("beamPulseAlpha");
-    t.powerup = TplPowerup::FromJSON(js.GetObject("tplPowerup"));
-    t.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
-    t.maxCards = js.GetInt("maxCards");
+    t.factory = r.Text("factory", Txt::OneOf(kKinds).OrEmpty());
+    t.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    t.width = r.Int("width", Num::NotNegative());
+    t.height = r.Int("height", Num::NotNegative());
+    t.pivot = r.Floats("pivot", Items::Pair().OrEmpty().Because("the turret's x, y on its carrier"));
+    t.layer = r.Int("layer", Num::Unused());
+    t.collisionWidth = r.Int("collisionWidth", Num::Unused());
+    t.collisionHeight = r.Int("collisionHeight", Num::Unused());
+    t.projOffset = r.Floats("projOffset", Items::Any(), Num::Unused());
+    t.maxTurnRate = r.Int("maxTurnRate", Num::NotNegative().Because("degrees per second; 0 turns at 360"));
+    t.faceAndShoot = r.Flag("faceAndShoot");
+    t.shootAngleMax = r.Int("shootAngleMax", Num::NotNegative().Because("an aiming error in degrees"));
+    t.angleLimit = r.Record<AngleLimit>("angleLimit");
+    // a magnet fires nothing, and the boss set-up gives the tank its shell from a text of its own
+    const bool fires = t.factory != "TurretMagnet" && t.factory != "TurretTank";
+    t.projectile = r.Record<ProjectileConfig>("projectile", fires);
+    t.bulletCount = r.Int("bulletCount", Num::NotNegative());
+    t.bulletDelay = r.Float("bulletDelay", time);
+    t.shootDelay = r.Float("shootDelay", time);
+    if (t.bulletCount > 0)
+        r.CheckNumber("shootDelay", t.shootDelay, Num::Positive().Because("the pause between two bursts"));
+    t.shootPosMax = r.Int("shootPosMax", Num::Any());
+    t.bulletDelta = r.Floats("bulletDelta", Items::Any());  // shots past its pairs leave from the last
+    t.glowVFX = r.Record<GlowVFX>("glowVFX");
+    t.glowOffset = r.Floats("glowOffset", Items::Pair().OrEmpty());
+    t.glowScale = r.Floats("glowScale", Items::Pair().OrEmpty());
+    if (t.factory == "TurretNova" || t.factory == "TurretTank") {
+        r.Check("glowOffset", t.glowOffset.size() == 2, "needs 2 entries for a nova or tank turret's glow");
+        r.Check("glowScale", t.glowScale.size() == 2, "needs 2 entries for a nova or tank turret's glow");
+    }
+    if (t.factory == "TurretLaser" || t.factory == "TurretMagnet" || t.factory == "TurretTank")
+        r.Check("pivot", t.pivot.size() == 2,
+                [&] { return "needs 2 entries: a " + t.factory + " sits at its pivot"; });
+    t.glowTime = r.Float("glowTime", time);
+    t.recoilOffset = r.Float("recoilOffset", Num::Any());
+    t.recoilTime = r.Float("recoilTime", time);
+    t.recoilReturnTime = r.Float("recoilReturnTime", time);
+    t.beamVFX = r.Record<vfxConfig>("beamVFX");
+    t.sweepTime = r.Float("sweepTime", time);
+    t.sweepArc = r.Float("sweepArc", Num::Any());
+    t.beamCooldown = r.Float("beamCooldown", time);
+    t.beamPulseFreq = r.Float("beamPulseFreq", time);
+    t.beamPulseWidth = r.Float("beamPulseWidth", Num::Any());
+    t.beamPulseAlpha = r.Float("beamPulseAlpha", Num::Fraction());
+    if (t.factory == "TurretLaser") {
+        r.Check("beamVFX.texture", !t.beamVFX.texture.empty(), "needs at least 1 entry: the laser's beam");
+        r.Check("sweepTime", t.sweepTime > 0, "must be above 0 for a laser turret (the period of its sweep)");
+        r.Check("beamPulseFreq", t.beamPulseFreq > 0,
+                "must be above 0 for a laser turret (the period of its pulse)");
+    }
+    t.powerup = r.Record<TplPowerup>("tplPowerup", t.factory == "TurretMagnet");  // the magnet's alone
+    t.cost = r.Record<DataStructures::Cost>("cost");
+    t.maxCards = r.Int("maxCards", Num::NotNegative().Because("cards the next upgrade needs"));
     return t;
 }
 
@@ -132,8 +157,9 @@ std::vector<std::pair<float, float>> TurretTemplate::BulletDeltaPairs() const {
 }
 
 TurretConfig TurretConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "TurretConfig");
     TurretConfig c;
-    c.template_ = TurretTemplate::FromJSON(js.GetObject("template"));
-    c.offset = js.GetIntArray("offset");
+    c.template_ = r.Record<TurretTemplate>("template");
+    c.offset = r.Ints("offset", Items::Pair().Because("the turret's x, y on the vehicle"));
     return c;
 }

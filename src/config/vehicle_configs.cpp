@@ -6,53 +6,60 @@
 using platform::JSONNode;
 using platform::JSONObject;
 
+using namespace ConfigRules;
+
 namespace {
 
-template <class T>
-std::vector<std::shared_ptr<T>> SharedRecords(const std::vector<JSONNode>& elements, std::string_view key) {
-    std::vector<std::shared_ptr<T>> out;
-    out.reserve(elements.size());
-    for (const auto& e : elements) out.push_back(std::make_shared<T>(T::FromJSON(ConfigReading::RequireObject(e, key))));
-    return out;
-}
+constexpr auto kSize = Num::Positive().Because("the car is drawn and collides at this size");
+constexpr auto kCards = Num::NotNegative().Because("cards the next upgrade needs");
+constexpr auto kDelay =
+    Num::Positive().Because("the time between two shots; the damage estimate divides by it");
 
 }  // namespace
 
 ConfigFiles ConfigFiles::FromJSON(const JSONObject& js) {
+    const Reader r(js, "ConfigFiles");
+    constexpr auto file = Txt::Refers(Ref::Text).Because("the part's levels are read from this text");
     ConfigFiles f;
-    f.mainWeaponConfigFile = js.GetString("mainWeapon");
-    f.armorConfigFile = js.GetString("armor");
-    f.sideWeaponConfigFile = js.GetString("sideWeapon");
-    f.turretConfigFile = js.GetString("turret");
-    f.paintConfigFile = js.GetString("paint");
+    f.mainWeaponConfigFile = r.Text("mainWeapon", file);
+    f.armorConfigFile = r.Text("armor", file);
+    f.sideWeaponConfigFile = r.Text("sideWeapon", file);
+    f.turretConfigFile = r.Text("turret", file);
+    f.paintConfigFile = r.Text("paint", file);
     return f;
 }
 
 VehicleConfig VehicleConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "VehicleConfig");
     VehicleConfig v;
-    v.id = js.GetString("id");
-    v.name = js.GetString("name");
-    v.description = js.GetString("ds");
-    v.hitPoints = js.GetInt("hp");
-    v.configFiles = ConfigFiles::FromJSON(js.GetObject("configFiles"));
-    v.spriteName = js.GetString("spriteName");
-    v.shieldVFX = ConfigReading::ReadRecords<ShieldVFX>(js, "shieldVFX");
-    v.speedMax = js.GetFloatArray("speedMax");
-    v.shadow = Shadow::FromJSON(js.GetObject("shadow"));
-    v.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
-    v.collisionWidth = js.GetInt("collisionWidth");
-    v.sideweaponOffset = js.GetFloatArray("sideweaponOffset");
-    v.explosion = ExplosionConfig::FromJSON(js.GetObject("explosion"));
-    v.width = js.GetInt("width");
-    v.mass = js.GetInt("mass");
-    v.speedMin = js.GetFloatArray("speedMin");
-    v.version = js.GetInt("version");
-    v.collisionHeight = js.GetInt("collisionHeight");
-    v.speed = js.GetFloatArray("speed");
-    v.turretOffset = js.GetFloatArray("turretOffset");
-    v.height = js.GetInt("height");
-    v.accel = js.GetFloatArray("accel");
-    v.secretScoreK = js.GetFloat("secretScoreK");
+    v.id = r.Text("id", Txt::NotEmpty().Because("the key of the vehicle and of its part tables"));
+    v.name = r.Text("name", Txt::NotEmpty().Because("the garage shows it"));
+    v.description = r.Text("ds", Txt::Any());
+    v.hitPoints = r.Int("hp", Num::Unused());
+    v.configFiles = r.Record<ConfigFiles>("configFiles");
+    v.spriteName = r.Text("spriteName", Txt::Names(Asset::Sprite));
+    v.shieldVFX = r.Records<ShieldVFX>("shieldVFX", Items::Any());
+    v.speedMax = r.Floats("speedMax", Items::Pair());
+    v.shadow = r.Record<Shadow>("shadow");
+    v.cost = r.Record<DataStructures::Cost>("cost");
+    v.collisionWidth = r.Int("collisionWidth", kSize);
+    v.sideweaponOffset = r.Floats("sideweaponOffset", Items::Pair());
+    v.explosion = r.Record<ExplosionConfig>("explosion");
+    v.width = r.Int("width", kSize);
+    v.mass = r.Int("mass", Num::Positive().Because("collision impulses are shared by mass"));
+    v.speedMin = r.Floats("speedMin", Items::Pair());
+    v.version = r.Int("version", Num::Unused());
+    v.collisionHeight = r.Int("collisionHeight", kSize);
+    v.speed = r.Floats("speed", Items::Pair());
+    v.turretOffset = r.Floats("turretOffset", Items::Any(), Num::Unused());
+    v.height = r.Int("height", kSize);
+    v.accel = r.Floats("accel", Items::Pair());
+    v.secretScoreK = r.Float("secretScoreK", Num::Unused());
+    for (size_t axis = 0; axis < 2 && axis < v.speedMin.size() && axis < v.speedMax.size(); ++axis)
+        r.Check("speedMax", v.speedMax[axis] >= v.speedMin[axis], [&] {
+            return std::string("entry ") + std::to_string(axis) + " must be at least that of \"speedMin\"" +
+                   " (the car's speed is kept between them)";
+        });
     return v;
 }
 
@@ -71,13 +78,14 @@ MainWeaponLevelConfig::MainWeaponLevelConfig(const MainWeaponLevelConfig* other)
 }
 
 MainWeaponLevelConfig MainWeaponLevelConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "MainWeaponLevelConfig");
     MainWeaponLevelConfig m;
-    m.delay = js.GetFloat("delay");
-    m.spin = js.GetInt("spin");
-    m.doubleDelta = js.GetFloatArray("doubleDelta");
-    m.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
-    m.projectile = ProjectileConfig::FromJSON(js.GetObject("projectile"));
-    m.maxCards = js.GetInt("maxCards");
+    m.delay = r.Float("delay", kDelay);
+    m.spin = r.Int("spin", Num::Unused());
+    m.doubleDelta = r.Floats("doubleDelta", Items::Pair().Because("the two shots of double shot"));
+    m.cost = r.Record<DataStructures::Cost>("cost");
+    m.projectile = r.Record<ProjectileConfig>("projectile");
+    m.maxCards = r.Int("maxCards", kCards);
     return m;
 }
 
@@ -97,22 +105,23 @@ JSONObject MainWeaponLevelConfig::ToJSON() const {
 }
 
 std::vector<std::shared_ptr<MainWeaponLevelConfig>> MainWeaponLevelConfig::ToArr(const std::vector<JSONNode>& elements) {
-    return SharedRecords<MainWeaponLevelConfig>(elements, "level");
+    return ConfigReading::SharedRecords<MainWeaponLevelConfig>(elements, "level");
 }
 
 VehicleArmorConfig VehicleArmorConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "VehicleArmorConfig");
     VehicleArmorConfig a;
-    a.width = js.GetFloat("width");
-    a.height = js.GetFloat("height");
-    a.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
-    a.hitPoints = js.GetFloat("hitPoints");
-    a.texture = js.GetString("texture");
-    a.maxCards = js.GetInt("maxCards");
+    a.width = r.Float("width", Num::NotNegative());
+    a.height = r.Float("height", Num::NotNegative());
+    a.cost = r.Record<DataStructures::Cost>("cost");
+    a.hitPoints = r.Float("hitPoints", Num::Positive().Because("the car's hit points at this level"));
+    a.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    a.maxCards = r.Int("maxCards", kCards);
     return a;
 }
 
 std::vector<std::shared_ptr<VehicleArmorConfig>> VehicleArmorConfig::ToArr(const std::vector<JSONNode>& elements) {
-    return SharedRecords<VehicleArmorConfig>(elements, "level");
+    return ConfigReading::SharedRecords<VehicleArmorConfig>(elements, "level");
 }
 
 VehicleSideWeaponConfig::VehicleSideWeaponConfig(const VehicleSideWeaponConfig* other) {
@@ -129,16 +138,18 @@ VehicleSideWeaponConfig::VehicleSideWeaponConfig(const VehicleSideWeaponConfig* 
 }
 
 VehicleSideWeaponConfig VehicleSideWeaponConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "VehicleSideWeaponConfig");
     VehicleSideWeaponConfig s;
-    s.delay = js.GetFloat("delay");
-    s.shootDelta = js.GetFloatArray("shootDelta");
-    s.shootAngle = js.GetFloatArray("shootAngle");
-    s.width = js.GetInt("width");
-    s.height = js.GetInt("height");
-    s.texture = js.GetString("texture");
-    s.projectile = ProjectileConfig::FromJSON(js.GetObject("projectile"));
-    s.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
-    s.maxCards = js.GetInt("maxCards");
+    s.delay = r.Float("delay", kDelay);
+    s.shootDelta =
+        r.Floats("shootDelta", Items::Exactly(4).Because("x0, y0, x1, y1 of the volley's two shots"));
+    s.shootAngle = r.Floats("shootAngle", Items::Pair().Because("one direction per shot"));
+    s.width = r.Int("width", Num::NotNegative());
+    s.height = r.Int("height", Num::NotNegative());
+    s.texture = r.Text("texture", Txt::Names(Asset::Picture));
+    s.projectile = r.Record<ProjectileConfig>("projectile");
+    s.cost = r.Record<DataStructures::Cost>("cost");
+    s.maxCards = r.Int("maxCards", kCards);
     return s;
 }
 
@@ -156,19 +167,21 @@ JSONObject VehicleSideWeaponConfig::ToJSON() const {
 }
 
 std::vector<std::shared_ptr<VehicleSideWeaponConfig>> VehicleSideWeaponConfig::ToArr(const std::vector<JSONNode>& elements) {
-    return SharedRecords<VehicleSideWeaponConfig>(elements, "level");
+    return ConfigReading::SharedRecords<VehicleSideWeaponConfig>(elements, "level");
 }
 
 VehiclePaintConfig VehiclePaintConfig::FromJSON(const JSONObject& js) {
+    const Reader r(js, "VehiclePaintConfig");
     VehiclePaintConfig p;
-    p.splitProp = js.GetBool("splitProp");
-    p.width = js.GetFloat("width");
-    p.height = js.GetFloat("height");
-    p.cost = DataStructures::Cost::FromJSON(js.GetObject("cost"));
-    p.texture = js.GetString("texture");
+    p.splitProp = r.Flag("splitProp");
+    p.width = r.Float("width", Num::Positive().Because("the body and a rival's car are drawn at this size"));
+    p.height =
+        r.Float("height", Num::Positive().Because("the body and a rival's car are drawn at this size"));
+    p.cost = r.Record<DataStructures::Cost>("cost");
+    p.texture = r.Text("texture", Txt::Shows(Asset::Picture).Because("the car's body"));
     return p;
 }
 
 std::vector<std::shared_ptr<VehiclePaintConfig>> VehiclePaintConfig::ToArr(const std::vector<JSONNode>& elements) {
-    return SharedRecords<VehiclePaintConfig>(elements, "variants");
+    return ConfigReading::SharedRecords<VehiclePaintConfig>(elements, "variants");
 }

@@ -106,21 +106,18 @@ public:
     void Remove(const void* owner, std::string_view tag) { Remove(HandlerKey::Tagged(owner, tag)); }
 
     void Add(HandlerKey key, Fn fn) {
-        auto next = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
-        next->push_back(Handler{std::move(key), std::move(fn)});
-        list_ = std::move(next);
+        Writable().push_back(std::make_shared<const Handler>(Handler{std::move(key), std::move(fn)}));
     }
     void Remove(const HandlerKey& key) {
         if (!list_) return;
         for (auto i = list_->size(); i-- > 0;) {
-            if (!((*list_)[i].key == key)) continue;
+            if (!((*list_)[i]->key == key)) continue;
             if (list_->size() == 1) {
                 list_.reset();
                 return;
             }
-            auto next = std::make_shared<List>(*list_);
-            next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-            list_ = std::move(next);
+            List& list = Writable();
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
     }
@@ -129,13 +126,24 @@ public:
     explicit operator bool() const { return static_cast<bool>(list_); }
     std::size_t Count() const { return list_ ? list_->size() : 0; }
     void Invoke(Args... args) const {
-        const std::shared_ptr<const List> snapshot = list_;  // handlers may change the slot
+        const std::shared_ptr<const List> snapshot = list_;  // handlers may change the slot: not this list
         if (!snapshot) return;
-        for (const Handler& h : *snapshot) h.fn(args...);
+        for (const auto& h : *snapshot) h->fn(args...);
     }
     void operator()(Args... args) const { Invoke(args...); }
 
 private:
-    using List = std::vector<Handler>;
-    std::shared_ptr<const List> list_;  // null when nobody listens
+  // Shared handlers: a copy of the list or a removal near its front moves pointers only.
+  using List = std::vector<std::shared_ptr<const Handler>>;
+  // The list to change: this slot's own while no raise walks it (a raise holds a snapshot),
+  // else a copy, which the walking raise never sees.
+  List& Writable() {
+      if (!list_)
+          list_ = std::make_shared<List>();
+      else if (list_.use_count() > 1)
+          list_ = std::make_shared<List>(*list_);
+      return *list_;
+  }
+
+  std::shared_ptr<List> list_;  // null when nobody listens
 };

@@ -43,7 +43,7 @@ void DroneManager::Init() {
 }
 
 DroneDefaultDataTable DroneManager::LoadDefaultsTable() {
-    return DroneDefaultDataTable::FromJSON(ConfigText::ReadConfigDocument("Drones/DRONE_DEFAULT_TABLE"));
+    return ConfigText::ConvertDocument("Drones/DRONE_DEFAULT_TABLE", DroneDefaultDataTable::FromJSON);
 }
 
 std::optional<std::string> DroneManager::ReadTextFromResource(const std::string& resourceName) {
@@ -65,8 +65,10 @@ const platform::JSONObject& DroneManager::GetDroneAbilityData(const std::string&
 }
 
 std::shared_ptr<DroneTextureConfig> DroneManager::GetDroneBodyTextureData(const std::string& id, const DroneConfig& config) {
-    return _droneBodyVisTbl.Get(
-        id, [&config] { return DroneTextureConfig::FromJSON(GetJsonForFile(config.configFiles.textureConfigFile)); });
+    return _droneBodyVisTbl.Get(id, [&config] {
+        return ConfigText::ConvertDocument("Drones/" + config.configFiles.textureConfigFile,
+                                           DroneTextureConfig::FromJSON);
+    });
 }
 
 const DroneStatConfig& DroneManager::GetStatsData(const std::string& factory) const {

@@ -1,5 +1,6 @@
 // Weighted picks by running sums, one uniform draw per element: each element is picked with
-// probability weight / total; all weights 0 give the last element, an empty list none (or -1).
+// probability weight / total; an empty list, or weights that add up to 0 or less (logged), give
+// none (or -1) rather than the last element.
 #pragma once
 
 #include <cstdint>

@@ -331,13 +331,15 @@ JsonValue& JSONNode::ArrayForWrite() {
 
 namespace {
 
+// One pass over the members: a key already there gets the value, else it is appended.
 void Put(JsonValue& object, std::string_view key, JsonValue v) {
-    for (auto& [k, existing] : object.items())
+    auto& members = object.get_ref<JsonValue::object_t&>();
+    for (auto& [k, existing] : members)
         if (k == key) {
             existing = std::move(v);
             return;
         }
-    object.emplace(std::string(key), std::move(v));
+    members.JsonValue::object_t::Container::emplace_back(std::string(key), std::move(v));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/log.h"
 #include "framework/action_manager.h"
 #include "profile/player_data.h"
 
@@ -17,7 +18,17 @@ int32_t Wrapped(const int64_t value) {
 ResourceTypeHandler::ResourceTypeHandler(const ResourceType type, const int32_t alertThreshold)
     : Type(type), AlertThreshold(alertThreshold) {}
 
+bool ResourceTypeHandler::RefusesNegative(const int32_t amount, const char* change) const {
+    if (amount >= 0) return false;
+    // a negative price or reward from broken data would turn a purchase into a payment
+    engine::Debug::LogError(
+        "[ResourceTypeHandler] Refused to " + std::string(change) + " " + std::to_string(amount) + " " +
+        std::string(platform::EnumToName(Type, ResourceTypeNames())) + ": a wallet change is never negative");
+    return true;
+}
+
 void ResourceTypeHandler::GrantFree(const int32_t amount) {
+    if (RefusesNegative(amount, "grant")) return;
     FreeAmount = Wrapped(int64_t{FreeAmount} + amount);
     TotalAccumulated = Wrapped(int64_t{TotalAccumulated} + amount);
     ValidateCap();
@@ -26,6 +37,7 @@ void ResourceTypeHandler::GrantFree(const int32_t amount) {
 }
 
 void ResourceTypeHandler::GrantPaid(const int32_t amount) {
+    if (RefusesNegative(amount, "grant")) return;
     PaidAmount = Wrapped(int64_t{PaidAmount} + amount);
     TotalAccumulated = Wrapped(int64_t{TotalAccumulated} + amount);
     ValidateCap();
@@ -34,6 +46,7 @@ void ResourceTypeHandler::GrantPaid(const int32_t amount) {
 }
 
 bool ResourceTypeHandler::CanSpend(const int32_t amount, const bool shouldAlert) const {
+    if (amount < 0) return false;  // no negative price is ever paid (Spend says why)
     const int64_t rest = int64_t{FreeAmount} + PaidAmount - amount;
     if (rest < 0 && shouldAlert) ZVActionManager::Resource::PlayerResourceRequired.Invoke(Type, Wrapped(-rest));
     return rest >= 0;
@@ -41,6 +54,9 @@ bool ResourceTypeHandler::CanSpend(const int32_t amount, const bool shouldAlert)
 
 void ResourceTypeHandler::Spend(const int32_t totalSpendAmount, int32_t& spendAmountFromPremiumWallet,
                                 int32_t& spendFromFreeWallet) {
+    if (RefusesNegative(totalSpendAmount, "spend"))
+        throw ResourceError("[ResourceTypeHandler] Cannot spend a negative amount of " +
+                            std::string(platform::EnumToName(Type, ResourceTypeNames())));
     if (!CanSpend(totalSpendAmount, false))
         throw ResourceError("[ResourceTypeHandler] Cannot reduce " +
                             std::string(platform::EnumToName(Type, ResourceTypeNames())) + " below 0");

@@ -53,8 +53,9 @@ float ShotRate(const ProjectileConfig& projectile, float delay) {
     return projectile.damage / std::max(delay, 0.1f);
 }
 
-// The damage of the drone kind's shot, read from its base template.
+// The damage of the drone kind's shot, read from its base template (whose rules the load checked).
 float DroneShotDamage(const std::string& factory, const platform::JSONObject& base) {
+    const ConfigRules::QuietScope checkedAtLoad;
     if (factory == GameConstants::DroneFactory::GUN_DRONE)
         return DroneGunBaseConfig::FromJSON(base).projectile.damage;
     if (factory == GameConstants::DroneFactory::MISSILE_DRONE)
@@ -200,7 +201,7 @@ std::shared_ptr<TurretConfig> AppData::GetTankTurretTemplate(int32_t bodyColor, 
     auto mount = std::make_shared<TurretConfig>();
     mount->offset = std::vector<int32_t>{0, 0};
     mount->template_ =
-        TurretTemplate::FromJSON(DataManager::ReadConfigDocument("Vehicles/TEMPLATE_BOSS_TANK_TURRET_BASE"));
+        DataManager::ConvertDocument("Vehicles/TEMPLATE_BOSS_TANK_TURRET_BASE", TurretTemplate::FromJSON);
     TurretTemplate& t = mount->template_;
     t.texture = std::string(kTankFolder) + "Boss_Tank_" + word + "_Turret.png";
     t.factory = "TurretTank";
@@ -223,8 +224,8 @@ std::shared_ptr<TurretConfig> AppData::GetTankTurretTemplate(int32_t bodyColor, 
 }
 
 ProjectileConfig AppData::GetTankProjectileConfig(int32_t bodyColor, int32_t bossLevel) {
-    ProjectileConfig shell = ProjectileConfig::FromJSON(
-        DataManager::ReadConfigDocument("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE"));
+    ProjectileConfig shell = DataManager::ConvertDocument("Vehicles/TEMPLATE_BOSS_TANK_PROJECTILE_BASE",
+                                                          ProjectileConfig::FromJSON);
     shell.texture = "resources/Vehicle/Tank_Boss/TankBullets/Tank_Projectile_" +
                     GetStringFromBossColor(bodyColor) + ".png";
     shell.damageAvatar = static_cast<float>(Row(StatsTemplateBoss::TANK_BASE_BOSS_SHOT_DMG, bossLevel));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analytics/analytics_events.h"
+#include "config/config_rules.h"
 #include "config/turret_configs.h"
 #include "config/vehicle_configs.h"
 #include "engine/game_object.h"
@@ -220,6 +221,8 @@ Entities::Drone* Avatar::LoadDrone(DataSchema::DroneData* data, engine::GameObje
     }
     go->transform().localPosition = engine::Vector3::zero();
     go->transform().localScale = engine::Vector3::one();
+    // the drone converts its files anew at every set-up; their rules were checked at load
+    const ConfigRules::QuietScope checkedAtLoad;
     drone->Init(data->BaseData(), mountName, 1, this, data->AbilityData(), data->StatsData(),
                 data->TextureData());
     return drone;

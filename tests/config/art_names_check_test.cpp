@@ -112,7 +112,8 @@ TEST_F(ArtNamesCheck, ACopyMissingANameTheCodeUsesFailsWithTheNameAndItsFile) {
          "UI",
          "Pickup_Boost",
          {"\"src/screens/case_reward_script.cpp\": no sprite \"Pickup_Boost\" in atlas \"UI\"",
-          "\"PICKUP_DATA\": \"Pickups.icon\": no sprite \"Pickup_Boost\" in any atlas"}},
+          "\"PICKUP_DATA\": PickupData Pickups[0] \"P1\": \"icon\": names no sprite \"Pickup_Boost\" in any "
+          "atlas"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -78,6 +78,10 @@ class DataCheckerTest : public ::testing::Test {
             Json doc = Json::parse(ReadFile(file));
             if (edit.contains("pointer"))
                 doc[Json::json_pointer(edit["pointer"].get<std::string>())] = edit["value"];
+            if (edit.contains("remove_key")) {
+                const Json::json_pointer key(edit["remove_key"].get<std::string>());
+                doc[key.parent_pointer()].erase(key.back());
+            }
             if (edit.contains("remove_element")) {
                 Json& list = doc[Json::json_pointer(edit["remove_element"].get<std::string>())];
                 for (auto it = list.begin(); it != list.end(); ++it) {
@@ -104,20 +108,28 @@ TEST_F(DataCheckerTest, TheShippedDataIsClean) {
     EXPECT_EQ(r.out, "");
 }
 
+// Each fixture breaks one rule kind of one record kind (a few break two rules at once): the
+// checker exits 1 and prints every broken rule, one line each, among them the expected line
+// word for word, and no more lines than the fixture's own count.
 TEST_F(DataCheckerTest, EachBrokenCopyIsRejectedWithALineNamingTheBreak) {
     std::vector<fs::path> fixtures;
     for (const auto& e : fs::directory_iterator(ZV_DATA_BREAKS_DIR))
         if (e.path().extension() == ".json") fixtures.push_back(e.path());
     std::sort(fixtures.begin(), fixtures.end());
-    ASSERT_GE(fixtures.size(), 12u);
+    ASSERT_GE(fixtures.size(), 30u);
     for (const fs::path& path : fixtures) {
         const Json fixture = Json::parse(ReadFile(path));
         SCOPED_TRACE(path.filename().string() + ": " + fixture["rule"].get<std::string>());
         const Outcome r = Check(BrokenCopy(fixture));
         EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_NE(r.out.find(fixture["expect"].get<std::string>()), std::string::npos) << r.out;
-        // one line per broken rule, and only the broken one
-        EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(r.out.substr(at, end - at));
+        const Json expected =
+            fixture["expect"].is_array() ? fixture["expect"] : Json::array({fixture["expect"]});
+        for (const Json& line : expected)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line.get<std::string>()), lines.end()) << r.out;
+        EXPECT_LE(lines.size(), fixture.value("lines", expected.size())) << r.out;
     }
 }
 

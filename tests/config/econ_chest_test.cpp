@@ -157,8 +157,8 @@ TEST_F(EconChestTest, RewardItemWindowsLogAMismatchedEntryCountAndStillLoad) {
     EXPECT_EQ(window.rewardItems[1].rewardId, "D1");
 
     log_->Clear();
-    DataStructures::ChestRewardItemsConfig::FromJSON(
-        JSONNode::Parse(R"({"ssc": 11, "esc": 12, "rwd": [{"tp": "Gem", "ent": 2}]})"));
+    DataStructures::ChestRewardItemsConfig::FromJSON(JSONNode::Parse(
+        R"({"ssc": 11, "esc": 12, "rwd": [{"id": "RI_GEM", "tp": "Gem", "amt": 5, "ent": 2}]})"));
     EXPECT_TRUE(log_->lines().empty());
 
     // a reward item's kind has no default

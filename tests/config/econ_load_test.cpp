@@ -67,8 +67,10 @@ TEST_F(EconLoadTest, MissingTextsGiveEmptyTablesAndAllDefaultRecords) {
     EXPECT_TRUE(data->chestGrantConfig->lsr.empty());
     EXPECT_EQ(data->mission_duration, 0);
     EXPECT_TRUE(data->guests.empty());
-    EXPECT_EQ(log_->ErrorCount(), 16);  // one line per missing text
+    EXPECT_EQ(OtherErrorLines(), 16);  // one line per missing text
     EXPECT_TRUE(log_->ContainsError("Configuration text \"STORE_DATA\" is missing"));
+    // and the tables the game indexes, empty now, break their rules
+    EXPECT_TRUE(log_->ContainsError(R"("STORE_DATA": "IAPProducts": needs at least 1 entry)"));
 }
 
 TEST_F(EconLoadTest, TwoPickupsOfOneTypeEndTheLoadAtStep21) {
@@ -79,7 +81,7 @@ TEST_F(EconLoadTest, TwoPickupsOfOneTypeEndTheLoadAtStep21) {
     EXPECT_EQ(data->lastCompletedStep(), 20);
     EXPECT_TRUE(log_->ContainsError("DataManager: load step 21 (PICKUP_DATA) failed"));
     EXPECT_TRUE(log_->ContainsError("'Boost'"));
-    EXPECT_EQ(log_->ErrorCount(), 1);
+    EXPECT_EQ(OtherErrorLines(), 1);          // besides the rules the two thin records break
     EXPECT_FALSE(data->IAPProducts.empty());  // earlier tables stay loaded
     EXPECT_FALSE(data->DailyRewards.empty());
     EXPECT_EQ(data->playerLevelConfig, nullptr);  // later steps did not run

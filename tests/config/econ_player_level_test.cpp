@@ -30,6 +30,16 @@ JSONNode Table(int32_t maxLevel, size_t rewards, std::vector<int64_t> exp = {100
 }
 
 class EconPlayerLevelTest : public EngineFixture {
+  protected:
+    // error lines other than broken configuration rules (the tables below break some on purpose)
+    int OtherErrorLines() const {
+        int n = 0;
+        for (const auto& line : log_->lines())
+            n +=
+                line.type == engine::LogType::Error && line.text.rfind("Broken configuration rule: ", 0) != 0;
+        return n;
+    }
+
 protected:
     void TearDown() override {
         Utils::ResetForTests();
@@ -64,7 +74,7 @@ TEST_F(EconPlayerLevelTest, RewardsFromLevel201AreGenerated) {
 TEST_F(EconPlayerLevelTest, LevelsWithoutARewardAreOnlyLogged) {
     Utils::IsLogEnabled = true;
     const auto table = PlayerLevelConfig::FromJSON(Table(300, 150));
-    EXPECT_EQ(log_->ErrorCount(), 50);
+    EXPECT_EQ(OtherErrorLines(), 50);  // one per level without a reward
     EXPECT_TRUE(log_->ContainsError("no reward at 150"));
     EXPECT_TRUE(log_->ContainsError("no reward at 199"));
     EXPECT_FALSE(log_->ContainsError("no reward at 200"));
@@ -76,7 +86,8 @@ TEST_F(EconPlayerLevelTest, BrokenLaddersThrowAndAMissingTextIsEmpty) {
     const auto empty = PlayerLevelConfig::FromJSON(JSONNode::Object());
     EXPECT_EQ(empty.MAX_PLAYER_LEVEL, 0);
     EXPECT_TRUE(empty.expRequired.empty());
-    EXPECT_EQ(log_->ErrorCount(), 0);
+    EXPECT_EQ(OtherErrorLines(), 0);  // no level, so none without a reward
+    EXPECT_TRUE(log_->ContainsError(R"(PlayerLevelConfig: "MaxPLayerLevel": must be at least 2)"));
 
     JSONNode twice = Table(5, 5);
     twice.Set("UnlockCar", JSONNode::Parse(R"([{"id": "V2", "lvl": 5}, {"id": "V2", "lvl": 9}])"));

@@ -244,8 +244,9 @@ TEST_P(ShortChartTest, ALastRowThatARunOutlivesIsRejected) {
         ConfigValidation::Validate(*loaded);
         ADD_FAILURE() << "accepted";
     } catch (const ConfigValidationError& e) {
-        EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.text +
-                                             "\": \"duration\": the last row must outlast any run"),
+        EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.text + "\": "), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"duration\": the last row must reach beyond the longest run"),
                   std::string::npos)
             << e.what();
     }

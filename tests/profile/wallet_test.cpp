@@ -20,7 +20,7 @@ namespace {
 using DataSchema::PlayerResourceHandler;
 
 class WalletTest : public ConfigFixture {
-protected:
+  protected:
     void SetUp() override {
         ConfigFixture::SetUp();
         LocalStorage::ResetForTests();
@@ -32,8 +32,9 @@ protected:
         LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME).DeleteKey(LocalStoreKey::PlayerData);
         ZVActionManager::ResetForTests();
         ZVActionManager::Resource::OnUpdate.Add(this, "t", [this] { ++updates; });
-        ZVActionManager::Resource::PlayerResourceRequired.Add(
-            this, "t", [this](ResourceType t, int32_t n) { required.push_back({t, n}); });
+        ZVActionManager::Resource::PlayerResourceRequired.Add(this, "t", [this](ResourceType t, int32_t n) {
+            required.push_back({t, n});
+        });
     }
     void TearDown() override {
         ZVActionManager::ResetForTests();
@@ -102,6 +103,48 @@ TEST_F(WalletTest, OverspendIsRefusedAndChangesNothing) {
     EXPECT_EQ(wallet.TotalAccumulatedGems(), 6);
     EXPECT_EQ(updates, 0);
     EXPECT_FALSE(Saved());
+    EXPECT_TRUE(required.empty());
+}
+
+// Broken data can price or reward below zero: no such change reaches the wallet, each is logged,
+// and a spend is refused as an overspend is.
+TEST_F(WalletTest, NegativeGrantsAndSpendsAreRefusedWithALogLineAndChangeNothing) {
+    struct Case {
+        const char* what;
+        void (*change)(PlayerResourceHandler&);
+        bool throws;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a free grant", [](PlayerResourceHandler& w) { w.GrantFree(ResourceType::gold, -6000); }, false,
+         "[ResourceTypeHandler] Refused to grant -6000 gold: a wallet change is never negative"},
+        {"a paid grant", [](PlayerResourceHandler& w) { w.GrantPaid(ResourceType::gem, -3); }, false,
+         "[ResourceTypeHandler] Refused to grant -3 gem: a wallet change is never negative"},
+        {"a spend", [](PlayerResourceHandler& w) { w.Spend(ResourceType::gold, -6000); }, true,
+         "[ResourceTypeHandler] Refused to spend -6000 gold: a wallet change is never negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wallet.SetFreeAmount(ResourceType::gold, 100);
+        wallet.SetFreeAmount(ResourceType::gem, 10);
+        ForgetSave();
+        updates = 0;
+        log_->Clear();
+        bool threw = false;
+        try {
+            c.change(wallet);
+        } catch (const Transactions::ResourceError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_TRUE(log_->ContainsError(c.logged));
+        EXPECT_EQ(wallet.CurrentGold(), 100);
+        EXPECT_EQ(wallet.CurrentGems(), 10);
+        EXPECT_EQ(updates, 0);
+        EXPECT_FALSE(Saved());
+    }
+    // a negative price is never affordable, and asks no one for more
+    EXPECT_FALSE(wallet.CanSpend(ResourceType::gold, -1, true));
     EXPECT_TRUE(required.empty());
 }
 

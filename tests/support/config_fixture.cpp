@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/config_rules.h"
 #include "config/data_manager.h"
 #include "config/game_element.h"
 #include "engine/game_object.h"
@@ -32,10 +33,22 @@ void ConfigFixture::TearDown() {
 }
 
 void ConfigFixture::ResetConfigStatics() {
+    ConfigRules::ResetForTests();
     DataManager::ResetForTests();
     GameElementManager::ResetForTests();
     PlayerData::ResetForTests();
     ZVActionManager::ResetForTests();
+}
+
+int ConfigFixture::BrokenRuleLines() const {
+    int n = 0;
+    for (const auto& line : log_->lines())
+        n += line.type == engine::LogType::Error && line.text.rfind(kBrokenRule, 0) == 0;
+    return n;
+}
+
+int ConfigFixture::OtherErrorLines() const {
+    return log_->ErrorCount() - BrokenRuleLines();
 }
 
 void ConfigFixture::WriteConfigText(const std::string& name, const std::string& text) const {

@@ -37,7 +37,12 @@ protected:
 
     const std::string& resourceRoot() const { return resourceRoot_; }
 
-private:
+    // Error lines of broken configuration rules (each begins so), and every other error line.
+    static constexpr const char* kBrokenRule = "Broken configuration rule: ";
+    int BrokenRuleLines() const;
+    int OtherErrorLines() const;
+
+  private:
     static void ResetConfigStatics();
     std::string resourceRoot_;
     std::string previousRoot_;

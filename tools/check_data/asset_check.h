@@ -1,11 +1,13 @@
-// The asset side of the data checker: every picture, sprite and clip the data or the code names
-// must be in the built resources, found the way the game finds it.
+// The asset side of the data checker: every picture, sprite, clip and object template the data or
+// the code names must be in the built resources, found the way the game finds it.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "config/config_rules.h"
 
 namespace engine {
 class Atlas;
@@ -21,8 +23,11 @@ struct BuiltArt {
     static bool HasClip(const std::string& path);
 };
 
-// One line per missing name; empty when everything is there.
-std::vector<std::string> Check(const std::filesystem::path& configs, const std::filesystem::path& resources);
+// The names the data's records declare (ConfigRules::AssetNames) and the names the code
+// registers: one line per missing name; empty when everything is there. The game's object
+// templates must be registered before.
+std::vector<std::string> Check(const std::vector<ConfigRules::AssetName>& dataNames,
+                               const std::filesystem::path& resources);
 
 // The names the code registers where it names them (engine::ArtNames), each looked up in what
 // was built: one line per missing name, saying what and the source file naming it.

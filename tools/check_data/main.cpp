@@ -1,6 +1,7 @@
 // The data checker: loads a game data folder (laid out like data/) as the game loads it and prints
-// one line per broken rule; exits 1 when anything is broken, 0 when the data is sound. Every picture,
-// sprite and clip the data or the code names must be in RESOURCES (the build's resources by default).
+// one line per broken rule, each naming the text, the record, the field and the rule; exits 1 when
+// anything is broken, 0 when the data is sound. Every picture, sprite, clip and template the data
+// or the code names must be in RESOURCES (the build's resources by default).
 //
 //   zv_check_data DIR [RESOURCES]
 #include <stdlib.h>
@@ -14,8 +15,8 @@
 #include <vector>
 
 #include "asset_check.h"
+#include "config/config_rules.h"
 #include "config/config_text.h"
-#include "config/config_validation.h"
 #include "config/data_manager.h"
 #include "engine/application.h"
 #include "engine/engine.h"
@@ -23,6 +24,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/text.h"
+#include "framework/boot_content.h"
 #include "framework/game_manager.h"
 #include "meta/drone_manager.h"
 #include "platform/json_dict.h"
@@ -34,6 +36,7 @@ namespace {
 struct Report {
     std::vector<std::string> lines;
     std::vector<std::string> unparsed;  // texts already reported as not parsing
+    std::vector<ConfigRules::AssetName> assets;  // the pictures, clips and templates the data names
     void Add(const std::string& line) {
         if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
     }
@@ -78,21 +81,25 @@ bool ScrambleAll(const fs::path& configs, const fs::path& out, Report& report) {
     return !files.empty();
 }
 
+// The load as the game runs it: every field rule its readers declare, and the rules across
+// records once the tables are loaded (the templates the run reads later included).
 void CheckLoad(Report& report) {
     engine::LogCapture log;
     engine::Engine eng;
+    ConfigRules::ResetForTests();
+    ConfigRules::CollectAssetNames(true);
     engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
     DataManager* data = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
     for (const std::string& text : data->loadFailures())
         if (std::find(report.unparsed.begin(), report.unparsed.end(), text) == report.unparsed.end())
             report.Add("\"" + text + "\": the text is missing or cannot be read");
+    for (const std::string& line : ConfigRules::Broken()) report.Add(line);
     if (data->lastCompletedStep() != 41) {
         for (const auto& line : log.lines())
             if (line.text.find("load step") != std::string::npos) report.Add(line.text);
         report.Add("the configuration load stopped after step " + std::to_string(data->lastCompletedStep()));
-        return;  // the later tables are empty: their rules say nothing
     }
-    for (const std::string& line : ConfigValidation::Check(*data)) report.Add(line);
+    report.assets = ConfigRules::AssetNames();
 }
 
 }  // namespace
@@ -115,7 +122,9 @@ int main(int argc, char** argv) {
     engine::Debug::SetEchoToStderr(false);
     Report report;
     const fs::path resources = argc == 3 ? fs::path(argv[2]) : fs::path(engine::Resources::DefaultRoot());
-    for (const std::string& line : AssetCheck::Check(configs, resources)) report.Add(line);
+    // the game's scenes and object templates, which the data's template names must find
+    engine::Resources::SetRoot(resources.string());
+    Boot::RegisterContent();
     if (ScrambleAll(configs, fs::path(work) / "resources", report)) {
         engine::Resources::SetRoot((fs::path(work) / "resources").string());
         engine::Application::SetTemporaryCachePath(
@@ -128,6 +137,7 @@ int main(int argc, char** argv) {
     } else {
         report.Add(configs.string() + ": no configuration texts");
     }
+    for (const std::string& line : AssetCheck::Check(report.assets, resources)) report.Add(line);
     std::error_code ec;
     fs::remove_all(work, ec);
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());

@@ -1,0 +1,511 @@
+#include "config/config_rules.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "engine/log.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+
+namespace ConfigRules {
+namespace {
+
+struct Frame {
+    enum class Kind : uint8_t { Text, Record, Element, Field };
+    Kind kind;
+    std::string_view name;
+    size_t index = 0;
+    const platform::JSONNode* element = nullptr;
+};
+
+struct Pending {
+    Ref ref;
+    std::string id;
+    std::string where;
+};
+
+struct State {
+    std::vector<Frame> frames;
+    std::vector<std::string> broken;
+    std::unordered_set<std::string> seen;
+    std::vector<Pending> pending;
+    Resolver resolver;
+    bool collectAssets = false;
+    std::vector<AssetName> assets;
+    int quiet = 0;
+};
+
+// Never destroyed: a manager torn down at exit still clears its resolver here.
+State& S() {
+    static State* state = new State;
+    return *state;
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Entries(size_t n) {
+    return Count(n, "entry", "entries");
+}
+
+std::string FormatNumber(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[40];
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+}
+
+std::string Reason(const char* why) {
+    return why ? std::string(" (") + why + ")" : std::string();
+}
+
+std::string KindOf(const platform::JSONNode& v) {
+    if (v.IsObject()) return "an object";
+    if (v.IsString()) return "a text";
+    if (v.IsNumber()) return "a number";
+    if (v.IsBool()) return "a truth value";
+    return "null";
+}
+
+// The array element's own name: its "id" (or "accountId") when it has one.
+std::string ElementLabel(const Frame& f) {
+    std::string label = std::string(f.name) + "[" + std::to_string(f.index) + "]";
+    if (f.element && f.element->IsObject())
+        for (const char* key : {"id", "Id", "accountId"}) {
+            const platform::JSONNode v = f.element->Get(key);
+            if (v.IsString() || v.IsNumber()) {
+                label += " \"" + v.AsString() + "\"";
+                break;
+            }
+        }
+    return label;
+}
+
+// "\"text\": Record where: \"path.field\"" for the current place.
+std::string Where(std::string_view field) {
+    const std::vector<Frame>& frames = S().frames;
+    size_t start = 0;
+    std::string_view text = "(no text)";
+    for (size_t i = frames.size(); i-- > 0;)
+        if (frames[i].kind == Frame::Kind::Text) {
+            start = i + 1;
+            text = frames[i].name;
+            break;
+        }
+    std::string record, element, path;
+    bool named = false;
+    const auto extend = [&path](const std::string& part) {
+        if (!path.empty()) path += ".";
+        path += part;
+    };
+    for (size_t i = start; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        if (!named) {
+            if (f.kind == Frame::Kind::Element) element = ElementLabel(f);
+            if (f.kind == Frame::Kind::Field) extend(std::string(f.name));
+            if (f.kind == Frame::Kind::Record) {
+                record = std::string(f.name) + (element.empty() ? "" : " " + element);
+                named = true;
+            }
+            continue;
+        }
+        if (f.kind == Frame::Kind::Element) extend(std::string(f.name) + "[" + std::to_string(f.index) + "]");
+        if (f.kind == Frame::Kind::Field) extend(std::string(f.name));
+    }
+    if (!named) record = element;
+    if (!field.empty()) extend(std::string(field));
+    std::string out = "\"" + std::string(text) + "\": " + (record.empty() ? "" : record);
+    if (!path.empty()) out += (record.empty() ? "" : ": ") + ("\"" + path + "\"");
+    return out;
+}
+
+void Push(Frame f) {
+    S().frames.push_back(f);
+}
+void Pop() {
+    if (!S().frames.empty()) S().frames.pop_back();
+}
+
+}  // namespace
+
+// ---- rules
+
+bool Number::Holds(double v) const {
+    if (!finite) return true;
+    if (!std::isfinite(v)) return false;
+    if (lowOpen ? !(v > low) : !(v >= low)) return false;
+    if (highOpen ? !(v < high) : !(v <= high)) return false;
+    return true;
+}
+
+std::string Number::Text() const {
+    const bool hasLow = low != -HUGE_VAL;
+    const bool hasHigh = high != HUGE_VAL;
+    std::string t;
+    if (hasLow && hasHigh && !lowOpen && !highOpen) {
+        t = "must be from " + FormatNumber(low) + " to " + FormatNumber(high);
+    } else if (hasLow || hasHigh) {
+        if (hasLow) t = std::string(lowOpen ? "must be above " : "must be at least ") + FormatNumber(low);
+        if (hasHigh)
+            t += std::string(hasLow ? " and " : "must be ") + (highOpen ? "below " : "at most ") +
+                 FormatNumber(high);
+    } else {
+        t = "must be a finite number";
+    }
+    return t + Reason(why);
+}
+
+bool TextRule::Holds(std::string_view value) const {
+    if (value.empty()) return emptyOk;
+    switch (kind) {
+        case Kind::Any:
+        case Kind::NotEmpty:
+            return true;
+        case Kind::OneOf:
+            for (const std::string_view s : set)
+                if (s == value) return true;
+            return false;
+        case Kind::Whole:
+            return platform::TryParseInt64(std::string(value)).has_value();
+    }
+    return true;
+}
+
+std::string TextRule::Text() const {
+    std::string t;
+    switch (kind) {
+        case Kind::Any:
+            t = "may be any text";
+            break;
+        case Kind::NotEmpty:
+            t = "must not be empty";
+            break;
+        case Kind::OneOf:
+            t = "must be one of ";
+            for (size_t i = 0; i < set.size(); ++i) t += (i ? ", \"" : "\"") + std::string(set[i]) + "\"";
+            break;
+        case Kind::Whole:
+            t = "must be a whole number";
+            break;
+    }
+    if (emptyOk && kind != Kind::Any && kind != Kind::NotEmpty) t += " or empty";
+    return t + Reason(why);
+}
+
+std::string ListRule::Text() const {
+    std::string t;
+    if (min == max)
+        t = "needs " + Entries(min);
+    else if (max == SIZE_MAX)
+        t = "needs at least " + Entries(min);
+    else if (min == 0)
+        t = "needs at most " + Entries(max);
+    else
+        t = "needs " + std::to_string(min) + " to " + Entries(max);
+    if (orEmpty) t += " or none";
+    return t + Reason(why);
+}
+
+// ---- places
+
+TextScope::TextScope(std::string name) : name_(std::move(name)) {
+    Push({Frame::Kind::Text, name_});
+}
+TextScope::~TextScope() {
+    Pop();
+}
+
+ElementScope::ElementScope(std::string_view key, size_t index, const platform::JSONNode* element) {
+    Push({Frame::Kind::Element, key, index, element});
+}
+ElementScope::~ElementScope() {
+    Pop();
+}
+
+FieldScope::FieldScope(std::string_view field) {
+    Push({Frame::Kind::Field, field});
+}
+FieldScope::~FieldScope() {
+    Pop();
+}
+
+RecordScope::RecordScope(std::string_view type) {
+    Push({Frame::Kind::Record, type});
+}
+RecordScope::~RecordScope() {
+    Pop();
+}
+
+QuietScope::QuietScope() {
+    ++S().quiet;
+}
+QuietScope::~QuietScope() {
+    --S().quiet;
+}
+
+// ---- reporting
+
+std::string Message(std::string_view text, std::string_view record, std::string_view field,
+                    std::string_view rule) {
+    std::string out = "\"" + std::string(text) + "\": ";
+    if (!record.empty()) out += std::string(record) + ": ";
+    if (!field.empty()) out += "\"" + std::string(field) + "\": ";
+    return out + std::string(rule);
+}
+
+void Break(std::string_view field, std::string_view rule) {
+    Report(Where(field) + ": " + std::string(rule));
+}
+
+void Report(const std::string& line) {
+    State& s = S();
+    if (s.quiet > 0 || !s.seen.insert(line).second) return;
+    s.broken.push_back(line);
+    engine::Debug::LogError("Broken configuration rule: " + line);
+}
+
+const std::vector<std::string>& Broken() {
+    return S().broken;
+}
+
+void ResetBroken() {
+    S().broken.clear();
+    S().seen.clear();
+}
+
+// ---- references
+
+void Refer(Ref ref, std::string_view field, const std::string& id) {
+    State& s = S();
+    if (s.quiet > 0) return;
+    if (s.resolver) {
+        if (const auto broken = s.resolver(ref, id)) Break(field, *broken);
+        return;
+    }
+    s.pending.push_back({ref, id, Where(field)});
+}
+
+void SetResolver(Resolver resolver) {
+    State& s = S();
+    s.resolver = std::move(resolver);
+    std::vector<Pending> pending = std::move(s.pending);
+    s.pending.clear();
+    for (const Pending& p : pending)
+        if (const auto broken = s.resolver(p.ref, p.id)) Report(p.where + ": " + *broken);
+}
+
+void ClearResolver() {
+    S().resolver = nullptr;
+}
+
+void CollectAssetNames(bool on) {
+    S().collectAssets = on;
+}
+
+void ReferAsset(Asset asset, std::string_view field, const std::string& name) {
+    State& s = S();
+    if (!s.collectAssets || s.quiet > 0 || name.empty()) return;
+    s.assets.push_back({asset, name, Where(field)});
+}
+
+const std::vector<AssetName>& AssetNames() {
+    return S().assets;
+}
+
+void ResetForTests() {
+    State& s = S();
+    s.frames.clear();
+    ResetBroken();
+    s.pending.clear();
+    s.resolver = nullptr;
+    s.collectAssets = false;
+    s.assets.clear();
+    s.quiet = 0;
+}
+
+// ---- the reader
+
+Reader::Reader(const platform::JSONObject& js, std::string_view record) : js_(js), record_(record) {}
+
+int32_t Reader::Int(std::string_view key, const Number& rule) const {
+    const int32_t v = js_.GetInt(key);
+    CheckNumber(key, v, rule);
+    return v;
+}
+
+int32_t Reader::IntTruncated(std::string_view key, const Number& rule) const {
+    const int32_t v = js_.GetIntTruncated(key);
+    CheckNumber(key, v, rule);
+    return v;
+}
+
+int64_t Reader::Long(std::string_view key, const Number& rule) const {
+    const int64_t v = js_.GetLong(key);
+    CheckNumber(key, static_cast<double>(v), rule);
+    return v;
+}
+
+float Reader::Float(std::string_view key, const Number& rule) const {
+    const float v = js_.GetFloat(key);
+    CheckNumber(key, v, rule);
+    return v;
+}
+
+double Reader::Double(std::string_view key, const Number& rule) const {
+    const double v = js_.GetDouble(key);
+    CheckNumber(key, v, rule);
+    return v;
+}
+
+std::string Reader::Text(std::string_view key, const TextRule& rule) const {
+    std::string v = js_.GetString(key);
+    CheckText(key, v, rule);
+    return v;
+}
+
+bool Reader::IsList(std::string_view key) const {
+    if (!js_.HasValue(key)) return true;
+    const platform::JSONNode v = js_.Get(key);
+    if (v.IsArray()) return true;
+    Break(key, "must be a list, not " + KindOf(v));
+    return false;
+}
+
+std::vector<int32_t> Reader::Ints(std::string_view key, const ListRule& list, const Number& each) const {
+    if (!IsList(key)) return {};
+    std::vector<int32_t> v = js_.GetIntArray(key);
+    CheckList(key, v, list, each);
+    return v;
+}
+
+std::vector<int64_t> Reader::Longs(std::string_view key, const ListRule& list, const Number& each) const {
+    if (!IsList(key)) return {};
+    std::vector<int64_t> v = js_.GetLongArray(key);
+    CheckList(key, v, list, each);
+    return v;
+}
+
+std::vector<float> Reader::Floats(std::string_view key, const ListRule& list, const Number& each) const {
+    if (!IsList(key)) return {};
+    std::vector<float> v = js_.GetFloatArray(key);
+    CheckList(key, v, list, each);
+    return v;
+}
+
+std::vector<bool> Reader::Flags(std::string_view key, const ListRule& list) const {
+    if (!IsList(key)) return {};
+    std::vector<bool> v = js_.GetBoolArray(key);
+    CheckSize(key, v.size(), list);
+    return v;
+}
+
+std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& list,
+                                       const TextRule& each) const {
+    if (!IsList(key)) return {};
+    std::vector<std::string> v = js_.GetStringArray(key);
+    CheckSize(key, v.size(), list);
+    // the entry's field is named only where a rule breaks or a reference is kept
+    const bool names = each.ref != Ref::None || (each.asset != Asset::None && S().collectAssets);
+    for (size_t i = 0; i < v.size(); ++i)
+        if (names || !each.Holds(v[i]))
+            CheckText(std::string(key) + "[" + std::to_string(i) + "]", v[i], each);
+    return v;
+}
+
+std::vector<std::vector<float>> Reader::FloatRows(std::string_view key, const ListRule& list,
+                                                  const ListRule& row, const Number& each) const {
+    if (!IsList(key)) return {};
+    std::vector<std::vector<float>> rows = js_.GetFloatArrays(key);
+    CheckSize(key, rows.size(), list);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        bool holds =
+            (row.orEmpty && rows[i].empty()) || (rows[i].size() >= row.min && rows[i].size() <= row.max);
+        for (const float v : rows[i]) holds = holds && each.Holds(v);
+        if (!holds || row.order != ListRule::Order::None || row.weights)
+            CheckList(std::string(key) + "[" + std::to_string(i) + "]", rows[i], row, each);
+    }
+    return rows;
+}
+
+void Reader::Check(std::string_view field, bool holds, std::string_view rule) const {
+    if (!holds) Break(field, rule);
+}
+
+void Reader::CheckNumber(std::string_view field, double value, const Number& rule) const {
+    if (rule.Holds(value)) return;
+    std::string text = rule.Text();
+    // an infinity breaks the bounds as well as finiteness: say which
+    if (!std::isfinite(value) && text.rfind("must be ", 0) == 0 && text.rfind("must be a finite", 0) != 0)
+        text = "must be finite and " + text.substr(8);
+    Break(field, text + ", not " + FormatNumber(value));
+}
+
+void Reader::CheckText(std::string_view field, const std::string& value, const TextRule& rule) const {
+    if (!rule.Holds(value)) {
+        Break(field, rule.Text() + (value.empty() ? "" : ", not \"" + value + "\""));
+        return;
+    }
+    if (value.empty()) return;
+    if (rule.ref != Ref::None) Refer(rule.ref, field, value);
+    if (rule.asset != Asset::None) ReferAsset(rule.asset, field, value);
+}
+
+void Reader::CheckSize(std::string_view field, size_t size, const ListRule& list) const {
+    if (list.orEmpty && size == 0) return;
+    if (size < list.min || size > list.max) Break(field, list.Text() + ", not " + std::to_string(size));
+}
+
+void Reader::CheckValues(std::string_view field, const std::vector<double>& values, const ListRule& list,
+                         const Number& each) const {
+    CheckSize(field, values.size(), list);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!each.Holds(values[i]))
+            CheckNumber(std::string(field) + "[" + std::to_string(i) + "]", values[i], each);
+    if (list.order != ListRule::Order::None)
+        for (size_t i = 1; i < values.size(); ++i) {
+            const bool ok = list.order == ListRule::Order::Rising ? values[i] > values[i - 1]
+                                                                  : values[i] >= values[i - 1];
+            if (ok) continue;
+            Break(field,
+                  std::string("entry ") + std::to_string(i) +
+                      (list.order == ListRule::Order::Rising ? " must be above" : " must be at least") +
+                      " entry " + std::to_string(i - 1) +
+                      Reason(list.why ? list.why
+                                      : (list.order == ListRule::Order::Rising ? "the list rises"
+                                                                               : "the list never falls")) +
+                      ", not " + FormatNumber(values[i]) + " after " + FormatNumber(values[i - 1]));
+            break;
+        }
+    if (list.weights && !values.empty()) {
+        double sum = 0;
+        for (const double v : values)
+            if (std::isfinite(v) && v > 0) sum += v;
+        if (!(sum > 0))
+            Break(field,
+                  std::string("the weights must add up to more than 0") +
+                      Reason(list.why ? list.why : "a draw over weights of 0 would always pick the last") +
+                      ", not 0");
+    }
+}
+
+void RequireElementObject(const platform::JSONNode& element, std::string_view key) {
+    if (!element.IsObject())
+        throw platform::JsonError("An element of '" + std::string(key) + "' is not an object");
+}
+
+std::vector<platform::JSONNode> RootList(const platform::JSONObject& doc, std::string_view key,
+                                         const ListRule& rule) {
+    if (doc.HasValue(key) && !doc.Get(key).IsArray())
+        Break(key, "must be a list, not " + KindOf(doc.Get(key)));
+    std::vector<platform::JSONNode> elements = doc.GetArray(key);
+    if (!(rule.orEmpty && elements.empty()) && (elements.size() < rule.min || elements.size() > rule.max))
+        Break(key, rule.Text() + ", not " + std::to_string(elements.size()));
+    return elements;
+}
+
+}  // namespace ConfigRules

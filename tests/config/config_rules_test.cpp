@@ -1,0 +1,100 @@
+// The rules the record readers declare: checked on the value as the record converts it (never
+// rejecting what the record turns into a default), reported once per distinct line naming the
+// text, the record and the field, and references resolved once the tables they name are loaded.
+#include "config/config_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "config/chest_records.h"
+#include "config/config_reading.h"
+#include "config/player_level_config.h"
+#include "config/vehicle_configs.h"
+#include "platform/json_node.h"
+#include "support/config_fixture.h"
+
+namespace zvtest {
+namespace {
+
+using platform::JSONNode;
+using namespace ConfigRules;
+
+class ConfigRulesTest : public ConfigFixture {};
+
+TEST_F(ConfigRulesTest, AValueTheRecordTurnsIntoADefaultIsNotRejected) {
+    const TextScope text("CHEST_DATA");
+    // a weight of 0 becomes 0.01 and a modifier of 0 or less becomes 1: both are sound
+    const auto item =
+        Models::ChestRewardItem::FromJSON(JSONNode::Parse(R"({"tp": "Gem", "amt": 5, "prob": 0, "em": -2})"));
+    EXPECT_FLOAT_EQ(item.prob, 0.01f);
+    EXPECT_FLOAT_EQ(item.equippedModifier, 1.0f);
+    EXPECT_TRUE(Broken().empty()) << Broken().front();
+    // a negative weight stays negative, and its rule names what the record made of it
+    Models::ChestRewardItem::FromJSON(JSONNode::Parse(R"({"tp": "Gem", "amt": 5, "prob": -1})"));
+    ASSERT_EQ(Broken().size(), 1u);
+    EXPECT_EQ(Broken()[0],
+              R"("CHEST_DATA": ChestRewardItem: "prob": must be above 0 (a selection weight), not -1)");
+}
+
+TEST_F(ConfigRulesTest, TheGrownExperienceTableIsCheckedAsGrown) {
+    const TextScope text("PLAYER_LEVEL");
+    // 300 continues as 303, 306: the table as the game uses it rises
+    const auto grown = PlayerLevelConfig::FromJSON(JSONNode::Parse(
+        R"({"MaxPLayerLevel": 5, "ExpRequired": [100, 200, 300], "CoinReward": [1, 1, 1, 1, 1]})"));
+    EXPECT_EQ(grown.expRequired.back(), 306);
+    for (const auto& line : Broken()) EXPECT_EQ(line.find("ExpRequired"), std::string::npos) << line;
+    // below 100 the 1 % growth rounds away: the grown part would not rise
+    PlayerLevelConfig::FromJSON(
+        JSONNode::Parse(R"({"MaxPLayerLevel": 4, "ExpRequired": [10, 50], "CoinReward": [1, 1, 1, 1]})"));
+    EXPECT_TRUE(log_->ContainsError(
+        R"("PLAYER_LEVEL": PlayerLevelConfig: "ExpRequired": entry 2 must be above entry 1 (each level needs more experience), not 50 after 50)"));
+}
+
+TEST_F(ConfigRulesTest, ABrokenRuleIsReportedAndLoggedOnceHoweverOftenItIsRead) {
+    const TextScope text("PLAYER_VEHICLE");
+    const JSONNode vehicles =
+        JSONNode::Parse(R"({"PlayerVehicles": [{"id": "V1"}, {"id": "V2", "cost": {"gold": -1}}]})");
+    for (int i = 0; i < 3; ++i)
+        ConfigReading::ReadRecords<VehicleConfig>(vehicles.GetArray("PlayerVehicles"), "PlayerVehicles");
+    const std::string line =
+        R"("PLAYER_VEHICLE": VehicleConfig PlayerVehicles[1] "V2": "cost.gold": must be at least 0 )"
+        R"((a price or a reward is never negative), not -1)";
+    EXPECT_EQ(std::count(Broken().begin(), Broken().end(), line), 1);
+    int logged = 0;
+    for (const auto& l : log_->lines()) logged += l.text == kBrokenRule + line;
+    EXPECT_EQ(logged, 1);
+}
+
+TEST_F(ConfigRulesTest, AReferenceWaitsForItsTablesThenResolvesOnceAndAtOnceAfter) {
+    const auto known = [](Ref, const std::string& id) -> std::optional<std::string> {
+        if (id == "Boom") return std::nullopt;
+        return "names no sound \"" + id + "\"";
+    };
+    {
+        const TextScope text("A");
+        Refer(Ref::Sound, "start[0]", "Bang");  // no table yet: kept
+        Refer(Ref::Sound, "start[1]", "Boom");
+    }
+    EXPECT_TRUE(Broken().empty());
+    SetResolver(known);
+    ASSERT_EQ(Broken().size(), 1u);
+    EXPECT_EQ(Broken()[0], R"("A": "start[0]": names no sound "Bang")");
+    const TextScope text("B");
+    Refer(Ref::Sound, "loop[0]", "Whizz");  // resolved as it is noted
+    ASSERT_EQ(Broken().size(), 2u);
+    EXPECT_EQ(Broken()[1], R"("B": "loop[0]": names no sound "Whizz")");
+}
+
+TEST_F(ConfigRulesTest, AListKeyHoldingAnotherKindIsReportedAndReadsAsEmpty) {
+    const TextScope text("T");
+    const JSONNode row = JSONNode::Parse(R"({"odds": "0.5", "speed": [1, 2]})");
+    const Reader r(row, "Row");
+    EXPECT_TRUE(r.Floats("odds", Items::Any()).empty());
+    EXPECT_EQ(r.Floats("speed", Items::Pair()).size(), 2u);
+    ASSERT_EQ(Broken().size(), 1u);
+    EXPECT_EQ(Broken()[0], R"("T": Row: "odds": must be a list, not a text)");
+}
+
+}  // namespace
+}  // namespace zvtest
