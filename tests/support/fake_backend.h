@@ -100,7 +100,7 @@ class FakeBackend {
     mutable std::mutex mutex_;
     std::map<std::string, Account> accounts_;
     std::set<std::string> banned_;
-    std::set<std::string> tokens_;
+    std::map<std::string, int64_t> tokens_;  // issued token -> its "exp"
     std::string nextNickname_ = "Rider";
     int nicknameCount_ = 0;
     std::optional<int64_t> tokenExpiry_;
