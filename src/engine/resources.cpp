@@ -94,6 +94,8 @@ void Resources::SetClipLoader(ClipLoader l) { gClipLoader = std::move(l); }
 std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     auto it = gTextures.find(path);
     if (it != gTextures.end()) return it->second;
+    // Asked before any decoder is installed: nothing to give, and nothing to remember as missing.
+    if (!gTextureLoader) return nullptr;
     std::shared_ptr<Texture> tex;
     if (auto file = Locate(path, {".png", ".jpg"})) {
         if (gTextureLoader) tex = gTextureLoader(*file);

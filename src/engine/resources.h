@@ -44,7 +44,8 @@ public:
     using ClipLoader = std::function<std::shared_ptr<AudioClip>(const std::string& file)>;
     static void SetTextureLoader(TextureLoader l);
     static void SetClipLoader(ClipLoader l);
-    static std::shared_ptr<Texture> LoadTexture(const std::string& path);  // cached
+    // Cached; none (and not cached) while no texture loader is installed.
+    static std::shared_ptr<Texture> LoadTexture(const std::string& path);
     static std::shared_ptr<AudioClip> LoadClip(const std::string& path);   // cached
     static void ClearCache();
 };

@@ -32,13 +32,14 @@ T* BuildTutorial(engine::GameObject* parent, const std::string& name, MainMenuSc
     t->OnboardingPanelDepth = kDepth;
     // no collider: the highlighted button lifted above the shade must take the tap
     UI::SpriteOn(UI::Child(go, "Shade"), ZV_UI("softSquare"), 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
-    t->characterArt = UI::Child(go, "Character", {-210, 200, 0});
-    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 1, 200, 260);
+    // the presenter peeks over the box's lower left corner, clear of the message beside it
+    t->characterArt = UI::Child(go, "Character", {-225, 175, 0});
+    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 1, 150, 195);
     t->messageBox = UI::Child(go, "MessageBox", {0, 330, 0});
     UI::SpriteOn(t->messageBox, ZV_UI("Tutorial_MessageBox"), 2, 560, 220);
     t->title = UI::LabelOn(UI::Child(t->messageBox, "Title", {0, 60, 0}), 3, 32);
-    t->message = UI::LabelOn(UI::Child(t->messageBox, "Message", {0, -20, 0}), 3, 24);
-    t->message->SetDimensions(500, 140);
+    t->message = UI::LabelOn(UI::Child(t->messageBox, "Message", {50, -20, 0}), 3, 24);
+    t->message->SetDimensions(400, 140);
     t->message->wordWrap = true;
     t->colliders = MenuColliders(menu, hud, button);
     for (engine::GameObject* other :

@@ -57,13 +57,14 @@ T* MakeTutorial(GameObject* parent, const std::string& name, MainMenuScript& men
     auto* tutorial = go->AddComponent<T>();
     tutorial->OnboardingPanelDepth = kPanelDepth;
     tutorial->mainPanel = panel;
-    tutorial->characterArt = Child(go, "Character", {-210, 200, 0});
-    SpriteOn(tutorial->characterArt, ZV_UI("Tutorial_Character"), 2, 200, 260);
+    // the presenter peeks over the box's lower left corner, clear of the message beside it
+    tutorial->characterArt = Child(go, "Character", {-225, 175, 0});
+    SpriteOn(tutorial->characterArt, ZV_UI("Tutorial_Character"), 2, 150, 195);
     tutorial->messageBox = Child(go, "MessageBox", {0, 330, 0});
     SpriteOn(tutorial->messageBox, ZV_UI("Tutorial_MessageBox"), 1, 560, 220);
     tutorial->title = LabelOn(Child(tutorial->messageBox, "Title", {0, 60, 0}), 3, 32);
-    tutorial->message = LabelOn(Child(tutorial->messageBox, "Message", {0, -20, 0}), 3, 24);
-    tutorial->message->SetDimensions(500, 140);
+    tutorial->message = LabelOn(Child(tutorial->messageBox, "Message", {50, -20, 0}), 3, 24);
+    tutorial->message->SetDimensions(400, 140);
     tutorial->message->wordWrap = true;
     tutorial->colliders = MenuColliders(menu, hud, featureButton);
     tutorial->ButtonsToLock = OtherLocks(menu, featureButton);

@@ -56,6 +56,7 @@
 #include "screens/onboarding_script.h"
 #include "screens/pause_menu_script.h"
 #include "screens/respawn_ring.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/revive_popup.h"
 #include "screens/zv_notifications.h"
 
@@ -467,6 +468,8 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     Box(overlay);
     shade->autoResizeBoxCollider = true;
     shade->ResizeCollider();
+    // a window of another shape than the road's is shaded, and takes the tap, to its edges
+    UI::FitToScreen(overlay);
     auto* tap = overlay->AddComponent<TapToStart>();
     overlay->AddComponent<engine::Button>()->onClick.Add(tap, [tap] { tap->OnStartTapped(); });
     auto* prompt = Child(overlay, "Label")->AddComponent<engine::Label>();
@@ -490,6 +493,9 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     onboarding->OnboardingPanel = onboardingObject->AddComponent<engine::Panel>();
     onboarding->OnboardingPanel->depth = onboarding->OnboardingPanelDepth;
     onboarding->OnboardingPanel->SetAlpha(0);
+    // a dark plate under the message: the road's lanes would show through the letters
+    UI::SpriteOn(Child(onboardingObject, "Plate", {0, 200, 0}), ZV_UI("softSquare"), 0, 600, 96)->color = {
+        0.06f, 0.07f, 0.1f, 0.8f};
     GameObject* message = Child(onboardingObject, "Message", {0, 200, 0});
     onboarding->Message = message->AddComponent<engine::Label>();
     onboarding->Message->fontSize = 24;

@@ -6,8 +6,12 @@
 #include "engine/templates.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
+#include "engine/physics.h"
 #include "engine/ui/grid.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "profile/player_data.h"
 #include "screens/back_key_manager.h"
 #include "screens/main_menu_script.h"
@@ -18,6 +22,10 @@ namespace UI {
 namespace {
 constexpr int kItemSize = 110;
 constexpr int kColumns = 4;
+// The pictures scroll in a window between the title and OK: more of them than it holds.
+constexpr float kListY = 20;
+constexpr int kListW = 500, kListH = 540;
+constexpr int kListDepth = 21;  // over the popups' own panel
 
 void BuildItem(engine::GameObject& root) {
     // the toolkit's click needs a collider of the picture's size
@@ -110,7 +118,17 @@ AvatarSelectionScript* BuildAvatarSelection(engine::GameObject* popup, MainMenuS
     script->AvatarPrefab = engine::Templates::Find(AvatarSelectionScript::kItemTemplate);
     script->AvatarAtlas = engine::Atlas::Find(AvatarSelectionScript::kAtlasName);
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "CHOOSE AVATAR");
-    engine::GameObject* grid = Child(window, "Grid", {0, 270, 0});
+    engine::GameObject* list = Child(window, "List", {0, kListY, 0});
+    auto* clip = list->AddComponent<engine::Panel>();
+    clip->depth = kListDepth;
+    clip->clipping = engine::Clipping::SoftClip;
+    clip->SetClipRegion({0, 0}, {float(kListW), float(kListH)});
+    list->AddComponent<engine::ScrollView>()->movement = engine::Movement::Vertical;
+    // drags between the pictures; its own widget under them keeps their taps theirs
+    list->AddComponent<engine::BoxCollider>()->size = {float(kListW), float(kListH)};
+    list->AddComponent<engine::Widget>()->SetDimensions(kListW, kListH);
+    // the first row's centre half a cell under the window's top edge
+    engine::GameObject* grid = Child(list, "Grid", {0, kListH / 2.0f - (kItemSize + 10) / 2.0f - 5, 0});
     script->Grid = grid->AddComponent<engine::Grid>();
     script->Grid->cellWidth = kItemSize + 10;
     script->Grid->cellHeight = kItemSize + 10;

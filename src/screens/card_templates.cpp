@@ -30,7 +30,7 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->CardScriptType = type;
 
     GameObject* ready = Child(go, "Ready");
-    SpriteOn(ready, ZV_UI("Card_Ready"), depth, w + 20, h + 20);
+    SpriteOn(ready, ZV_UI("Card_Ready"), depth, w + 12, h + 12);  // a glow short of the cards beside it
     ready->SetActive(false);
     card->readyFXObject = ready;
 
@@ -38,6 +38,8 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->HeaderSprite =
         SpriteOn(Child(go, "Header", {0, h * 0.5f - 22, 0}), ZV_UI("Card_Header"), depth + 2, w - 12, 40);
     card->Name = LabelOn(Child(go, "Name", {0, h * 0.5f - 22, 0}), depth + 3, 22);
+    card->Name->SetDimensions(w - 48, 40);  // inside the header strip's rounded ends
+    card->Name->shrinkToFit = true;
     card->Icon = SpriteOn(Child(go, "Icon", {0, 28, 0}), ZV_UI("Icon_Shield"), depth + 2, 96, 96);
     // the icon flashes on an upgrade (the frame keeps its tier colour)
     card->tweenColor = card->Icon->gameObject()->AddComponent<engine::TweenColor>();
@@ -74,6 +76,7 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     auto* cost = costGo->AddComponent<UpgradeCost>();
     cost->sprite = SpriteOn(Child(costGo, "Icon", {-50, 0, 0}), ZV_UI("Icon_Coin"), depth + 4, 32, 32);
     cost->label = LabelOn(Child(costGo, "Amount", {16, 0, 0}), depth + 4, 24);
+    MatchInk(button);
     card->cost = cost;
 
     if (withBullets) {
@@ -126,6 +129,11 @@ PickupItemScript* BuildPickupCard(GameObject* parent, const std::string& name, e
     FillCard(card, go, CardType::None, false, depth);
     card->InfoButton = MakeButton(go, "InfoButton", ZV_UI("Button_Info"),
                                   {kCardWidth * 0.5f - 28, kCardHeight * 0.5f - 22, 0}, depth + 4, 36, 36);
+    // the name keeps to the header's left of the info button
+    constexpr float kInfoLeft = kCardWidth * 0.5f - 28 - 18 - 6;
+    constexpr float kHeaderLeft = -kCardWidth * 0.5f + 24;
+    card->Name->transform().localPosition.x = (kHeaderLeft + kInfoLeft) * 0.5f;
+    card->Name->SetWidth(static_cast<int>(kInfoLeft - kHeaderLeft));
     go->SetActive(true);
     return card;
 }

@@ -169,7 +169,7 @@ std::vector<Utils::CheckIfUnlocked*> AddMenuLockDisplays(MainMenuScript& menu) {
         auto* display = button->AddComponent<Utils::CheckIfUnlocked>();
         display->Feature = feature;
         if (auto* sprite = button->GetComponent<engine::Sprite>()) display->sprites.push_back(sprite);
-        display->label = button->GetComponentInChildren<engine::Label>();
+        display->label = button->GetComponentInChildren<engine::Label>(true);  // the menu is built hidden
         if (display->label) display->enabledLabelColor = display->label->color;
         display->ShowItems();
         made.push_back(display);

@@ -31,7 +31,9 @@
 namespace UI {
 
 namespace {
-constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+// The active button's green with its price in a darker green of it that reads there (4.5 : 1 at least).
+constexpr const char* kActivePrice = "#1B4D26";
+constexpr engine::Color kGrey{0.4f, 0.4f, 0.4f, 1};  // dark enough for the white price
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -143,7 +145,7 @@ void ChestShopItem::SetButtonVisual(bool active) {
         BuyButtonBG->color = active ? ParseHtmlColor("#3DD72D").value_or(engine::Color::white()) : kGrey;
     if (Price)
         Price->color =
-            active ? ParseHtmlColor("#377C47").value_or(engine::Color::white()) : engine::Color::white();
+            active ? ParseHtmlColor(kActivePrice).value_or(engine::Color::white()) : engine::Color::white();
     for (engine::Sprite* dot : BuyButtonDots)
         if (dot) dot->color = dots;
 }

@@ -116,10 +116,13 @@ Managers::ConsumableManager* BuildConsumablesPanel(engine::GameObject* ui) {
         item->boxCollider = go->AddComponent<engine::BoxCollider>();
         item->boxCollider->size = {static_cast<float>(kItemW), static_cast<float>(kItemH)};
         go->AddComponent<engine::Button>()->onClick.Add(item, [item] { item->OnTapConsumable(); });
-        item->godRays = Child(go, "GodRays", {0, 30, 0});
-        SpriteOn(item->godRays, ZV_UI("GodRays"), 1, 170, 170);
-        item->icon = SpriteOn(Child(go, "Icon", {0, 30, 0}), ZV_UI("consumable_headstart"), 2, 96, 96);
-        item->ConsumableName = LabelOn(Child(go, "Name", {0, 90, 0}), 3, 20);
+        // the icon and its rays between the name and the price, the rays short of the name
+        item->godRays = Child(go, "GodRays", {0, 20, 0});
+        SpriteOn(item->godRays, ZV_UI("GodRays"), 1, 120, 120);
+        item->icon = SpriteOn(Child(go, "Icon", {0, 20, 0}), ZV_UI("consumable_headstart"), 2, 96, 96);
+        item->ConsumableName = LabelOn(Child(go, "Name", {0, 94, 0}), 3, 20);
+        item->ConsumableName->SetWidth(kItemW - 24);
+        item->ConsumableName->shrinkToFit = true;
         item->buyButton = Child(go, "BuyButton", {0, -70, 0});
         SpriteOn(item->buyButton, ZV_UI("Button_Buy"), 2, 150, 56);
         item->cost = LabelOn(Child(item->buyButton, "Cost", {-15, 0, 0}), 3, 24);
@@ -127,7 +130,11 @@ Managers::ConsumableManager* BuildConsumablesPanel(engine::GameObject* ui) {
         SpriteOn(Child(item->buyButton, "Icon_Gem", {40, 0, 0}), ZV_UI("Icon_Gem"), 3, 32, 32);
         item->equippedMark = Child(go, "EquippedMark", {0, -70, 0});
         SpriteOn(item->equippedMark, ZV_UI("Icon_Check"), 3, 56, 56);
-        auto* label = LabelOn(Child(go, "Text", {0, 140, 0}), 4, 18);
+        // the description in one line over the row, centred on the screen whichever item it is for
+        const float x = (static_cast<float>(i) - 1) * kSpacing;
+        auto* label = LabelOn(Child(go, "Text", {-x, 140, 0}), 4, 20);
+        label->SetWidth(600);
+        label->shrinkToFit = true;
         item->text = label->gameObject()->AddComponent<Utils::ShowAndHideText>();
         item->text->label = label;
         item->godRays->SetActive(false);

@@ -296,8 +296,9 @@ constexpr int kDays = 7;
 DailyRewardItem* BuildDay(engine::GameObject* parent, int index, engine::Vector3 at, bool chest) {
     engine::GameObject* go = Child(parent, "Day" + std::to_string(index + 1), at);
     auto* item = go->AddComponent<DailyRewardItem>();
+    // the tiles' art is grey, so their tints come out as deep shades the white texts read on
     item->Frame = SpriteOn(go, ZV_UI("Square"), 2, kItemW, kItemH);
-    item->Header = SpriteOn(Child(go, "Header", {0, 80, 0}), ZV_UI("Square"), 3, kItemW, 40);
+    item->Header = SpriteOn(Child(go, "Header", {0, 80, 0}), ZV_UI("Square_Header"), 3, kItemW, 40);
     item->Title = LabelOn(Child(item->Header->gameObject(), "Title"), 4, 22);
     item->Icon = SpriteOn(Child(go, "Icon"), ZV_UI("Coins_02"), 4, 96, 96);
     item->Count = LabelOn(Child(go, "Count", {0, -80, 0}), 4, 24);
@@ -305,6 +306,7 @@ DailyRewardItem* BuildDay(engine::GameObject* parent, int index, engine::Vector3
         MakeButton(go, "ClaimButton", ZV_UI("Button_Claim"), {0, -78, 0}, 5, 120, 40, "CLAIM");
     item->ClaimButton->SetActive(false);
     item->ChestItem = chest;
+    item->ClaimedColor = "#C9B6FF";  // light enough to read on its own colour over the grey tile
     auto* pop = go->AddComponent<engine::TweenScale>();
     pop->from = {1.15f, 1.15f, 1};
     pop->to = engine::Vector3::one();

@@ -150,7 +150,8 @@ constexpr int kTileW = 120, kTileH = 136;
 DailyDayDetails* BuildDay(engine::GameObject* parent, int i, engine::Vector3 at) {
     engine::GameObject* go = Child(parent, "Day" + std::to_string(i + 1), at);
     auto* entry = go->AddComponent<DailyDayDetails>();
-    entry->BGSprite = SpriteOn(go, ZV_UI("PopupWindow"), 2, kTileW, kTileH);
+    // a white tile, so each colour below is the colour seen (the window's art would darken them)
+    entry->BGSprite = SpriteOn(go, ZV_UI("LeaderboardRow"), 2, kTileW, kTileH);
     entry->todayColor = {1, 0.8f, 0.25f, 1};
     entry->normalColor = {0.32f, 0.36f, 0.5f, 1};
     entry->todayLabelColor = {0.11f, 0.11f, 0.15f, 1};

@@ -22,6 +22,7 @@
 #include "screens/drones_menu_script.h"
 #include "screens/garage_views.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/stars_panel_script.h"
 #include "screens/store_drone_script.h"
 
@@ -88,7 +89,8 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
         MakeButton(slot, "UpArrow", ZV_UI("Button_ArrowUp"), {0, kListH * 0.5f + 36, 0}, 3, 64, 48);
     GameObject* down =
         MakeButton(slot, "DownArrow", ZV_UI("Button_ArrowDown"), {0, -kListH * 0.5f - 36, 0}, 3, 64, 48);
-    GameObject* info = MakeButton(slot, "InfoButton", ZV_UI("Button_Info"),
+    // the info button sits over the list's window: a panel above the list's keeps its taps
+    GameObject* info = MakeButton(PanelChild(slot, "InfoPanel", 2), "InfoButton", ZV_UI("Button_Info"),
                                   {kListW * 0.5f - 22, kListH * 0.5f - 22, 0}, 4, 36, 36);
     if (left) {
         menu->LeftDroneScrollView = scroll;
@@ -148,6 +150,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     GameObject* go = Child(views, "DronesContainer");
     go->SetActive(false);  // filled before its first enable
     SpriteOn(go, ZV_UI("Background_DronesMenu"), 0, kW, kH);
+    FitToScreen(go);
     LabelOn(Child(go, "Title", {0, kTop - 150, 0}), 2, 40, "DRONES");
     auto* menu = go->AddComponent<DronesMenuScript>();
     menu->DronesMenu = menu;
@@ -163,6 +166,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
                                  "DRONE CHEST");
     SpriteOn(Child(buy, "GemIcon", {90, -24, 0}), ZV_UI("Icon_Gems"), 5, 28, 28);
     menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {50, -24, 0}), 5, 22);
+    MatchInk(buy);
     OnClick(buy, [menu] { menu->DroneChestBuyButtonOnTap(); });
     BuildInfoPopup(go, menu);
     return menu;

@@ -39,7 +39,7 @@ constexpr int kCarouselHeight = 330;
 constexpr float kArrowX = 285, kNeighbourX = 222;
 constexpr int kViewsDepth = 0;  // the menu's views panel
 constexpr float kCardX = 150, kCardTopY = -150, kCardBottomY = -425;
-constexpr float kPickupRowY[] = {265, 0, -265};
+constexpr float kPickupRowY[] = {240, -35, -310};  // clear of the title, glows apart
 constexpr int kPopupDepth = 20;  // over the top bar, like the menu's popups
 
 engine::UITexture* TextureOn(GameObject* go, int depth) {
@@ -134,6 +134,7 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
         SpriteOn(Child(view->VehiclePurchaseButton, "Icon", {-60, 0, 0}), ZV_UI("Icon_Gems"), 4, 40, 40);
     view->VehiclePurchaseButtonPrice =
         LabelOn(Child(view->VehiclePurchaseButton, "Price", {20, 0, 0}), 4, 30);
+    MatchInk(view->VehiclePurchaseButton);
     view->VehiclePurchaseButton->SetActive(false);
     view->LockPanel->SetActive(false);
 
@@ -169,6 +170,8 @@ PickupsShopScript* BuildPickupsShop(PickupsShopScript* view) {
     GameObject* window = Child(popup, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     view->InfoTitle = LabelOn(Child(window, "InfoTitle", {0, 230, 0}), 3, 34);
+    view->InfoTitle->SetWidth(380);  // short of the close button, smaller when longer
+    view->InfoTitle->shrinkToFit = true;
     view->InfoIcon = SpriteOn(Child(window, "InfoIcon", {0, 110, 0}), ZV_UI("Icon_Coin"), 3, 128, 128);
     view->InfoDescription = LabelOn(Child(window, "InfoDescription", {0, -30, 0}), 3, 24);
     view->InfoDescription->SetDimensions(440, 120);

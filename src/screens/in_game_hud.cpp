@@ -83,12 +83,16 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     hud->lifeSprite = SpriteOn(Child(hud->healthBarParent, "Life", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthFill"),
                                kHudDepth + 2, InGameUIController::HEALTH_BAR_WIDTH, 22);
     hud->lifeSprite->pivot = engine::Pivot::Left;
-    LabelOn(Child(hud->healthBarParent, "Caption", {0, -32, 0}), kHudDepth + 1, 18, "ARMOR");
+    // the caption on a plate of its own: under it the traffic passes
+    engine::GameObject* caption = Child(hud->healthBarParent, "Caption", {0, -32, 0});
+    SpriteOn(caption, ZV_UI("softSquare"), kHudDepth, 120, 24)->color = {0.06f, 0.07f, 0.1f, 0.75f};
+    LabelOn(Child(caption, "Label"), kHudDepth + 1, 18, "ARMOR");
 
     // the damage flash over the whole screen, under the HUD's figures
-    hud->damageTexture =
-        SpriteOn(Child(hudObject, "DamageFlash"), ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
+    GameObject* flash = Child(hudObject, "DamageFlash");
+    hud->damageTexture = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
     hud->damageTexture->SetAlpha(0);
+    FitToScreen(flash);
 }
 
 // ---- the result panel

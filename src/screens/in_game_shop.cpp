@@ -11,6 +11,7 @@
 #include "screens/alert_popup_script.h"
 #include "screens/back_key_manager.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 #include "screens/shop_sections.h"
 
 namespace UI {
@@ -87,6 +88,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert)
     shop->gemStore = Child(go, "GemStore");
     shop->gemStore->AddComponent<engine::Panel>()->depth = kShopDepth;
     SpriteOn(shop->gemStore, ZV_UI("Background_GemsShop"), 0, 640, 1136);
+    FitToScreen(shop->gemStore);
     LabelOn(Child(shop->gemStore, "Title", {0, 420, 0}), 1, 48, "GEMS");
     BuildGemsShop(Child(shop->gemStore, "Packs", {0, -40, 0}));
     shop->gemStore->SetActive(false);
@@ -94,7 +96,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert)
     shop->backButtonParent = Child(go, "BackButtonParent");
     shop->backButtonParent->AddComponent<engine::Panel>()->depth = kShopDepth + 1;
     shop->BackButton =
-        MakeButton(shop->backButtonParent, "BackButton", ZV_UI("Button_Back"), {-240, 500, 0}, 2, 120, 80);
+        MakeButton(shop->backButtonParent, "BackButton", ZV_UI("Button_Back"), {-240, 500, 0}, 2, 120, 80, "<");
     shop->BackButton->AddComponent<BackKeyButtonHandler>()->closeButton = shop->BackButton;
     shop->backButtonParent->SetActive(false);
 

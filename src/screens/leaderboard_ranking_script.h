@@ -75,14 +75,16 @@ class LeaderboardRankingScript : public engine::Behaviour {
     engine::Sprite* ResultsLeagueBG = nullptr;
     engine::GameObject* ResultsButton = nullptr;
     engine::Label* ResultsButtonLabel = nullptr;
-    engine::Color DefaultTabBGColor{0.55f, 0.57f, 0.62f, 1};
+    // The tab colours are deep enough for the white labels on them, and each league's base is a
+    // pale tint of it: the "You are promoted to" line in it reads on the tab's colour.
+    engine::Color DefaultTabBGColor{0.344f, 0.356f, 0.387f, 1};
     engine::Color DefaultTabFontColor{0.85f, 0.86f, 0.9f, 1};
-    engine::Color FriendsTabBGColor{0.2f, 0.6f, 0.35f, 1};
-    engine::Color DiamondTabBGColor{0.3f, 0.7f, 0.9f, 1}, DiamondTabBGBaseColor{0.15f, 0.45f, 0.65f, 1};
-    engine::Color PlatinumTabBGColor{0.6f, 0.65f, 0.75f, 1}, PlatinumTabBGBaseColor{0.38f, 0.42f, 0.52f, 1};
-    engine::Color GoldTabBGColor{0.95f, 0.7f, 0.15f, 1}, GoldTabBGBaseColor{0.7f, 0.48f, 0.05f, 1};
-    engine::Color SilverTabBGColor{0.7f, 0.7f, 0.74f, 1}, SilverTabBGBaseColor{0.45f, 0.45f, 0.5f, 1};
-    engine::Color BronzeTabBGColor{0.8f, 0.5f, 0.28f, 1}, BronzeTabBGBaseColor{0.55f, 0.32f, 0.15f, 1};
+    engine::Color FriendsTabBGColor{0.149f, 0.447f, 0.261f, 1};
+    engine::Color DiamondTabBGColor{0.180f, 0.420f, 0.540f, 1}, DiamondTabBGBaseColor{0.915f, 0.945f, 0.965f, 1};
+    engine::Color PlatinumTabBGColor{0.366f, 0.396f, 0.457f, 1}, PlatinumTabBGBaseColor{0.938f, 0.942f, 0.952f, 1};
+    engine::Color GoldTabBGColor{0.508f, 0.374f, 0.080f, 1}, GoldTabBGBaseColor{0.970f, 0.948f, 0.905f, 1};
+    engine::Color SilverTabBGColor{0.392f, 0.392f, 0.414f, 1}, SilverTabBGBaseColor{0.945f, 0.945f, 0.950f, 1};
+    engine::Color BronzeTabBGColor{0.552f, 0.345f, 0.193f, 1}, BronzeTabBGBaseColor{0.955f, 0.932f, 0.915f, 1};
 
     // run-time state
     std::string RewardIcon = "Coins_03";

@@ -336,6 +336,10 @@ LeagueInfoScript* BuildCard(engine::GameObject* parent, const CardLook& look, fl
     card->BGColor = look.bg;
     card->TierColor = look.tier;
     card->TopPrizeColor = look.prize;
+    // a dimmed card: black, its tier circles and prize box grey with black texts on them
+    card->DefaultBGColor = engine::Color::black();
+    card->DefaultTierColor = {0.54f, 0.565f, 0.65f, 1};
+    card->DefaultTopPrizeColor = {0.54f, 0.565f, 0.65f, 1};
     card->BG = SpriteOn(go, ZV_UI("LeaderboardRow"), 1, kCardW, kCardH);
     card->Title = TextOn(go, "Title", {-280, 46, 0}, 4, 30, look.title, engine::Pivot::Left, 300);
 
@@ -344,8 +348,8 @@ LeagueInfoScript* BuildCard(engine::GameObject* parent, const CardLook& look, fl
     for (int t = 1; t <= LeagueInfoScript::kTiers; ++t) {
         engine::GameObject* tier =
             Child(tiers, "Tier" + std::to_string(t), {0, 10.0f - 30.0f * static_cast<float>(t - 1), 0});
-        engine::Sprite* base = SpriteOn(Child(tier, "CircleBase"), ZV_UI("Circle"), 2, 28, 28);
-        engine::Sprite* circle = SpriteOn(Child(tier, "Circle"), ZV_UI("Circle"), 3, 22, 22);
+        engine::Sprite* base = SpriteOn(Child(tier, "CircleBase"), ZV_UI("Circle"), 2, 30, 30);
+        engine::Sprite* circle = SpriteOn(Child(tier, "Circle"), ZV_UI("Circle"), 3, 26, 26);
         engine::Sprite* line = SpriteOn(Child(tier, "Line", {90, 0, 0}), ZV_UI("Line"), 2, 150, 6);
         engine::Label* label =
             TextOn(tier, "TierLabel", {0, 0, 0}, 4, 14, numerals[t - 1], engine::Pivot::Center, 28);
@@ -432,37 +436,39 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
     // through
     SpriteOn(Child(view->InfoPanel, "Backdrop", {0, -85, 0}), ZV_UI("Line"), 0, 680, 1000)->color = {
         0.12f, 0.17f, 0.21f, 1};
+    // Each league's tier colour carries white numerals and reads as a title on a dimmed (black)
+    // card: their luminance sits in the narrow band where both hold 4.5 : 1.
     const CardLook looks[] = {
         {"DiamondInfo",
          "DIAMOND",
          LeagueType::Diamond,
          {0.10f, 0.32f, 0.42f, 1},
-         {0.23f, 0.82f, 0.94f, 1},
-         {0.14f, 0.58f, 0.70f, 1}},
+         {0.047f, 0.502f, 0.596f, 1},
+         {0.035f, 0.40f, 0.475f, 1}},
         {"PlatinumInfo",
          "PLATINUM",
          LeagueType::Platinum,
          {0.26f, 0.29f, 0.36f, 1},
-         {0.60f, 0.66f, 0.75f, 1},
-         {0.45f, 0.51f, 0.62f, 1}},
+         {0.376f, 0.463f, 0.596f, 1},
+         {0.298f, 0.369f, 0.475f, 1}},
         {"GoldInfo",
          "GOLD",
          LeagueType::Gold,
          {0.40f, 0.30f, 0.07f, 1},
-         {0.96f, 0.77f, 0.26f, 1},
-         {0.80f, 0.60f, 0.12f, 1}},
+         {0.584f, 0.435f, 0.031f, 1},
+         {0.467f, 0.345f, 0.024f, 1}},
         {"SilverInfo",
          "SILVER",
          LeagueType::Silver,
          {0.30f, 0.31f, 0.34f, 1},
-         {0.69f, 0.70f, 0.73f, 1},
-         {0.52f, 0.54f, 0.58f, 1}},
+         {0.439f, 0.459f, 0.502f, 1},
+         {0.349f, 0.365f, 0.40f, 1}},
         {"BronzeInfo",
          "BRONZE",
          LeagueType::Bronze,
          {0.36f, 0.20f, 0.09f, 1},
-         {0.78f, 0.47f, 0.23f, 1},
-         {0.64f, 0.36f, 0.15f, 1}},
+         {0.663f, 0.396f, 0.188f, 1},
+         {0.529f, 0.314f, 0.149f, 1}},
     };
     float y = 310;
     for (const CardLook& look : looks) {

@@ -60,12 +60,13 @@ class LeaderboardScript : public AbstractView {
     LeagueInfoScript* BronzeInfo = nullptr;
     engine::Color DefaultTabBGColor{0.16f, 0.19f, 0.31f, 1};
     engine::Color DefaultTabLabelColor{0.60f, 0.63f, 0.72f, 1};
-    engine::Color FriendsBGColor{0.23f, 0.56f, 0.94f, 1};
-    engine::Color GoldTabBGColor{0.80f, 0.60f, 0.12f, 1};
-    engine::Color PlatinumTabBGColor{0.45f, 0.51f, 0.62f, 1};
-    engine::Color SilverTabBGColor{0.52f, 0.54f, 0.58f, 1};
-    engine::Color DiamondTabBGColor{0.14f, 0.58f, 0.70f, 1};
-    engine::Color BronzeTabBGColor{0.64f, 0.36f, 0.15f, 1};
+    // the active tabs' colours carry their white labels
+    engine::Color FriendsBGColor{0.176f, 0.428f, 0.719f, 1};
+    engine::Color GoldTabBGColor{0.532f, 0.399f, 0.080f, 1};
+    engine::Color PlatinumTabBGColor{0.373f, 0.423f, 0.515f, 1};
+    engine::Color SilverTabBGColor{0.408f, 0.424f, 0.455f, 1};
+    engine::Color DiamondTabBGColor{0.111f, 0.458f, 0.553f, 1};
+    engine::Color BronzeTabBGColor{0.627f, 0.353f, 0.147f, 1};
     engine::GameObject* LeaderboardRankingPanel = nullptr;
     LeaderboardRankingScript* rankingScript = nullptr;
     // The tab buttons whose taps this view hears.

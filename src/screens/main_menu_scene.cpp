@@ -93,6 +93,7 @@ View* MakeView(GameObject* parent, const std::string& name, const std::string& b
                const std::string& title) {
     GameObject* go = Child(parent, name);
     SpriteOn(go, "Background_" + background, 0, kW, kH);
+    UI::FitToScreen(go);  // a tall window's view reaches its edges
     if (!title.empty()) LabelOn(Child(go, "Title", {0, kTop - kBarHeight - 50, 0}), 2, 40, title);
     return go->AddComponent<View>();
 }
@@ -114,6 +115,7 @@ MainMenuScript* BuildMainView(GameObject* views) {
     GameObject* go = Child(views, "MainContainer");
     go->SetActive(false);  // its view manager shows it once it has started
     SpriteOn(go, ZV_UI("Background_MainMenu"), 0, kW, kH);
+    UI::FitToScreen(go);
     auto* view = go->AddComponent<MainMenuScript>();
     LabelOn(Child(go, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
     GameObject* avatar = Child(go, "PlayerAvatar", {-250, 420, 0});
@@ -145,7 +147,7 @@ MainMenuScript* BuildMainView(GameObject* views) {
     view->DronesButton = made["Drones"];
     view->PickupsShopButton = made["PickupsShop"];
     view->DailyGiftButton = made["DailyGift"];
-    view->DailyGiftTimer = view->DailyGiftButton->GetComponentInChildren<engine::Label>();
+    view->DailyGiftTimer = view->DailyGiftButton->GetComponentInChildren<engine::Label>(true);  // built hidden
     view->AchievementsButton = made["Achievements"];
     view->LeaderboardsButton = made["Leaderboards"];
     view->MissionsButton = made["Missions"];

@@ -1,5 +1,8 @@
 #include "screens/menu_widgets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/art_names.h"
@@ -22,6 +25,41 @@ engine::Sprite* SpriteOn(engine::GameObject* go, const std::string& spriteName, 
 namespace {
 constexpr int kScreenW = 640, kScreenH = 1136;
 constexpr float kSlideTime = 0.3f;
+constexpr engine::Color kDarkInk{0x1c / 255.0f, 0x1d / 255.0f, 0x26 / 255.0f, 1};  // the art's outline paint
+
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(engine::Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
+float Contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
+
+// The mean of the opaque pixels in the middle of a picture's rectangle (x, y from its upper-left).
+std::optional<engine::Color> MiddleOf(const engine::Texture& t, int x, int y, int w, int h) {
+    if (t.rgba.empty() || w <= 0 || h <= 0) return std::nullopt;
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    const int x0 = x + w / 4, x1 = std::max(x0 + 1, x + w * 3 / 4);
+    const int y0 = y + h * 3 / 10, y1 = std::max(y0 + 1, y + h * 7 / 10);
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
+            const uint8_t* p = &t.rgba[(static_cast<size_t>(py) * t.width + px) * 4];
+            if (p[3] < 128) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            ++n;
+        }
+    if (n == 0) return std::nullopt;
+    return engine::Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1);
+}
+
+// The first picture on the object or above it, up to (and with) the button.
+const engine::Widget* GroundOf(const engine::GameObject* go, const engine::GameObject* button) {
+    for (const engine::GameObject* g = go; g; g = g->parent()) {
+        for (const auto& c : g->components())
+            if (dynamic_cast<const engine::Sprite*>(c.get()) || dynamic_cast<const engine::UITexture*>(c.get()))
+                return static_cast<const engine::Widget*>(c.get());
+        if (g == button) break;
+    }
+    return nullptr;
+}
 
 void Collider(engine::GameObject* go, engine::Widget* s) {
     go->layer = engine::UILayer;
@@ -76,7 +114,11 @@ engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& na
     Collider(go, Art(go, spriteName, depth, w, h));
     go->AddComponent<engine::Button>();
     engine::Label* l = LabelOn(Child(go, "Label"), depth + 2, h >= 70 ? 28 : 22, text);
-    l->SetDimensions(w - 8, h);
+    // clear of the art's rim (about a twentieth of it) with room to spare: a longer text is drawn smaller
+    const int pad = 6 + w * 2 / 25;
+    l->SetDimensions(std::max(8, w - 2 * pad), h);
+    l->shrinkToFit = true;
+    MatchInk(go);
     return go;
 }
 
@@ -117,6 +159,28 @@ AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, co
     // enabled once so the buttons are wired, then hidden
     popup->SetActive(false);
     return alert;
+}
+
+engine::Color ReadableInk(const engine::Widget* ground) {
+    std::optional<engine::Color> paint;
+    if (const auto* s = dynamic_cast<const engine::Sprite*>(ground)) {
+        const engine::AtlasSprite* a = s->GetAtlasSprite();
+        if (const auto t = a ? s->atlas->texture() : nullptr) paint = MiddleOf(*t, a->x, a->y, a->width, a->height);
+    } else if (const auto* u = dynamic_cast<const engine::UITexture*>(ground); u && u->mainTexture) {
+        paint = MiddleOf(*u->mainTexture, 0, 0, u->mainTexture->width, u->mainTexture->height);
+    }
+    if (!paint) return engine::Color::white();
+    const engine::Color tint = ground->color;
+    const float l = Luminance({paint->r * tint.r, paint->g * tint.g, paint->b * tint.b, 1});
+    return Contrast(l, 1.0f) >= Contrast(l, Luminance(kDarkInk)) ? engine::Color::white() : kDarkInk;
+}
+
+void MatchInk(engine::GameObject* button) {
+    if (!button) return;
+    for (engine::Label* l : button->GetComponentsInChildren<engine::Label>(true))
+        if (const engine::Widget* ground = GroundOf(l->gameObject(), button);
+            ground && ground->gameObject() == button)
+            l->color = ReadableInk(ground);
 }
 
 void OnClick(engine::GameObject* button, const void* owner, std::function<void()> fn) {

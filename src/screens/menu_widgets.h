@@ -12,6 +12,7 @@ namespace engine {
 class GameObject;
 class Label;
 class Sprite;
+class Widget;
 }  // namespace engine
 
 class AlertPopupScript;
@@ -29,6 +30,13 @@ engine::Label* LabelOn(engine::GameObject* go, int depth, int fontSize, const st
 engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& name,
                                const std::string& spriteName, engine::Vector3 at, int depth, int w, int h,
                                const std::string& text = "");
+// Label colours that read on the art under them: white on dark paint, the art's dark outline ink
+// on light paint, whichever contrasts more with the middle of the picture (tint included). A
+// picture whose pixels are not loaded counts as dark.
+engine::Color ReadableInk(const engine::Widget* ground);
+// Gives every label of a button that sits straight on the button's art (not on a badge or an icon
+// of its own) the ink that reads on it; again after the art's tint or picture changes.
+void MatchInk(engine::GameObject* button);
 // Taps on a button object's Button, added and removed by owner; a missing object or one without
 // a Button takes none. The builders' form is owned by the button itself, for the scene's life.
 void OnClick(engine::GameObject* button, const void* owner, std::function<void()> fn);

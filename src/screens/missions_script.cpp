@@ -229,7 +229,7 @@ MissionsScript* BuildMissionsPopup(engine::GameObject* popup) {
     engine::GameObject* window = popup->FindChild("Window");
     auto* script = popup->AddComponent<MissionsScript>();
     script->missionNotCompletedColor = engine::Color::white();
-    script->missionCompletedColor = {124 / 255.0f, 240 / 255.0f, 124 / 255.0f, 1};
+    script->missionCompletedColor = {1, 0.95f, 0.48f, 1};  // on the claim button's deep green
 
     LabelOn(Child(window, "Title", {0, 330, 0}), 3, 40, "MISSIONS");
     script->CloseButton = MakeButton(window, "CloseButton", ZV_UI("Button_Close"), {240, 340, 0}, 3, 64, 64);
@@ -266,6 +266,7 @@ MissionsScript* BuildMissionsPopup(engine::GameObject* popup) {
     script->skipButton->skipCostIcon =
         SpriteOn(Child(skip, "CostIcon", {-30, -20, 0}), ZV_UI("Icon_Coin"), 5, 32, 32);
     script->skipButton->skipCostLabel = LabelOn(Child(skip, "CostLabel", {20, -20, 0}), 5, 24);
+    MatchInk(skip);
     skip->GetComponent<engine::Button>()->onClick.Add(script, [script] { script->OnSkipClicked(); });
     return script;
 }

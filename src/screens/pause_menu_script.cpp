@@ -182,6 +182,7 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
     GameObject* top = hud->gameObject()->FindChild("SafeArea/Top");
     GameObject* pause = MakeButton(top, "PauseButton", ZV_UI("softSquare"), {268, -140, 0}, 20, 72, 72, "II");
     pause->GetComponent<engine::Sprite>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
+    MatchInk(pause);
     OnClick(pause, [hud] { hud->OnPauseButtonClicked(); });
     pause->SetActive(false);
     hud->pauseButton = pause;

@@ -114,6 +114,7 @@ void RevivePopup::OnAvatarKilled(double /*duration*/) {
     openedShop = false;
     paymentPending = false;
     videoPending = false;
+    ShowVideoWait(false);
     if (ClockSprite) ClockSprite->SetFillAmount(0);
 
     if (openTween) {
@@ -194,6 +195,7 @@ void RevivePopup::OnReviveWithAds() {
     if (paymentPending || videoPending) return;
     StopRoutines();
     videoPending = true;
+    ShowVideoWait(true);
     const engine::Handle<RevivePopup> self(this);
     Managers::AdManager::ShowAd(
         [self](bool shown) {
@@ -204,6 +206,7 @@ void RevivePopup::OnReviveWithAds() {
 
 void RevivePopup::AdsShows(bool shown) {
     videoPending = false;
+    ShowVideoWait(false);
     ++adReviveCount;
     if (!shown) {
         StartRoutines();  // the clock goes on from its fill, the count-down from 3
@@ -281,6 +284,12 @@ void RevivePopup::CreateRing() {
 void RevivePopup::Hide() {
     if (openTween) openTween->SetEnabled(false);
     transform().localScale = engine::Vector3::zero();
+    ShowVideoWait(false);
+}
+
+void RevivePopup::ShowVideoWait(bool waiting) {
+    if (Clock) Clock->SetActive(!waiting);
+    if (VideoWait) VideoWait->SetActive(waiting);
 }
 
 // ---- the scene's offer
@@ -302,12 +311,24 @@ RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* aler
     SpriteOn(Child(go, "Window"), ZV_UI("PopupWindow"), 0, 520, 560);
     LabelOn(Child(go, "Title", {0, 220, 0}), 2, 48, "REVIVE?");
     engine::GameObject* clock = Child(go, "Clock", {0, 60, 0});
-    SpriteOn(clock, ZV_UI("softSquare"), 1, 200, 200)->color = {0.2f, 0.2f, 0.2f, 1};
-    popup->ClockSprite = SpriteOn(Child(clock, "Fill"), ZV_UI("softSquare"), 2, 200, 200);
+    popup->Clock = clock;
+    // a white tile's art, smooth at this size, tinted for the face and the fill
+    SpriteOn(clock, ZV_UI("LeaderboardRow"), 1, 200, 200)->color = {0.2f, 0.2f, 0.2f, 1};
+    popup->ClockSprite = SpriteOn(Child(clock, "Fill"), ZV_UI("LeaderboardRow"), 2, 200, 200);
+    // the time running out in red, deep enough for the white digit over it
+    popup->ClockSprite->color = {0.75f, 0.16f, 0.16f, 1};
     popup->ClockSprite->type = engine::Sprite::Type::Filled;
     popup->ClockSprite->fillDirection = engine::Sprite::FillDirection::Vertical;
     popup->ClockSprite->SetFillAmount(0);
     popup->RemainingTimeLabel = LabelOn(Child(clock, "RemainingTime"), 3, 72, "3");
+    popup->VideoWait = Child(go, "VideoWait", {0, 60, 0});
+    LabelOn(popup->VideoWait, 3, 36, "PLAYING VIDEO");
+    auto* pulse = popup->VideoWait->AddComponent<engine::TweenAlpha>();
+    pulse->from = 1;
+    pulse->to = 0.6f;
+    pulse->duration = 0.5f;
+    pulse->style = engine::Tweener::Style::PingPong;
+    popup->VideoWait->SetActive(false);
 
     engine::GameObject* buttons = Child(go, "Buttons", {0, -160, 0});
     popup->grid = buttons->AddComponent<engine::Grid>();
@@ -315,6 +336,7 @@ RevivePopup* BuildRevivePopup(engine::GameObject* uiRoot, AlertPopupScript* aler
     popup->grid->pivot = engine::Pivot::Center;
     popup->GemButton = MakeButton(buttons, "GemButton", ZV_UI("Button_Gems"), {}, 3, 200, 100);
     popup->ReviveCostLabel = LabelOn(Child(popup->GemButton, "Cost", {20, 0, 0}), 5, 36);
+    MatchInk(popup->GemButton);
     SpriteOn(Child(popup->GemButton, "Icon", {-50, 0, 0}), ZV_UI("Icon_Gem"), 4, 48, 48);
     popup->AdsButton = MakeButton(buttons, "AdsButton", ZV_UI("Button_Play"), {}, 3, 200, 100, "VIDEO");
 

@@ -35,6 +35,8 @@ class RevivePopup : public engine::Behaviour {
     engine::Sprite* ClockSprite = nullptr;  // filled: 0 to 1 is the clock
     engine::Label* ReviveCostLabel = nullptr;
     engine::Label* RemainingTimeLabel = nullptr;
+    engine::GameObject* Clock = nullptr;      // the clock's face, fill and count-down
+    engine::GameObject* VideoWait = nullptr;  // shown instead of the clock while the video plays
     engine::GameObject* AdsButton = nullptr;
     engine::GameObject* GemButton = nullptr;
     engine::Grid* grid = nullptr;  // holds the two buttons
@@ -73,6 +75,9 @@ class RevivePopup : public engine::Behaviour {
     void OnGemPaymentDone(bool success, int32_t price);
     void CreateRing();
     void Hide();
+    // While the video plays the clock stands still: it gives way to the waiting sign, so no
+    // frozen count-down is left on the screen.
+    void ShowVideoWait(bool waiting);
 };
 
 // The offer under the run's interface root, hidden, with the in-run shop it sends a short player to

@@ -27,6 +27,23 @@ void SafeAreaAdjust::AdjustForSafeArea() {
     transform().localPosition = {static_cast<float>(-a * s.x / 2), static_cast<float>(-a * s.y / 2), 0};
 }
 
+void ScreenFit::FitToScreen() {
+    auto* widget = GetComponent<engine::Widget>();
+    if (!root || !widget) {
+        engine::Debug::LogError("[ScreenFit] " + gameObject()->name() + " has no interface root or widget: left as it is");
+        return;
+    }
+    const engine::Vector2 screen = engine::UIRoot::screenSize();
+    const float scale = root->GetPixelSizeAdjustment(platform::RoundToInt32(screen.y));
+    widget->SetDimensions(platform::RoundToInt32(screen.x * scale), platform::RoundToInt32(screen.y * scale));
+}
+
+ScreenFit* FitToScreen(engine::GameObject* go) {
+    auto* fit = go->AddComponent<ScreenFit>();
+    fit->root = go->GetComponentInParent<engine::UIRoot>();
+    return fit;
+}
+
 void SafeAreaEdge::Start() {
     engine::GameObject* parent = gameObject()->parent();
     const auto* frame = parent ? parent->GetComponent<engine::Widget>() : nullptr;

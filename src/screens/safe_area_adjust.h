@@ -21,6 +21,19 @@ class SafeAreaAdjust : public engine::Behaviour {
     void AdjustForSafeArea();
 };
 
+// Fits its widget to the whole screen when it starts, notch and all: a flash over the screen
+// reaches every edge of a window taller or wider than the interface's own shape.
+class ScreenFit : public engine::Behaviour {
+  public:
+    engine::UIRoot* root = nullptr;  // required
+
+    void Start() override { FitToScreen(); }
+    void FitToScreen();
+};
+
+// Gives go a screen fit under the interface root above it.
+ScreenFit* FitToScreen(engine::GameObject* go);
+
 // Keeps its object at the top or bottom edge of its parent's widget, inset toward the middle:
 // a bar or button pinned inside a fitted frame follows the fit. It reads the edge when it starts,
 // after the frame (made before it) has fitted itself.

@@ -42,6 +42,11 @@ void ShineCardEffect::OnDisable() {
     StopEffect();
 }
 
+void ShineCardEffect::OnDestroy() {
+    if (seq_) seq_->Kill();
+    seq_.reset();
+}
+
 bool ShineCardEffect::running() const {
     return seq_ && seq_->IsActive();
 }

@@ -25,6 +25,9 @@ class ShineCardEffect : public engine::Behaviour {
     void StartEffect();  // restarts: at most one sweep sequence runs
     void StopEffect();   // kills the sweep and hides the strip
     void OnDisable() override;
+    // A shine started while the card was hidden has had no disable to stop it: its sweep holds
+    // the strip, which goes with the card.
+    void OnDestroy() override;
 
     bool running() const;
 

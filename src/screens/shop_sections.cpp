@@ -68,11 +68,12 @@ GemPackItem* BuildGemPack(GameObject* section, const std::string& name, engine::
     pack->Icon = SpriteOn(Child(go, "Icon", {-70, 10, 0}), ZV_UI("store_gems_1"), 3, 120, 120);
     pack->Count = LabelOn(Child(go, "Count", {55, 20, 0}), 4, 32);
     GameObject* badge = Child(go, "Extra", {75, -20, 0});
-    SpriteOn(badge, ZV_UI("Badge_Extra"), 5, 100, 40);
     pack->Extra = LabelOn(badge, 6, 22);
+    pack->Extra->color = ReadableInk(SpriteOn(badge, ZV_UI("Badge_Extra"), 5, 100, 40));
     pack->BuyButton = MakeButton(go, "BuyButton", ZV_UI("Button_Buy"), {0, -70, 0}, 3, 200, 64);
-    // the white button art takes the real-money green, so the white price reads on it
+    // the white button art takes the real-money green, and the price the ink that reads on it
     pack->BuyButton->GetComponent<engine::Sprite>()->color = {0.29f, 0.78f, 0.42f, 1};
+    MatchInk(pack->BuyButton);
     // the in-run shop builds its packs while inactive
     pack->Price = pack->BuyButton->GetComponentInChildren<engine::Label>(true);
     pack->Price->SetDimensions(180, 64);

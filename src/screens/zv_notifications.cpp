@@ -7,10 +7,12 @@
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_texture.h"
 #include "framework/action_manager.h"
 #include "framework/utils.h"
 #include "screens/menu_widgets.h"
+#include "screens/safe_area_adjust.h"
 
 namespace Utils {
 
@@ -63,11 +65,15 @@ engine::Routine ZVNotifications::ShowAndHideNotification(NotificationData notifi
 namespace UI {
 
 namespace {
-constexpr engine::Vector3 kHidden{0, 640, 0};  // above the top edge
-constexpr engine::Vector3 kShown{0, 400, 0};   // under the top bar
+// from the screen's (safe) top edge, whatever the window's height
+constexpr engine::Vector3 kHidden{0, 72, 0};   // above the top edge
+constexpr engine::Vector3 kShown{0, -168, 0};  // under the top bar
 constexpr int kWidth = 520, kHeight = 110;
 constexpr int kIconSize = 80;
 constexpr float kIconX = -kWidth / 2.0f + 60;  // the backdrop's well
+// the text's room: from the well's right to short of the backdrop's rounded right end
+constexpr float kTextX = 45;
+constexpr int kTextWidth = 370;
 }  // namespace
 
 Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panelDepth) {
@@ -75,7 +81,9 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     go->AddComponent<engine::Panel>()->depth = panelDepth;
     auto* banner = go->AddComponent<Utils::ZVNotifications>();
 
-    engine::GameObject* slide = Child(go, "Banner", kHidden);
+    engine::GameObject* top = PinToEdge(SafeAreaFrame(go, parent->GetComponentInParent<engine::UIRoot>(), "SafeArea"),
+                                        "Top", SafeAreaEdge::Edge::Top, 0);
+    engine::GameObject* slide = Child(top, "Banner", kHidden);
     banner->tween = slide->AddComponent<engine::TweenPosition>();
     banner->tween->from = kHidden;
     banner->tween->to = kShown;
@@ -89,9 +97,13 @@ Utils::ZVNotifications* BuildNotifications(engine::GameObject* parent, int panel
     banner->texture->depth = 1;
     banner->texture->SetDimensions(kIconSize, kIconSize);
     banner->texture->SetTexturePath(ZV_TEXTURE("resources/Notification/toast_Goal"));
-    // right of the round well
-    banner->header = LabelOn(Child(slide, "Header", {40, 20, 0}), 2, 30);
-    banner->message = LabelOn(Child(slide, "Message", {40, -22, 0}), 2, 24);
+    // right of the round well, and drawn smaller rather than running past its room
+    banner->header = LabelOn(Child(slide, "Header", {kTextX, 20, 0}), 2, 30);
+    banner->message = LabelOn(Child(slide, "Message", {kTextX, -22, 0}), 2, 24);
+    for (engine::Label* l : {banner->header, banner->message}) {
+        l->SetDimensions(kTextWidth, 40);
+        l->shrinkToFit = true;
+    }
     return banner;
 }
 

@@ -1,6 +1,10 @@
 // Object model: hierarchy and placement, handles, finding, templates, random ranges, input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -111,6 +115,29 @@ TEST_F(Objects, InjectedInputIsReadableInTheNextFrame) {
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+// A texture asked for before the renderer installs its decoder (a scene built early) is not
+// remembered as missing: once the decoder is there, it loads.
+TEST_F(Objects, ATextureAskedForBeforeTheLoaderLoadsOnceTheLoaderIsThere) {
+    const std::string root = ::testing::TempDir() + "/early_texture";
+    std::filesystem::create_directories(root + "/Textures");
+    std::ofstream(root + "/Textures/early.png") << "not decoded by this loader";
+    Resources::SetRoot(root);
+    Resources::ClearCache();
+    Resources::SetTextureLoader(nullptr);
+    EXPECT_EQ(Resources::LoadTexture("Textures/early"), nullptr);
+    Resources::SetTextureLoader([](const std::string&) {
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = 1;
+        t->rgba = {1, 2, 3, 4};
+        return t;
+    });
+    const auto tex = Resources::LoadTexture("Textures/early");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->path, "Textures/early");
+    Resources::SetTextureLoader(nullptr);
+    Resources::ClearCache();
 }
 
 TEST_F(Objects, MissingResourcesAreNoneWithoutAMessage) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "framework/action_manager.h"
 #include "meta/onboarding_manager.h"
 #include "profile/settings_manager.h"
@@ -85,6 +86,19 @@ TEST_F(RunHeadless, TheVehicleFollowsAHeldFingerInsideTheRoadAndTheCountersAdvan
     FingerUp(0);
     Step();
     EXPECT_FALSE(game().Input->down);
+}
+
+// In a window taller than the road's shape the start overlay shades, and answers, to the edges:
+// a tap below the road's band starts the run.
+TEST_F(RunHeadless, ATallWindowStartsOnATapBelowTheRoadsBand) {
+    engine::Screen::SetSize(720, 1680);  // 9 : 21: the road's 1136 units are 1278 pixels of it
+    ASSERT_NO_FATAL_FAILURE(BootAndLoad(OnboardStep::SwipeMove));
+    Step();
+    FingerDown(9, {360, 100});
+    Step();
+    FingerUp(9);
+    Step();
+    EXPECT_TRUE(game().started);
 }
 
 }  // namespace

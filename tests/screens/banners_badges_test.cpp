@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -41,7 +42,8 @@ namespace {
 
 using G = ZVActionManager::Game;
 
-constexpr float kHiddenY = 640, kShownY = 400;
+// under the screen's top edge (568 from the middle on a 640 x 1136 screen): above it, and under the top bar
+constexpr float kHiddenY = 72, kShownY = -168;
 constexpr int kBannerFrames = 136;  // 2.26 s at 60 frames a second, rounded up
 
 void Raise(const std::string& title, const std::string& img = "resources/Notification/toast_Goal.png") {
@@ -433,7 +435,26 @@ TEST_F(BannersOnTheMenu, ABannerSlidesInOverTheMenuAndTheBadgesCount) {
     EXPECT_EQ(badge->Label->text(), "2");
     const engine::Vector3 mark = badge->BG->transform().position();
     ScreenCapture::ExpectColor(shot.Pixel({mark.x - 14, mark.y}),
-                               engine::Color(0xe8 / 255.f, 0x30 / 255.f, 0x2c / 255.f, 1), 10);
+                               engine::Color(0xd1 / 255.f, 0x2c / 255.f, 0x2a / 255.f, 1), 10);
+}
+
+// A tall 9 : 21 window shows more height than the layout's: the waiting banner still stays above
+// the screen's top edge, and it comes in under the top bar pinned there.
+TEST_F(BannersOnTheMenu, OnATallScreenTheBannerWaitsAboveTheTopAndComesUnderTheBar) {
+    engine::Screen::SetSize(720, 1680);
+    ASSERT_NO_FATAL_FAILURE(BootAndLoadMenu());
+    StepUntilIdle();
+    auto* banner = engine_->FindObjectOfType<Utils::ZVNotifications>();
+    ASSERT_NE(banner, nullptr);
+    const engine::GameObject* slide = banner->tween->gameObject();
+    const float top = static_cast<float>(engine::Screen::height());  // screen pixels from the bottom
+    EXPECT_GT(slide->transform().position().y - 55 * 1.125f, top) << "out of sight while it waits";
+    Raise("Mission Complete");
+    StepSeconds(1);
+    const float bar = hud()->GemsButton->transform().position().y;
+    const float y = slide->transform().position().y;
+    EXPECT_LT(y + 55 * 1.125f, bar) << "under the top bar";
+    EXPECT_GT(y, bar - 250) << "right under it";
 }
 
 using BannersInTheRun = RunFixture;

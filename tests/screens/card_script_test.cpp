@@ -315,6 +315,22 @@ TEST_F(Cards, AnEvolutionRefusedAtPaymentOwesNoParticlesToAnotherCardsUpgrade) {
     EXPECT_FALSE(drone->evoPending());
 }
 
+// A card refreshed while its view is hidden starts its shine with no disable to come: when the
+// card goes (a scene load), its sweep goes with it and the tweens step on without it.
+TEST_F(Cards, AShineStartedOnAHiddenCardEndsWithTheCard) {
+    CardScript* card = Card(CardType::MainWeapon, true);
+    engine::GameObject* view = engine::GameObject::Create("HiddenView");
+    card->gameObject()->SetParent(view);
+    view->SetActive(false);
+    card->UpdateDisplay(&Vehicle("V1").MainWeapon, "");
+    ASSERT_TRUE(card->shineCard->running());
+    const size_t running = ActiveTweens();
+    engine::Destroy(view);
+    StepFrames(1);
+    EXPECT_LT(ActiveTweens(), running) << "the sweep was killed with its card";
+    StepFrames(150);  // past a sweep, its hiding and its pause: nothing of the card is touched
+}
+
 TEST_F(Cards, ACardRefreshedManyTimesRunsOneShine) {
     CardScript* card = Card(CardType::MainWeapon, true);
     card->UpdateDisplay(&Vehicle("V1").MainWeapon, "");

@@ -67,7 +67,7 @@ class ChestShop : public MenuFixture {
     static void ClosePanel() { hud()->rewardScript->gameObject()->SetActive(false); }
     static size_t Unclaimed() { return PlayerData::unclaimedRewards().size(); }
     static bool Grey(const ChestShopItem* i) {
-        return i->BuyButtonBG->color == engine::Color(0.5f, 0.5f, 0.5f, 1);
+        return i->BuyButtonBG->color == engine::Color(0.4f, 0.4f, 0.4f, 1);
     }
 
     std::shared_ptr<RecordingRewardedVideoService> ads;

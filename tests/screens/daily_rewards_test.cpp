@@ -192,9 +192,10 @@ TEST_F(DailyRewards, DayItemLookTable) {
         engine::Color header, frameColor, text;
         float iconY, countY;
     };
+    // claimed days in the scene's claimed colour, which replaces the default
     const Look looks[] = {
-        {1, "Coins_02_Claimed", "Square", color("#714ECF"), color("#966AFB"), color("#966AFB"), 0, -80},
-        {2, "Gems_02_Claimed", "Square", color("#714ECF"), color("#966AFB"), color("#966AFB"), 0, -80},
+        {1, "Coins_02_Claimed", "Square", color("#714ECF"), color("#C9B6FF"), color("#C9B6FF"), 0, -80},
+        {2, "Gems_02_Claimed", "Square", color("#714ECF"), color("#C9B6FF"), color("#C9B6FF"), 0, -80},
         {3, "Coins_02", "Square_Glow", color("#269DF1"), color("#B1FFF3"), white, 30, -40},
         {4, "03_Epic Case", "Square", color("#F58B2C"), color("#FFD64A"), white, 0, -80},
         {5, "Coins_02", "Square", color("#A837FF"), color("#506AE9"), white, 0,
@@ -272,9 +273,12 @@ TEST_F(DailyRewards, TheViewIsCaptured) {
     Step();
     ASSERT_TRUE(shot.Save("daily_rewards"));
     ASSERT_EQ(Claimable(), 3);
-    // the claimable day's glowing frame in its claim colour, beside the claim button
+    // the claimable day's glowing frame in its claim colour over the tile's grey, beside the claim button
     const engine::Vector3 at = day(3)->transform().position();
-    ScreenCapture::ExpectColor(shot.Pixel({at.x - 60, at.y + 20}), *ParseHtmlColor("#B1FFF3"), 12);
+    const engine::Color claim = *ParseHtmlColor("#B1FFF3");
+    constexpr float kTileGrey = 0x66 / 255.0f;
+    ScreenCapture::ExpectColor(shot.Pixel({at.x - 60, at.y + 20}),
+                               {claim.r * kTileGrey, claim.g * kTileGrey, claim.b * kTileGrey, 1}, 12);
     shot.Detach();
 }
 

@@ -190,6 +190,15 @@ TEST_F(DronesMenu, TheInfoPopupShowsTheCentredDrone) {
     EXPECT_FALSE(view()->InfoPopup->activeSelf());
 }
 
+// The info button sits in the corner of the list's window; a finger on it opens the popup, not
+// the list under it.
+TEST_F(DronesMenu, AFingerOnTheInfoButtonOverTheListOpensThePopup) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    StepSeconds(0.5);
+    TapAt(view()->LeftDroneInfoButton);
+    EXPECT_TRUE(view()->InfoPopup->activeSelf());
+}
+
 TEST_F(DronesMenu, ADroneChestShortOfGemsOffersTheShopAndQueuesNothing) {
     ASSERT_NO_FATAL_FAILURE(Open());
     SetWallet(1000, 149);

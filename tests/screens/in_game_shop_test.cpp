@@ -62,6 +62,9 @@ TEST_F(InRunShop, AShortfallShowsItsAlertThenTheStoreUntilTheBackButton) {
         shop->alertScript->OkButtonOnTap();
         EXPECT_TRUE(shop->gemStore->activeSelf());
         EXPECT_TRUE(shop->backButtonParent->activeSelf());
+        const engine::GameObject* arrow = shop->BackButton->FindChild("Label");
+        ASSERT_NE(arrow, nullptr) << "the back button carries its arrow";
+        EXPECT_EQ(arrow->GetComponent<engine::Label>()->text(), "<");
         StepFrames(30);
         shop->BackButtonOnTap();
         EXPECT_FALSE(shop->IsShopOpen);

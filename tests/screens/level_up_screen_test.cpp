@@ -148,6 +148,19 @@ TEST_F(LevelUpPopup, LevelUpTextsAndRewardTable) {
     }
 }
 
+// The shipped cheers carry their own line break, so a level that unlocks nothing reads
+// "Full Throttle!" over "Keys Replenished", not "Full Throttle!Keys Replenished".
+TEST_F(LevelUpPopup, EveryShippedCheerStandsOnALineOfItsOwnAboveTheKeys) {
+    const std::vector<std::string>& randoms = Levels().RandomMessages;
+    ASSERT_FALSE(randoms.empty());
+    for (const std::string& cheer : randoms) {
+        SCOPED_TRACE(cheer);
+        ASSERT_FALSE(cheer.empty());
+        EXPECT_EQ(cheer.back(), '\n');
+        EXPECT_EQ(cheer.find('\n'), cheer.size() - 1);
+    }
+}
+
 TEST_F(LevelUpPopup, BonusTextIsTheShortestFormOfTheFactor) {
     const std::pair<float, const char*> cases[] = {{0.05f, "5%"},  {0.15f, "15%"},    {0.29f, "29%"},
                                                    {2.5f, "250%"}, {0.125f, "12.5%"}, {0, "0%"}};

@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "entities/game_constants.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
@@ -23,6 +24,7 @@
 #include "platform/clock.h"
 #include "profile/player_data.h"
 #include "race/avatar.h"
+#include "screens/check_if_unlocked.h"
 #include "screens/hud_manager.h"
 #include "screens/shop_script.h"
 #include "screens/view_state.h"
@@ -241,6 +243,25 @@ TEST_F(MainMenu, LockedFeaturesSayWhenTheyUnlock) {
     }
     EXPECT_EQ(nextSteps, 1) << "only the leaderboards raise the next step while locked";
     ZVActionManager::Onboarding::GotoNextStep.Remove(this, "t");
+}
+
+// The menu is built hidden: each lock display still finds its button's label, which turns white
+// on the locked grey and back to its own ink once the level is reached.
+TEST_F(MainMenu, ALockedButtonsLabelTurnsWhiteOnItsGreyAndBack) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    auto* lock = menu()->DronesButton->GetComponent<Utils::CheckIfUnlocked>();
+    ASSERT_NE(lock, nullptr);
+    engine::Label* label = menu()->DronesButton->FindChild("Label")->GetComponent<engine::Label>();
+    ASSERT_EQ(lock->label, label);
+    const engine::Color ink = lock->enabledLabelColor;
+    SetLevel(1);
+    lock->OnGameLoaded();
+    EXPECT_TRUE(lock->sprites.at(0)->spriteName.ends_with(Utils::CheckIfUnlocked::kDisabledSuffix));
+    EXPECT_EQ(label->color, engine::Color::white());
+    SetLevel(20);
+    lock->OnGameLoaded();
+    EXPECT_FALSE(lock->sprites.at(0)->spriteName.ends_with(Utils::CheckIfUnlocked::kDisabledSuffix));
+    EXPECT_EQ(label->color, ink);
 }
 
 }  // namespace

@@ -380,6 +380,20 @@ TEST_F(PauseMenu, TheHUDsTopFiguresAndThePauseButtonKeepToTheSafeArea) {
     EXPECT_FLOAT_EQ(hud().pauseButton->transform().position().y, 1136 - 140);
 }
 
+// The damage flash reaches every edge of a window taller than the interface's shape.
+TEST_F(PauseMenu, TheDamageFlashFitsTheWholeScreen) {
+    auto* fit = hud().damageTexture->gameObject()->GetComponent<UI::ScreenFit>();
+    ASSERT_NE(fit, nullptr);
+    engine::Screen::SetSize(720, 1680);  // 9 : 21, fitted to its width
+    fit->FitToScreen();
+    EXPECT_EQ(hud().damageTexture->width(), 640);
+    EXPECT_EQ(hud().damageTexture->height(), 1493);
+    engine::Screen::SetSize(1536, 2048);  // 3 : 4, fitted to its height
+    fit->FitToScreen();
+    EXPECT_EQ(hud().damageTexture->width(), 852);
+    EXPECT_EQ(hud().damageTexture->height(), 1136);
+}
+
 TEST_F(PauseMenu, DailyStarsTable) {
     ASSERT_NO_FATAL_FAILURE(Start());
     SetLevel(4);

@@ -1,13 +1,19 @@
 // The shared alert popup, the scale-in popup behaviour and the screen transition, on their own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
 #include "engine/tween/tweener.h"
+#include "engine/resources.h"
+#include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
 #include "screens/alert_popup_script.h"
 #include "screens/back_key_manager.h"
@@ -270,6 +276,75 @@ TEST_F(ScreenTransition, TwoInOneFrameRunTheLatestFillOnce) {
     StepSeconds(0.5);
     EXPECT_EQ(calls, (std::vector<std::string>{"second", "done"}));
     EXPECT_FALSE(Blocked());
+}
+
+// ---- label ink on buttons
+
+// Buttons drawn from a two-sprite atlas of a light and a dark paint: their labels take the ink
+// that reads on the paint, follow a tint, and leave a label on a badge of its own alone.
+class ButtonInk : public UIFixture {
+  protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        const std::string dir = ::testing::TempDir() + "/button_ink";
+        std::filesystem::create_directories(dir + "/Atlases");
+        std::ofstream(dir + "/Atlases/Ink.png") << "decoded by the test's loader";
+        engine::Resources::SetRoot(dir);
+        engine::Resources::ClearCache();
+        engine::Resources::SetTextureLoader([](const std::string&) {
+            auto t = std::make_shared<engine::Texture>();
+            t->width = 2;
+            t->height = 1;
+            t->rgba = {0xf5, 0xc5, 0x42, 0xff, 0x2b, 0x31, 0x50, 0xff};  // the coins' gold, the panels' navy
+            return t;
+        });
+        engine::Atlas::Register(
+            engine::Atlas::Parse("UI", "texture Atlases/Ink 2 1\nsprite Light 0 0 1 1\nsprite Dark 1 0 1 1\n"));
+    }
+    void TearDown() override {
+        engine::Atlas::ClearRegistry();
+        engine::Resources::SetTextureLoader(nullptr);
+        engine::Resources::ClearCache();
+        UIFixture::TearDown();
+    }
+    static engine::Label* LabelOf(GameObject* button) {
+        return button->FindChild("Label")->GetComponent<engine::Label>();
+    }
+    static constexpr engine::Color kDarkInk{0x1c / 255.0f, 0x1d / 255.0f, 0x26 / 255.0f, 1};
+};
+
+TEST_F(ButtonInk, ALabelTakesTheInkThatReadsOnItsButton) {
+    GameObject* light = UI::MakeButton(root, "Light", "Light", {}, 1, 200, 80, "PLAY");
+    GameObject* dark = UI::MakeButton(root, "Dark", "Dark", {}, 1, 200, 80, "SHOP");
+    EXPECT_EQ(LabelOf(light)->color, kDarkInk);
+    EXPECT_EQ(LabelOf(dark)->color, engine::Color::white());
+    EXPECT_TRUE(LabelOf(light)->shrinkToFit);
+    EXPECT_LT(LabelOf(light)->width(), 200 - 20) << "the label keeps clear of the art's rim";
+
+    // a price added on the button and a count on a badge of its own
+    engine::Label* price = UI::LabelOn(UI::Child(UI::Child(light, "Cost"), "Amount"), 2, 24, "250");
+    GameObject* badge = UI::Child(light, "Badge");
+    UI::SpriteOn(badge, "Dark", 3, 30, 30);
+    engine::Label* count = UI::LabelOn(UI::Child(badge, "Count"), 4, 18, "3");
+    count->color = {1, 0, 0, 1};
+    UI::MatchInk(light);
+    EXPECT_EQ(price->color, kDarkInk);
+    EXPECT_EQ(count->color, engine::Color(1, 0, 0, 1)) << "on its badge, not on the button";
+
+    // tinted dark, the light button's texts turn white
+    light->GetComponent<engine::Sprite>()->color = {0.25f, 0.25f, 0.3f, 1};
+    UI::MatchInk(light);
+    EXPECT_EQ(LabelOf(light)->color, engine::Color::white());
+    EXPECT_EQ(price->color, engine::Color::white());
+}
+
+TEST_F(ButtonInk, WithoutItsPixelsAButtonKeepsWhiteInk) {
+    engine::Resources::SetTextureLoader(nullptr);
+    engine::Resources::ClearCache();
+    GameObject* light = UI::MakeButton(root, "Light", "Light", {}, 1, 200, 80, "PLAY");
+    EXPECT_EQ(LabelOf(light)->color, engine::Color::white());
+    GameObject* missing = UI::MakeButton(root, "Missing", "NoSuchSprite", {}, 1, 200, 80, "OK");
+    EXPECT_EQ(LabelOf(missing)->color, engine::Color::white());
 }
 
 }  // namespace

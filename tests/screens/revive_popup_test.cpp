@@ -18,6 +18,7 @@
 #include "engine/ui/sprite.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
+#include "platform/services/rewarded_video_service.h"
 #include "platform/services/services.h"
 #include "profile/transaction_manager.h"
 #include "race/app_data.h"
@@ -28,6 +29,7 @@
 #include "screens/in_game_shop.h"
 #include "screens/respawn_ring.h"
 #include "support/fake_ads.h"
+#include "support/render/screen_audit.h"
 #include "support/run_fixture.h"
 
 namespace zvtest {
@@ -41,7 +43,10 @@ class Revive : public RunFixture {
     void SetUp() override {
         RunFixture::SetUp();
         ads = std::make_shared<RecordingRewardedVideoService>();
-        platform::Services::SetAds(ads);
+        if (desktopVideo)
+            platform::Services::SetAds(std::make_shared<platform::DesktopRewardedVideoService>(3.0));
+        else
+            platform::Services::SetAds(ads);
         G::GameOver.Add(this, "t", [this] { ++gameOvers; });
         G::AvatarRevive.Add(this, "t", [this](ReviveMethod m, int32_t v) { revives.emplace_back(m, v); });
         G::WatchAd.Add(this, "t", [this] { ++watched; });
@@ -107,6 +112,7 @@ class Revive : public RunFixture {
     void RunOutTheRing() { Step(40); }
 
     std::shared_ptr<RecordingRewardedVideoService> ads;
+    bool desktopVideo = false;  // the desktop's three-second video instead of the recording one
     UI::RevivePopup* popup = nullptr;
     int gameOvers = 0, watched = 0;
     std::vector<std::pair<ReviveMethod, int32_t>> revives;
@@ -227,6 +233,66 @@ TEST_F(Revive, AVideoNotWatchedCountsAsAnAttemptAndTheClockGoesOn) {
         EXPECT_EQ(gameOvers, 1);
         EXPECT_EQ(watched, 0);
     }
+}
+
+// The clock's white digit stands on the dark face and on the red fill alike.
+TEST_F(Revive, TheCountDownReadsOnTheClocksFaceAndOnItsFill) {
+    const engine::Color digit = popup->RemainingTimeLabel->color;
+    const engine::Sprite* face = popup->Clock->GetComponent<engine::Sprite>();
+    ASSERT_NE(face, nullptr);
+    for (const engine::Sprite* under : {face, static_cast<const engine::Sprite*>(popup->ClockSprite)}) {
+        SCOPED_TRACE(under->gameObject()->name());
+        const engine::Color c = under->color;  // the tile's art is white: its tint is what shows
+        EXPECT_GE(ContrastRatio(digit.r, digit.g, digit.b, c.r, c.g, c.b), 4.5f);
+    }
+}
+
+// While the desktop's video plays (three seconds) the offer shows that it waits for it: no
+// count-down stands frozen on its clock. A revive hides both; a video not watched brings the
+// running clock back at 3.
+class ReviveWhileTheVideoPlays : public Revive {
+  public:
+    ReviveWhileTheVideoPlays() { desktopVideo = true; }
+};
+
+TEST_F(ReviveWhileTheVideoPlays, TheClockGivesWayToTheWaitingSignUntilTheRevive) {
+    UnlockRevive();
+    Die();
+    StepSeconds(0.5);
+    ASSERT_TRUE(popup->AdsButton->activeSelf()) << "the desktop video is ready";
+    EXPECT_TRUE(popup->Clock->activeInHierarchy());
+    EXPECT_FALSE(popup->VideoWait->activeInHierarchy());
+    TapVideo();
+    int frames = 0;
+    for (; frames < 60 * 5 && revives.empty(); ++frames) {
+        ASSERT_FALSE(popup->Clock->activeInHierarchy()) << "frame " << frames;
+        ASSERT_TRUE(popup->VideoWait->activeInHierarchy()) << "frame " << frames;
+        Step();
+    }
+    ASSERT_EQ(revives.size(), 1u);
+    EXPECT_GT(frames, 60 * 2);  // the video took its time
+    EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(popup->VideoWait->activeSelf());
+    RunOutTheRing();
+
+    // the next death opens the offer with its clock again
+    Die();
+    EXPECT_TRUE(popup->Clock->activeInHierarchy());
+    EXPECT_FALSE(popup->VideoWait->activeInHierarchy());
+}
+
+TEST_F(Revive, AVideoNotShownBringsTheClockBackInPlaceOfTheWaitingSign) {
+    UnlockRevive();
+    ads->script = Script::CloseOnly;
+    Die();
+    TapVideo();
+    EXPECT_FALSE(popup->Clock->activeInHierarchy());
+    EXPECT_TRUE(popup->VideoWait->activeInHierarchy());
+    Step(3);
+    EXPECT_TRUE(revives.empty());
+    EXPECT_TRUE(popup->Clock->activeInHierarchy());
+    EXPECT_FALSE(popup->VideoWait->activeInHierarchy());
+    EXPECT_EQ(popup->RemainingTimeLabel->text(), "3");
 }
 
 TEST_F(Revive, ShortOfGemsTheClockWaitsForTheShopAndTheReturnWithGemsRevives) {

@@ -11,9 +11,11 @@
 #include "engine/input.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widget.h"
 #include "framework/local_store_key.h"
 #include "framework/utils.h"
@@ -192,6 +194,45 @@ TEST_F(AvatarChoice, PickingAnAvatarMarksOneAndSaves) {
 
     TapAt(picker()->OkButton);
     EXPECT_FALSE(picker()->gameObject()->activeSelf());
+}
+
+// The shipped pictures are more than the window holds: they start at its top under the title,
+// the rest clipped away and out of reach, and a drag brings the last row in to be picked.
+TEST_F(AvatarChoice, MorePicturesThanTheWindowHoldsScrollAndTheLastCanBePicked) {
+    menu()->PlayerAvatarOnTap();
+    Step(40);
+    const auto& items = picker()->Avatars;
+    ASSERT_GT(items.size(), 20u);
+    engine::GameObject* list = picker()->gameObject()->FindChild("Window")->FindChild("List");
+    ASSERT_NE(list, nullptr);
+    const engine::Rect window = list->GetComponent<engine::Panel>()->worldClipRect();
+    auto inside = [&window](const engine::GameObject* go) {
+        return window.Contains(ScreenOfWidget(go));
+    };
+    engine::GameObject* first = items.front()->gameObject()->FindChild("Button");
+    engine::GameObject* last = items.back()->gameObject()->FindChild("Button");
+    EXPECT_TRUE(inside(first));
+    const float titleBottom = picker()->gameObject()->FindChild("Window/Title")->transform().position().y - 20;
+    EXPECT_LT(first->transform().position().y + 50, titleBottom) << "the first row under the title";
+    EXPECT_FALSE(inside(last));
+    EXPECT_NE(engine::UISystem::Get().Raycast(ScreenOfWidget(last)), last) << "a clipped picture takes no tap";
+
+    // drag the pictures up by more than the hidden rows, then let the list settle
+    const engine::Vector2 from = ScreenOfWidget(first);
+    FingerDown(3, from);
+    Step();
+    for (int i = 1; i <= 30; ++i) {
+        FingerMove(3, {from.x, from.y + 20.0f * i});
+        Step();
+    }
+    FingerUp(3);
+    Step(60);
+    ASSERT_TRUE(inside(last)) << "the last row scrolled into the window";
+    EXPECT_TRUE(window.Contains({ScreenOfWidget(last).x, ScreenOfWidget(last).y - 45}))
+        << "the list springs back no further than its end";
+
+    TapAt(last);
+    EXPECT_EQ(PlayerData::Avatar(), items.back()->spriteName());
 }
 
 // ---- small widgets

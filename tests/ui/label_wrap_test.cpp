@@ -86,5 +86,39 @@ TEST_F(LabelWrap, ANewWidthOrMeasureWrapsAgain) {
     EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb cccc");
 }
 
+// A label that shrinks to fit: a line wider than the label is drawn at the size that fits it, a
+// text that fits keeps its size, and a wrapping label wraps instead.
+TEST_F(LabelWrap, ShrinkToFitDrawsAWideLineAtTheSizeThatFits) {
+    // half a unit of width per point of size per code point: 10 units at size 20
+    SetTextMeasure([](std::string_view s, int size) { return 0.5f * float(size) * float(s.size()); });
+    label->wordWrap = false;
+    label->shrinkToFit = true;
+    label->fontSize = 20;
+    const struct {
+        const char* name;
+        std::string text;
+        int size;
+    } cases[] = {
+        {"fits", "aaaaaaaaaa", 20},                      // 100 wide at 20
+        {"twice too wide", std::string(20, 'a'), 10},   // 100 wide at 10
+        {"the widest line decides", "aaaa\n" + std::string(16, 'a'), 12},  // 16 x 6 = 96
+        {"never below 8", std::string(100, 'a'), 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->SetText(c.text);
+        EXPECT_EQ(label->drawnFontSize(), c.size);
+    }
+    label->SetText(std::string(20, 'a'));
+    label->SetWidth(200);
+    EXPECT_EQ(label->drawnFontSize(), 20) << "a wider label fits it again";
+    label->shrinkToFit = false;
+    label->SetWidth(100);
+    EXPECT_EQ(label->drawnFontSize(), 20);
+    label->shrinkToFit = true;
+    label->wordWrap = true;
+    EXPECT_EQ(label->drawnFontSize(), 20) << "a wrapping label breaks its lines instead";
+}
+
 }  // namespace
 }  // namespace zvtest

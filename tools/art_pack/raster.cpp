@@ -84,7 +84,8 @@ Image Greyed(const Image& in) {
     Image out = in;
     for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
         int l = (out.rgba[i] * 30 + out.rgba[i + 1] * 59 + out.rgba[i + 2] * 11) / 100;
-        uint8_t g = static_cast<uint8_t>(l / 2 + 64);  // flattened toward mid grey
+        // flattened toward a grey dark enough for the white label a locked button keeps
+        uint8_t g = static_cast<uint8_t>(l * 3 / 8 + 36);
         out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = g;
     }
     return out;

@@ -174,6 +174,7 @@ std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
         std::vector<TextLine> parsed = ParseMarkup(text_, base, encoding_);
         if (wrap) parsed = WrapLines(parsed, static_cast<float>(width()), fontSize);
         lines_ = std::make_shared<const std::vector<TextLine>>(std::move(parsed));
+        ++linesBuilt_;
         linesColor_ = base;
         linesWrap_ = wrap;
         linesWidth_ = width();
@@ -182,9 +183,44 @@ std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
     return lines_;
 }
 
+int Label::drawnFontSize() const {
+    if (!shrinkToFit || wordWrap || width() <= 0) return fontSize;
+    const auto drawn = lines();
+    const uint64_t measure = TextMeasureGeneration();
+    if (fittedLines_ != linesBuilt_ || fittedFor_ != fontSize || fittedWidth_ != width() ||
+        fittedMeasure_ != measure) {
+        float widest = 0;
+        for (const TextLine& line : *drawn) {
+            float w = 0;
+            for (const TextRun& r : line.runs) w += MeasureText(r.text, fontSize);
+            widest = std::max(widest, w);
+        }
+        fitted_ = fontSize;
+        // text width grows about in step with the size; the measure confirms each step down
+        if (widest > float(width())) {
+            fitted_ = std::max(8, static_cast<int>(float(fontSize) * float(width()) / widest));
+            while (fitted_ > 8) {
+                float w = 0;
+                for (const TextLine& line : *drawn) {
+                    float lw = 0;
+                    for (const TextRun& r : line.runs) lw += MeasureText(r.text, fitted_);
+                    w = std::max(w, lw);
+                }
+                if (w <= float(width())) break;
+                --fitted_;
+            }
+        }
+        fittedLines_ = linesBuilt_;
+        fittedFor_ = fontSize;
+        fittedWidth_ = width();
+        fittedMeasure_ = measure;
+    }
+    return fitted_;
+}
+
 void Label::Fill(DrawList& out, Color finalColor) const {
     if (text_.empty()) return;
-    out.AddText(lines(), fontSize, resolvedAlignment(), PivotOffset(pivot).y, transform().WorldMatrix(),
+    out.AddText(lines(), drawnFontSize(), resolvedAlignment(), PivotOffset(pivot).y, transform().WorldMatrix(),
                 localRect(), finalColor.a);
 }
 

@@ -3,6 +3,9 @@
 // With wordWrap, each line breaks at spaces to fit the label's width (a word wider than the
 // label breaks between code points); colour runs keep their colour across a break.
 //
+// With shrinkToFit (and no wrapping), a line wider than the label is drawn at the font size that
+// fits its width, so a long name or price never runs out of its button.
+//
 // Markup: "[RRGGBB]" starts text in that colour, "[-]" goes back to the colour before it; the
 // colours nest. Anything else in brackets is shown as typed. Text from players or the server is
 // set with SetPlainText (or with supportEncoding off): then brackets are never read as markup.
@@ -38,6 +41,9 @@ class Label : public Widget {
     TextAlignment alignment = TextAlignment::Automatic;  // Automatic follows the pivot
     TextAlignment resolvedAlignment() const;
     bool wordWrap = false;  // to width(), measured with MeasureText
+    bool shrinkToFit = false;
+    // The size the text is drawn at: fontSize, or smaller when shrinkToFit needs it (at least 8).
+    int drawnFontSize() const;
 
     // The parsed (and wrapped) lines in the current colour; cached until the text, mode, colour,
     // wrapping, width or text measure change.
@@ -53,6 +59,12 @@ class Label : public Widget {
     mutable bool linesWrap_ = false;
     mutable int linesWidth_ = 0;
     mutable uint64_t linesMeasure_ = 0;
+    // the fitted size, for these lines, font size, width and measure
+    mutable int fitted_ = 0;
+    mutable uint64_t linesBuilt_ = 0;  // counts the rebuilds of lines_
+    mutable uint64_t fittedLines_ = 0;
+    mutable int fittedFor_ = 0, fittedWidth_ = 0;
+    mutable uint64_t fittedMeasure_ = 0;
 };
 
 }  // namespace engine
