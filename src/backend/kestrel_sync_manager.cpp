@@ -254,7 +254,8 @@ engine::Routine KestrelSyncManager::SyncTasks() {
     std::vector<std::string> codes;
     for (const auto& [code, list] : KestrelSyncTasks) codes.push_back(code);
     isSyncing = true;
-    for (const std::string& code : codes) {
+    for (size_t c = 0; c < codes.size(); ++c) {  // a code sent in part comes again at the end
+        const std::string code = codes[c];
         if (code == AnalyticsURL::RaceAnalyticsCode) continue;
         const auto it = KestrelSyncTasks.find(code);
         const AnalyticsURL* url = AnalyticsURL::UrlWithCode(code);
@@ -265,6 +266,7 @@ engine::Routine KestrelSyncManager::SyncTasks() {
         std::vector<const ISyncData*> records;
         std::vector<std::string> ids;
         for (const auto& task : it->second) {
+            if (sent.size() == kMaxRecordsPerUpload) break;
             sent.push_back(task.get());
             records.push_back(task->Data.get());
             ids.push_back(task->TaskId);
@@ -284,6 +286,7 @@ engine::Routine KestrelSyncManager::SyncTasks() {
                     return std::find(sent.begin(), sent.end(), t.get()) != sent.end();
                 });
                 if (list->second.empty()) KestrelSyncTasks.erase(list);
+                else if (sent.size() == kMaxRecordsPerUpload) codes.push_back(code);  // the rest next
             }
             Save();
         } else {
@@ -301,6 +304,7 @@ void KestrelSyncManager::SyncRaceTasks() {
     std::vector<const ISyncData*> records;
     std::vector<std::string> ids;
     for (const auto& [day, task] : RaceSyncTasks) {
+        if (records.size() == kMaxRecordsPerUpload) break;  // the rest at the next pass
         sent.emplace_back(day, task->Record().RacesPlayed);
         records.push_back(task->Data.get());
         ids.push_back(task->TaskId);
@@ -346,7 +350,7 @@ void KestrelSyncManager::SyncActivityTasks() {
             const std::string key = ActivityKey(dayStart, task->Level());
             if (std::find(TrackedActivities.begin(), TrackedActivities.end(), key) != TrackedActivities.end())
                 done.emplace_back(day, task->Level());
-            else
+            else if (records.size() < kMaxRecordsPerUpload)  // the rest at the next pass
                 sent.emplace_back(day, task->Level()), records.push_back(task->Data.get()), ids.push_back(task->TaskId);
         }
     }

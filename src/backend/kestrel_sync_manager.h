@@ -22,6 +22,8 @@ class KestrelSyncManager : public engine::Behaviour {
     static constexpr const char* kActivitySyncTasksKey = "ActivitySyncTasks";
     static constexpr const char* kTrackedActivitiesKey = "TrackedActivities";
     static constexpr float kSyncInterval = 30.0f;
+    // Records per upload: each names its records in a header, which servers cap at a few kB.
+    static constexpr size_t kMaxRecordsPerUpload = 100;
     static constexpr int64_t kObsoleteAge = 432000;  // 5 days
 
     using TaskList = std::vector<std::unique_ptr<KestrelSyncTask>>;

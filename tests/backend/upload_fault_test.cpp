@@ -266,3 +266,30 @@ TEST_F(UploadReplyTest, EveryUploadNamesItsRecordsInBodyOrderAndTheBodyStaysTheB
 
 }  // namespace
 }  // namespace zvtest
+
+namespace zvtest {
+namespace {
+
+// A queue grown long while the player was offline drains in uploads small enough for any
+// server's header limit: one upload naming every record overran it and failed for ever.
+TEST_F(UploadReplyTest, ALongQueueDrainsInUploadsOfAtMostAHundredRecords) {
+    SignIn();
+    CreateManagers();
+    queue = engine::GameObject::Create("__KestrelSyncManager__")->AddComponent<KestrelSyncManager>();
+    StepFrames(1);
+    Pass();
+    const size_t before = backend.Requests("POST", "/resources").size();
+    for (int i = 1; i <= 450; ++i) KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, i);
+    Pass();
+    EXPECT_EQ(Pending(), 0u);
+    const std::vector<RecordedRequest> posts = backend.Requests("POST", "/resources");
+    ASSERT_EQ(posts.size() - before, 5u);
+    for (size_t i = before; i < posts.size(); ++i) {
+        EXPECT_LE(platform::ParseJson(posts[i].body).size(), KestrelSyncManager::kMaxRecordsPerUpload);
+        EXPECT_LE(posts[i].Header("X-Record-Ids").value_or("").size(), 4096u);
+    }
+    EXPECT_EQ(Stored().size(), 450u);
+}
+
+}  // namespace
+}  // namespace zvtest
