@@ -21,6 +21,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 600)
 
+# A short soak of the whole game under the sanitizers: no report allowed.
+ZV_JOBS=$jobs scripts/soak.sh 2 asan
+
 # The fuzz targets, built with clang into build-fuzz/, each run briefly over its corpus, so none
 # can rot unseen (scripts/fuzz.sh SECONDS runs them longer).
 ZV_JOBS=$jobs bash scripts/fuzz.sh "${ZV_FUZZ_SECONDS:-10}"

@@ -39,6 +39,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
 #include "framework/utils.h"
+#include "race/director.h"
 #include "platform/clock.h"
 #include "platform/entropy.h"
 #include "zv_settings.h"
@@ -451,6 +452,7 @@ int main(int argc, char** argv) {
     CatchEndSignals();
     if (opt->cacheDir) engine::Application::SetTemporaryCachePath(*opt->cacheDir);
     if (opt->verbose) Utils::IsLogEnabled = true;  // the game's own gated log lines
+    if (opt->bossRun) GameDirector::startScenario = GameDirector::BOSS_SCENARIO;
     if (opt->resources) engine::Resources::SetRoot(*opt->resources);
     if (opt->backend) KestrelAPI::EndPoints::BASE_URL = *opt->backend;
     engine::Application::SetVersion(zv::settings::kAppVersion);

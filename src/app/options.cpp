@@ -16,7 +16,7 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string Usage() {
     return "usage: zelvana [--headless] [--frames N] [--cache-dir DIR] [--seed N] [--now TIME]\n"
            "               [--backend URL] [--screenshot FILE] [--touches FILE] [--resources DIR]\n"
-           "               [--verbose] [--debug-screen NAME]...\n";
+           "               [--verbose] [--debug-screen NAME]... [--boss-run]\n";
 }
 
 std::optional<int64_t> ParseUtcTime(const std::string& text) {
@@ -52,6 +52,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--boss-run") {
+            o.bossRun = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {

@@ -16,6 +16,7 @@
 //   --verbose          turns on the game's gated logging and shows the whole log on the console
 //   --debug-screen NAME  opens a developer screen over the game (DemoLocalStorage, DemoFastBroker);
 //                      may be given more than once
+//   --boss-run         every run after the first-run walk-through starts at its boss fight
 //
 // A headless run repeats exactly: its calendar starts at --now and advances 1/60 s a frame, web
 // replies reach it kAnswerFrames frames after their request (waited for when late), and with
@@ -69,6 +70,7 @@ struct Options {
     std::optional<std::string> resources;
     bool verbose = false;  // the game's gated logging, the whole log on the console
     std::vector<std::string> debugScreens;  // developer screens to open, by name
+    bool bossRun = false;  // runs start at their boss fight (development and tests)
     bool help = false;
 };
 

@@ -6,9 +6,10 @@
 //    right after it when the behaviour is enabled, and again on every re-enable or reactivation.
 //  - A freshly loaded scene or instantiated template runs every Awake/OnEnable of its objects
 //    before returning; Start comes later. Only the objects a builder creates wait for it to
-//    return (so it can set them up first); acting on any other object inside a builder
-//    (AddComponent, SetActive, SetEnabled, a nested Instantiate) runs the same calls in the same
-//    order as outside one.
+//    return (so it can set them up first), with what those objects' own code makes while being
+//    built; acting on any other object inside a builder (AddComponent, SetActive, SetEnabled, a
+//    nested Instantiate) runs the same calls in the same order as outside one, and what that
+//    object's Awake or OnEnable makes wakes as it would outside a builder.
 //  - Start runs once, before the first Update: at the start of the update pass for behaviours
 //    that exist when the frame begins, right after the pass (and again after the routine step)
 //    for those created during it. Start may start routines.

@@ -114,9 +114,11 @@ GameObject* Engine::NewObject(std::string name, GameObject* parent) {
         parent->children_.push_back(raw);
     }
     raw->activeInHierarchy_ = raw->activeSelf_ && (!parent || parent->activeInHierarchy_);
-    if (!builds_.empty()) {
+    // Held back only when made by the innermost builder itself (or by its own objects'
+    // code), not inside a callback of an object outside it.
+    if (!builds_.empty() && builds_.back().depth == outsideCallDepth_) {
         raw->building_ = true;
-        builds_.back().push_back(raw);
+        builds_.back().made.push_back(raw);
     }
     return raw;
 }
@@ -157,11 +159,11 @@ void Engine::UnregisterBehaviour(Behaviour* b) {
 // lifecycle plumbing
 
 void Engine::BeginBuild() {
-    builds_.emplace_back();
+    builds_.push_back(Build{{}, outsideCallDepth_});
 }
 
 void Engine::EndBuild() {
-    std::vector<GameObject*> made = std::move(builds_.back());
+    std::vector<GameObject*> made = std::move(builds_.back().made);
     builds_.pop_back();
     // All of them leave the build first: a wake that activates or enables another of them acts at
     // once, as it would outside a builder; the walk below then finds that one awake.

@@ -146,7 +146,9 @@ private:
     void UnregisterCollider(Collider* c);
 
     // lifecycle plumbing. A builder (a template's or a scene's) holds back the wake of the objects
-    // it creates until it returns; everything else behaves as outside a builder.
+    // it creates until it returns; everything else behaves as outside a builder. An object made
+    // inside a callback of an object outside the build (an existing object's Awake or OnEnable,
+    // say) is that object's doing, not the builder's: it wakes as it would outside a builder.
     void BeginBuild();
     void EndBuild();
     void WakeComponent(Behaviour* b);
@@ -204,7 +206,21 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Handle<GameObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
-    std::vector<std::vector<GameObject*>> builds_;       // objects of each running builder, innermost last
+    struct Build {
+        std::vector<GameObject*> made;  // the objects it holds back
+        int depth = 0;                  // callbacks of outside objects running when it began
+    };
+    // Counts the running callbacks of objects outside every build, so that a builder's hold
+    // applies only at the depth it began at (RAII, engine_calls.h).
+    struct OutsideCall {
+        explicit OutsideCall(const Behaviour* b);
+        ~OutsideCall();
+        OutsideCall(const OutsideCall&) = delete;
+        OutsideCall& operator=(const OutsideCall&) = delete;
+        Engine* engine = nullptr;
+    };
+    std::vector<Build> builds_;                          // each running builder, innermost last
+    int outsideCallDepth_ = 0;
     std::vector<std::shared_ptr<RoutineTask>> tasks_;    // start order; owns every routine until compaction
     WaitList frameWaits_;                                // next frame, until, operations
     WaitList secondsWaits_;                              // scaled time

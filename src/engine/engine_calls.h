@@ -13,8 +13,24 @@ namespace engine {
                                                        const std::exception* e);
 [[gnu::cold, gnu::noinline]] void LogException(const std::string& where, const std::exception_ptr& ep);
 
+// Only while a builder runs does the count matter; an object being built runs its own code
+// inside the build.
+inline Engine::OutsideCall::OutsideCall(const Behaviour* b) {
+    Engine* e = current_;
+    if (!e || e->builds_.empty()) return;
+    const GameObject* go = b ? b->gameObject() : nullptr;
+    if (go && go->building_) return;
+    engine = e;
+    ++e->outsideCallDepth_;
+}
+
+inline Engine::OutsideCall::~OutsideCall() {
+    if (engine) --engine->outsideCallDepth_;
+}
+
 template <void (Behaviour::*Method)()>
 inline void Engine::Call(Behaviour* b, const char* what) {
+    OutsideCall scope(b);
     try {
         (b->*Method)();
     } catch (const std::exception& e) {
@@ -26,6 +42,7 @@ inline void Engine::Call(Behaviour* b, const char* what) {
 
 template <class F>
 inline void Engine::Guard(Behaviour* b, const char* what, F&& f) {
+    OutsideCall scope(b);
     try {
         f();
     } catch (const std::exception& e) {

@@ -79,7 +79,10 @@ void Engine::Resume(RoutineTask& t) {
     t.wait = WaitKind::None;
     if (t.predicate) t.predicate = nullptr;
     if (t.op) t.op.reset();
-    t.current.resume();
+    {
+        OutsideCall scope(t.owner);  // a routine is its owner's code
+        t.current.resume();
+    }
     t.running = false;
     if (t.root.done()) {
         if (t.root.promise().exception)

@@ -8,9 +8,15 @@
 //   }
 //
 // Routines belong to a behaviour (Behaviour::StartRoutine) and end when its object is
-// deactivated or destroyed. Every wait lasts at least one frame. Predicates are never built
-// from capturing lambdas inside a co_await expression (GCC 12 double-frees their captures):
-// pass an object and a member function, a function pointer, or a named std::function.
+// deactivated or destroyed. Every wait lasts at least one frame.
+//
+// GCC 12 destroys twice a temporary made by aggregate initialisation inside a co_await
+// expression (a braced aggregate, a lambda's closure). The waits below are therefore no
+// aggregates: each has a constructor, so `co_await AwaitOperation{op}`, `co_await Await(op)`,
+// `co_await op` and `co_await NextFrame{}` are all safe. Until takes no lambda at all: pass an
+// object and a member function, a function pointer, or a named std::function. The same holds
+// for the arguments of a nested routine written inside the co_await: no braced aggregates and
+// no lambdas there either.
 #pragma once
 
 #include <coroutine>
@@ -112,12 +118,14 @@ private:
 
 // waits
 struct NextFrame {
+    NextFrame() = default;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
+    EndOfFrame() = default;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -157,18 +165,29 @@ struct Until {
 };
 
 struct AwaitOperation {
+    // A constructor, not an aggregate: built inline in a co_await it is destroyed once.
+    explicit AwaitOperation(std::shared_ptr<AsyncOperation> o) : op(std::move(o)) {}
+    template <class T>
+        requires std::is_base_of_v<AsyncOperation, T>
+    explicit AwaitOperation(std::shared_ptr<T> o) : op(std::static_pointer_cast<AsyncOperation>(std::move(o))) {}
     std::shared_ptr<AsyncOperation> op;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 
-inline AwaitOperation Await(std::shared_ptr<AsyncOperation> op) { return AwaitOperation{std::move(op)}; }
+inline AwaitOperation Await(std::shared_ptr<AsyncOperation> op) { return AwaitOperation(std::move(op)); }
 
 template <class T>
     requires std::is_base_of_v<AsyncOperation, T>
 AwaitOperation operator co_await(std::shared_ptr<T> op) {
-    return AwaitOperation{std::static_pointer_cast<AsyncOperation>(std::move(op))};
+    return AwaitOperation(std::move(op));
 }
+
+// Every wait a routine can be handed here, so none is built by aggregate initialisation.
+static_assert(!std::is_aggregate_v<NextFrame> && !std::is_aggregate_v<EndOfFrame> &&
+              !std::is_aggregate_v<Seconds> && !std::is_aggregate_v<RealSeconds> &&
+              !std::is_aggregate_v<Until> && !std::is_aggregate_v<AwaitOperation> &&
+              !std::is_aggregate_v<Routine>);
 
 }  // namespace engine

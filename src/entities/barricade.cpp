@@ -132,6 +132,10 @@ bool Barricade::isDone() {
     return true;
 }
 
+void Barricade::OnDestroy() {
+    if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->barricades, this);
+}
+
 void Barricade::OnUpdate(float dt, float avatarSpeedY) {
     if (isDone()) return;
     if (GameSpawner* spawner = GameSpawner::Instance()) spawner->DisableLaneFor(lane, kLaneBlockTime);

@@ -46,6 +46,7 @@ class Barricade : public Entity {
     void Init(const BarricadeData& variant, float x, float y, int32_t laneIndex);
     // The barricade's frame, not the base kinematic step: pooling, the lane block, the move.
     void OnUpdate(float dt, float avatarSpeedY) override;
+    void OnDestroy() override;  // destroyed while on the road, it leaves the live list as a pooled one does
     // Pools the barricade once it has left the screen; true when it is done.
     bool isDone();
     // Raises BarricadeDestroyed on the first call only, however many pieces are destroyed.

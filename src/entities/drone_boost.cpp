@@ -107,14 +107,14 @@ void DroneBoost::OnDisable() { ZVActionManager::Game::EnemyVehicleKilled.Remove(
 
 bool DroneBoost::IsLeftCharged() const {
     const Avatar* a = TheAvatar();
-    const auto* d = a ? dynamic_cast<const DroneBoost*>(a->leftDrone) : nullptr;
+    const auto* d = a ? dynamic_cast<const DroneBoost*>(a->leftDrone.get()) : nullptr;
     return d && d != this && d->IsBoostCharged();
 }
 
 bool DroneBoost::IsOtherCharged() const {
     const Avatar* a = TheAvatar();
     if (!a) return false;
-    const Drone* other = mountPoint == MOUNT_POINT_LEFT ? a->rightDrone : a->leftDrone;
+    const Drone* other = (mountPoint == MOUNT_POINT_LEFT ? a->rightDrone : a->leftDrone).get();
     const auto* d = dynamic_cast<const DroneBoost*>(other);
     return d && d != this && d->IsBoostCharged();
 }

@@ -108,16 +108,16 @@ void DroneMissile::StopFlameLoop() {
     flameLoopSFX = false;
 }
 
-bool DroneMissile::IsTargetValid(Entity* e) const {
-    if (!e || !e->IsAlive() || e->hitPoints <= e->damageValue || !e->gameObject()->activeInHierarchy()) return false;
+bool DroneMissile::IsTargetValid(const Entity* e) const {
+    if (!e || e->hitPoints <= e->damageValue || !e->gameObject()->activeInHierarchy()) return false;
     const EntityManager* em = EntityManager::Instance();
     const engine::Vector3 tw = e->transform().position();
     const float ty = em ? em->ConvertFromWorldToEntity(tw).y : tw.y;
     return RoadPosition().y + 256 < ty;
 }
 
-bool DroneMissile::IsPreviousTarget(Entity* e) const {
-    return std::find(target.begin(), target.end(), e) != target.end();
+bool DroneMissile::IsPreviousTarget(const Entity* e) const {
+    return e && std::any_of(target.begin(), target.end(), [e](const EntityRef<Entity>& t) { return t.get() == e; });
 }
 
 void DroneMissile::UpdateTarget(float dt, bool canShoot) {
@@ -140,7 +140,7 @@ void DroneMissile::UpdateTarget(float dt, bool canShoot) {
     if (targetTimer > 0) return;
     aiming = true;
     for (size_t i = target.size(); i-- > 0;)
-        if (!IsTargetValid(target[i])) target.erase(target.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!IsTargetValid(target[i].get())) target.erase(target.begin() + static_cast<std::ptrdiff_t>(i));
     const engine::Vector3 me = transform().position();
     Entity* best = nullptr;
     float bestScore = 0;
@@ -159,7 +159,7 @@ void DroneMissile::UpdateTarget(float dt, bool canShoot) {
 }
 
 void DroneMissile::UpdateShoot(float dt, bool burstOn, bool canShoot) {
-    const bool firstValid = !target.empty() && IsTargetValid(target.front());
+    const bool firstValid = !target.empty() && IsTargetValid(target.front().get());
     if (state == DRONE_READY && canShoot && firstValid) {
         shootTimer = std::max(shootTimer - dt, 0.0f);
         if (shootTimer == 0) Shoot(burstOn);
@@ -184,7 +184,7 @@ void DroneMissile::Shoot(bool burstOn) {
     const size_t i = static_cast<size_t>(offsetIndex);
     if (em && i < proxyL.size() && proxyL[i]) {
         const engine::Vector3 at = proxyL[i]->transform().position();
-        if (Rocket* r = em->SpawnRocket(config.projectile, at.x, at.y, 0, target.front())) {
+        if (Rocket* r = em->SpawnRocket(config.projectile, at.x, at.y, 0, target.front().get())) {
             r->speedBurst = burstOn;
             r->SetShadow(config.proxyShadow);
         }

@@ -8,6 +8,7 @@
 
 #include "config/drone_ability_configs.h"
 #include "entities/drone.h"
+#include "entities/entity_ref.h"
 
 namespace Entities {
 
@@ -17,7 +18,7 @@ class DroneMissile : public Drone {
   public:
     std::vector<ZVVisualProp*> proxyL, proxyR, proxyS, vfx;  // set in the template
     float dx = 0;
-    std::vector<Entity*> target;
+    std::vector<EntityRef<Entity>> target;  // a car destroyed, or pooled and taken again, reads as none
     bool aiming = false;  // the target list exists
     float targetTimer = 0;
     float shootTimer = 0;
@@ -41,8 +42,8 @@ class DroneMissile : public Drone {
     void UpdateTarget(float dt, bool canShoot);
     void UpdateShoot(float dt, bool burstOn, bool canShoot);
     void UpdateVFX();
-    bool IsTargetValid(Entity* e) const;
-    bool IsPreviousTarget(Entity* e) const;
+    bool IsTargetValid(const Entity* e) const;
+    bool IsPreviousTarget(const Entity* e) const;
     void Shoot(bool burstOn);
 
   private:

@@ -74,6 +74,10 @@ void Explosion::Init(const ExplosionConfig& c, float x, float y, bool flip) {
         if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(c.sounds.start);
 }
 
+void Explosion::OnDestroy() {
+    if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->explosions, this);
+}
+
 void Explosion::OnUpdate(float dt, float avatarSpeedY) {
     Entity::OnUpdate(dt, avatarSpeedY);
     if (effectTexture) effectTexture->OnUpdate(dt);
@@ -123,6 +127,10 @@ void Flyout::Init(const ScoreFlyoutConfig& c, const std::string& label, float po
         text->fontSize = c.size * 3;
         SetColor(text, c.color);
     }
+}
+
+void Flyout::OnDestroy() {
+    if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->flyOuts, this);
 }
 
 void Flyout::OnUpdate(float dt, float avatarSpeedY) {

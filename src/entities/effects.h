@@ -10,6 +10,7 @@
 
 #include "config/effect_configs.h"
 #include "entities/entity.h"
+#include "entities/entity_ref.h"
 
 struct HealthBarConfig;
 class QPSimplePoolable;
@@ -40,6 +41,7 @@ class Explosion : public Entity {
     // x, y in road units.
     void Init(const ExplosionConfig& c, float x, float y, bool flip);
     void OnUpdate(float dt, float avatarSpeedY) override;
+    void OnDestroy() override;  // destroyed while on the road, it leaves the live list as a pooled one does
 
   private:
     QPSimplePoolable* poolable_ = nullptr;
@@ -55,6 +57,7 @@ class Flyout : public Entity {
     // posX, posY in road units.
     void Init(const ScoreFlyoutConfig& c, const std::string& label, float posX, float posY);
     void OnUpdate(float dt, float avatarSpeedY) override;
+    void OnDestroy() override;  // destroyed while on the road, it leaves the live list as a pooled one does
 
   private:
     QPSimplePoolable* poolable_ = nullptr;
@@ -90,7 +93,7 @@ class HealthBar : public Entity {
     std::shared_ptr<HealthBarConfig> config;
     float damageOffset = 0;           // x shift of the fill that keeps its left end in place
     engine::Vector3 updatedPosition;  // local position given to the fill at every step
-    Entity* parent = nullptr;         // the car whose health it shows
+    EntityRef<Entity> parent;         // the car whose health it shows, while it is that car
 
     // At the configured offset on the car, with its fill, frame and background from the template.
     void Init(std::shared_ptr<HealthBarConfig> c, Entity* p);

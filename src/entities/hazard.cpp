@@ -100,6 +100,10 @@ bool Hazard::Avoided() const {
     return !collision || (!collision->avatarCollided && !collision->onDestructCalled);
 }
 
+void Hazard::OnDestroy() {
+    if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->hazards, this);
+}
+
 void Hazard::OnUpdate(float dt, float avatarSpeedY) {
     if (finished_) return;
     if (!config) {

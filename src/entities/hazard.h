@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/handle.h"
 #include "entities/entity.h"
 
 class HazardCollision;
@@ -51,7 +52,7 @@ class Hazard : public Entity {
 
     // ---- state
     std::shared_ptr<MissileTemplateConfig> config;
-    engine::GameObject* target = nullptr;  // the node the strike follows sideways, or none
+    engine::Handle<engine::GameObject> target;  // the node the strike follows sideways, or none
     HazardMissileState currentState = WARNING_START_STATE;
     float age = 0;
     float delayObject = 0;
@@ -72,6 +73,7 @@ class Hazard : public Entity {
     // The strike's sequence for one frame; not the base kinematic step (the node does not move in
     // y, only the missile falls from it).
     void OnUpdate(float dt, float avatarSpeedY) override;
+    void OnDestroy() override;  // destroyed while on the road, it leaves the live list as a pooled one does
     // The missile neither hit the player's vehicle nor was destroyed.
     bool Avoided() const;
 

@@ -129,6 +129,10 @@ void Pickup::OnUpdate(float dt, float avatarSpeedY) {
     }
 }
 
+void Pickup::OnDestroy() {
+    if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->pickups, this);
+}
+
 void Pickup::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* go = other.gameObject();
     if (!go->CompareTag(GameConstants::Tags::Player)) return;

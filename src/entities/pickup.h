@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "entities/entity.h"
+#include "entities/entity_ref.h"
 
 class Avatar;
 class QPSimplePoolable;
@@ -42,7 +43,7 @@ class Pickup : public Entity {
     bool magnetized = false;                    // a magnet is pulling it
     engine::Vector2 magnetDelta{10000, 10000};  // its offset from the pulling magnet
     std::string droneMount;                     // the pulling magnet's name; the vehicle's is ""
-    Avatar* collidedWith = nullptr;             // the player's vehicle once it touched the pickup
+    EntityRef<Avatar> collidedWith;             // the player's vehicle once it touched the pickup
 
     // index is its place among count pickups dropped together; K the dropper's speed factors
     // (x, y), none or fewer than two for (1, 1).
@@ -50,6 +51,7 @@ class Pickup : public Entity {
               const std::vector<float>* K);
     void OnUpdate(float dt, float avatarSpeedY) override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnDestroy() override;  // destroyed while on the road, it leaves the live list as a pooled one does
 
   private:
     QPSimplePoolable* poolable_ = nullptr;

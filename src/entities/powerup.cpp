@@ -61,7 +61,7 @@ void Powerup::Init(const TplPowerup& c, float x, float y, Avatar* avatar) {
 void Powerup::ResetPowerup(const TplPowerup& c) {
     const Game* game = Game::Instance();
     SetAge(0);
-    SetUp(c, game ? game->avatar : nullptr);
+    SetUp(c, game ? game->avatar.get() : nullptr);
     // The widget keeps its enabled state: a powerup started without a picture gets none back.
     if (texture && !c.texture.empty()) ShowTexture(c);
 }

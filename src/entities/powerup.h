@@ -7,6 +7,7 @@
 #include "config/pickup_configs.h"
 #include "engine/routine.h"
 #include "entities/entity.h"
+#include "entities/entity_ref.h"
 
 class Avatar;
 class QPSimplePoolable;
@@ -46,7 +47,7 @@ class PowerupDouble : public Powerup {};
 
 class PowerupMagnet : public Powerup {
   public:
-    Avatar* owner = nullptr;
+    EntityRef<Avatar> owner;
     float _pulseTimer = 0;  // seconds into the ring's current pulse
 
     void Init(const TplPowerup& c, float x, float y, Avatar* avatar) override;
@@ -61,7 +62,7 @@ class PowerupDash : public Powerup {
     static constexpr float kBurstBlend = 0.1f;  // share of the target burst taken per frame
     static constexpr float kDecelFrames = 6;    // the burst dies away in this many frames
 
-    Avatar* owner = nullptr;
+    EntityRef<Avatar> owner;
     DASH_STATE state = DASH_STATE::STATE_ACCEL;
     bool DoCollisions = true;  // rams cars, barricade pieces and missiles
 

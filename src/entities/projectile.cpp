@@ -268,7 +268,7 @@ void Rocket::UpdateTarget(float dt) {
     const EntityManager* em = EntityManager::Instance();
     if (!em) return;
     const engine::Vector3 self = transform().position();
-    const Avatar* avatar = Game::Instance() ? Game::Instance()->avatar : nullptr;
+    const Avatar* avatar = Game::Instance() ? Game::Instance()->avatar.get() : nullptr;
     const float playerX = avatar ? avatar->transform().position().x : 0.0f;
     Entity* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();

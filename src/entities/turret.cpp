@@ -100,7 +100,7 @@ float Turret::AngleTo(const Entity& t) const {
 
 Entity* Turret::AvatarTarget() {
     Game* game = Game::Instance();
-    return game ? game->avatar : nullptr;
+    return game ? game->avatar.get() : nullptr;
 }
 
 bool Turret::ValidLogical(const Entity& c) const {
@@ -121,7 +121,7 @@ void Turret::PickTarget(bool (Turret::*valid)(const Entity&) const) {
         target = nullptr;
         return;
     }
-    if (target && !InLiveList(target)) target = nullptr;
+    if (target && !InLiveList(target.get())) target = nullptr;
     if (target) {
         if (!(this->*valid)(*target)) target = nullptr;
         return;
@@ -206,7 +206,7 @@ void TurretShoot::UpdateTarget() {
         target = AvatarTarget();
         return;
     }
-    if (target && (!InLiveList(target) || target->IsDead() || !IsLive(target))) target = nullptr;
+    if (target && (!InLiveList(target.get()) || target->IsDead() || !IsLive(target.get()))) target = nullptr;
     PickTarget(&Turret::ValidLogical);
 }
 
@@ -348,7 +348,7 @@ void TurretNova::UpdateShoot(float dt, bool burstOn) {
             }
             break;
         case TURRET_SHOOT_SHOOT:
-            if (!target || !IsLive(target)) {
+            if (!target || !IsLive(target.get())) {
                 state = TURRET_SHOOT_AIM;
                 break;
             }

@@ -18,6 +18,7 @@
 #include "config/turret_configs.h"
 #include "engine/math.h"
 #include "entities/entity.h"
+#include "entities/entity_ref.h"
 
 namespace engine {
 class GameObject;
@@ -53,7 +54,7 @@ class Turret : public Entity {
     float shootAngleMax = 0;
     bool faceAndShoot = false;
     std::vector<engine::Vector2> bulletDelta;
-    Entity* target = nullptr;
+    EntityRef<Entity> target;  // none once destroyed, or pooled and set up again
     bool isEnemy = false;
 
     void Reset() override {}

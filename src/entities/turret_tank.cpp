@@ -89,7 +89,7 @@ void TurretTank::OnDisable() {
 
 void TurretTank::UpdateTarget() {
     Game* game = Game::Instance();
-    Avatar* avatar = game ? game->avatar : nullptr;
+    Avatar* avatar = game ? game->avatar.get() : nullptr;
     const engine::Transform* parent = transform().parent();
     if (!avatar || !parent || parent->gameObject() != avatar->gameObject()) {
         targetType = TURRET_SHOOT_TARGET_AVATAR;
@@ -102,7 +102,7 @@ void TurretTank::UpdateTarget() {
         target = nullptr;
         return;
     }
-    if (target && std::find(em->vehicles.begin(), em->vehicles.end(), target) == em->vehicles.end()) target = nullptr;
+    if (target && std::find(em->vehicles.begin(), em->vehicles.end(), target.get()) == em->vehicles.end()) target = nullptr;
     const auto valid = [this](const Entity& c) { return GetLocY() < c.GetLocY() - c.GetHeight() / 2; };
     if (target) {
         if (!valid(*target)) target = nullptr;

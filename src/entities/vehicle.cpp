@@ -158,6 +158,12 @@ void Vehicle::OnDisable() {
     turret = nullptr;
 }
 
+void Vehicle::OnDestroy() {
+    // Only a car still listed: one pooled earlier has left its lists and counts already.
+    EntityManager* em = EntityManager::Instance();
+    if (em && std::find(em->vehicles.begin(), em->vehicles.end(), this) != em->vehicles.end()) LeaveRoad();
+}
+
 void Vehicle::OnUpdate(float dt, float avatarSpeedY) {
     SetAvatarSpeed(0, avatarSpeedY);
     Entity::OnUpdate(dt, avatarSpeedY);

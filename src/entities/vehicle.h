@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/handle.h"
 #include "entities/entity.h"
 
 class BountyPortrait;
@@ -57,7 +58,7 @@ class Vehicle : public Entity {
     std::shared_ptr<EnemyConfig> config;
     int32_t type = -1;  // index of the per-type counters of the run (0 to 21); 1 for the boss, 23 the chopper
     int32_t lane = -1;  // 0 to 4, or -1 for a car in no lane
-    Turret* turret = nullptr;
+    engine::Handle<Turret> turret;  // built at each Init, destroyed when the car leaves the road
     bool invincible = false;  // the boss ignores area damage while set
     bool showReticle = false;
     float reticleTime = 0;  // spin clock of the reticle, 0 to 2 s
@@ -65,6 +66,7 @@ class Vehicle : public Entity {
 
     // ---- lifecycle
     void OnDisable() override;  // the mounted turret goes with the car's use
+    void OnDestroy() override;  // destroyed while on the road, it leaves the live lists as a pooled one does
 
     // Places the car one car height above (x, y) with its configured look, motion and turret.
     void Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t t, int32_t lane, int32_t a);

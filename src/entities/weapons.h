@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entities/entity.h"
+#include "entities/entity_ref.h"
 
 class Avatar;
 struct MainWeaponLevelConfig;
@@ -24,7 +25,7 @@ class AvatarMainWeapon : public Entity {
 
     float shootDelay = 0;  // seconds until the next volley
     std::shared_ptr<MainWeaponLevelConfig> config;
-    Avatar* owner = nullptr;
+    EntityRef<Avatar> owner;
 
     void Init(std::shared_ptr<MainWeaponLevelConfig> c, Avatar* a);
     // The firing step; the timer restarts at the full delay (no carry-over).

@@ -29,7 +29,7 @@ std::string TypeOf(const Entities::Pickup* p) {
 
 Avatar* RunAvatar() {
     Game* game = Game::Instance();
-    return game ? game->avatar : nullptr;
+    return game ? game->avatar.get() : nullptr;
 }
 
 // The vehicle's across-road position in road units, where the lanes are placed.

@@ -137,7 +137,7 @@ void Avatar::Init(std::shared_ptr<VehicleConfig> v, std::shared_ptr<MainWeaponLe
             }
     } else {
         if (turretParent) turretParent->SetActive(false);
-        turret = nullptr;
+        turret.reset();
     }
 
     if (displayDrones) {
@@ -194,19 +194,19 @@ void Avatar::LoadDrones() {
 
 void Avatar::LoadLeftDrone() {
     leftDrone = LoadDrone(PlayerData::CurrentLeftDrone(), leftDroneParent, Entities::Drone::MOUNT_POINT_LEFT,
-                          leftDrone);
+                          leftDrone.get());
 }
 
 void Avatar::LoadRightDrone() {
     rightDrone = LoadDrone(PlayerData::CurrentRightDrone(), rightDroneParent,
-                           Entities::Drone::MOUNT_POINT_RIGHT, rightDrone);
+                           Entities::Drone::MOUNT_POINT_RIGHT, rightDrone.get());
 }
 
 Entities::Drone* Avatar::LoadDrone(DataSchema::DroneData* data, engine::GameObject* mount,
                                    const char* mountName, Entities::Drone* previous) {
     if (!data || !data->Config || !mount) return previous;
     // A second load on the same mount replaces the drone instead of stacking another.
-    if (previous && previous->IsAlive()) engine::DestroyImmediate(previous->gameObject());
+    if (previous) engine::DestroyImmediate(previous->gameObject());
     const std::string path = "Prefabs/Drone" + data->Config->factory + "Prefab";
     engine::GameObject* go = engine::Instantiate(path, mount);
     if (!go) {

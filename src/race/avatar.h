@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "config/effect_configs.h"
+#include "engine/handle.h"
 #include "entities/entity.h"
+#include "entities/entity_ref.h"
 #include "race/zv_input.h"
 #include "screens/revive_method.h"
 
@@ -96,10 +98,12 @@ class Avatar : public Entities::Entity {
     // ---- state
     std::shared_ptr<VehicleConfig> config;
     Zelvana::ZVInput input;  // the vehicle's own steering record
-    Entities::Turret* turret = nullptr;
-    Entities::Drone* leftDrone = nullptr;
-    Entities::Drone* rightDrone = nullptr;
-    std::map<std::string, Entities::Powerup*> powerUps;  // by type; an ended one leaves an empty value
+    // mounted parts, rebuilt by every set-up (the old ones destroyed)
+    engine::Handle<Entities::Turret> turret;
+    engine::Handle<Entities::Drone> leftDrone;
+    engine::Handle<Entities::Drone> rightDrone;
+    // by type; an ended one leaves an empty value
+    std::map<std::string, Entities::EntityRef<Entities::Powerup>> powerUps;
     std::vector<std::string> powerupsToRemove;
     ExplosionConfig explosion;                 // shown when the vehicle dies
     float timeK = 1;                           // time scale of its own step: 0 after death

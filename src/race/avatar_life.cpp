@@ -88,30 +88,30 @@ void Avatar::UpdatePowerUps(float t) {
         }
     }
     for (const std::string& type : powerupsToRemove) {
-        Entities::Powerup*& p = powerUps[type];
+        Entities::EntityRef<Entities::Powerup>& p = powerUps[type];
         if (p)
             if (auto* poolable = p->GetComponent<QPSimplePoolable>()) poolable->Pool();
-        p = nullptr;
+        p.reset();
     }
     powerupsToRemove.clear();
 }
 
 void Avatar::SetPowerUp(const std::string& type, Entities::Powerup* p) {
-    Entities::Powerup*& slot = powerUps[type];
+    Entities::EntityRef<Entities::Powerup>& slot = powerUps[type];
     // Overwriting a live one would leave it riding along, never stepped nor pooled.
-    if (slot && slot != p)
+    if (slot && slot.get() != p)
         if (auto* poolable = slot->GetComponent<QPSimplePoolable>()) poolable->Pool();
     slot = p;
 }
 
 bool Avatar::ContainsPowerup(const std::string& type) const {
     auto it = powerUps.find(type);
-    return it != powerUps.end() && it->second;
+    return it != powerUps.end() && it->second.get();
 }
 
 Entities::Powerup* Avatar::GetPowerUp(const std::string& type) const {
     auto it = powerUps.find(type);
-    return it == powerUps.end() ? nullptr : it->second;
+    return it == powerUps.end() ? nullptr : it->second.get();
 }
 
 float Avatar::GetMagnetRadius() const {

@@ -8,6 +8,7 @@
 #include "framework/action_manager.h"
 #include "framework/utils.h"
 #include "meta/drone_manager.h"
+#include "meta/onboarding_manager.h"
 #include "profile/player_data.h"
 #include "race/app_data.h"
 #include "race/avatar.h"
@@ -117,6 +118,12 @@ void GameDirector::OnStarted() {
     scenarioChartK = Blend(c.scenarioChart);
     minDailyInterval = Blend(c.minDailyInterval);
     minBossInterval = Blend(c.minBossInterval);
+
+    const OnboardingManager* onboarding = OnboardingManager::Instance();
+    if (!startScenario.empty() && !(onboarding && onboarding->IsStepRunning())) {
+        scenario = MakeScenario(startScenario, false);
+        if (!scenario) Utils::LogError("[GameDirector] no scenario " + startScenario + " to start the run with");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,7 +144,7 @@ void GameDirector::OnUpdate(float dt) {
     }
 
     scenarioTimer += dt;
-    const Avatar* avatar = game ? game->avatar : nullptr;
+    const Avatar* avatar = game ? game->avatar.get() : nullptr;
     if (scenarioTimer <= scenarioInterval) return;
     if (gameSpawner->GetHazardTimer() <= scenarioHazardTimerMin) return;
     if (avatar && avatar->IsSpeedBurstOn()) return;
@@ -179,7 +186,7 @@ std::string GameDirector::PickScenario() const {
     return Utils::PickWeightedRandom(chart->templates, chart->odds);
 }
 
-std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id) const {
+std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id, bool gated) const {
     DataManager* data = DataManager::Instance();
     if (!data) return nullptr;
     const auto has = [&id](const char* kind) { return id.find(kind) != std::string::npos; };
@@ -195,11 +202,11 @@ std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id) 
         return nullptr;
     }
     if (has("TEMPLATE_SCENARIO_BOSS")) {
-        if (!AppData::IsBossSpawnRateValid() || !data->IsBossUnlocked()) return nullptr;
+        if (gated && (!AppData::IsBossSpawnRateValid() || !data->IsBossUnlocked())) return nullptr;
         return std::make_unique<GameScenarioBoss>(DataManager::GetScenarioBossConfig());
     }
     if (has("TEMPLATE_SCENARIO_DAILY")) {
-        if (!AppData::IsDailyActive() || !data->IsDailyUnlocked()) return nullptr;
+        if (gated && (!AppData::IsDailyActive() || !data->IsDailyUnlocked())) return nullptr;
         if (auto v = DrawOne(data->GetDailyScenarioConfigs())) return std::make_unique<GameScenarioDaily>(v);
         return nullptr;
     }

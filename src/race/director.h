@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 #include "race/scenarios.h"
 #include "screens/revive_method.h"
 
@@ -26,14 +27,20 @@ class GameDirector : public engine::Behaviour {
     static constexpr float REVIVE_SLOW_GAMESPEED_K = 0.75f;               // game speed right after a revive
     static constexpr float REVIVE_SLOW_GAMESPEED_K_TIME = 15;             // run seconds back to full speed
     static constexpr float REVIVE_SLOW_GAMESPEED_K_ACCEL = 0.016666668f;  // 0.25 / 15 per second
+    static constexpr const char* BOSS_SCENARIO = "TEMPLATE_SCENARIO_BOSS";
+
+    // For development and tests only (the desktop's --boss-run): every run after the first-run
+    // walk-through opens with this scenario, whatever the chart, the saved counters and the unlock
+    // levels say. Empty in the game as shipped.
+    static inline std::string startScenario;
 
     // ---- state
     bool updateGameSpeedKEnabled = false;        // the ramp and the revive recovery run
     std::shared_ptr<GameDirectorConfig> config;  // of the player's level band
     std::vector<float> distanceScorePair;        // [easy, hard] of the current vehicle and band
-    Game* game = nullptr;
-    EntityManager* entityMgr = nullptr;
-    GameSpawner* gameSpawner = nullptr;  // set when the run starts; nothing is stepped before
+    engine::Handle<Game> game;
+    engine::Handle<EntityManager> entityMgr;
+    engine::Handle<GameSpawner> gameSpawner;  // set when the run starts; nothing is stepped before
     std::unique_ptr<BaseScenario> scenario;
     float difficulty = 1;  // 0 to 1, worked out at run start
 
@@ -74,7 +81,8 @@ class GameDirector : public engine::Behaviour {
     void OnGameInitalized() {}
 
   private:
-    std::unique_ptr<BaseScenario> MakeScenario(const std::string& id) const;
+    // Boss and daily picks are refused while their gates are shut, unless ungated.
+    std::unique_ptr<BaseScenario> MakeScenario(const std::string& id, bool gated = true) const;
     void DrawScenarioInterval();
 
     static inline GameDirector* instance_ = nullptr;

@@ -69,7 +69,7 @@ void EntityManager::InitAvatar() {
 
 Avatar* EntityManager::GetAvatar() {
     if (!avatarInit) InitAvatar();
-    return avatar;
+    return avatar.get();
 }
 
 template <class T>
@@ -82,7 +82,7 @@ T* EntityManager::Take(const engine::Template* tpl, bool resetScale) {
     QPSimplePoolable* p = pool->Get(*tpl, nullptr);
     if (!p) return nullptr;
     engine::GameObject* go = p->gameObject();
-    go->SetParent(entityParent, true);
+    go->SetParent(entityParent.get(), true);
     if (resetScale) go->transform().localScale = engine::Vector3::one();
     T* t = go->GetComponent<T>();
     if (!t) Utils::LogError("[EntityManager] " + tpl->path + " has no component of the kind asked for");
@@ -114,7 +114,7 @@ Entities::VehicleChopper* EntityManager::SpawnVehicleChopper(std::shared_ptr<Ene
         Utils::LogError("[EntityManager] no helicopter template");
         return nullptr;
     }
-    engine::GameObject* go = engine::Instantiate(*chopper, entityParent);
+    engine::GameObject* go = engine::Instantiate(*chopper, entityParent.get());
     auto* c = go ? go->GetComponent<Entities::VehicleChopper>() : nullptr;
     if (!c) {
         Utils::LogError("[EntityManager] " + chopper->path + " has no helicopter");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 #include "engine/math.h"
 
 class Avatar;
@@ -50,8 +51,8 @@ class EntityManager : public engine::Behaviour {
                          kWarmBarricades = 10, kWarmHazards = 5, kWarmHitMarkers = 5;
 
     // ---- scene data
-    engine::GameObject* entityParent = nullptr;  // at the scene origin; its local space is road units
-    Avatar* avatar = nullptr;
+    engine::Handle<engine::GameObject> entityParent;  // at the scene origin; its local space is road units
+    engine::Handle<Avatar> avatar;
     const engine::Template* vehicleTemplate = nullptr;
     const engine::Template* hazardTemplate = nullptr;
     const engine::Template* barricadeTemplate = nullptr;

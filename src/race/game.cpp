@@ -110,10 +110,10 @@ void Game::ResetForTests() {
 
 void Game::OnGameInitialized() {
     mainCamera_ = engine::Camera::main();
-    MAX_Y = LocalY(topAnchor);
-    MIN_Y = LocalY(bottomAnchor);
-    MAX_X = LocalX(rightAnchor);
-    MIN_X = LocalX(leftAnchor);
+    MAX_Y = LocalY(topAnchor.get());
+    MIN_Y = LocalY(bottomAnchor.get());
+    MAX_X = LocalX(rightAnchor.get());
+    MIN_X = LocalX(leftAnchor.get());
 
     if (OnboardingManager* onboarding = OnboardingManager::Instance())
         onboarding->Check();
@@ -215,7 +215,7 @@ void Game::Update() {
     }
 
     if (background) background->OnUpdate(dt, avatarSpeedY);
-    if (EntityManager* em = entityManager) {
+    if (EntityManager* em = entityManager.get()) {
         StepForward(em->explosions, dt, avatarSpeedY);
         StepForward(em->hitmarkers, dt, avatarSpeedY);
         UpdatePickups(dt);
@@ -253,7 +253,7 @@ void Game::UpdatePickups(float dt) {
         const float y = GetAvatarLocY();
         if (!p->pickable) continue;
         if (radius > 0) UpdatePickupMagLoc(p, x, y, radius, "");
-        if (avatar && p->collidedWith == avatar) {
+        if (avatar && p->collidedWith.get() == avatar.get()) {
             p->UpdateDeleteStatus(true);
             if (p->config) avatar->OnPickUp(*p->config);
             if (auto& e = ZVActionManager::Game::AvatarPickup) e.Invoke(p);
@@ -265,7 +265,8 @@ void Game::UpdatePickups(float dt) {
 
 void Game::UpdateLaneTimers(float dt) {
     if (!laneManager) return;
-    for (Entities::Lane* lane : laneManager->lanes) {
+    for (const engine::Handle<Entities::Lane>& node : laneManager->lanes) {
+        Entities::Lane* lane = node.get();
         if (!lane) continue;
         lane->delay += gameSpeedK * dt;
         bool carAbove = false;
@@ -283,7 +284,7 @@ float Game::gameSpeed() const {
 }
 
 float Game::GetAvatarLocY() const {
-    return LocalY(bottomAnchor) + (avatar ? avatar->transform().localPosition.y : 0.0f);
+    return LocalY(bottomAnchor.get()) + (avatar ? avatar->transform().localPosition.y : 0.0f);
 }
 
 float Game::GetLaneLocX(int index) const {

@@ -62,10 +62,10 @@ class Game : public engine::Behaviour {
     static constexpr int kPickupSlots = 8;
 
     // ---- scene data
-    engine::GameObject* bottomAnchor = nullptr;
-    engine::GameObject* topAnchor = nullptr;
-    engine::GameObject* leftAnchor = nullptr;
-    engine::GameObject* rightAnchor = nullptr;
+    engine::Handle<engine::GameObject> bottomAnchor;
+    engine::Handle<engine::GameObject> topAnchor;
+    engine::Handle<engine::GameObject> leftAnchor;
+    engine::Handle<engine::GameObject> rightAnchor;
     float spawnVehicleY = 0;  // where the boss scenario places the boss
 
     // ---- lifecycle
@@ -77,7 +77,7 @@ class Game : public engine::Behaviour {
     void OnDestroy() override;
 
     // ---- run state
-    DataManager* dataManager = nullptr;
+    engine::Handle<DataManager> dataManager;
     std::string backgroundType;
     float duration = 0;         // run time; counts while the duration counter is on and the avatar lives
     int64_t distance = 0;       // road units driven, whole units per frame
@@ -101,13 +101,13 @@ class Game : public engine::Behaviour {
     bool started = false;
     bool gameOver = false;  // the avatar died at least once in this run
 
-    // the run's other singletons, taken at set-up
-    EntityManager* entityManager = nullptr;
-    GameSpawner* spawner = nullptr;
-    GameDirector* director = nullptr;
-    BackgroundManager* background = nullptr;
-    LaneManager* laneManager = nullptr;
-    Avatar* avatar = nullptr;
+    // the run's other singletons, taken at set-up (handles: any of them may go first at unload)
+    engine::Handle<EntityManager> entityManager;
+    engine::Handle<GameSpawner> spawner;
+    engine::Handle<GameDirector> director;
+    engine::Handle<BackgroundManager> background;
+    engine::Handle<LaneManager> laneManager;
+    engine::Handle<Avatar> avatar;
 
     // ---- properties and small operations
     bool pause() const { return pause_; }

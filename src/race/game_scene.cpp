@@ -565,7 +565,7 @@ void Build() {
     for (int i = 0; i < GameSpawner::kLanes; ++i)
         laneManager->lanes[static_cast<size_t>(i)] =
             Child(road, "Lane" + std::to_string(i))->AddComponent<Entities::Lane>();
-    entities->avatar = BuildAvatar(game->bottomAnchor);
+    entities->avatar = BuildAvatar(game->bottomAnchor.get());
     BuildMarkers(road);
 
     using engine::Templates;

@@ -51,7 +51,8 @@ void MarkerManager::UpdateMarkers(int64_t) {
     const float k = game->GetDistanceScoreK();
     if (!(k > 0)) return;
     const float avatarY = game->GetAvatarLocY();
-    for (Entities::Marker* m : markers) {
+    for (const engine::Handle<Entities::Marker>& sign : markers) {
+        Entities::Marker* m = sign.get();
         if (!m || !m->set) break;
         const float y = static_cast<float>(m->distance - game->distanceScore) / k + avatarY;
         if (y < SHOW_BELOW_Y) {

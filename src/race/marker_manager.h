@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/handle.h"
 #include "entities/entity.h"
 
 namespace Entities {
@@ -22,7 +23,7 @@ class MarkerManager : public Entities::Entity {
     static constexpr float FLYOUT_X = 200, FLYOUT_Y = 200;  // the distance fly-outs, left and right
 
     // ---- scene data
-    std::vector<Entities::Marker*> markers;  // in order; the walk stops at the first unset one
+    std::vector<engine::Handle<Entities::Marker>> markers;  // in order; the walk stops at the first unset one
 
     // ---- lifecycle
     void Awake() override;

@@ -206,9 +206,7 @@ GameScenarioBoss::~GameScenarioBoss() {
 // the tank
 
 Entities::Vehicle* GameScenarioBoss::Tank() const {
-    Entities::Vehicle* v = tank_.get();
-    // A pooled car taken again is another car.
-    return v && v->initGeneration == tankGeneration_ ? v : nullptr;
+    return tank_.get();
 }
 
 bool GameScenarioBoss::TankAlive() const {
@@ -280,7 +278,7 @@ bool GameScenarioBoss::RoadClear() const {
         }
     }
     if (const MarkerManager* mm = MarkerManager::Instance())
-        for (const Entities::Marker* m : mm->markers)
+        for (const engine::Handle<Entities::Marker>& m : mm->markers)
             if (m && m->isVisible) return false;
     return true;
 }
@@ -325,9 +323,7 @@ void GameScenarioBoss::Spawn() {
     v->SetSpeedMin(-FLT_MAX, -FLT_MAX);
     v->SetSpeedMax(FLT_MAX, FLT_MAX);
     v->SetSpeed(0, 0);
-    bossVehicle = v;
-    tank_ = engine::Handle<Entities::Vehicle>(v);
-    tankGeneration_ = v->initGeneration;
+    tank_ = v;
     spawned_ = true;
     ResetEncounter();
 }
@@ -425,7 +421,7 @@ void GameScenarioBoss::UpdateBarricadeWaves(float dt) {
     }
     EntityManager* em = EntityManager::Instance();
     if (Entities::Barricade* b = em ? em->SpawnBarricade(barrTemplate, laneX, Game::MAX_Y, lane) : nullptr) {
-        barricade[lane] = engine::Handle<Entities::Barricade>(b);
+        barricade[lane] = b;
         em->barricades.push_back(b);
     }
     barrList.erase(barrList.begin());
@@ -609,7 +605,6 @@ void GameScenarioBoss::OnDeactivate() {
         game->EnableDistanceCounter();
         game->EnableDurationCounter();
     }
-    bossVehicle = nullptr;
     tank_.reset();
 }
 
@@ -663,7 +658,7 @@ void GameScenarioBoss::SetUpWarning() {
     const GameSpawner* spawner = GameSpawner::Instance();
     const engine::Template* tpl = spawner ? spawner->LoadBossScenarioUI() : nullptr;
     engine::GameObject* go = tpl ? engine::Instantiate(*tpl, spawner->GetUIParent()) : nullptr;
-    overlay = go ? go->GetComponent<UI::BossScenarioOverlay>() : nullptr;
+    UI::BossScenarioOverlay* overlay = go ? go->GetComponent<UI::BossScenarioOverlay>() : nullptr;
     if (!overlay) {
         Utils::LogError("[GameScenarioBoss] no warning panel; the encounter goes on without it");
         if (go) engine::Destroy(go);

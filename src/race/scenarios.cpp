@@ -77,7 +77,11 @@ void GameScenarioBarricade::OnUpdate(float dt) {
         if (RoadClear()) Place();
         return;
     }
-    done = std::all_of(barricades.begin(), barricades.end(), [](const Entities::Barricade* b) { return b->done; });
+    // One pooled and taken again for something else has long left the road.
+    done = std::all_of(barricades.begin(), barricades.end(), [](const Entities::EntityRef<Entities::Barricade>& r) {
+        const Entities::Barricade* b = r.get();
+        return !b || b->done;
+    });
 }
 
 void GameScenarioBarricade::OnDone() {
@@ -155,8 +159,9 @@ void GameScenarioDaily::OnUpdate(float dt) {
 // The chopper leaves the live vehicle list when it is destroyed.
 bool GameScenarioDaily::isDone() const {
     const EntityManager* em = EntityManager::Instance();
-    if (!chopper || !em) return true;
-    return std::find(em->vehicles.begin(), em->vehicles.end(), chopper) == em->vehicles.end();
+    const Entities::VehicleChopper* c = chopper.get();
+    if (!c || !em) return true;
+    return std::find(em->vehicles.begin(), em->vehicles.end(), c) == em->vehicles.end();
 }
 
 void GameScenarioDaily::OnDone() {

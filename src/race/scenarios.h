@@ -11,6 +11,7 @@
 
 #include "config/scenario_configs.h"
 #include "engine/handle.h"
+#include "entities/entity_ref.h"
 #include "screens/revive_method.h"
 
 struct EnemyConfig;
@@ -54,7 +55,7 @@ class GameScenarioBarricade : public BaseScenario {
     static constexpr float CLEAR_TIME = 3.5f;  // s a vehicle may still need to leave at the bottom
     explicit GameScenarioBarricade(std::shared_ptr<ScenarioBarricadeConfig> c);
     std::shared_ptr<ScenarioBarricadeConfig> config;
-    std::vector<Entities::Barricade*> barricades;
+    std::vector<Entities::EntityRef<Entities::Barricade>> barricades;  // a reused one counts as gone
 
     void OnUpdate(float dt) override;
     bool isDone() const override { return done; }
@@ -125,7 +126,6 @@ class GameScenarioBoss : public BaseScenario {
     float exitScenarioTimer = 0;
     std::array<int32_t, 2> spawnLaneClamp{3, 3};
     float stopHeight = 0;
-    Entities::Vehicle* bossVehicle = nullptr;  // read through Tank(): a pooled car may be someone else's
     bool exitscenario = false;
     bool countDeath = false;
     bool initTurret = false;
@@ -143,7 +143,7 @@ class GameScenarioBoss : public BaseScenario {
     float strafeTargetLoc = 0;
 
     // ---- barricade waves
-    std::map<int, engine::Handle<Entities::Barricade>> barricade;  // the last one dropped per lane
+    std::map<int, Entities::EntityRef<Entities::Barricade>> barricade;  // the last one dropped per lane
     std::array<float, 2> barrStartTime{}, barrRepeatDelay{}, barrSpawnInterval{};
     std::array<int32_t, 2> barrCountClamp{};
     std::array<bool, 5> barrLaneClamp{};
@@ -171,7 +171,6 @@ class GameScenarioBoss : public BaseScenario {
     float encounterTimer = 0, encounterTotalTimer = 0;
 
     // ---- the warning
-    UI::BossScenarioOverlay* overlay = nullptr;  // read through Overlay()
     std::vector<ScenarioHelper> WARNING_START;
     float warningTimer = 0, overlayTimer = 0, pulseTimer = 0;
     float canSpawn = 0;
@@ -188,6 +187,7 @@ class GameScenarioBoss : public BaseScenario {
 
     // The tank while it is this encounter's (none before the arrival or once pooled for good).
     Entities::Vehicle* Tank() const;
+    UI::BossScenarioOverlay* Overlay() const;  // the warning panel while it exists
     bool TankAlive() const;
     // Lane drawn from strafeLaneClamp (its upper bound excluded), never the x already headed for.
     void NewStrafeTarget();
@@ -213,7 +213,6 @@ class GameScenarioBoss : public BaseScenario {
     bool Slide(UI::ZVUIWidget* w, const ScenarioHelper& r, float dt);
     void DeleteWarning();
     void HidePanel();
-    UI::BossScenarioOverlay* Overlay() const;
 
     void UpdateClearScreen(float dt);
     bool RoadClear() const;
@@ -230,8 +229,7 @@ class GameScenarioBoss : public BaseScenario {
     bool BarricadeStands(int lane) const;
 
     WARNING_STATE _state = WARNING_STATE_NONE;
-    engine::Handle<Entities::Vehicle> tank_;
-    uint32_t tankGeneration_ = 0;
+    Entities::EntityRef<Entities::Vehicle> tank_;  // a pooled car taken again is another car
     engine::Handle<UI::BossScenarioOverlay> overlay_;
     bool spawned_ = false;
 };
@@ -243,7 +241,7 @@ class GameScenarioDaily : public BaseScenario {
     explicit GameScenarioDaily(std::shared_ptr<ScenarioDailyConfig> c);
     std::shared_ptr<ScenarioDailyConfig> config;
     bool warningSound = false;
-    Entities::VehicleChopper* chopper = nullptr;
+    Entities::EntityRef<Entities::VehicleChopper> chopper;  // destroyed when it leaves, not pooled
 
     void OnUpdate(float dt) override;
     bool isDone() const override;

@@ -141,7 +141,7 @@ void GameSpawner::UpdateHazards(float dt) {
 
     const std::string& id = chart->templates[static_cast<size_t>(
         engine::Random::Range(0, static_cast<int32_t>(chart->templates.size())))];
-    Avatar* avatar = game->avatar;
+    Avatar* avatar = game->avatar.get();
     const float x = avatar ? avatar->transform().localPosition.x : 0.0f;
     if (id.find("MISSILE") != std::string::npos) {
         if (Entities::Hazard* h =
@@ -341,5 +341,5 @@ void LaneManager::Init() {
 }
 
 Entities::Lane* LaneManager::GetLane(int index) const {
-    return index >= 0 && index < GameSpawner::kLanes ? lanes[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < GameSpawner::kLanes ? lanes[static_cast<size_t>(index)].get() : nullptr;
 }

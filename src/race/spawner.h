@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 #include "profile/player_ranking.h"
 
 class BackgroundManager;
@@ -38,7 +39,7 @@ class GameSpawner : public engine::Behaviour {
     static constexpr float VEHICLE_SPEED[2] = {0, -600};      // ... the level speed drops this much
     static constexpr const char* BOSS_SCENARIO_UI = "UI/BossScenarioPanel";
 
-    engine::GameObject* SpawnedUIRoot = nullptr;  // parent of the boss overlay
+    engine::Handle<engine::GameObject> SpawnedUIRoot;  // parent of the boss overlay
 
     // ---- state (the values after ResetSpawner in comments)
     bool spawnEnabled = false;               // traffic, chart clock and spawner hazards run (false)
@@ -78,7 +79,7 @@ class GameSpawner : public engine::Behaviour {
     void SetVehicleChartCatchupK(float f) { vehicleChartCatchupK = f; }
     void SetVehicleChartTarget(float f) { vehicleChartTarget = f; }
     void SetVehicleChartMax(float maxTime) { vehicleChartMax = maxTime; }
-    engine::GameObject* GetUIParent() const { return SpawnedUIRoot; }
+    engine::GameObject* GetUIParent() const { return SpawnedUIRoot.get(); }
     // The boss overlay's template; none (logged) until it is registered.
     const engine::Template* LoadBossScenarioUI() const;
 
@@ -117,8 +118,8 @@ class LaneManager : public engine::Behaviour {
   public:
     static LaneManager* Instance() { return instance_; }
 
-    std::array<Entities::Lane*, GameSpawner::kLanes> lanes{};  // the lane nodes of the scene, left to right
-    BackgroundManager* background = nullptr;
+    std::array<engine::Handle<Entities::Lane>, GameSpawner::kLanes> lanes{};  // the lane nodes, left to right
+    engine::Handle<BackgroundManager> background;
 
     void Awake() override;
     void OnDestroy() override;

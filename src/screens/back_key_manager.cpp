@@ -27,6 +27,9 @@ bool AndroidBackKeyManager::BackKeyStackItem::IsAlive() const {
 void AndroidBackKeyManager::AddState(Item item) {
     if (!item) return;
     if (std::find(stack_.begin(), stack_.end(), item) != stack_.end()) return;
+    // Entries of destroyed objects can never be pressed again; left below live ones, every scene
+    // visit would add its dead entries to the process-long stack for good.
+    std::erase_if(stack_, [](const Item& e) { return !e || !e->Parent.get(); });
     stack_.push_back(std::move(item));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "engine/handle.h"
 
 class Avatar;
 class Countdown;
@@ -62,7 +63,7 @@ class InGameUIController : public engine::Behaviour {
     UI::DroneEvoContainer* evoContainer = nullptr;
     ZVScreenTransition* screenTransition = nullptr;
 
-    Avatar* a = nullptr;  // the run's vehicle, taken at Init
+    engine::Handle<Avatar> a;  // the run's vehicle, taken at Init
     bool isOver = false;
     float prevRatio = 1;  // the health ratio last shown
 

@@ -33,7 +33,7 @@ void RespawnRing::Update() {
 
     Game* game = Game::Instance();
     const EntityManager* em = EntityManager::Instance();
-    const Avatar* avatar = game && game->avatar ? game->avatar : em ? em->avatar : nullptr;
+    const Avatar* avatar = game && game->avatar ? game->avatar.get() : em ? em->avatar.get() : nullptr;
     if (game && avatar) {
         const engine::Vector3 world = avatar->transform().position();
         const engine::Vector3 at = em ? em->ConvertFromWorldToEntity(world) : world;

@@ -63,9 +63,9 @@ void StopTimerLoop() {
 }
 
 const Avatar* RunAvatar() {
-    if (const Game* game = Game::Instance(); game && game->avatar) return game->avatar;
+    if (const Game* game = Game::Instance(); game && game->avatar) return game->avatar.get();
     const EntityManager* em = EntityManager::Instance();
-    return em ? em->avatar : nullptr;
+    return em ? em->avatar.get() : nullptr;
 }
 }  // namespace
 
@@ -278,7 +278,7 @@ void RevivePopup::CreateRing() {
             "[RevivePopup] no ring template or entity parent: the revive goes without its ring");
         return;
     }
-    engine::GameObject* ring = engine::Instantiate(*RespawnRingPrefab, em->entityParent);
+    engine::GameObject* ring = engine::Instantiate(*RespawnRingPrefab, em->entityParent.get());
     ring->transform().localScale = engine::Vector3::one();
     if (const Avatar* avatar = RunAvatar()) ring->transform().SetPosition(avatar->transform().position());
 }

@@ -1,6 +1,7 @@
 #include "screens/shine_card_effect.h"
 
 #include "engine/game_object.h"
+#include "engine/handle.h"
 #include "engine/transform.h"
 #include "engine/tween/tween.h"
 
@@ -15,13 +16,19 @@ void ShineCardEffect::StartEffect() {
     const engine::Vector3 start = startPosition;
     seq_ = engine::Tweens::NewSequence();
     // hidden between sweeps: resting at the edge it would stand out of the card
+    // The callbacks hold the strip by handle, and the loop ends with the strip's object.
+    const engine::Handle<engine::GameObject> node(strip->gameObject());
     seq_->Append(engine::Tweens::LocalMove(*strip, endPosition, shineTime))
-        .AppendCallback([strip] { strip->gameObject()->SetActive(false); })
+        .AppendCallback([node] {
+            if (node) node->SetActive(false);
+        })
         .AppendInterval(shineDelay)
-        .AppendCallback([strip, start] {
-            strip->localPosition = start;
-            strip->gameObject()->SetActive(true);
+        .AppendCallback([node, start] {
+            if (!node) return;
+            node->transform().localPosition = start;
+            node->SetActive(true);
         });
+    seq_->SetTarget(strip->gameObject());
     seq_->SetLoops(-1);
 }
 

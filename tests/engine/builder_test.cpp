@@ -2,6 +2,8 @@
 // calls in the same order as outside one; only the builder's own objects wait for it to return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "call_log.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
@@ -139,6 +141,106 @@ TEST_F(Builders, ABuilderThrowingANonStandardExceptionLeavesTheEngineWorking) {
     log.Clear();
     GameObject::Create("after")->AddComponent<Recorder>(&log, "after");
     EXPECT_EQ(log.Frame(1), (Lines{"after.Awake", "after.OnEnable"}));
+}
+
+// Makes an object with a recorder in its Awake or its OnEnable, marking the log after.
+class Maker : public Behaviour {
+  public:
+    Maker(CallLog* log, std::string made, bool inAwake) : log_(log), made_(std::move(made)), inAwake_(inAwake) {}
+    void Awake() override {
+        if (inAwake_) Make();
+    }
+    void OnEnable() override {
+        if (!inAwake_) Make();
+    }
+    void Make() {
+        GameObject::Create(made_)->AddComponent<Recorder>(log_, made_);
+        log_->Add(made_, "made");
+    }
+    // A nested build inside the callback: its object wakes when that Instantiate returns.
+    Routine MakeThenWait() {
+        Make();
+        co_await NextFrame();
+    }
+
+  private:
+    CallLog* log_;
+    std::string made_;
+    bool inAwake_;
+};
+
+TEST_F(Builders, ObjectsMadeInAnExistingObjectsAwakeOrOnEnableWakeAtOnceInsideABuilder) {
+    GameObject* sleeping = GameObject::Create("sleeping");
+    sleeping->SetActive(false);
+    sleeping->AddComponent<Maker>(&log, "byEnable", false);
+    GameObject* other = GameObject::Create("other");
+    Templates::Register("Test/Waker", [this, sleeping, other](GameObject& root) {
+        root.AddComponent<Recorder>(&log, "root");
+        sleeping->SetActive(true);                        // its OnEnable makes an object
+        other->AddComponent<Maker>(&log, "byAwake", true);  // and this one's Awake another
+        log.Add("build", "end");
+    });
+    Instantiate(*Templates::Find("Test/Waker"));
+    EXPECT_EQ(log.Frame(1), (Lines{"byEnable.Awake", "byEnable.OnEnable", "byEnable.made", "byAwake.Awake",
+                                   "byAwake.OnEnable", "byAwake.made", "build.end", "root.Awake", "root.OnEnable"}));
+}
+
+TEST_F(Builders, InASceneBuilderAKeptObjectsOnEnableMakesObjectsThatWakeAtOnce) {
+    GameObject* kept = GameObject::Create("kept");
+    DontDestroyOnLoad(kept);
+    kept->SetActive(false);
+    kept->AddComponent<Maker>(&log, "byKept", false);
+    SceneRegistry::Register("TestMakerScene", [this, kept] {
+        GameObject::Create("scenery")->AddComponent<Recorder>(&log, "scenery");
+        kept->SetActive(true);
+        log.Add("build", "end");
+    });
+    log.Clear();
+    engine_->LoadSceneNow("TestMakerScene");
+    const Lines frame = log.Frame(1);
+    const auto at = [&frame](const std::string& line) { return std::find(frame.begin(), frame.end(), line) - frame.begin(); };
+    ASSERT_NE(at("byKept.made"), static_cast<std::ptrdiff_t>(frame.size()));
+    EXPECT_LT(at("byKept.Awake"), at("byKept.made"));
+    EXPECT_LT(at("byKept.OnEnable"), at("byKept.made"));
+    EXPECT_LT(at("build.end"), at("scenery.Awake"));  // the builder's own object still waits
+}
+
+TEST_F(Builders, ATemplateInstantiatedByAnExistingObjectsCallbackWakesWhenThatInstantiateReturns) {
+    GameObject* sleeping = GameObject::Create("sleeping");
+    sleeping->SetActive(false);
+    auto* r = sleeping->AddComponent<Recorder>(&log, "sleeping");
+    r->onEnable = [this](Recorder&) {
+        Instantiate(*Templates::Find("Test/Turret"));
+        log.Add("nested", "returned");
+    };
+    Templates::Register("Test/Outer", [this, sleeping](GameObject& root) {
+        root.AddComponent<Recorder>(&log, "root");
+        sleeping->SetActive(true);
+        log.Add("build", "end");
+    });
+    Instantiate(*Templates::Find("Test/Outer"));
+    EXPECT_EQ(log.Frame(1), (Lines{"sleeping.Awake", "sleeping.OnEnable", "turret.Awake", "turret.OnEnable", "nested.returned",
+                                   "build.end", "root.Awake", "root.OnEnable"}));
+}
+
+TEST_F(Builders, WhatTheBuildersOwnObjectsMakeWhileBeingBuiltWaitsWithThem) {
+    Templates::Register("Test/OwnMaker", [this](GameObject& root) {
+        root.AddComponent<Recorder>(&log, "root");
+        auto* maker = root.AddComponent<Maker>(&log, "byOwn", false);
+        maker->StartRoutine(maker->MakeThenWait());  // the object's own code, run inside the build
+        log.Add("build", "end");
+    });
+    Instantiate(*Templates::Find("Test/OwnMaker"));
+    const Lines frame = log.Frame(1);
+    ASSERT_GE(frame.size(), 4u);
+    EXPECT_EQ(frame[0], "byOwn.made");
+    EXPECT_EQ(frame[1], "build.end");
+    EXPECT_EQ(frame[2], "root.Awake");
+    // Woken, its OnEnable makes one more outside any build: that one wakes at once, before the
+    // object made during the build has its turn.
+    const Lines rest(frame.begin() + 2, frame.end());
+    EXPECT_EQ(rest, (Lines{"root.Awake", "root.OnEnable", "byOwn.Awake", "byOwn.OnEnable", "byOwn.made",
+                           "byOwn.Awake", "byOwn.OnEnable"}));
 }
 
 }  // namespace

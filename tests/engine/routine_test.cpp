@@ -264,5 +264,72 @@ TEST_F(Routines, ParkedAndDueRoutinesStoppedByOthersAreFreed) {
     EXPECT_EQ(engine_->routineCount(), 0u);
 }
 
+// Every way of writing each wait inside a co_await: GCC 12 destroys an aggregate built there
+// twice, which would drop an operation's reference twice (a use-after-free under ASan, a count
+// off by one otherwise). The operation ends held by the test alone.
+TEST_F(Routines, EveryWaitIsSafeHoweverItIsWritten) {
+    struct Load : AsyncOperation {};
+    struct Waiter : Behaviour {
+        std::vector<std::string> done;
+        bool ready = true;
+        bool Ready() { return ready; }
+        static std::shared_ptr<Load> Fresh(const std::shared_ptr<Load>& op) { return op; }
+        Routine Braced(std::shared_ptr<AsyncOperation> op) {
+            co_await AwaitOperation{op};
+            done.push_back("braced");
+        }
+        Routine Parens(std::shared_ptr<AsyncOperation> op) {
+            co_await AwaitOperation(op);
+            done.push_back("parens");
+        }
+        Routine Derived(std::shared_ptr<Load> op) {
+            co_await AwaitOperation{op};
+            done.push_back("derived");
+        }
+        Routine Helper(std::shared_ptr<AsyncOperation> op) {
+            co_await Await(op);
+            done.push_back("helper");
+        }
+        Routine Named(std::shared_ptr<Load> op) {
+            co_await op;
+            done.push_back("named");
+        }
+        Routine Moved(std::shared_ptr<Load> op) {
+            co_await std::move(op);
+            done.push_back("moved");
+        }
+        Routine Returned(std::shared_ptr<Load> op) {
+            co_await Fresh(op);
+            done.push_back("returned");
+        }
+        Routine Plain() {
+            co_await NextFrame{};
+            co_await EndOfFrame{};
+            co_await Seconds{0.01f};
+            co_await RealSeconds{0.01f};
+            co_await Until{this, &Waiter::Ready};
+            done.push_back("plain");
+        }
+    };
+    auto* w = GameObject::Create("waiter")->AddComponent<Waiter>();
+    auto op = std::make_shared<Load>();
+    w->StartRoutine(w->Braced(op));
+    w->StartRoutine(w->Parens(op));
+    w->StartRoutine(w->Derived(op));
+    w->StartRoutine(w->Helper(op));
+    w->StartRoutine(w->Named(op));
+    w->StartRoutine(w->Moved(op));
+    w->StartRoutine(w->Returned(op));
+    w->StartRoutine(w->Plain());
+    StepFrames(2);
+    EXPECT_EQ(w->done, std::vector<std::string>{});
+    op->Complete();
+    StepFrames(10);
+    EXPECT_EQ(w->done, (std::vector<std::string>{"braced", "parens", "derived", "helper", "named", "moved",
+                                                  "returned", "plain"}));
+    EXPECT_EQ(engine_->routineCount(), 0u);
+    EXPECT_EQ(op.use_count(), 1);
+}
+
 }  // namespace
 }  // namespace zvtest

@@ -100,8 +100,8 @@ class DroneRun : public RunFixture {
 
 TEST_F(DroneRun, GunDronesFollowMirroredAndFireBurstsScaledToTheMainGun) {
     ASSERT_NO_FATAL_FAILURE(Start("D1", "D2"));
-    auto* left = dynamic_cast<DroneGun*>(avatar().leftDrone);
-    auto* right = dynamic_cast<DroneGun*>(avatar().rightDrone);
+    auto* left = dynamic_cast<DroneGun*>(avatar().leftDrone.get());
+    auto* right = dynamic_cast<DroneGun*>(avatar().rightDrone.get());
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
 
@@ -163,7 +163,7 @@ TEST_F(DroneRun, GunDronesFollowMirroredAndFireBurstsScaledToTheMainGun) {
 
 TEST_F(DroneRun, RespawnEndsNearTheTargetOnEitherSideOfTheRoadOriginAndCooldownCountsOnlyParked) {
     ASSERT_NO_FATAL_FAILURE(Start("D1", "D2"));
-    Drone* d = avatar().leftDrone;
+    Drone* d = avatar().leftDrone.get();
     ASSERT_NE(d, nullptr);
     // The vehicle high on the road: its target lies above y = 0, and the drone still arrives.
     for (float shift : {-400.0f, 400.0f}) {
@@ -206,8 +206,8 @@ TEST_F(MissileDroneRun, SalvoOneRocketPerFrameThenParkRespawnAndReadyAgain) {
     }
     avatar().LoadLeftDrone();
     avatar().LoadRightDrone();
-    auto* left = dynamic_cast<Entities::DroneMissile*>(avatar().leftDrone);
-    auto* right = dynamic_cast<Entities::DroneMissile*>(avatar().rightDrone);
+    auto* left = dynamic_cast<Entities::DroneMissile*>(avatar().leftDrone.get());
+    auto* right = dynamic_cast<Entities::DroneMissile*>(avatar().rightDrone.get());
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     ASSERT_EQ(left->bulletOffset.size(), 4u);  // rarity 5 has four pods
@@ -249,8 +249,8 @@ TEST_F(MissileDroneRun, SalvoOneRocketPerFrameThenParkRespawnAndReadyAgain) {
 // first, the right one waits in standby until that boost is over and no dash is held.
 TEST_F(DroneRun, BoostDronesChargeOnKillsAndTakeTurns) {
     ASSERT_NO_FATAL_FAILURE(Start("D5", "D6"));
-    auto* left = dynamic_cast<Entities::DroneBoost*>(avatar().leftDrone);
-    auto* right = dynamic_cast<Entities::DroneBoost*>(avatar().rightDrone);
+    auto* left = dynamic_cast<Entities::DroneBoost*>(avatar().leftDrone.get());
+    auto* right = dynamic_cast<Entities::DroneBoost*>(avatar().rightDrone.get());
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     const DroneStatConfig& stats = DroneManager::Instance()->GetStatsData("boost");
@@ -314,7 +314,7 @@ DroneLaser* ShortCycleLaser(Drone* d) {
 
 TEST_F(DroneRun, LaserCycleFollowsItsTimelineWithTheFingerHeld) {
     ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
-    DroneLaser* d = ShortCycleLaser(avatar().leftDrone);
+    DroneLaser* d = ShortCycleLaser(avatar().leftDrone.get());
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->UsedMinors(), 2u);  // rarity 2
     ASSERT_EQ(d->beamState, DroneLaser::BEAM_STATE_ALL_OFF);
@@ -423,7 +423,7 @@ TEST_F(DroneRun, LaserCycleFollowsItsTimelineWithTheFingerHeld) {
 
 TEST_F(DroneRun, LaserLiftedFingerSwitchesOffAtOnceButAMajorBeamRunsItsCourse) {
     ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
-    DroneLaser* d = ShortCycleLaser(avatar().leftDrone);
+    DroneLaser* d = ShortCycleLaser(avatar().leftDrone.get());
     ASSERT_NE(d, nullptr);
     const float reset = 1 + 1 + 1.0f / 30 + 1.25f;
     EXPECT_NEAR(d->shootTimer, reset, 1e-5f);
@@ -478,8 +478,8 @@ TEST_F(DroneRun, LaserLiftedFingerSwitchesOffAtOnceButAMajorBeamRunsItsCourse) {
 // The missile drone's pods are small bodies drawn the same way.
 TEST_F(DroneRun, TheRightHalfOfEveryBodyIsTheLeftHalfMirroredAboutItsMiddle) {
     ASSERT_NO_FATAL_FAILURE(Start("D7", "D1"));
-    auto* missile = dynamic_cast<Entities::DroneMissile*>(avatar().leftDrone);
-    Drone* gun = avatar().rightDrone;
+    auto* missile = dynamic_cast<Entities::DroneMissile*>(avatar().leftDrone.get());
+    Drone* gun = avatar().rightDrone.get();
     ASSERT_NE(missile, nullptr);
     ASSERT_NE(gun, nullptr);
     Step();
@@ -516,8 +516,8 @@ TEST_F(DroneRun, LaserDamageFollowsTheMainGunAndEachMountTakesItsOwnDrone) {
     ASSERT_NO_FATAL_FAILURE(Start("D3", "D4"));
     PlayerData::GetPlayerDroneById("D4")->rarity = 5;  // the right drone only
     avatar().LoadRightDrone();
-    auto* left = dynamic_cast<DroneLaser*>(avatar().leftDrone);
-    auto* right = dynamic_cast<DroneLaser*>(avatar().rightDrone);
+    auto* left = dynamic_cast<DroneLaser*>(avatar().leftDrone.get());
+    auto* right = dynamic_cast<DroneLaser*>(avatar().rightDrone.get());
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     DroneManager* dm = DroneManager::Instance();
@@ -635,8 +635,8 @@ class MixedDroneRun : public CombatFixture {
 
 TEST_F(MixedDroneRun, LaserBeamsAndAMissileSalvoBothHitACarAhead) {
     ASSERT_NO_FATAL_FAILURE(Equip("D3", "D8"));
-    auto* laser = dynamic_cast<DroneLaser*>(avatar().leftDrone);
-    auto* missile = dynamic_cast<Entities::DroneMissile*>(avatar().rightDrone);
+    auto* laser = dynamic_cast<DroneLaser*>(avatar().leftDrone.get());
+    auto* missile = dynamic_cast<Entities::DroneMissile*>(avatar().rightDrone.get());
     ASSERT_NE(laser, nullptr);
     ASSERT_NE(missile, nullptr);
     Entities::Vehicle* car = Car(XOf(*laser), Game::MAX_Y - 100, CarConfig(1000000));
@@ -667,8 +667,8 @@ TEST_F(MixedDroneRun, LaserBeamsAndAMissileSalvoBothHitACarAhead) {
 
 TEST_F(MixedDroneRun, GunDroneKillsChargeTheBoostDroneWhichThenBoosts) {
     ASSERT_NO_FATAL_FAILURE(Equip("D1", "D6"));
-    auto* gun = dynamic_cast<DroneGun*>(avatar().leftDrone);
-    auto* boost = dynamic_cast<Entities::DroneBoost*>(avatar().rightDrone);
+    auto* gun = dynamic_cast<DroneGun*>(avatar().leftDrone.get());
+    auto* boost = dynamic_cast<Entities::DroneBoost*>(avatar().rightDrone.get());
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(boost, nullptr);
     boost->config.chargeThreshold = 2;  // the shipped table asks for more kills than a short run makes

@@ -205,7 +205,7 @@ TEST_F(Effects, TheHealthBarTakesItsSizeBackgroundAndFrameFromTheTemplate) {
     EXPECT_EQ(hb->Frame->width(), 84);  // truncated
     // without a frame texture the frame stays off
     bar->template_.frame.texture.clear();
-    hb->Init(bar, hb->parent);
+    hb->Init(bar, hb->parent.get());
     EXPECT_FALSE(hb->Frame->gameObject()->activeSelf());
 }
 

@@ -167,7 +167,7 @@ TEST_F(Hazards, TheLineShowsGrowsInAndFadesOutAroundTheMissileOnOneClock) {
 }
 
 TEST_F(Hazards, AStrikeFollowsItsTargetSidewaysUntilTheTrackingTimeAndPlaysItsSoundOnce) {
-    engine::GameObject* target = engine::GameObject::Create("target", entities().entityParent);
+    engine::GameObject* target = engine::GameObject::Create("target", entities().entityParent.get());
     target->transform().localPosition = {200, 0, 0};
     Hazard* h = Strike(Template(), 0, Game::MAX_Y, target);
     ASSERT_NE(h, nullptr);

@@ -19,7 +19,7 @@ namespace {
 class MarkerTest : public RunFixture {
   protected:
     Entities::Marker* NewSign(int32_t start) {
-        engine::GameObject* go = engine::GameObject::Create("sign", entities().entityParent);
+        engine::GameObject* go = engine::GameObject::Create("sign", entities().entityParent.get());
         auto* m = go->AddComponent<Entities::Marker>();
         m->marker = go->AddComponent<engine::UITexture>();
         m->start = start;

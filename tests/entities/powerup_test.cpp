@@ -297,7 +297,7 @@ TEST_F(Dash, ARammedCarDiesOnceWithBoostKillAndAfterTheRamOnlyPickupsAreTaken) {
 
     // a barricade piece and a missile in reach are destroyed
     auto* barricade =
-        engine::GameObject::Create("barricade", entities().entityParent)->AddComponent<Entities::Barricade>();
+        engine::GameObject::Create("barricade", entities().entityParent.get())->AddComponent<Entities::Barricade>();
     Obstacle o;
     o.collisionWidth = o.collisionHeight = 40;
     auto* pieceNode = engine::GameObject::Create("piece", barricade->gameObject());
@@ -308,7 +308,7 @@ TEST_F(Dash, ARammedCarDiesOnceWithBoostKillAndAfterTheRamOnlyPickupsAreTaken) {
     piece->Init(o, barricade, 40, 40);
     MissileTemplateData data;
     data.collisionWidth = data.collisionHeight = 40;
-    auto* missileNode = engine::GameObject::Create("missile", entities().entityParent);
+    auto* missileNode = engine::GameObject::Create("missile", entities().entityParent.get());
     missileNode->tag = GameConstants::Tags::Hazard;
     missileNode->layer = GameConstants::Layers::Obstacle;
     missileNode->transform().localPosition = {0, 60, 0};

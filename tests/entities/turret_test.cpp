@@ -53,7 +53,7 @@ class TurretTest : public CombatFixture {
     // The turret on a mount node at road (x, y).
     template <class T>
     T* Place(std::shared_ptr<TurretConfig> c, float x, float y, bool enemy) {
-        engine::GameObject* mount = engine::GameObject::Create("Mount", entities().entityParent);
+        engine::GameObject* mount = engine::GameObject::Create("Mount", entities().entityParent.get());
         mount->transform().localPosition = {x, y, 0};
         engine::GameObject* go = engine::Instantiate("Prefabs/" + c->template_.factory + "Prefab", mount);
         T* t = go ? go->GetComponent<T>() : nullptr;

@@ -78,7 +78,7 @@ class AvatarLife : public CombatFixture {
         return car;
     }
     ObstacleCollision* Piece(Vector2 at, const Obstacle& o) {
-        auto* b = engine::GameObject::Create("barricade", entities().entityParent)
+        auto* b = engine::GameObject::Create("barricade", entities().entityParent.get())
                       ->AddComponent<Entities::Barricade>();
         b->transform().localPosition = {at.x, at.y, 0};
         auto* go = engine::GameObject::Create("piece", b->gameObject());
@@ -96,7 +96,7 @@ class AvatarLife : public CombatFixture {
         return o;
     }
     HazardCollision* Missile(Vector2 at) {
-        auto* go = engine::GameObject::Create("missile", entities().entityParent);
+        auto* go = engine::GameObject::Create("missile", entities().entityParent.get());
         go->tag = GameConstants::Tags::Hazard;
         go->transform().localPosition = {at.x, at.y, 0};
         auto* m = go->AddComponent<HazardCollision>();

@@ -97,7 +97,7 @@ TEST_F(BossScenario, AWholeEncounterFromTheClearRoadToTheExit) {
     Boss* b = Start(0.5f);
     Step();
     game().SetGameSpeedK(1.4f);  // the director's ramp stands from the first step on
-    UI::BossScenarioOverlay* panel = b->overlay;
+    UI::BossScenarioOverlay* panel = b->Overlay();
     ASSERT_NE(panel, nullptr);
     const engine::Handle<UI::BossScenarioOverlay> panelHandle(panel);
     EXPECT_FALSE(spawner().spawnEnabled);
@@ -112,7 +112,7 @@ TEST_F(BossScenario, AWholeEncounterFromTheClearRoadToTheExit) {
     EXPECT_FLOAT_EQ(b->clearScreenTimer, 0.5f);
     EXPECT_FALSE(director().updateGameSpeedKEnabled);
     slow->DestroyThis();
-    Entities::Marker* sign = MarkerManager::Instance()->markers.at(0);
+    Entities::Marker* sign = MarkerManager::Instance()->markers.at(0).get();
     sign->isVisible = true;  // a distance sign on the screen holds it too
     Step(5);
     EXPECT_EQ(b->warningState(), Boss::WARNING_STATE_NONE);
@@ -127,7 +127,7 @@ TEST_F(BossScenario, AWholeEncounterFromTheClearRoadToTheExit) {
     EXPECT_EQ(SoundCount("BossIntroWarning"), 1);
     EXPECT_TRUE(panel->warningOverlay->gameObject()->activeSelf());
     std::vector<int> states;
-    while (!b->bossVehicle) {
+    while (!b->Tank()) {
         Step();
         if (states.empty() || states.back() != b->warningState()) states.push_back(b->warningState());
         ASSERT_LT(states.size(), 8u);
@@ -137,7 +137,7 @@ TEST_F(BossScenario, AWholeEncounterFromTheClearRoadToTheExit) {
     EXPECT_NEAR(b->canSpawn, b->warningTimer + 0.5f, 1e-5f);
 
     // arrival: lane 3, above the road, immune, turret off, distance counter off
-    Entities::Vehicle* tank = b->bossVehicle;
+    Entities::Vehicle* tank = b->Tank();
     EXPECT_EQ(tank->type, 1);
     EXPECT_FLOAT_EQ(tank->GetLocX(), b->ClampedLaneX(3));
     EXPECT_FLOAT_EQ(tank->GetLocY(), game().spawnVehicleY + b->bossTemplate->height / 2.0f);
@@ -231,10 +231,10 @@ TEST_F(BossScenario, TheGameSpeedOfTheArrivalIsRestoredUpOrDown) {
         game().SetGameSpeedK(k0);
         Boss* b = Start(0, 1);
         Step(2);
-        ASSERT_NE(b->bossVehicle, nullptr);
+        ASSERT_NE(b->Tank(), nullptr);
         Step(31);
         EXPECT_FLOAT_EQ(game().gameSpeedK, 1);
-        game().KillVehicle(b->bossVehicle, 0, true, nullptr, "");
+        game().KillVehicle(b->Tank(), 0, true, nullptr, "");
         float lastK = 0;
         while (Running(b)) {
             lastK = game().gameSpeedK;
@@ -273,7 +273,7 @@ TEST_F(BossScenario, ATankHeadingForItsOwnBarricadeStopsAtTheNeighbouringLane) {
     Boss* b = Start(0);
     ASSERT_NO_FATAL_FAILURE(StepToFight(b));
     ASSERT_TRUE(b->barrLaneBlock);
-    Entities::Vehicle* tank = b->bossVehicle;
+    Entities::Vehicle* tank = b->Tank();
     tank->SetLocAndTransform(b->ClampedLaneX(0), tank->GetLocY());
     Entities::Barricade* wall = entities().SpawnBarricade("BARRICADE_TEMPLATE_01", b->ClampedLaneX(2), Game::MAX_Y, 2);
     ASSERT_NE(wall, nullptr);
@@ -291,7 +291,7 @@ TEST_F(BossScenario, ATankHeadingForItsOwnBarricadeStopsAtTheNeighbouringLane) {
 TEST_F(BossScenario, AReviveDuringTheFightResetsTheWavesUntilTheRingHasEnded) {
     Boss* b = Start(0);
     ASSERT_NO_FATAL_FAILURE(StepToFight(b));
-    Entities::Vehicle* tank = b->bossVehicle;
+    Entities::Vehicle* tank = b->Tank();
     const EnemyConfig& t = *b->bossTemplate;
     b->missCountClamp = {3, 4};
     b->barrCountClamp = {5, 5};
@@ -300,7 +300,7 @@ TEST_F(BossScenario, AReviveDuringTheFightResetsTheWavesUntilTheRingHasEnded) {
     b->missProgressTime = 4;
     b->encounterTimer = 3;
 
-    engine::GameObject* ring = engine::Instantiate(GameScene::kRespawnRing, entities().entityParent);
+    engine::GameObject* ring = engine::Instantiate(GameScene::kRespawnRing, entities().entityParent.get());
     ring->transform().SetPosition(avatar().transform().position());
     const engine::Handle<RespawnRing> ringHandle(ring->GetComponent<RespawnRing>());
     ZVActionManager::Game::AvatarRevive.Invoke(ReviveMethod::Gems, 1);
@@ -326,7 +326,7 @@ TEST_F(BossScenario, AReviveDuringTheFightResetsTheWavesUntilTheRingHasEnded) {
 TEST_F(BossScenario, BarricadesUnderTheTankOrBeyondItsTargetWaitTheirTurn) {
     Boss* b = Start(0);
     ASSERT_NO_FATAL_FAILURE(StepToFight(b));
-    Entities::Vehicle* tank = b->bossVehicle;
+    Entities::Vehicle* tank = b->Tank();
     b->strafeDelayMax = 1000;  // no strafe of its own while the cases run
     struct Case {
         const char* name;
@@ -378,7 +378,7 @@ TEST_F(BossScenario, ABarricadeRampShorterThanTheMissileRampRepeatsEveryFrameToI
 TEST_F(BossScenario, ASwitchedOffTurretHoldsItsFire) {
     Boss* b = Start(0);
     ASSERT_NO_FATAL_FAILURE(StepToFight(b));
-    Entities::Turret* turret = b->bossVehicle->turret;
+    Entities::Turret* turret = b->Tank()->turret.get();
     ASSERT_NE(turret, nullptr);
     const auto shells = [this] {
         return std::count_if(entities().projectiles.begin(), entities().projectiles.end(), [](const auto* p) {
@@ -401,7 +401,7 @@ TEST_F(BossScenario, ASwitchedOffTurretHoldsItsFire) {
 TEST_F(BossScenario, ATankThatLeavesTheRoadAliveEndsTheEncounterWithoutAKill) {
     Boss* b = Start(0, 0.5f);
     ASSERT_NO_FATAL_FAILURE(StepToFight(b));
-    Entities::Vehicle* tank = b->bossVehicle;
+    Entities::Vehicle* tank = b->Tank();
     tank->SetLocAndTransform(tank->GetLocX(), Game::MIN_Y - tank->GetHeight());  // off the bottom
     Step(2);
     EXPECT_TRUE(b->exitscenario);

@@ -38,7 +38,7 @@ class CollisionPieces : public RunFixture {
     }
 
     Entities::Barricade* NewBarricade(engine::Vector2 at) {
-        auto* go = engine::GameObject::Create("barricade", entities().entityParent);
+        auto* go = engine::GameObject::Create("barricade", entities().entityParent.get());
         go->transform().localPosition = {at.x, at.y, 0};
         return go->AddComponent<Entities::Barricade>();
     }
@@ -50,7 +50,7 @@ class CollisionPieces : public RunFixture {
         return piece;
     }
     HazardCollision* NewMissile(engine::Vector2 at) {
-        auto* go = engine::GameObject::Create("missile", entities().entityParent);
+        auto* go = engine::GameObject::Create("missile", entities().entityParent.get());
         go->transform().localPosition = {at.x, at.y, 0};
         auto* m = go->AddComponent<HazardCollision>();
         m->collider = go->AddComponent<engine::BoxCollider>();

@@ -200,7 +200,7 @@ TEST_F(DirectorTest, AScenarioWaitsForItsIntervalAndTheHazardTimerAndARefusedPic
     const std::vector<Entities::Vehicle*> cars = entities().vehicles;
     for (Entities::Vehicle* v : cars) v->DestroyThis();
     for (int i = 0; i < 10 && d.scenario; ++i) {
-        for (Entities::Barricade* b : wall->barricades) b->done = true;  // all gone off the bottom
+        for (const auto& b : wall->barricades) b->done = true;  // all gone off the bottom
         Step();
     }
     EXPECT_EQ(d.scenario, nullptr);
@@ -217,6 +217,30 @@ TEST_F(DirectorTest, RunTimesPastTheLastScenarioChartPickNothing) {
     game().duration = 50 / director().scenarioChartK;
     EXPECT_EQ(director().GetScenarioChart(), nullptr);
     EXPECT_EQ(director().PickScenario(), "");
+}
+
+// The developer's --boss-run: a run opens at its boss, past the chart and the boss gates (a new
+// player, no runs since a boss); the first-run walk-through's run is left alone.
+struct BossRunSwitch {
+    BossRunSwitch() { GameDirector::startScenario = GameDirector::BOSS_SCENARIO; }
+    ~BossRunSwitch() { GameDirector::startScenario.clear(); }
+};
+
+TEST_F(DirectorTest, TheBossRunSwitchOpensARunWithItsBoss) {
+    const BossRunSwitch on;
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    EXPECT_TRUE(director().IsBossScenario());
+    EXPECT_FALSE(spawner().spawnEnabled);  // the encounter holds the traffic from its first frame
+}
+
+TEST_F(DirectorTest, TheBossRunSwitchLeavesTheWalkThroughsRunAlone) {
+    const BossRunSwitch on;
+    UseTexts(TrafficTexts());
+    ASSERT_NO_FATAL_FAILURE(Boot(std::nullopt));  // a fresh install
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
+    for (int i = 0; i < 120 && !game().started; ++i) Step();
+    ASSERT_TRUE(game().started);
+    EXPECT_FALSE(director().IsBossScenario());
 }
 
 }  // namespace

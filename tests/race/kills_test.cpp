@@ -381,7 +381,7 @@ TEST_F(Kills, TheReviveRingsBlastKillsSparesThePlayerAndDestroysMissilesAndPiece
     // a missile with its hit piece in the blast, and one out of it
     const auto missile = [&](float my) {
         auto* h =
-            engine::GameObject::Create("missile", entities().entityParent)->AddComponent<Entities::Hazard>();
+            engine::GameObject::Create("missile", entities().entityParent.get())->AddComponent<Entities::Hazard>();
         auto* piece = engine::GameObject::Create("hit", h->gameObject())->AddComponent<MissilePiece>();
         piece->transform().localPosition = {x, my, 0};
         h->collision = piece;
@@ -392,7 +392,7 @@ TEST_F(Kills, TheReviveRingsBlastKillsSparesThePlayerAndDestroysMissilesAndPiece
     MissilePiece* missed = missile(y + 1000);
     // a barricade with a piece in the blast and one already destroyed
     auto* barricade =
-        engine::GameObject::Create("barricade", entities().entityParent)->AddComponent<Entities::Barricade>();
+        engine::GameObject::Create("barricade", entities().entityParent.get())->AddComponent<Entities::Barricade>();
     auto* standing = engine::GameObject::Create("p1", barricade->gameObject())->AddComponent<BarricadePiece>();
     auto* gone = engine::GameObject::Create("p2", barricade->gameObject())->AddComponent<BarricadePiece>();
     standing->transform().localPosition = {x + 50, y + 50, 0};

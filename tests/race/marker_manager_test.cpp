@@ -32,8 +32,8 @@ class Markers : public RunFixture {
         manager = MarkerManager::Instance();
         ASSERT_NE(manager, nullptr);
         ASSERT_EQ(manager->markers.size(), 2u);
-        first = manager->markers[0];
-        second = manager->markers[1];
+        first = manager->markers[0].get();
+        second = manager->markers[1].get();
         ASSERT_TRUE(first->set && second->set);
         ASSERT_EQ(first->distance, 1000);
         ASSERT_EQ(second->distance, 2500);

@@ -37,8 +37,8 @@ TEST_F(MarkersHeadless, ARunPassesTheFirstSignsShowingEachDistanceOnce) {
     const MarkerManager* manager = MarkerManager::Instance();
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->markers.size(), 2u);
-    const Entities::Marker* first = manager->markers[0];
-    const Entities::Marker* second = manager->markers[1];
+    const Entities::Marker* first = manager->markers[0].get();
+    const Entities::Marker* second = manager->markers[1].get();
 
     std::map<std::string, int> shown;  // distance fly-out text -> times it came up (kill scores aside)
     std::set<const Entities::Flyout*> seen;

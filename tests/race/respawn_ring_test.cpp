@@ -54,7 +54,7 @@ class Ring : public CombatFixture {
     }
     // As the revive offer places it: under the entity parent, at the vehicle.
     static RespawnRing* Place() {
-        engine::GameObject* go = engine::Instantiate(GameScene::kRespawnRing, entities().entityParent);
+        engine::GameObject* go = engine::Instantiate(GameScene::kRespawnRing, entities().entityParent.get());
         EXPECT_NE(go, nullptr);
         if (!go) return nullptr;
         go->transform().localScale = engine::Vector3::one();
@@ -104,13 +104,13 @@ TEST_F(Ring, ItGrowsOnEngineTimeClearsWhatItReachesAndIsGoneAtTheScreensHeight) 
     Entities::Vehicle* far = Car(c.x + 300, c.y + 850);  // 901 away: in the 22nd
     Entities::Vehicle* beyond = Car(c.x, c.y + 1200);    // never: the ring ends at 1136
     auto* hazard =
-        engine::GameObject::Create("missile", entities().entityParent)->AddComponent<Entities::Hazard>();
+        engine::GameObject::Create("missile", entities().entityParent.get())->AddComponent<Entities::Hazard>();
     auto* missile = PieceAt<HazardCollision>(hazard->gameObject(), {c.x - 300, c.y + 400});
     hazard->collision = missile;
     hazard->Init(std::make_shared<MissileTemplateConfig>(), 0, 0, nullptr);  // a strike still on the road
     entities().hazards.push_back(hazard);
     auto* barricade =
-        engine::GameObject::Create("barricade", entities().entityParent)->AddComponent<Entities::Barricade>();
+        engine::GameObject::Create("barricade", entities().entityParent.get())->AddComponent<Entities::Barricade>();
     auto* piece = PieceAt<ObstacleCollision>(barricade->gameObject(), {c.x, c.y + 700});
     barricade->obstacleCollisions = {piece};
     entities().barricades.push_back(barricade);

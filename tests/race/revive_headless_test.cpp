@@ -105,7 +105,7 @@ TEST_F(ReviveHeadless, ASeededRunDiesIsRevivedByTheRingDiesAgainAndEnds) {
     EXPECT_EQ(deaths.size(), 1u);
 
     // the revive offer: the ring at the vehicle, then the revive
-    engine::GameObject* ringObject = engine::GameObject::Create("RespawnRing", entities().entityParent);
+    engine::GameObject* ringObject = engine::GameObject::Create("RespawnRing", entities().entityParent.get());
     ringObject->transform().SetPosition(a.transform().position());
     auto* ring = ringObject->AddComponent<RespawnRing>();
     ring->ringTexture = ringObject->AddComponent<engine::UITexture>();

@@ -63,7 +63,7 @@ TEST_F(Scenarios, WaitingWallHoldsTrafficUntilTheRoadIsClearThenPlacesAboveTheSc
     EXPECT_FALSE(wall.waiting);
     ASSERT_EQ(wall.barricades.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        Entities::Barricade* b = wall.barricades[static_cast<size_t>(i)];
+        Entities::Barricade* b = wall.barricades[static_cast<size_t>(i)].get();
         EXPECT_NE(std::find(entities().barricades.begin(), entities().barricades.end(), b), entities().barricades.end());
     }
     EXPECT_FALSE(wall.isDone());

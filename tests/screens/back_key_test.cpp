@@ -3,6 +3,7 @@
 // left to close asks whether to quit, in the menu only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,6 +336,28 @@ TEST_F(BackKey, TheManagerAndItsStackOutliveTheMenuAndTheRunAsksNothing) {
     EXPECT_TRUE(AndroidBackKeyManager::BackKeyStack().empty()) << "the dead entries were pruned";
     EXPECT_FALSE(engine::Application::quitRequested());
     EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::GAME);
+}
+
+// Every menu visit registers its screens' close buttons; the entries of a visit's destroyed
+// objects go at the next registration, so the process-long stack does not grow visit by visit,
+// while a live entry under them stays where it was.
+TEST_F(BackKey, EntriesOfDestroyedObjectsLeaveTheStackAtTheNextRegistration) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    GameObject* kept = Entry("Kept");
+    engine::DontDestroyOnLoad(kept);
+    size_t afterFirstVisit = 0;
+    for (int visit = 0; visit < 4; ++visit) {
+        ASSERT_NO_FATAL_FAILURE(LoadGameScene());
+        engine::SceneManager::LoadScene("MainMenuScene");
+        Step(2);
+        StepUntilIdle();
+        Entry("Top");  // a registration after the visit
+        if (visit == 0) afterFirstVisit = AndroidBackKeyManager::BackKeyStack().size();
+    }
+    EXPECT_EQ(AndroidBackKeyManager::BackKeyStack().size(), afterFirstVisit)
+        << "each visit's entries replace the last visit's";
+    const auto& stack = AndroidBackKeyManager::BackKeyStack();
+    EXPECT_TRUE(std::any_of(stack.begin(), stack.end(), [kept](const auto& e) { return e->Parent.get() == kept; }));
 }
 
 }  // namespace

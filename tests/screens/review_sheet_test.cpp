@@ -547,8 +547,8 @@ TEST_P(ReviewSheet, TheRun) {
     (void)x;
 
     ASSERT_TRUE(StepUntil([] {
-        for (const Entities::Marker* m : MarkerManager::Instance()->markers)
-            if (m->isVisible && ScreenOf({0, m->transform().localPosition.y}).y < engine::Screen::height() * 0.8f) return true;
+        for (const engine::Handle<Entities::Marker>& m : MarkerManager::Instance()->markers)
+            if (m && m->isVisible && ScreenOf({0, m->transform().localPosition.y}).y < engine::Screen::height() * 0.8f) return true;
         return false;
     }, 120)) << "no distance sign came";
     Snap("sign");

@@ -106,7 +106,7 @@ class Revive : public RunFixture {
     int RingsOnRoad() const {
         int n = 0;
         for (auto* r : engine_->FindObjectsOfType<RespawnRing>())
-            n += r->gameObject()->parent() == entities().entityParent;
+            n += r->gameObject()->parent() == entities().entityParent.get();
         return n;
     }
     void RunOutTheRing() { Step(40); }

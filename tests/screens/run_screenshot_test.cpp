@@ -135,8 +135,8 @@ TEST_F(RunScreenshot, TwoEquippedDronesAreWholeSymmetricDronesBesideTheVehicle) 
         engine::Color core;  // the kind's body paint in the art manifest
     };
     const Probe probes[] = {
-        {"left D1", avatar().leftDrone, engine::Color(0x5a / 255.f, 0x5c / 255.f, 0x66 / 255.f)},
-        {"right D2", avatar().rightDrone, engine::Color(0x3b / 255.f, 0x3f / 255.f, 0x4a / 255.f)}};
+        {"left D1", avatar().leftDrone.get(), engine::Color(0x5a / 255.f, 0x5c / 255.f, 0x66 / 255.f)},
+        {"right D2", avatar().rightDrone.get(), engine::Color(0x3b / 255.f, 0x3f / 255.f, 0x4a / 255.f)}};
     const engine::Camera* cam = engine::Camera::main();
     const float carX = OnScreen(avatar().gameObject()).x;
     for (const Probe& p : probes) {

@@ -120,7 +120,10 @@ bool FakeBackend::Authorised(const RecordedRequest& request) const {
 std::string FakeBackend::MakeToken(const std::string& deviceId) {
     const int64_t exp = tokenExpiry_ ? *tokenExpiry_ : platform::Clock::UtcNowSeconds() + 3600;
     std::string token = MakeJwt(exp, deviceId);
-    tokens_.insert(token);
+    // Tokens long past their expiry are forgotten, so that a long session's logins do not pile up.
+    const int64_t now = platform::Clock::UtcNowSeconds();
+    std::erase_if(tokens_, [now](const auto& issued) { return issued.second + 3600 < now; });
+    tokens_.emplace(token, exp);
     return token;
 }
 
@@ -237,6 +240,12 @@ size_t FakeBackend::RequestCount() const {
 
 void FakeBackend::ClearRequests() {
     server_.ClearRequests();
+}
+
+void FakeBackend::ClearSinks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    uploads_.clear();
+    purchases_.clear();
 }
 
 // ---- protocol

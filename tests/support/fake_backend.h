@@ -72,6 +72,7 @@ class FakeBackend {
     std::vector<RecordedRequest> Requests(const std::string& method, const std::string& path) const;
     size_t RequestCount() const;
     void ClearRequests();
+    void ClearSinks();  // forgets the uploads and purchase checks received so far
 
     FakeServer& server() { return server_; }
 
@@ -106,7 +107,7 @@ class FakeBackend {
     mutable std::mutex mutex_;
     std::map<std::string, Account> accounts_;
     std::set<std::string> banned_;
-    std::set<std::string> tokens_;
+    std::map<std::string, int64_t> tokens_;  // issued token -> its "exp"
     std::string nextNickname_ = "Rider";
     int nicknameCount_ = 0;
     std::optional<int64_t> tokenExpiry_;

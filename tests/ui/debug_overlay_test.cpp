@@ -102,5 +102,11 @@ TEST(DebugScreenFlag, OpensNamedScreensOnlyWhenGiven) {
     EXPECT_EQ(error, "--debug-screen needs a value");
 }
 
+TEST(BossRunFlag, IsOffUnlessGiven) {
+    std::string error;
+    EXPECT_FALSE(zvapp::ParseOptions({"--headless"}, error)->bossRun);
+    EXPECT_TRUE(zvapp::ParseOptions({"--headless", "--boss-run"}, error)->bossRun);
+}
+
 }  // namespace
 }  // namespace zvtest
