@@ -32,6 +32,8 @@ class GameSession {
     void Step();               // one frame: touches, calendar, update, and drawing when asked
     int64_t frame() const;     // frames stepped so far
     bool inRun() const;        // a run is being played (the race scene is loaded)
+    bool onResultScreen() const;  // the run is over and its result screen is up
+    double lastDrawSeconds() const;  // the software renderer's time in the last frame (0 undrawn)
     const std::string& cacheDir() const;
 
   private:
