@@ -207,6 +207,10 @@ bool GameSession::onResultScreen() const {
     return inRun() && hud && hud->isOver;
 }
 
+bool GameSession::SaveScreenshot(const std::string& file) {
+    return s_->renderer && s_->renderer->SaveScreenshot(file);
+}
+
 double GameSession::lastDrawSeconds() const { return s_->timed ? s_->timed->seconds : 0; }
 
 const std::string& GameSession::cacheDir() const {

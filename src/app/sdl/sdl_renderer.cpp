@@ -17,6 +17,50 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// What an item draws, as a hash: two items with the same hash put the same pixels on the screen.
+struct ItemHash {
+    uint64_t h;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(const engine::Color& c) { Add(c.r), Add(c.g), Add(c.b), Add(c.a); }
+    void Add(const engine::Vector2& v) { Add(v.x), Add(v.y); }
+    void Add(const engine::Rect& r) { Add(r.x), Add(r.y), Add(r.width), Add(r.height); }
+};
+
+uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
+    ItemHash h{seed};
+    h.Add(item.kind);
+    h.Add(item.clipped);
+    if (item.clipped) h.Add(item.clip);
+    if (item.kind == engine::DrawItem::Kind::Quad) {
+        h.Add(item.texture.get());
+        for (const auto& c : item.corners) h.Add(c);
+        for (const auto& t : item.uv) h.Add(t);
+        h.Add(item.color);
+        return h.h;
+    }
+    h.Add(item.fontSize), h.Add(item.alignment), h.Add(item.verticalPivot), h.Add(item.alpha);
+    h.Add(item.localRect);
+    const engine::Affine2D& m = item.world;
+    h.Add(m.a), h.Add(m.b), h.Add(m.c), h.Add(m.d), h.Add(m.tx), h.Add(m.ty);
+    if (item.lines)
+        for (const engine::TextLine& line : *item.lines) {
+            h.Add(line.runs.size());
+            for (const engine::TextRun& run : line.runs) {
+                h.Add(run.text.size());
+                h.Bytes(run.text.data(), run.text.size());
+                h.Add(run.color);
+            }
+        }
+    return h.h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -77,6 +121,8 @@ bool OpaqueRuns::Covers(int x, int y, int w, int h) const {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool present)
     : renderer_(renderer), present_(present), text_(renderer, std::move(fontFile)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // wrapping labels measure with the font that draws them
     engine::SetTextMeasure([this](std::string_view text, int fontSize) {
         return static_cast<float>(text_.Width(std::string(text), fontSize));
@@ -86,6 +132,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
 SdlRenderer::~SdlRenderer() {
     engine::SetTextMeasure(nullptr);
     DropBakes(nullptr);
+    if (kept_) SDL_DestroyTexture(kept_);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
 }
@@ -249,6 +296,7 @@ void SdlRenderer::Release(Bake& b) {
 }
 
 void SdlRenderer::DropBakes(const SDL_Texture* source) {
+    keptItems_ = 0;  // a texture went: what the kept screen shows may be drawn otherwise now
     for (Bake& b : bakes_)
         if (b.source && (!source || b.source == source)) Release(b);
 }
@@ -336,9 +384,38 @@ void SdlRenderer::Render() {
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b),
                            Channel(clearColor.a));
-    SDL_RenderClear(renderer_);
     drawn_ = 0;
-    for (const engine::DrawItem& item : engine::BuildDrawList()) Draw(item);
+    reused_ = 0;
+    const std::vector<engine::DrawItem> items = engine::BuildDrawList();
+    std::swap(prefix_, lastPrefix_);
+    prefix_.clear();
+    {
+        ItemHash seed{0xcbf29ce484222325ull};
+        seed.Add(clearColor), seed.Add(outW_), seed.Add(outH_);
+        uint64_t h = seed.h;
+        for (const engine::DrawItem& item : items) prefix_.push_back(h = HashItem(h, item));
+    }
+    size_t start = 0;
+    if (software_ && kept_ && keptItems_ > 0 && keptItems_ <= items.size() && prefix_[keptItems_ - 1] == keptHash_ &&
+        keptW_ == outW_ && keptH_ == outH_) {
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+        start = keptItems_;
+        reused_ = static_cast<int>(start);
+        drawn_ = reused_;
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+    // The items still since the frame before; kept once they are more than the kept screen holds.
+    size_t still = 0;
+    while (still < prefix_.size() && still < lastPrefix_.size() && prefix_[still] == lastPrefix_[still]) ++still;
+    size_t keepAt = 0;
+    if (software_ && still >= size_t(kReuseMinItems) && still != keptItems_ &&
+        (start == 0 || (still > keptItems_ && frames_ - keptFrame_ >= kReuseRetakeFrames)))
+        keepAt = still;
+    for (size_t i = start; i < items.size(); ++i) {
+        Draw(items[i]);
+        if (i + 1 == keepAt) KeepScreen(keepAt);
+    }
     if (overlay) overlay();
     text_.EndFrame();
     for (Bake& b : bakes_)
@@ -356,6 +433,29 @@ void SdlRenderer::Render() {
         }
     }
     if (present_) SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::KeepScreen(size_t items) {
+    keptItems_ = 0;
+    if (kept_ && (keptW_ != outW_ || keptH_ != outH_)) {
+        SDL_DestroyTexture(kept_);
+        kept_ = nullptr;
+    }
+    if (!kept_) {
+        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, outW_, outH_);
+        if (!kept_) return;
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        keptW_ = outW_, keptH_ = outH_;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(kept_, nullptr, &pixels, &pitch) != 0) return;
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
+    SDL_UnlockTexture(kept_);
+    if (!read) return;
+    keptItems_ = items;
+    keptHash_ = prefix_[items - 1];
+    keptFrame_ = frames_;
 }
 
 bool SdlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

@@ -77,6 +77,7 @@ class SdlRenderer : public engine::Renderer {
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
     int bakedLayers() const;                    // layers held ready at their drawn size
+    int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
 
     // A layer drawn the same way this many frames in a row is made once at its drawn size, its
     // tint in it; one unused this many frames is dropped.
@@ -116,6 +117,22 @@ class SdlRenderer : public engine::Renderer {
     void Release(Bake& bake);
     std::array<Bake, 48> bakes_{};
     size_t bakedBytes_ = 0;
+
+    // A frame whose first items are drawn as in the frame before (a paused run under its result
+    // screen, a still menu under a popup) starts from a copy of the screen as those items left it.
+    // Software renderers only: reading a frame back is cheap there.
+    static constexpr int kReuseMinItems = 4;
+    static constexpr int64_t kReuseRetakeFrames = 10;  // a longer still prefix is kept at most this often
+    void KeepScreen(size_t items);
+    bool software_ = false;
+    std::vector<uint64_t> prefix_;      // this frame: a hash of its items up to each one
+    std::vector<uint64_t> lastPrefix_;  // the frame before's
+    SDL_Texture* kept_ = nullptr;       // the screen after keptItems_ items
+    size_t keptItems_ = 0;
+    uint64_t keptHash_ = 0;
+    int keptW_ = 0, keptH_ = 0;
+    int64_t keptFrame_ = -1000;
+    int reused_ = 0;
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;
