@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/content.h"
 #include "app/options.h"
 #include "app/sdl/png_loader.h"
@@ -97,11 +98,14 @@ class TimedRenderer : public engine::Renderer {
   public:
     explicit TimedRenderer(engine::Renderer& inner) : inner_(inner) {}
     void Render() override {
+        const uint64_t a0 = AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         inner_.Render();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocations = AllocationCount() - a0;
     }
     double seconds = 0;
+    uint64_t allocations = 0;
 
   private:
     engine::Renderer& inner_;
@@ -189,7 +193,7 @@ bool GameSession::ok() const { return s_->ok; }
 void GameSession::Step() {
     const int64_t frame = engine::Time::frameCount() + 1;
     platform::Clock::SetFixedTicks(s_->startTicks + frame * platform::DateTime::kTicksPerSecond / 60);
-    if (s_->timed) s_->timed->seconds = 0;
+    if (s_->timed) s_->timed->seconds = 0, s_->timed->allocations = 0;
     if (s_->player) s_->player->FeedFrame(frame, s_->feed);
     auto touches = s_->feed.TakeFrame(static_cast<float>(kStep));
     if (!touches.empty()) engine::Input::InjectTouches(std::move(touches));
@@ -212,6 +216,7 @@ bool GameSession::SaveScreenshot(const std::string& file) {
 }
 
 double GameSession::lastDrawSeconds() const { return s_->timed ? s_->timed->seconds : 0; }
+uint64_t GameSession::lastDrawAllocations() const { return s_->timed ? s_->timed->allocations : 0; }
 
 const std::string& GameSession::cacheDir() const {
     static thread_local std::string text;

@@ -1,7 +1,8 @@
 // The frame's time with SDL's software renderer at 640 x 1136 (the headless path, and the slowest
 // the game has), mean and 99th percentile, in run frames and in result-screen frames, each beside
 // a bare full-screen opaque copy measured in the same run.
-//   frame_*: the whole frame (update and drawing); draw_*: the renderer's part of it.
+//   frame_*: the whole frame (update and drawing); draw_*: the renderer's part of it;
+//   draw_allocs_*: heap allocations while a frame is drawn (median and 99th percentile).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -47,7 +48,7 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
             o.seed = seed;
             zvbench::GameSession session(o);
             if (!session.ok()) return;
-            std::vector<double> frame, draw;
+            std::vector<double> frame, draw, allocs;
             frame.reserve(static_cast<size_t>(frames));
             draw.reserve(static_cast<size_t>(frames));
             for (int i = 0; i < frames; ++i) {
@@ -59,12 +60,16 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
                 if (!counted) continue;
                 frame.push_back(ms);
                 draw.push_back(session.lastDrawSeconds() * 1000.0);
+                allocs.push_back(double(session.lastDrawAllocations()));
             }
             out["frames"] = double(frame.size());
             out["frame_mean_ms"] = Mean(frame);
             out["frame_p99_ms"] = Percentile99(frame);
             out["draw_mean_ms"] = Mean(draw);
             out["draw_p99_ms"] = Percentile99(draw);
+            std::sort(allocs.begin(), allocs.end());
+            out["draw_allocs_median"] = allocs.empty() ? 0 : allocs[allocs.size() / 2];
+            out["draw_allocs_p99"] = Percentile99(allocs);
         });
         if (figures.count("frames") == 0 || figures["frames"] == 0) {
             state.SkipWithError("the session did not reach the frames it measures");

@@ -125,7 +125,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // wrapping labels measure with the font that draws them
     engine::SetTextMeasure([this](std::string_view text, int fontSize) {
-        return static_cast<float>(text_.Width(std::string(text), fontSize));
+        return static_cast<float>(text_.Width(text, fontSize));
     });
 }
 
@@ -409,7 +409,7 @@ void SdlRenderer::Render() {
     size_t still = 0;
     while (still < prefix_.size() && still < lastPrefix_.size() && prefix_[still] == lastPrefix_[still]) ++still;
     size_t keepAt = 0;
-    if (software_ && still >= size_t(kReuseMinItems) && still != keptItems_ &&
+    if (software_ && still >= size_t(kReuseMinItems) &&
         (start == 0 || (still > keptItems_ && frames_ - keptFrame_ >= kReuseRetakeFrames)))
         keepAt = still;
     for (size_t i = start; i < items.size(); ++i) {
