@@ -84,7 +84,7 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int kBakeAfterFrames = 3;
     static constexpr int64_t kBakeKeepFrames = 30;
     static constexpr int kBakeMinArea = 128 * 128;           // smaller layers cost little as they are
-    static constexpr size_t kBakeMaxBytes = 24u << 20;       // at most about eight screens' worth
+    static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
 
   private:
     void Draw(const engine::DrawItem& item);
