@@ -210,7 +210,8 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                            opaque->Covers(src.x, src.y, src.w, src.h);
         const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
         const bool scaled = src.w != dst.w || src.h != dst.h;
-        if (opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) && dst.w * dst.h >= kBakeMinArea) {
+        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) &&
+            dst.w * dst.h >= kBakeMinArea) {
             const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
             if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed)) {
                 SDL_RenderCopy(renderer_, baked, nullptr, &dst);

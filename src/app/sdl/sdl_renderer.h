@@ -103,7 +103,8 @@ class SdlRenderer : public engine::Renderer {
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
     // overlays, popup windows, a flash held still), copied 1:1 from a texture made at their drawn
     // size: SDL's software copy that scales, tints and blends at once is many times slower than
-    // a plain blended one. A fixed table, so a steady frame allocates nothing.
+    // a plain blended one (software renderers only). A fixed table, so a steady frame allocates
+    // nothing.
     struct Bake {
         SDL_Texture* source = nullptr;  // none: a free slot
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
