@@ -1,7 +1,8 @@
 // The frame's time with SDL's software renderer at 640 x 1136 (the headless path, and the slowest
 // the game has), mean and 99th percentile, in run frames and in result-screen frames, each beside
 // a bare full-screen opaque copy measured in the same run.
-//   frame_*: the whole frame (update and drawing); draw_*: the renderer's part of it;
+//   frame_*: the whole frame (update and drawing); frame_cpu_*: its processor time, without the
+//   waits a busy machine adds; draw_*: the renderer's part of the frame;
 //   draw_allocs_*: heap allocations while a frame is drawn (median and 99th percentile).
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,13 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
+
+// The calling thread's processor time: what a frame costs apart from waiting on a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
 
 double Mean(const std::vector<double>& v) {
     double sum = 0;
@@ -48,23 +57,28 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
             o.seed = seed;
             zvbench::GameSession session(o);
             if (!session.ok()) return;
-            std::vector<double> frame, draw, allocs;
+            std::vector<double> frame, cpu, draw, allocs;
             frame.reserve(static_cast<size_t>(frames));
             draw.reserve(static_cast<size_t>(frames));
             for (int i = 0; i < frames; ++i) {
+                const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 session.Step();
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                const double cpuMs = ThreadCpuMs() - c0;
                 const bool counted = phase == Phase::Run ? session.inRun() && !session.onResultScreen()
                                                          : session.onResultScreen();
                 if (!counted) continue;
                 frame.push_back(ms);
+                cpu.push_back(cpuMs);
                 draw.push_back(session.lastDrawSeconds() * 1000.0);
                 allocs.push_back(double(session.lastDrawAllocations()));
             }
             out["frames"] = double(frame.size());
             out["frame_mean_ms"] = Mean(frame);
             out["frame_p99_ms"] = Percentile99(frame);
+            out["frame_cpu_mean_ms"] = Mean(cpu);
+            out["frame_cpu_p99_ms"] = Percentile99(cpu);
             out["draw_mean_ms"] = Mean(draw);
             out["draw_p99_ms"] = Percentile99(draw);
             std::sort(allocs.begin(), allocs.end());

@@ -83,7 +83,7 @@ class SdlRenderer : public engine::Renderer {
     // tint in it; one unused this many frames is dropped.
     static constexpr int kBakeAfterFrames = 3;
     static constexpr int64_t kBakeKeepFrames = 30;
-    static constexpr int kBakeMinArea = 128 * 128;           // smaller layers cost little as they are
+    static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
 
   private:
@@ -116,7 +116,7 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color);
     void DropBakes(const SDL_Texture* source);  // all, for none
     void Release(Bake& bake);
-    std::array<Bake, 48> bakes_{};
+    std::array<Bake, 64> bakes_{};
     size_t bakedBytes_ = 0;
 
     // A frame whose first items are drawn as in the frame before (a paused run under its result
