@@ -40,7 +40,8 @@ def rot47(text):
 
 
 def store(cache):
-    files = [f for f in glob.glob(os.path.join(cache, "Zelvana", "*")) if not os.path.basename(f).startswith(".")]
+    # the store file by its name: the upload journal (kestrel-sync-tasks.journal) lies beside it
+    files = glob.glob(os.path.join(cache, "Zelvana", "e91e9171-5352-4e90-8369-edc2ada14307"))
     if not files:
         return None
     with open(files[0]) as f:

@@ -11,6 +11,8 @@
 #include "framework/utils.h"
 #include "platform/crypto.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/save_worker.h"
 #include "profile/player_data.h"
 
 namespace {
@@ -35,9 +37,39 @@ std::string Pair(const std::string& a, const std::string& b) { return a + "-" + 
 
 void KestrelSyncManager::Awake() {
     _instance = this;
-    const std::optional<std::string> text = Store().GetString(kStoreKey);
-    if (!text || text->empty()) return;
-    if (const std::optional<platform::JsonDict> dict = Utils::GetDictionaryFromJSONString(*text)) FromDictionary(*dict);
+    OpenJournal();
+}
+
+std::string KestrelSyncManager::JournalPath() {
+    return platform::Files::Join(platform::Files::ProductPath(AnalyticsEvents::APP_NAME), kJournalFile);
+}
+
+void KestrelSyncManager::OpenJournal() {
+    // the journal's lines wait while the store holds the profile change they belong with
+    journal_ = std::make_unique<RecordJournal>(JournalPath(), [] { return Store().Batching(); });
+    const std::vector<RecordJournal::Record> records = journal_->Open();
+    const std::optional<std::string> older = Store().GetString(kStoreKey);
+    if (!older || older->empty()) {
+        Load(DocumentOf(records));
+        return;
+    }
+    // A queue stored as one document: its records go into the journal, then the document goes. A
+    // kill in between finds both at the next start, and each record is kept once under its identity.
+    if (const std::optional<platform::JsonDict> dict = Utils::GetDictionaryFromJSONString(*older)) Load(*dict);
+    std::vector<RecordJournal::Record> merged = JournalRecords();
+    for (const RecordJournal::Record& r : records) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return m.id == r.id; });
+        if (same != merged.end())
+            same->value = r.value;
+        else
+            merged.push_back(r);
+    }
+    Load(DocumentOf(merged));
+    journal_->Rewrite(JournalRecords());
+    journal_->SaveNow();
+    Utils::Log("KestrelSyncManager moved " + std::to_string(merged.size()) + " stored upload record(s) into " +
+               journal_->path());
+    Store().DeleteKey(kStoreKey);
 }
 
 void KestrelSyncManager::Start() {
@@ -51,6 +83,9 @@ void KestrelSyncManager::Start() {
 
 void KestrelSyncManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    // what the queue changed goes after the store's changes it belongs with
+    platform::SaveWorker::Shared().EndFrame();
+    journal_.reset();
 }
 
 void KestrelSyncManager::OnApplicationFocus(bool) { AddActivityTask(); }
@@ -59,7 +94,9 @@ void KestrelSyncManager::OnApplicationFocus(bool) { AddActivityTask(); }
 
 void KestrelSyncManager::AddTask(std::unique_ptr<KestrelSyncTask> task) {
     if (!task || !task->_URL) return;
-    KestrelSyncTasks[task->_URL->URLCode].push_back(std::move(task));
+    const std::string& code = task->_URL->URLCode;
+    Put(TaskRecordId(code, task->TaskId), task->ToDictionary());
+    KestrelSyncTasks[code].push_back(std::move(task));
     Save();
 }
 
@@ -69,7 +106,8 @@ void KestrelSyncManager::AddRaceSyncTask(int32_t level) {
     if (it != RaceSyncTasks.end())
         it->second->IncrementRaceCount();
     else
-        RaceSyncTasks.emplace(day, std::make_unique<KestrelSyncRaceTask>(level));
+        it = RaceSyncTasks.emplace(day, std::make_unique<KestrelSyncRaceTask>(level)).first;
+    Put(RaceRecordId(day), it->second->ToDictionary());
     Save();
 }
 
@@ -81,15 +119,61 @@ void KestrelSyncManager::AddActivityTask() {
     auto task = std::make_unique<KestrelSyncActivityTask>(ActivitySyncData(level, dayStart, Utils::AppVersion()));
     ActivityList& list = ActivityTasks[DayText(dayStart)];
     const bool known = std::any_of(list.begin(), list.end(), [&](const auto& t) { return t->Level() == level; });
-    if (!known) list.push_back(std::move(task));
+    if (!known) {
+        Put(ActivityRecordId(DayText(dayStart), level), task->ToDictionary());
+        list.push_back(std::move(task));
+    }
     Save();
 }
 
 // ---- the stored document
 
 void KestrelSyncManager::Save() {
-    Store().SetString(kStoreKey, ToJSONString());
+    if (journal_) journal_->Save();
     isDirty = false;
+}
+
+std::string KestrelSyncManager::TaskRecordId(const std::string& code, const std::string& taskId) {
+    return "t/" + code + "/" + taskId;
+}
+std::string KestrelSyncManager::RaceRecordId(const std::string& day) { return "r/" + day; }
+std::string KestrelSyncManager::ActivityRecordId(const std::string& day, int32_t level) {
+    return "a/" + day + "/" + std::to_string(level);
+}
+std::string KestrelSyncManager::TrackedRecordId(const std::string& key) { return "x/" + key; }
+
+std::vector<RecordJournal::Record> KestrelSyncManager::JournalRecords() const {
+    std::vector<RecordJournal::Record> out;
+    for (const auto& [code, list] : KestrelSyncTasks)
+        for (const auto& task : list) out.push_back({TaskRecordId(code, task->TaskId), task->ToDictionary()});
+    for (const auto& [day, task] : RaceSyncTasks) out.push_back({RaceRecordId(day), task->ToDictionary()});
+    for (const auto& [day, list] : ActivityTasks)
+        for (const auto& task : list) out.push_back({ActivityRecordId(day, task->Level()), task->ToDictionary()});
+    for (const std::string& key : TrackedActivities) out.push_back({TrackedRecordId(key), true});
+    return out;
+}
+
+// The document form of journal records, for the one reader of stored queues.
+platform::JsonDict KestrelSyncManager::DocumentOf(const std::vector<RecordJournal::Record>& records) {
+    platform::JsonDict doc = platform::JsonDict::object();
+    for (const RecordJournal::Record& r : records) {
+        const size_t slash = r.id.find('/');
+        const std::string kind = r.id.substr(0, slash);
+        const std::string rest = slash == std::string::npos ? std::string() : r.id.substr(slash + 1);
+        const size_t second = rest.find('/');
+        if (kind == "t" && second != std::string::npos) {
+            doc[rest.substr(0, second)].push_back(r.value);
+        } else if (kind == "r" && !rest.empty()) {
+            doc[kRaceSyncTasksKey][rest] = r.value;
+        } else if (kind == "a" && second != std::string::npos) {
+            doc[kActivitySyncTasksKey][rest.substr(0, second)].push_back(r.value);
+        } else if (kind == "x" && !rest.empty()) {
+            doc[kTrackedActivitiesKey].push_back(rest);
+        } else {
+            Utils::LogError("KestrelSyncManager skipped the journal record " + r.id);
+        }
+    }
+    return doc;
 }
 
 std::string KestrelSyncManager::ToJSONString() const {
@@ -119,6 +203,11 @@ std::string KestrelSyncManager::ToJSONString() const {
 }
 
 void KestrelSyncManager::FromDictionary(const platform::JsonDict& dict) {
+    Load(dict);
+    if (journal_) journal_->Rewrite(JournalRecords());
+}
+
+void KestrelSyncManager::Load(const platform::JsonDict& dict) {
     KestrelSyncTasks.clear();
     RaceSyncTasks.clear();
     ActivityTasks.clear();
@@ -183,7 +272,11 @@ void KestrelSyncManager::PurgeObsoleteTasks() {
     const int64_t cutOff = Utils::CurrentUTCTimestamp() - kObsoleteAge;
     for (auto& [code, list] : KestrelSyncTasks) {
         const size_t before = list.size();
-        std::erase_if(list, [cutOff](const auto& t) { return t->IsSynced || t->TimeStamp <= cutOff; });
+        std::erase_if(list, [&, cutOff](const auto& t) {
+            const bool old = t->IsSynced || t->TimeStamp <= cutOff;
+            if (old) Remove(TaskRecordId(code, t->TaskId));
+            return old;
+        });
         if (list.size() != before) isDirty = true;
     }
     if (!ActivityTasks.empty()) PurgeActivityTasks();
@@ -197,7 +290,10 @@ void KestrelSyncManager::PurgeActivityTasks() {
         if (day < today) {
             std::erase_if(it->second, [&](const auto& t) {
                 const std::string key = ActivityKey(day, t->Level());
-                return std::find(TrackedActivities.begin(), TrackedActivities.end(), key) != TrackedActivities.end();
+                const bool tracked =
+                    std::find(TrackedActivities.begin(), TrackedActivities.end(), key) != TrackedActivities.end();
+                if (tracked) Remove(ActivityRecordId(it->first, t->Level()));
+                return tracked;
             });
         }
         it = it->second.empty() ? ActivityTasks.erase(it) : std::next(it);
@@ -214,22 +310,29 @@ void KestrelSyncManager::PurgeTrackedActivities() {
         if (!day || !level || *day >= today) return false;
         const auto list = ActivityTasks.find(key.substr(0, bar));
         if (list == ActivityTasks.end()) return false;
-        return std::none_of(list->second.begin(), list->second.end(),
-                            [&](const auto& t) { return t->Level() == *level; });
+        const bool dropped = std::none_of(list->second.begin(), list->second.end(),
+                                          [&](const auto& t) { return t->Level() == *level; });
+        if (dropped) Remove(TrackedRecordId(key));
+        return dropped;
     });
 }
 
 void KestrelSyncManager::RemoveActivityTask(const std::string& dayStart, int32_t level) {
     const auto it = ActivityTasks.find(dayStart);
     if (it == ActivityTasks.end()) return;
-    std::erase_if(it->second, [level](const auto& t) { return t->Level() == level; });
+    std::erase_if(it->second, [&](const auto& t) {
+        if (t->Level() != level) return false;
+        Remove(ActivityRecordId(dayStart, level));
+        return true;
+    });
     if (it->second.empty()) ActivityTasks.erase(it);
 }
 
 void KestrelSyncManager::TrackActivity(int64_t dayStart, int32_t level) {
     const std::string key = ActivityKey(dayStart, level);
-    if (std::find(TrackedActivities.begin(), TrackedActivities.end(), key) == TrackedActivities.end())
-        TrackedActivities.push_back(key);
+    if (std::find(TrackedActivities.begin(), TrackedActivities.end(), key) != TrackedActivities.end()) return;
+    TrackedActivities.push_back(key);
+    Put(TrackedRecordId(key), true);
 }
 
 // ---- uploads
@@ -283,7 +386,9 @@ engine::Routine KestrelSyncManager::SyncTasks() {
             const auto list = KestrelSyncTasks.find(code);
             if (list != KestrelSyncTasks.end()) {
                 std::erase_if(list->second, [&](const auto& t) {
-                    return std::find(sent.begin(), sent.end(), t.get()) != sent.end();
+                    const bool delivered = std::find(sent.begin(), sent.end(), t.get()) != sent.end();
+                    if (delivered) Remove(TaskRecordId(code, t->TaskId));
+                    return delivered;
                 });
                 if (list->second.empty()) KestrelSyncTasks.erase(list);
                 else if (sent.size() == kMaxRecordsPerUpload) codes.push_back(code);  // the rest next
@@ -324,8 +429,11 @@ void KestrelSyncManager::SyncRaceTasks() {
                 if (races > count) {
                     races -= count;
                     it->second->TaskId = platform::NewGuid();  // a new record: the sent one is stored
-                } else
+                    Put(RaceRecordId(day), it->second->ToDictionary());
+                } else {
+                    Remove(RaceRecordId(day));
                     RaceSyncTasks.erase(it);
+                }
             }
             Save();
         },

@@ -1,6 +1,11 @@
-// The offline upload queue: records kept per upload code in one stored document, with one race
-// record per UTC day and one activity record per day and level, uploaded every 30 s while the
-// player is logged in and no race runs; and the static entry points through which the game queues.
+// The offline upload queue: records kept per upload code, with one race record per UTC day and one
+// activity record per day and level, uploaded every 30 s while the player is logged in and no race
+// runs; and the static entry points through which the game queues.
+//
+// On disk the queue is a journal of its records' changes beside the game store's file
+// (kJournalFile), each line naming the record it changes, so a save with a long offline queue
+// costs what changed. The journal is compacted when the queue opens; a queue stored the older way,
+// as one document under kStoreKey, is moved into the journal once.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "backend/kestrel_sync_task.h"
+#include "backend/record_journal.h"
 #include "backend/sync_types.h"
 #include "engine/behaviour.h"
 #include "engine/routine.h"
@@ -17,7 +23,8 @@
 
 class KestrelSyncManager : public engine::Behaviour {
   public:
-    static constexpr const char* kStoreKey = "kestrel-sync-tasks";
+    static constexpr const char* kStoreKey = "kestrel-sync-tasks";  // the older form: one document
+    static constexpr const char* kJournalFile = "kestrel-sync-tasks.journal";
     static constexpr const char* kRaceSyncTasksKey = "RaceSyncTasks";
     static constexpr const char* kActivitySyncTasksKey = "ActivitySyncTasks";
     static constexpr const char* kTrackedActivitiesKey = "TrackedActivities";
@@ -42,10 +49,19 @@ class KestrelSyncManager : public engine::Behaviour {
     void AddRaceSyncTask(int32_t level);
     void AddActivityTask();
 
-    // the stored document
-    void Save();
+    // the stored records
+    void Save();  // the changes since the last save go to the journal (at the frame's end in a frame)
+    static std::string JournalPath();
+    RecordJournal* Journal() { return journal_.get(); }
+    // The whole queue as one document (the older stored form; also for tests and fuzzing).
     std::string ToJSONString() const;
-    void FromDictionary(const platform::JsonDict& dict);  // broken entries are skipped and logged
+    // Replaces the queue by a document's; broken entries are skipped and logged. The journal is
+    // rewritten with the result at the next save.
+    void FromDictionary(const platform::JsonDict& dict);
+    // Every record of the queue under its journal identity, in upload order.
+    std::vector<RecordJournal::Record> JournalRecords() const;
+    // The document form of journal records.
+    static platform::JsonDict DocumentOf(const std::vector<RecordJournal::Record>& records);
 
     // upkeep
     void PurgeObsoleteTasks();
@@ -98,6 +114,22 @@ class KestrelSyncManager : public engine::Behaviour {
 
   private:
     static void Queue(std::unique_ptr<KestrelSyncTask> task);
+    void Load(const platform::JsonDict& dict);
+    void OpenJournal();
+
+    // journal identities of the records
+    static std::string TaskRecordId(const std::string& code, const std::string& taskId);
+    static std::string RaceRecordId(const std::string& day);
+    static std::string ActivityRecordId(const std::string& day, int32_t level);
+    static std::string TrackedRecordId(const std::string& key);
+    void Put(const std::string& id, const platform::JsonValue& value) {
+        if (journal_) journal_->Put(id, value);
+    }
+    void Remove(const std::string& id) {
+        if (journal_) journal_->Remove(id);
+    }
+
+    std::unique_ptr<RecordJournal> journal_;
 
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // upload callbacks check it is still there
     static inline KestrelSyncManager* _instance = nullptr;

@@ -10,6 +10,7 @@
 #include "meta/bounty_manager.h"
 #include "meta/onboarding_manager.h"
 #include "platform/numbers.h"
+#include "platform/save_worker.h"
 #include "platform/services/push_notification_service.h"
 #include "platform/services/services.h"
 #include "platform/web_request.h"
@@ -48,6 +49,12 @@ engine::Routine GameManager::AddManagers() {
     co_await engine::NextFrame();
     transactionManager = gameObject()->AddComponent<Managers::TransactionManager>();
 }
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) platform::SaveWorker::Shared().FlushAll();  // the system may end a paused game unasked
+}
+
+void GameManager::OnApplicationQuit() { platform::SaveWorker::Shared().FlushAll(); }
 
 void GameManager::OnEnable() {
     _isFirstRun = true;

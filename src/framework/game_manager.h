@@ -27,6 +27,9 @@ public:
     void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
+    // Every save handed over is written before the game exits or goes to the background.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     // state
     Managers::TransactionManager* transactionManager = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "platform/save_worker.h"
 
 using platform::Files;
 using platform::JsonValue;
@@ -122,14 +123,41 @@ void JSONLocalStorage::DeleteAll() {
 
 void JSONLocalStorage::Save() {
     if (HoldWrite()) return;
+    if (platform::SaveWorker::Deferring()) {
+        // however many changes the frame makes, the file is written once, at its end
+        frameChanged_ = true;
+        platform::SaveWorker::JoinFrame();
+        return;
+    }
     WriteDataToFile();
 }
 
-JSONLocalStorage::~JSONLocalStorage() { FlushHeldWrite(); }
+JSONLocalStorage::~JSONLocalStorage() {
+    FlushHeldWrite();
+    if (frameWriter_ != 0) platform::SaveWorker::Shared().Unregister(frameWriter_);
+}
 
 void JSONLocalStorage::FlushHeldWrite() {
-    // A store dropped inside a batch still writes what it held.
-    if (TakeHeldWrite()) WriteDataToFile();
+    // A store dropped inside a batch or a frame still writes what it held; its writes handed over
+    // end before it does.
+    const bool held = TakeHeldWrite();
+    if (held || frameChanged_) WriteDataToFile();
+    WaitForWrites();
+}
+
+void JSONLocalStorage::WaitForWrites() { platform::SaveWorker::Shared().Wait(); }
+
+void JSONLocalStorage::HandOverFrame() {
+    if (!frameChanged_ || Batching()) return;  // a batch still open writes at its end
+    HandOverWrite();
+}
+
+void JSONLocalStorage::HandOverWrite() {
+    frameChanged_ = false;
+    if (DATA.is_null()) return;
+    const bool refused = writesRefused_;
+    platform::SaveWorker::Shared().Submit(
+        [this, snapshot = DATA, refused] { WriteSnapshot(snapshot, refused); });
 }
 
 platform::JsonDict JSONLocalStorage::GetSerializedData() { return DATA; }
@@ -139,6 +167,11 @@ platform::JsonDict JSONLocalStorage::GetSerializedDataForHash() { return DATA; }
 // ---- file
 
 void JSONLocalStorage::Initialize(const std::string& productName) {
+    WaitForWrites();  // a write still running belongs to the file read below
+    if (frameWriter_ == 0)
+        frameWriter_ = platform::SaveWorker::Shared().Register(platform::SaveWorker::kStoreOrder,
+                                                               [this] { HandOverFrame(); });
+    frameChanged_ = false;
     ProductName = productName;
     writesRefused_ = false;
     refusalLogged_ = false;
@@ -183,7 +216,12 @@ std::optional<std::string> JSONLocalStorage::Serialize(const platform::JsonDict&
 }
 
 void JSONLocalStorage::WriteDataToFile() {
-    if (writesRefused_) {
+    HandOverWrite();
+    WaitForWrites();
+}
+
+void JSONLocalStorage::WriteSnapshot(const platform::JsonDict& snapshot, bool refused) {
+    if (refused) {
         // The unreadable file could not be moved aside: writing now would destroy it.
         if (!refusalLogged_)
             engine::Debug::LogError("[JSONLocalStorage] Not saved: the unreadable store file " + FilePath() +
@@ -193,7 +231,7 @@ void JSONLocalStorage::WriteDataToFile() {
     }
     std::string error;
     try {
-        const auto text = Serialize(DATA);
+        const auto text = Serialize(snapshot);
         if (!text) return;
         // Saves come often and each costs a synced replacement: bytes the file holds already are
         // not written again.

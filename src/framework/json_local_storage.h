@@ -1,5 +1,7 @@
 // The store that keeps a string-keyed dictionary and mirrors it in one JSON text file per product,
-// replaced atomically on every change.
+// replaced atomically after a change. Inside an engine frame the changes of the whole frame are
+// written once, at its end; the write itself (serialising, syncing, renaming) runs on the save
+// worker (platform/save_worker.h), in order with every other save.
 #pragma once
 
 #include <optional>
@@ -41,6 +43,7 @@ public:
     std::string FilePath() const;  // <cache>/<product>/<FILENAME>
     virtual void ReadDataFromFile();
     virtual void Deserialize(const std::optional<std::string>& text);  // null DATA unless an object
+    // Hands the file's new text over to the save worker and waits for it.
     virtual void WriteDataToFile();
     virtual std::optional<std::string> Serialize(const platform::JsonDict& dictionary);  // none for null
     const platform::JsonValue* Get(const std::string& key) const;  // none when absent
@@ -49,6 +52,8 @@ protected:
     // Writes a change held by an unfinished batch; each subclass that writes its own form calls it
     // from its destructor, while it is still itself.
     void FlushHeldWrite();
+    // Waits for this store's writes handed over so far.
+    static void WaitForWrites();
 
     struct DeferInitialize {};
     JSONLocalStorage(DeferInitialize) {}  // a subclass initialises once its overrides are in place
@@ -63,6 +68,14 @@ private:
     // from it or wrote to it completely, and the file still holds them.
     bool FileHolds(const std::string& text) const;
 
+    // Hands a copy of DATA over to the save worker, which serialises and writes it.
+    void HandOverWrite();
+    // On the worker: the write of one copy of the dictionary.
+    void WriteSnapshot(const platform::JsonDict& snapshot, bool refused);
+    void HandOverFrame();  // the frame's end: a change marked during the frame is handed over
+
+    int frameWriter_ = 0;         // the registration with the save worker
+    bool frameChanged_ = false;   // a change of this frame waits for the frame's end
     bool writesRefused_ = false;
     bool refusalLogged_ = false;
     std::optional<std::string> onDisk_;  // the file's bytes as last read or fully written; none when unknown

@@ -248,6 +248,44 @@ bool Files::Append(const std::string& path, std::string_view contents, std::stri
     return ok;
 }
 
+bool Files::AppendSynced(const std::string& path, std::string_view contents, std::string* error) {
+    const bool created = !Exists(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        SetError(error, ErrnoText("Cannot open " + path, errno));
+        return false;
+    }
+    if (!WriteFully(fd, contents)) {
+        const int err = errno;
+        ::close(fd);
+        SetError(error, ErrnoText("Cannot write " + path, err));
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        SetError(error, ErrnoText("Cannot flush " + path, err));
+        return false;
+    }
+    if (::close(fd) != 0) {
+        SetError(error, ErrnoText("Cannot close " + path, errno));
+        return false;
+    }
+    if (!created) return true;
+    // a new file's name reaches the disk with its folder
+    const std::string folder = ParentOf(path);
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        SetError(error, ErrnoText("Cannot open folder " + folder + " to flush it", errno));
+        return false;
+    }
+    const bool synced = ::fsync(dfd) == 0;
+    const int err = errno;
+    ::close(dfd);
+    if (!synced) SetError(error, ErrnoText("Cannot flush folder " + folder, err));
+    return synced;
+}
+
 bool Files::Delete(const std::string& path, std::string* error) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     SetError(error, ErrnoText("Cannot delete " + path, errno));

@@ -30,6 +30,8 @@ public:
     static bool WriteAllTextAtomic(const std::string& path, std::string_view contents,
                                    std::string* error = nullptr);
     static bool Append(const std::string& path, std::string_view contents, std::string* error = nullptr);
+    // Append, then flushed to the disk (the file's data, and the folder when the file is new).
+    static bool AppendSynced(const std::string& path, std::string_view contents, std::string* error = nullptr);
     static bool Delete(const std::string& path, std::string* error = nullptr);  // true when gone
     static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
     // Temporaries an interrupted atomic write of path left behind (".<name>.tmp-XXXXXX"); the count removed.

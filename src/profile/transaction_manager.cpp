@@ -7,6 +7,7 @@
 #include "analytics/analytics_events.h"
 #include "engine/log.h"
 #include "framework/local_storage.h"
+#include "platform/save_worker.h"
 
 namespace Managers {
 
@@ -55,8 +56,11 @@ void TransactionManager::LateUpdate() {
 
 void TransactionManager::OnDestroy() { ReleaseAll(); }
 
-// What is held in memory when the game quits still reaches the file.
-void TransactionManager::OnApplicationQuit() { ReleaseAll(); }
+// What is held in memory when the game quits still reaches the file, before the game exits.
+void TransactionManager::OnApplicationQuit() {
+    ReleaseAll();
+    platform::SaveWorker::Shared().FlushAll();
+}
 
 std::shared_ptr<TransactionManager::Group> TransactionManager::GroupOf(const Transactions::AbstractTransaction* t) {
     const auto it = groups_.find(t);

@@ -36,7 +36,7 @@ class SyncQueue : public BackendFixture {
         StepFrames(1);
     }
     std::vector<std::string> Uploads(const std::string& code) const { return backend.Uploads(code); }
-    platform::JsonDict Document() { return platform::ParseJson(*Store().GetString(KestrelSyncManager::kStoreKey)); }
+    platform::JsonDict Document() { return platform::ParseJson(queue->ToJSONString()); }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (const auto& e : TrackedAnalyticUtils::Tracked()) names.push_back(e.name);
@@ -129,7 +129,7 @@ TEST_F(SyncQueue, ItemEntryPointAmountsAndHooks) {
     CreateQueue();
     KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, 0);
     KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, -3);
-    EXPECT_FALSE(Store().GetString(KestrelSyncManager::kStoreKey).has_value());
+    EXPECT_TRUE(queue->JournalRecords().empty());
     EXPECT_TRUE(TrackedAnalyticUtils::Tracked().empty());
     const std::vector<std::pair<int32_t, std::string>> cases = {
         {11000, "GemsGained"}, {11051, "GemsGained"}, {12000, "GemsSpent"}, {21030, "CoinsGained"},

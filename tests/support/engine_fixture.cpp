@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/art_names.h"
 #include "engine/time.h"
+#include "platform/save_worker.h"
 
 namespace zvtest {
 
@@ -23,7 +24,11 @@ void EngineFixture::TearDown() {
 }
 
 void EngineFixture::StepFrames(int n, double dt) {
-    for (int i = 0; i < n; ++i) engine_->Step(dt);
+    // each frame's saves are on disk when the test looks, as if the disk were instant
+    for (int i = 0; i < n; ++i) {
+        engine_->Step(dt);
+        platform::SaveWorker::Shared().Wait();
+    }
 }
 
 void EngineFixture::StepSeconds(double seconds, double dt) {

@@ -18,7 +18,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void StepFrames(int n, double dt = kFrame);
+    void StepFrames(int n, double dt = kFrame);  // each step waits for the saves it handed over
     void StepSeconds(double seconds, double dt = kFrame);  // whole frames, rounded up
     int64_t frame() const;
 

@@ -20,6 +20,8 @@
 #include "meta/keys_manager.h"
 #include "meta/league_manager.h"
 #include "meta/kestrel_ranking_manager.h"
+#include "platform/files.h"
+#include "platform/save_worker.h"
 #include "platform/services/services.h"
 #include "platform/web_request.h"
 #include "profile/bounty_data.h"
@@ -155,9 +157,19 @@ platform::JsonDict ProfileFixture::SavedProfile() {
 }
 
 platform::JsonValue ProfileFixture::Uploads(const std::string& code) {
-    const std::optional<std::string> text = Store().GetString(KestrelSyncManager::kStoreKey);
-    if (!text) return platform::JsonValue::array();
-    const platform::JsonDict doc = platform::ParseJson(*text);
+    // the queue as it stands (records whose grant is still held included); with no queue open,
+    // what its journal on disk holds
+    std::string text;
+    if (KestrelSyncManager* queue = KestrelSyncManager::Instance()) {
+        text = queue->ToJSONString();
+    } else {
+        platform::SaveWorker::Shared().Wait();
+        const std::optional<std::string> journal = platform::Files::ReadAllText(KestrelSyncManager::JournalPath());
+        if (!journal) return platform::JsonValue::array();
+        text = platform::SerializeJSON(
+            KestrelSyncManager::DocumentOf(RecordJournal::ReplayText(*journal, "the test's journal").records));
+    }
+    const platform::JsonDict doc = platform::ParseJson(text);
     return doc.contains(code) ? doc[code] : platform::JsonValue::array();
 }
 
