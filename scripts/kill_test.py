@@ -9,10 +9,12 @@ left them:
   2. a second run from the menu (second_run_chest.txt beside it): its end, the level-up to 3, its
      popup and the level chest claimed (OPEN, OPEN, CONTINUE);
   3. a start a week later (--now): the week's resets and the refills paid at start;
-  4. a league week's end: unkilled warm-up sessions first play scripted runs (second_run_chest.txt,
-     and claim_chest.txt when a session starts on a chest it cannot get past) until the leagues
-     unlock at level 15; then a start with the connectivity probe answering (--probe, served here
-     on loopback) settles the week that ended: its prize, the placement and the next week's end.
+  4. a mission skip: unkilled warm-up sessions first play scripted runs (second_run_chest.txt,
+     and claim_chest.txt when a session starts on a chest it cannot get past) to level 12; then
+     the missions popup's SKIP (mission_skip.txt): its price and the next mission;
+  5. a league week's end: warm-up runs on to level 15, where the leagues unlock; then a start with
+     the connectivity probe answering (--probe, served here on loopback) settles the week that
+     ended: its prize, the placement and the next week's end.
 
 The state compared holds what each of those grants: the level and the experience, the wallet (gold,
 gems, keys earned), the high score and the distance, the pickups owned, the unclaimed rewards (a
@@ -42,7 +44,6 @@ import time
 
 CUT_STEP = 100  # each unkilled session is cut every CUT_STEP frames to learn its states
 STORE_FILE = "e91e9171-5352-4e90-8369-edc2ada14307"  # the game's store, beside other files of its own
-WARM_UP_LEVEL = 15  # the leagues unlock
 
 
 def rot47(text):
@@ -69,6 +70,8 @@ def state(cache):
     pickups = sum(v.get("c", 0) for v in p.get("p", {}).values())
     totals = (p.get("l"), p["c"]["a"], p["g"]["a"], p["k"]["a"], z.get("s", 0), z.get("x", 0), pickups)
     rest = {key: p.get(key) for key in ("x", "p", "r", "o", "v", "d", "s", "m", "e", "n", "b", "pg")}
+    # the balances ("a" is what was ever earned): a spend, or a price paid without its goods, shows here
+    rest["wallet"] = [p[w].get(b) for w in ("c", "g", "k") for b in ("f", "p")]
     bounty = json.loads(doc.get("bounty-data") or "{}")
     # the bounty entries picked up (an empty list is written when the bounties first load)
     rest["bounties"] = (bounty.get("blsd") or {}).get("list") or {}
@@ -90,7 +93,7 @@ def changes(before, after):
     if ar["r"] != br["r"] or ar["o"] != br["o"] or at[6] != bt[6]:
         names.append("a chest claim")
     if (ar["m"] or {}).get("i") != (br["m"] or {}).get("i"):
-        names.append("a mission claim")
+        names.append("a mission skip" if ar["wallet"][0] < br["wallet"][0] else "a mission claim")
     elif ar["m"] != br["m"]:
         names.append("mission goals")
     if ar["week"] != br["week"] or ar["e"] != br["e"] or ar["n"] != br["n"]:
@@ -99,7 +102,7 @@ def changes(before, after):
         names.append("a bounty pickup")
     if at[3] != bt[3]:
         names.append("a key refill")
-    if not names and (at[1:3] != bt[1:3] or ar["pg"] != br["pg"]):
+    if not names and (at[1:3] != bt[1:3] or ar["pg"] != br["pg"] or ar["wallet"] != br["wallet"]):
         names.append("the wallet")
     return " + ".join(names) or "other state"
 
@@ -184,17 +187,18 @@ def level_and_xp(cache):
     return (got[0][0], json.loads(got[1])["x"]) if got else None
 
 
-def warm_up(game, template, root, touches_dir, level):
+def warm_up(game, template, root, touches_dir, level, hour):
     """Unkilled sessions of scripted runs on a copy of template until the player reaches level, one
-    run a session; a session that moves neither level nor experience started on a chest that its
-    script cannot pass, and the chest is claimed before the next. The saves reached, or None."""
-    cache = os.path.join(root, "warm-up")
+    run a session every two minutes from hour on 2026-12-28; a session that moves neither level nor
+    experience started on a chest that its script cannot pass, and the chest is claimed before the
+    next. The saves reached, or None."""
+    cache = os.path.join(root, "warm-up-%d" % level)
     fresh(template, cache)
-    for i in range(80):
+    for i in range(60):
         got = level_and_xp(cache)
         if got and got[0] >= level:
             return cache
-        now = "2026-12-28T%02d:%02d:00Z" % (12 + i // 12, i % 12 * 5)
+        now = "2026-12-28T%02d:%02d:00Z" % (hour + i // 30, i % 30 * 2)
         run(Stage("warm-up", now, now, 3600, os.path.join(touches_dir, "second_run_chest.txt"), seed=40 + i)
             .command(game, cache))
         if level_and_xp(cache) == got:
@@ -218,18 +222,24 @@ def main():
         Stage("the first run", "2026-12-21T08:00:00Z", "2026-12-21T09:00:00Z", 3000, touches),
         Stage("a second run and the level chest", "2026-12-21T10:00:00Z", "2026-12-21T11:00:00Z", 3600, second),
         Stage("a start a week later", "2026-12-28T10:00:00Z", "2026-12-28T11:00:00Z", 600),
-        # after the warm-up to level 15; the boot after a kill is offline, so it shows only what
-        # the killed session saved
+        # after warm-up runs to level 12: the missions popup's skip (a claim needs a mission's every
+        # goal, and the scripted runs never collect the first mission's 200 coins in one run)
+        Stage("a mission skip", "2026-12-28T15:00:00Z", "2026-12-28T15:30:00Z", 1000,
+              os.path.join(touches_dir, "mission_skip.txt")),
+        # after warm-up runs to level 15 (the leagues unlock); the boot after a kill is offline, so
+        # it shows only what the killed session saved
         Stage("a league week's end", "2026-12-28T20:00:00Z", "2026-12-28T21:00:00Z", 900, probe=probe_url),
     ]
+    warm_ups = {3: (12, 12), 4: (15, 16)}  # stage: the level its warm-up plays to, from that hour
     root = tempfile.mkdtemp(prefix="zv-kill-")
     try:
         learned, template = [], None
         for i, stage in enumerate(stages):
-            if stage.probe:
-                template = warm_up(game, template, root, touches_dir, WARM_UP_LEVEL)
+            if i in warm_ups:
+                level, hour = warm_ups[i]
+                template = warm_up(game, template, root, touches_dir, level, hour)
                 if not template:
-                    print("the warm-up sessions did not reach level %d" % WARM_UP_LEVEL)
+                    print("the warm-up sessions did not reach level %d" % level)
                     return 1
             valid, final, whole, windows = learn(game, stage, template, root)
             learned.append((template, valid, final, whole, windows))
@@ -243,9 +253,10 @@ def main():
         if any(end is None or end[0][0] is None for end in ends) or ends[0][0][0] < 2 or ends[1][0][0] < 3:
             print("the unkilled sessions did not level up twice: %r, %r" % (learned[0][2], learned[1][2]))
             return 1
-        if not any("a league week's end" in w[3] for w in learned[3][4]):
-            print("the unkilled session at level %d settled no league week" % WARM_UP_LEVEL)
-            return 1
+        for i, grant in ((3, "a mission skip"), (4, "a league week's end")):
+            if not any(grant in w[3] for w in learned[i][4]):
+                print("the unkilled session of %s made no %s" % (stages[i].name, grant))
+                return 1
         rng = random.Random(20261219)
         lost = doubled = temporaries = 0
         per_stage = [0] * len(stages)
