@@ -260,6 +260,7 @@ def main():
         rng = random.Random(20261219)
         lost = doubled = temporaries = 0
         per_stage = [0] * len(stages)
+        windowed = [0] * len(stages)  # kills aimed at a window, per session
         per_window = {}  # the name of a change of state: [kills, lost, doubled]
         for k in range(kills):
             s = k % len(stages)
@@ -273,7 +274,10 @@ def main():
             if (k // len(stages)) % 3 == 0 or not windows:
                 delay, window = rng.uniform(0, whole), "anywhere"
             else:
-                low, high, _, window = rng.choice(windows)
+                # the windows in turn, the session's last first (its grants come late), so that
+                # even a few kills reach each kind
+                low, high, _, window = windows[-1 - windowed[s] % len(windows)]
+                windowed[s] += 1
                 delay = rng.uniform(low, high)
             time.sleep(delay)
             proc.send_signal(signal.SIGKILL)
