@@ -38,6 +38,7 @@
 #include "engine/time.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
+#include "framework/game_manager.h"
 #include "framework/utils.h"
 #include "race/director.h"
 #include "platform/clock.h"
@@ -455,6 +456,7 @@ int main(int argc, char** argv) {
     if (opt->bossRun) GameDirector::startScenario = GameDirector::BOSS_SCENARIO;
     if (opt->resources) engine::Resources::SetRoot(*opt->resources);
     if (opt->backend) KestrelAPI::EndPoints::BASE_URL = *opt->backend;
+    if (opt->probe) GameManager::ProbeUrl = *opt->probe;
     engine::Application::SetVersion(zv::settings::kAppVersion);
 
     // Every line goes to this session's log file; the console shows faults, the start and the

@@ -15,8 +15,8 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string Usage() {
     return "usage: zelvana [--headless] [--frames N] [--cache-dir DIR] [--seed N] [--now TIME]\n"
-           "               [--backend URL] [--screenshot FILE] [--touches FILE] [--resources DIR]\n"
-           "               [--verbose] [--debug-screen NAME]... [--boss-run]\n";
+           "               [--backend URL] [--probe URL] [--screenshot FILE] [--touches FILE]\n"
+           "               [--resources DIR] [--verbose] [--debug-screen NAME]... [--boss-run]\n";
 }
 
 std::optional<int64_t> ParseUtcTime(const std::string& text) {
@@ -88,6 +88,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.backend = v;
+        } else if (a == "--probe") {
+            if (!value(v)) return std::nullopt;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--probe needs an http or https address";
+                return std::nullopt;
+            }
+            o.probe = v;
         } else if (a == "--cache-dir") {
             if (!value(v)) return std::nullopt;
             o.cacheDir = v;

@@ -10,6 +10,7 @@
 //   --now TIME         the date and time the run starts at, in UTC: 2026-12-21T08:00:00Z
 //                      (default: now); headless the calendar then moves with the frames
 //   --backend URL      the backend's base address, ending in /v1 (default: the build's setting)
+//   --probe URL        the address the connectivity probe asks (default: the build's setting)
 //   --resources DIR    the resource root (default: "resources" next to the executable)
 //   --screenshot FILE  writes the last frame as a PNG (also headless)
 //   --touches FILE     plays a touch script (below)
@@ -65,6 +66,7 @@ struct Options {
     std::optional<uint32_t> seed;
     std::optional<int64_t> nowTicks;  // --now, in 100 ns ticks since 1970 (platform::DateTime)
     std::optional<std::string> backend;
+    std::optional<std::string> probe;
     std::optional<std::string> screenshot;
     std::optional<std::string> touches;
     std::optional<std::string> resources;

@@ -34,6 +34,7 @@ void GameManager::ResetForTests() {
     _instance = nullptr;
     IsForceUpdateAvailable = false;
     IsSoftUpdateAvailable = false;
+    ProbeUrl = zv::settings::kProbeUrl;
 }
 
 void GameManager::Awake() {
@@ -97,7 +98,7 @@ void GameManager::RecordLaunch() {
 
 engine::Routine GameManager::ConnectivityProbe() {
     for (;;) {
-        auto request = platform::WebRequest::Create(zv::settings::kProbeUrl, "GET");
+        auto request = platform::WebRequest::Create(ProbeUrl, "GET");
         request->SetTimeout(kProbeTimeoutSeconds);
         co_await request->SendWebRequest();
         IsInternetAvailable = !request->isNetworkError() && !request->isHttpError() && request->responseCode() != 0;

@@ -7,6 +7,7 @@
 
 #include "engine/behaviour.h"
 #include "framework/message_broker.h"
+#include "zv_settings.h"
 
 namespace Managers {
 class TransactionManager;
@@ -69,6 +70,8 @@ public:
     // The probe's own time-out: a hung request counts as offline instead of freezing the flag.
     static constexpr int kProbeTimeoutSeconds = 10;
     static constexpr float kProbeInterval = 10.0f;
+    // The address the probe asks: the build's setting; developers and tests point it elsewhere.
+    static inline std::string ProbeUrl = zv::settings::kProbeUrl;
 
     static void ResetForTests();
 

@@ -24,6 +24,7 @@
 #include "meta/onboarding_manager.h"
 #include "profile/daily_challenge_data.h"
 #include "profile/player_data.h"
+#include "profile/transaction_manager.h"
 #include "race/avatar.h"
 #include "screens/hud_manager.h"
 #include "screens/leaderboard_ranking_script.h"
@@ -213,11 +214,16 @@ void MainMenuScript::ConsumeKeyAndLoadGame() {
         return;
     }
     isLoadingGame = true;
-    wallet.Spend(ResourceType::keys, 1);
-    if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
-        analytics->LogEconomyEvent(AnalyticsEvents::EconomyType::Sink, "gameplay", std::nullopt, std::nullopt,
-                                   std::nullopt, 0, 0, 0);
-    if (auto& e = ZVActionManager::PlayerDataEvents::KeyConsumed) e.Invoke();
+    {
+        // the key spent and the next key's due time it starts reach the store in one write: a crash
+        // between would keep the key spent and start its refill only at the next launch
+        const Managers::TransactionManager::WriteGroup together(GameManager::TransactionManager());
+        wallet.Spend(ResourceType::keys, 1);
+        if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+            analytics->LogEconomyEvent(AnalyticsEvents::EconomyType::Sink, "gameplay", std::nullopt, std::nullopt,
+                                       std::nullopt, 0, 0, 0);
+        if (auto& e = ZVActionManager::PlayerDataEvents::KeyConsumed) e.Invoke();
+    }
     if (hud) hud->AnimateScreenTransition();
     Invoke("LoadGame", kRunStartDelay, [this] { LoadGame(); });
 }

@@ -1,4 +1,4 @@
-// The shell's flags: the start time of --now and the backend address.
+// The shell's flags: the start time of --now, the backend address and the probe's.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -50,6 +50,18 @@ TEST(ShellOptions, ReadsNowAndBackend) {
     EXPECT_FALSE(zvapp::ParseOptions({"--backend", "ftp://host/v1"}, error));
     EXPECT_NE(error.find("--backend"), std::string::npos);
     EXPECT_FALSE(zvapp::ParseOptions({"--now"}, error));
+}
+
+TEST(ShellOptions, ReadsTheProbeAddress) {
+    std::string error;
+    auto o = zvapp::ParseOptions({"--headless", "--probe", "http://127.0.0.1:8081/"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->probe, "http://127.0.0.1:8081/");
+    EXPECT_FALSE(zvapp::ParseOptions({"--headless"}, error)->probe);
+
+    EXPECT_FALSE(zvapp::ParseOptions({"--probe", "127.0.0.1:8081"}, error));
+    EXPECT_NE(error.find("--probe"), std::string::npos);
+    EXPECT_FALSE(zvapp::ParseOptions({"--probe"}, error));
 }
 
 }  // namespace

@@ -189,6 +189,20 @@ TEST_F(Manager, ProbeGoesOfflineOnAFailingRequestAndBackOnline) {
     EXPECT_EQ(web->Requests().front().timeout, GameManager::kProbeTimeoutSeconds);
 }
 
+TEST_F(BootTest, ProbeAsksTheAddressItIsPointedAt) {
+    // set before the manager starts, as the shell does from --probe
+    const std::string url = "http://127.0.0.1:9/probe";
+    GameManager::ProbeUrl = url;
+    web->Reply("GET", url, platform::WebResponse::Reply(200, "ok"));
+    GameManager* gm = GameObject::Create("gm")->AddComponent<GameManager>();
+    StepFrames(3);
+    EXPECT_TRUE(gm->IsInternetAvailable);
+    ASSERT_GE(web->RequestCount(), 1u);
+    EXPECT_EQ(web->Requests().front().url, url);
+    GameManager::ResetForTests();
+    EXPECT_EQ(GameManager::ProbeUrl, zv::settings::kProbeUrl);
+}
+
 TEST_F(Manager, NewerProfileMessageMarksTheProfileOutOfDate) {
     int outOfSync = 0;
     ZVActionManager::PlayerDataEvents::DataOutOfSync.Add(this, "sync", [&] { ++outOfSync; });

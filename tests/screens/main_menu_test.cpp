@@ -23,6 +23,8 @@
 #include "screens/leaderboard_ranking_script.h"
 #include "platform/clock.h"
 #include "profile/player_data.h"
+#include "profile/player_schema.h"
+#include "profile/transaction_manager.h"
 #include "race/avatar.h"
 #include "screens/check_if_unlocked.h"
 #include "screens/hud_manager.h"
@@ -80,6 +82,26 @@ TEST_F(MainMenu, PlaySpendsOneKeyAndStartsTheRunAfterTheCover) {
     EXPECT_EQ(Scene(), GameConstants::Scenes::GAME);
     EXPECT_EQ(Wallet().CurrentKeys(), 0);
     ZVActionManager::PlayerDataEvents::KeyConsumed.Remove(this, "t");
+}
+
+TEST_F(MainMenu, PlaySavesTheKeySpentWithTheNextKeysDueTime) {
+    // killed between two writes, the key stayed spent and its refill started only at the next launch
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    SetKeys(6);  // full: the spend starts the refill's clock
+    KeysManager::Instance()->SetNextKeyGenerationTimeStamp(0);
+    ASSERT_NE(GameManager::TransactionManager(), nullptr);
+    bool held = false;
+    ZVActionManager::PlayerDataEvents::KeyConsumed.Add(
+        this, "t", [&held] { held = GameManager::TransactionManager()->HoldsWrites(); });
+    Click(menu()->PlayButton);
+    ZVActionManager::PlayerDataEvents::KeyConsumed.Remove(this, "t");
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Wallet().CurrentKeys(), 5);
+    const int64_t due = KeysManager::Instance()->NextKeyGenerationTimeStamp();
+    EXPECT_GT(due, 0);
+    Step(3);  // the group's write
+    EXPECT_FALSE(GameManager::TransactionManager()->HoldsWrites());
+    EXPECT_EQ(PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::KeyRegenTimestamp), due);
 }
 
 TEST_F(MainMenu, AShowOfTheMenuWhileTheRunLoadsSpendsNoSecondKey) {
