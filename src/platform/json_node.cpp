@@ -22,6 +22,11 @@ static_assert(simdjson::SIMDJSON_PADDING == kJsonReadPadding);
 struct JSONNode::View {
     simdjson::dom::document document;
     bool uniqueKeys = true;  // no object repeats a key: a member lookup may stop at its first match
+    // The members of each larger object hashed by key: index[place of the object] is where its
+    // table starts in slots (0: no table); slots[start - 1] is the table's size - 1, then each slot
+    // holds the place of a key (0: empty). Both kept between texts, like the document.
+    std::vector<uint32_t> index;
+    std::vector<uint32_t> slots;
 };
 
 // One value of either kind of document: a tree value, or a place on a read-in-place document.
@@ -154,27 +159,63 @@ JsonValue ToTree(const Tape& e) {
     }
 }
 
-// Whether no object of the document repeats a key (one pass along the tape).
-bool KeysAreUnique(const simdjson::dom::document& doc) {
+constexpr size_t kHashedObject = 8;  // objects with fewer members are scanned
+
+uint32_t KeyHash(std::string_view key) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+// Hashes the members of every larger object, and finds whether any object repeats a key (one pass
+// along the tape). False when a key repeats: the lookups then scan, as a repeat must read its last.
+bool IndexKeys(JSONNode::View& view) {
+    const simdjson::dom::document& doc = view.document;
     const Tape root(&doc, 0);
     const size_t end = static_cast<size_t>(root.tape_value());  // the closing root word
-    std::vector<std::string_view> keys;
+    view.index.assign(end, 0);
+    view.slots.assign(1, 0);  // 0 is no table
+    std::string_view keys[kHashedObject];
     for (size_t i = 1; i < end;) {
         const Tape t(&doc, i);
-        if (t.tape_ref_type() == TapeType::START_OBJECT) {
-            keys.clear();
-            EachField(t, [&](std::string_view key, const Tape&) { keys.push_back(key); });
-            if (keys.size() <= 12) {
-                for (size_t a = 1; a < keys.size(); ++a)
-                    for (size_t b = 0; b < a; ++b)
-                        if (keys[a] == keys[b]) return false;
+        const TapeType type = t.tape_ref_type();
+        if (type == TapeType::START_OBJECT) {
+            const size_t count = ScopeCount(t);
+            if (count < kHashedObject) {
+                size_t n = 0;
+                bool repeated = false;
+                EachField(t, [&](std::string_view key, const Tape&) {
+                    for (size_t b = 0; b < n; ++b) repeated = repeated || keys[b] == key;
+                    keys[n++] = key;
+                });
+                if (repeated) return false;
             } else {
-                std::sort(keys.begin(), keys.end());
-                if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false;
+                size_t size = 16;
+                while (size < 2 * count) size *= 2;
+                view.slots.push_back(static_cast<uint32_t>(size - 1));
+                const size_t start = view.slots.size();
+                view.slots.resize(start + size, 0);
+                view.index[i] = static_cast<uint32_t>(start);
+                bool repeated = false;
+                const size_t close = t.matching_brace_index() - 1;
+                for (size_t k = i + 1; k < close; k = Tape(&doc, k + 1).after_element()) {
+                    const std::string_view key = Tape(&doc, k).get_string_view();
+                    for (size_t h = KeyHash(key) & (size - 1);; h = (h + 1) & (size - 1)) {
+                        uint32_t& slot = view.slots[start + h];
+                        if (slot == 0) {
+                            slot = static_cast<uint32_t>(k);
+                            break;
+                        }
+                        if (Tape(&doc, slot).get_string_view() == key) {
+                            repeated = true;
+                            break;
+                        }
+                    }
+                }
+                if (repeated) return false;
             }
         }
         // step into containers: their members are visited in turn
-        const TapeType type = t.tape_ref_type();
         i += (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) ? 2 : 1;
     }
     return true;
@@ -460,7 +501,7 @@ std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::strin
         if (error) *error = std::string("the text holds ") + TypeName(KindOf(root)) + ", not an object";
         return std::nullopt;
     }
-    view->uniqueKeys = KeysAreUnique(view->document);
+    view->uniqueKeys = IndexKeys(*view);
     JSONNode out(nullptr, nullptr);
     out.view_ = std::move(view);
     out.index_ = root.index;
@@ -538,7 +579,19 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         });
         return found;
     }
-    // from where the last member found ended, round to it again
+    if (const uint32_t table = view_->index[self.json_index]) {
+        const std::vector<uint32_t>& slots = view_->slots;
+        const uint32_t mask = slots[table - 1];
+        for (uint32_t h = KeyHash(key) & mask;; h = (h + 1) & mask) {
+            const uint32_t at = slots[table + h];
+            if (at == 0) return false;
+            if (Tape(doc, at).get_string_view() == key) {
+                *out = Value{nullptr, doc, at + 1};
+                return true;
+            }
+        }
+    }
+    // a small object: from where the last member found ended, round to it again
     const size_t start = hint_ > first && hint_ < end ? hint_ : first;
     for (int pass = 0; pass < 2; ++pass) {
         const size_t from = pass == 0 ? start : first;
