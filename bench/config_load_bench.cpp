@@ -1,11 +1,14 @@
 // Configuration load: every configuration text read and converted as the game reads it (the
-// start-up load, then every template the run reads on first use), beside a bare parse of the same
-// texts in the same run. The load's time over the bare nlohmann parse must stay at most 1.3.
+// start-up load, then every template the run reads on first use), beside a bare simdjson parse of
+// the same texts in the same iteration. The whole load must stay within 3 x that parse.
+//
+// Times are this thread's CPU time (reading a file counts too): the machines that run this are
+// shared, and another process's turn on the core is no cost of the load.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <stdlib.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,7 +34,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time, in seconds.
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 void ResetStatics() {
     DataManager::ResetForTests();
@@ -89,84 +97,104 @@ void LoadAsTheGame() {
         }
 }
 
+struct GameTexts {
+    std::vector<std::string> names;  // every read, in order (a text read twice is named twice)
+    std::vector<std::string> texts;  // the descrambled text of each read
+    ConfigText::MemoryTexts byName;
+};
+
 // The descrambled texts the game reads, in the order it reads them.
-const std::vector<std::string>& TextsTheGameReads() {
-    static const std::vector<std::string> texts = [] {
+const GameTexts& TextsTheGameReads() {
+    static const GameTexts texts = [] {
         Setup();
-        std::vector<std::string> names;
-        ConfigText::readObserver = [&names](const std::string& name) { names.push_back(name); };
+        GameTexts out;
+        ConfigText::readObserver = [&out](const std::string& name) { out.names.push_back(name); };
         {
             engine::Engine eng;
             LoadAsTheGame();
         }
         ConfigText::readObserver = nullptr;
         ResetStatics();
-        std::vector<std::string> out;
-        for (const auto& name : names)
-            if (auto text = ConfigText::ReadTextFromResource(name)) out.push_back(std::move(*text));
+        for (const auto& name : out.names)
+            if (auto text = ConfigText::ReadTextFromResource(name)) {
+                out.byName[name] = *text;
+                out.texts.push_back(std::move(*text));
+            }
         return out;
     }();
     return texts;
 }
 
 double BareNlohmann(const std::vector<std::string>& texts) {
-    const auto start = Clock::now();
+    const double start = Now();
     for (const auto& text : texts) {
         nlohmann::json doc = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(doc);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Now() - start;
 }
 
 double BareSimdjson(const std::vector<simdjson::padded_string>& texts, simdjson::dom::parser& parser) {
-    const auto start = Clock::now();
+    const double start = Now();
     for (const auto& text : texts) {
         simdjson::dom::element doc;
         if (parser.parse(text).get(doc) != simdjson::SUCCESS) std::abort();
         benchmark::DoNotOptimize(doc);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return Now() - start;
 }
 
-// The game's load timed per iteration, with both bare parses of the same texts in the same
-// iteration; the counters give the ratios.
-void BM_ConfigLoadAsTheGame(benchmark::State& state) {
-    const auto& texts = TextsTheGameReads();
+double TimedLoad() {
+    double took = 0;
+    {
+        engine::Engine eng;
+        const double start = Now();
+        LoadAsTheGame();
+        took = Now() - start;
+    }
+    ResetStatics();
+    return took;
+}
+
+// The load timed per iteration, with the bare simdjson parse of the same texts in the same
+// iteration; the counters give the ratio. fromMemory: the texts come from memory (the files'
+// reading and descrambling left out), as the fuzz target reads them.
+void ConfigLoad(benchmark::State& state, bool fromMemory) {
+    const GameTexts& texts = TextsTheGameReads();
     std::vector<simdjson::padded_string> padded;
     size_t bytes = 0;
-    for (const auto& t : texts) {
+    for (const auto& t : texts.texts) {
         padded.emplace_back(t);
         bytes += t.size();
     }
     simdjson::dom::parser parser;
-    double game = 0, nlohmannTime = 0, simdTime = 0;
+    if (fromMemory) ConfigText::UseMemoryTexts(&texts.byName);
+    double game = 0, simdTime = 0;
     for (auto _ : state) {
-        double took = 0;
-        {
-            engine::Engine eng;
-            const auto start = Clock::now();
-            LoadAsTheGame();
-            took = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        ResetStatics();
+        const double took = TimedLoad();
         game += took;
-        nlohmannTime += BareNlohmann(texts);
         simdTime += BareSimdjson(padded, parser);
         state.SetIterationTime(took);
     }
-    state.counters["texts"] = static_cast<double>(texts.size());
+    ConfigText::UseMemoryTexts(nullptr);
+    state.counters["texts"] = static_cast<double>(texts.texts.size());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["bare_nlohmann_ms"] = 1000.0 * nlohmannTime / static_cast<double>(state.iterations());
     state.counters["bare_simdjson_ms"] = 1000.0 * simdTime / static_cast<double>(state.iterations());
-    state.counters["ratio_to_nlohmann"] = game / nlohmannTime;
     state.counters["ratio_to_simdjson"] = game / simdTime;
-    state.SetLabel("limit: ratio_to_nlohmann <= 1.3");
+    state.SetLabel("limit: ratio_to_simdjson <= 3");
 }
+
+// The whole load, the configuration files read from disk.
+void BM_ConfigLoadAsTheGame(benchmark::State& state) { ConfigLoad(state, false); }
 BENCHMARK(BM_ConfigLoadAsTheGame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same load from the texts in memory: what converting them costs beside parsing them.
+void BM_ConfigLoadFromMemory(benchmark::State& state) { ConfigLoad(state, true); }
+BENCHMARK(BM_ConfigLoadFromMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floors on their own.
 void BM_ConfigBareParseNlohmann(benchmark::State& state) {
-    const auto& texts = TextsTheGameReads();
+    const auto& texts = TextsTheGameReads().texts;
     double total = 0;
     for (auto _ : state) {
         const double t = BareNlohmann(texts);
@@ -177,7 +205,7 @@ void BM_ConfigBareParseNlohmann(benchmark::State& state) {
 BENCHMARK(BM_ConfigBareParseNlohmann)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ConfigBareParseSimdjson(benchmark::State& state) {
-    const auto& texts = TextsTheGameReads();
+    const auto& texts = TextsTheGameReads().texts;
     std::vector<simdjson::padded_string> padded(texts.begin(), texts.end());
     simdjson::dom::parser parser;
     for (auto _ : state) state.SetIterationTime(BareSimdjson(padded, parser));

@@ -1,10 +1,17 @@
 #include "config/config_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/text.h"
 #include "framework/game_manager.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -39,6 +46,48 @@ void PutCodePoint(std::string& out, uint32_t cp) {
     }
 }
 
+// The first file of the resource, by TextExtensions(), that is a regular file, read whole. A text
+// is one open, one size and one read: the look-up is the open itself. None when there is no such
+// file (error empty) or when it cannot be read (error says why).
+std::optional<std::string> ReadResource(const std::string& path, std::string* file, std::string* error) {
+    // resource paths are relative names; anything that climbs out of the root is no resource
+    if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) return std::nullopt;
+    for (const auto& ext : TextExtensions()) {
+        *file = (std::filesystem::path(engine::Resources::root()) / (path + ext)).string();
+        const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            *error = "Cannot open " + *file + ": " + std::generic_category().message(errno);
+            return std::nullopt;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a folder of that name is no text
+            ::close(fd);
+            continue;
+        }
+        std::string out;
+        // room for the JSON reader past the end, for the texts that are read as they are
+        out.reserve(static_cast<size_t>(st.st_size) + platform::kJsonReadPadding);
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t have = 0;
+        while (have < out.size()) {  // the size it had when opened
+            const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                *error = "Cannot read " + *file + ": " + std::generic_category().message(errno);
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            have += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        out.resize(have);
+        return out;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string_view key) {
@@ -50,10 +99,24 @@ std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string
         return key.empty() ? u : static_cast<char16_t>(u ^ key[i % keyLength]);
     };
     std::string out;
+    // room for the JSON reader to read past the end without copying the text first
+    out.reserve(units + platform::kJsonReadPadding);
     out.resize(units);  // one byte per unit for ASCII text, the usual case
     char* o = out.data();
     size_t written = 0;
     size_t i = 0;
+    // ASCII text a whole key length at a time: a loop the compiler turns into vector code
+    if (!key.empty())
+        for (; i + keyLength <= units; i += keyLength) {
+            uint32_t high = 0;
+            for (size_t j = 0; j < keyLength; ++j) {
+                const uint32_t u = (b[2 * (i + j)] | (b[2 * (i + j) + 1] << 8)) ^ key[j];
+                high |= u;
+                o[i + j] = static_cast<char>(u);
+            }
+            if (high >= 0x80) break;  // this block again, unit by unit
+        }
+    written = i;
     size_t k = 0;  // i % keyLength, kept without a division per unit
     for (; i < units; ++i) {
         const char16_t u = static_cast<char16_t>((b[2 * i] | (b[2 * i + 1] << 8)) ^ (key.empty() ? 0 : key[k]));
@@ -90,16 +153,14 @@ std::optional<std::string> ConfigText::ReadTextFromResource(const std::string& r
         if (it == memoryTexts_->end()) return std::nullopt;
         return it->second;
     }
-    const std::optional<std::string> file = engine::Resources::Locate("Configs/" + resourceName, TextExtensions());
-    if (!file) return std::nullopt;
-    std::string error;
-    const std::optional<std::string> bytes = platform::Files::ReadAllText(*file, &error);
+    std::string file, error;
+    const std::optional<std::string> bytes = ReadResource("Configs/" + resourceName, &file, &error);
     if (!bytes) {
-        engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);
+        if (!error.empty()) engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);
         return std::nullopt;
     }
     // ".bytes" hold the scrambled UTF-16 units as they are; other texts are UTF-8
-    if (EndsWith(*file, ".bytes")) return DescrambleUtf16Le(*bytes, ConfigKey());
+    if (EndsWith(file, ".bytes")) return DescrambleUtf16Le(*bytes, ConfigKey());
     return engine::Utf16ToUtf8(XOR(ConfigKey(), engine::Utf8ToUtf16(*bytes)));
 }
 
@@ -127,7 +188,8 @@ platform::JSONObject ConfigText::ReadConfigDocument(const std::string& name) {
         return platform::JSONObject::Object();
     }
     std::string error;
-    if (auto doc = platform::JSONNode::TryParseObject(*text, &error)) return std::move(*doc);
+    // read in place: the records are converted straight from the parser's document
+    if (auto doc = platform::JSONNode::ReadObject(*text, &error)) return std::move(*doc);
     NoteFailedText(name, "is not a JSON object (" + error + ")");
     return platform::JSONObject::Object();
 }

@@ -1,38 +1,311 @@
 #include "platform/json_node.h"
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <unordered_set>
 
 #include "platform/numbers.h"
 
 namespace platform {
+
+// A place on the parser's tape (its documented layout: a word per value, two for numbers, a
+// container's first word giving the place after its end).
+using Tape = simdjson::internal::tape_ref;
+using TapeType = simdjson::internal::tape_type;
+static_assert(simdjson::SIMDJSON_PADDING == kJsonReadPadding);
+
+struct JSONNode::View {
+    simdjson::dom::document document;
+    bool uniqueKeys = true;  // no object repeats a key: a member lookup may stop at its first match
+    // The members of each larger object hashed by key: index[place of the object] is where its
+    // table starts in slots (0: no table); slots[start - 1] is the table's size - 1, then each slot
+    // holds the place of a key (0: empty). Both kept between texts, like the document.
+    std::vector<uint32_t> index;
+    std::vector<uint32_t> slots;
+};
+
+// One value of either kind of document: a tree value, or a place on a read-in-place document.
+struct JSONNode::Value {
+    const JsonValue* tree = nullptr;
+    const simdjson::dom::document* doc = nullptr;
+    uint32_t index = 0;
+    Tape tape() const { return Tape(doc, index); }
+};
+
 namespace {
 
-std::string KindName(const JsonValue& v) {
-    if (v.is_number_integer() || v.is_number_unsigned()) return "integer";
-    if (v.is_number_float()) return "number";
-    return v.type_name();
+using Value = JSONNode::Value;
+
+// ---- documents read in place
+
+// Documents keep their buffers between texts: a document whose last node is gone goes back here
+// for the next text (two kept, enough for a text read while another is still held).
+struct ViewPool {
+    std::mutex mutex;
+    std::vector<JSONNode::View*> free;
+};
+ViewPool& Pool() {
+    static ViewPool* pool = new ViewPool;  // outlives every static node
+    return *pool;
 }
 
-std::string WrongKindText(const JsonValue& v, const char* wanted) {
+std::shared_ptr<JSONNode::View> NewView() {
+    JSONNode::View* view = nullptr;
+    {
+        ViewPool& pool = Pool();
+        const std::lock_guard<std::mutex> lock(pool.mutex);
+        if (!pool.free.empty()) {
+            view = pool.free.back();
+            pool.free.pop_back();
+        }
+    }
+    if (!view) view = new JSONNode::View;
+    return std::shared_ptr<JSONNode::View>(view, [](JSONNode::View* v) {
+        ViewPool& pool = Pool();
+        {
+            const std::lock_guard<std::mutex> lock(pool.mutex);
+            if (pool.free.size() < 2) {
+                pool.free.push_back(v);
+                return;
+            }
+        }
+        delete v;
+    });
+}
+
+// Members of an object on the tape: calls f(key, value place) in order.
+template <class F>
+void EachField(const Tape& object, F&& f) {
+    const size_t end = object.matching_brace_index() - 1;  // the closing brace
+    for (size_t i = object.json_index + 1; i < end;) {
+        const Tape key(object.doc, i);
+        const Tape value(object.doc, i + 1);
+        f(key.get_string_view(), value);
+        i = value.after_element();
+    }
+}
+
+template <class F>
+void EachTapeElement(const Tape& array, F&& f) {
+    const size_t end = array.matching_brace_index() - 1;
+    for (size_t i = array.json_index + 1; i < end;) {
+        const Tape value(array.doc, i);
+        f(value);
+        i = value.after_element();
+    }
+}
+
+size_t ScopeCount(const Tape& t) {
+    const size_t count = t.scope_count();
+    if (count < simdjson::internal::JSON_COUNT_MASK) return count;
+    size_t n = 0;  // the tape keeps counts up to 2^24 - 1
+    if (t.tape_ref_type() == TapeType::START_ARRAY)
+        EachTapeElement(t, [&](const Tape&) { ++n; });
+    else
+        EachField(t, [&](std::string_view, const Tape&) { ++n; });
+    return n;
+}
+
+// The tree of a value on the tape, as the tree reader makes it: whole numbers int64 (beyond int64
+// double); a repeated key keeps its first place and its last value.
+JsonValue ToTree(const Tape& e);
+
+void AddMember(JsonValue::object_t& object, std::string_view key, JsonValue value, bool checkDuplicates) {
+    if (checkDuplicates)
+        for (auto& member : object)
+            if (std::string_view(member.first) == key) {
+                member.second = std::move(value);
+                return;
+            }
+    object.emplace_back(std::string(key), std::move(value));
+}
+
+JsonValue ToTree(const Tape& e) {
+    switch (e.tape_ref_type()) {
+        case TapeType::START_OBJECT: {
+            JsonValue out = JsonValue::object();
+            auto& object = *out.get_ptr<JsonValue::object_t*>();
+            const size_t count = ScopeCount(e);
+            object.reserve(count);
+            // large objects check for repeated keys through a set instead of a scan
+            std::unordered_set<std::string_view> seen;
+            const bool big = count > 32;
+            EachField(e, [&](std::string_view key, const Tape& value) {
+                bool repeated = false;
+                if (big) repeated = !seen.insert(key).second;
+                AddMember(object, key, ToTree(value), big ? repeated : true);
+            });
+            return out;
+        }
+        case TapeType::START_ARRAY: {
+            JsonValue out = JsonValue::array();
+            auto& array = *out.get_ptr<JsonValue::array_t*>();
+            array.reserve(ScopeCount(e));
+            EachTapeElement(e, [&](const Tape& element) { array.push_back(ToTree(element)); });
+            return out;
+        }
+        case TapeType::STRING: return JsonValue(std::string(e.get_string_view()));
+        case TapeType::INT64: return JsonValue(e.next_tape_value<int64_t>());
+        case TapeType::UINT64: return JsonValue(static_cast<double>(e.next_tape_value<uint64_t>()));
+        case TapeType::DOUBLE: return JsonValue(e.next_tape_value<double>());
+        case TapeType::TRUE_VALUE: return JsonValue(true);
+        case TapeType::FALSE_VALUE: return JsonValue(false);
+        default: return JsonValue(nullptr);
+    }
+}
+
+constexpr size_t kHashedObject = 8;  // objects with fewer members are scanned
+
+uint32_t KeyHash(std::string_view key) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+// Hashes the members of every larger object, and finds whether any object repeats a key (one pass
+// along the tape). False when a key repeats: the lookups then scan, as a repeat must read its last.
+bool IndexKeys(JSONNode::View& view) {
+    const simdjson::dom::document& doc = view.document;
+    const Tape root(&doc, 0);
+    const size_t end = static_cast<size_t>(root.tape_value());  // the closing root word
+    view.index.assign(end, 0);
+    view.slots.assign(1, 0);  // 0 is no table
+    std::string_view keys[kHashedObject];
+    for (size_t i = 1; i < end;) {
+        const Tape t(&doc, i);
+        const TapeType type = t.tape_ref_type();
+        if (type == TapeType::START_OBJECT) {
+            const size_t count = ScopeCount(t);
+            if (count < kHashedObject) {
+                size_t n = 0;
+                bool repeated = false;
+                EachField(t, [&](std::string_view key, const Tape&) {
+                    for (size_t b = 0; b < n; ++b) repeated = repeated || keys[b] == key;
+                    keys[n++] = key;
+                });
+                if (repeated) return false;
+            } else {
+                size_t size = 16;
+                while (size < 2 * count) size *= 2;
+                view.slots.push_back(static_cast<uint32_t>(size - 1));
+                const size_t start = view.slots.size();
+                view.slots.resize(start + size, 0);
+                view.index[i] = static_cast<uint32_t>(start);
+                bool repeated = false;
+                const size_t close = t.matching_brace_index() - 1;
+                for (size_t k = i + 1; k < close; k = Tape(&doc, k + 1).after_element()) {
+                    const std::string_view key = Tape(&doc, k).get_string_view();
+                    for (size_t h = KeyHash(key) & (size - 1);; h = (h + 1) & (size - 1)) {
+                        uint32_t& slot = view.slots[start + h];
+                        if (slot == 0) {
+                            slot = static_cast<uint32_t>(k);
+                            break;
+                        }
+                        if (Tape(&doc, slot).get_string_view() == key) {
+                            repeated = true;
+                            break;
+                        }
+                    }
+                }
+                if (repeated) return false;
+            }
+        }
+        // step into containers: their members are visited in turn
+        i += (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) ? 2 : 1;
+    }
+    return true;
+}
+
+// ---- one value, of either document
+
+enum class Kind : uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+
+Kind KindOf(const Value& v) {
+    if (v.tree) {
+        switch (v.tree->type()) {
+            case JsonValue::value_t::boolean: return Kind::Bool;
+            case JsonValue::value_t::number_integer: return Kind::Integer;
+            case JsonValue::value_t::number_unsigned: return Kind::Unsigned;
+            case JsonValue::value_t::number_float: return Kind::Float;
+            case JsonValue::value_t::string: return Kind::String;
+            case JsonValue::value_t::array: return Kind::Array;
+            case JsonValue::value_t::object: return Kind::Object;
+            default: return Kind::Null;
+        }
+    }
+    switch (v.tape().tape_ref_type()) {
+        case TapeType::TRUE_VALUE:
+        case TapeType::FALSE_VALUE: return Kind::Bool;
+        case TapeType::INT64: return Kind::Integer;
+        case TapeType::UINT64: return Kind::Float;  // beyond int64: a double, as in the tree
+        case TapeType::DOUBLE: return Kind::Float;
+        case TapeType::STRING: return Kind::String;
+        case TapeType::START_ARRAY: return Kind::Array;
+        case TapeType::START_OBJECT: return Kind::Object;
+        default: return Kind::Null;
+    }
+}
+
+int64_t IntegerOf(const Value& v) { return v.tree ? v.tree->get<int64_t>() : v.tape().next_tape_value<int64_t>(); }
+uint64_t UnsignedOf(const Value& v) { return v.tree->get<uint64_t>(); }  // trees only
+double FloatOf(const Value& v) {
+    if (v.tree) return v.tree->get<double>();
+    const Tape t = v.tape();
+    if (t.tape_ref_type() == TapeType::UINT64) return static_cast<double>(t.next_tape_value<uint64_t>());
+    return t.next_tape_value<double>();
+}
+bool BoolOf(const Value& v) { return v.tree ? v.tree->get<bool>() : v.tape().is_true(); }
+std::string_view StringOf(const Value& v) {
+    return v.tree ? std::string_view(v.tree->get_ref<const std::string&>()) : v.tape().get_string_view();
+}
+JsonValue TreeOf(const Value& v) { return v.tree ? *v.tree : ToTree(v.tape()); }
+
+const char* TypeName(Kind k) {
+    switch (k) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return "boolean";
+        case Kind::Integer:
+        case Kind::Unsigned:
+        case Kind::Float: return "number";
+        case Kind::String: return "string";
+        case Kind::Array: return "array";
+        case Kind::Object: return "object";
+    }
+    return "null";
+}
+
+std::string KindName(const Value& v) {
+    const Kind k = KindOf(v);
+    if (k == Kind::Integer || k == Kind::Unsigned) return "integer";
+    if (k == Kind::Float) return "number";
+    return TypeName(k);
+}
+
+std::string WrongKindText(const Value& v, const char* wanted) {
     std::string shown = KindName(v);
-    if (v.is_string()) {
-        const std::string& text = v.get_ref<const std::string&>();
-        shown = "'" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "'";
+    if (KindOf(v) == Kind::String) {
+        const std::string_view text = StringOf(v);
+        shown = "'" + (text.size() > 40 ? std::string(text.substr(0, 40)) + "..." : std::string(text)) + "'";
     }
     return "Cannot read " + shown + " as " + wanted;
 }
 
-[[noreturn]] void WrongKind(const JsonValue& v, const char* wanted) { throw JsonError(WrongKindText(v, wanted)); }
+[[noreturn]] void WrongKind(const Value& v, const char* wanted) { throw JsonError(WrongKindText(v, wanted)); }
 
 // The number a value stands for: numbers themselves, numeric text; null reads as 0.
-double NumberOf(const JsonValue& v, const char* wanted) {
-    switch (v.type()) {
-        case JsonValue::value_t::null: return 0.0;
-        case JsonValue::value_t::number_integer: return static_cast<double>(v.get<int64_t>());
-        case JsonValue::value_t::number_unsigned: return static_cast<double>(v.get<uint64_t>());
-        case JsonValue::value_t::number_float: return v.get<double>();
-        case JsonValue::value_t::string:
-            if (auto d = TryParseDouble(v.get_ref<const std::string&>())) return *d;
+double NumberOf(const Value& v, const char* wanted) {
+    switch (KindOf(v)) {
+        case Kind::Null: return 0.0;
+        case Kind::Integer: return static_cast<double>(IntegerOf(v));
+        case Kind::Unsigned: return static_cast<double>(UnsignedOf(v));
+        case Kind::Float: return FloatOf(v);
+        case Kind::String:
+            if (auto d = TryParseDouble(StringOf(v))) return *d;
             break;
         default: break;
     }
@@ -53,21 +326,23 @@ auto ReadMember(std::string_view key, F read) {
     }
 }
 
-int32_t ToInt(const JsonValue& v) {
-    if (v.is_number_integer()) return CheckedInt32(v.get<int64_t>());
+bool IsInteger(Kind k) { return k == Kind::Integer || k == Kind::Unsigned; }
+
+int32_t ToInt(const Value& v) {
+    if (IsInteger(KindOf(v))) return CheckedInt32(IntegerOf(v));
     return RoundToInt32(NumberOf(v, "an integer"));
 }
 
-int64_t ToLong(const JsonValue& v) {
-    if (v.is_number_integer()) return v.get<int64_t>();
+int64_t ToLong(const Value& v) {
+    if (IsInteger(KindOf(v))) return IntegerOf(v);
     return RoundToInt64(NumberOf(v, "a long integer"));
 }
 
-float ToFloat(const JsonValue& v) {
-    if (v.is_string()) {
+float ToFloat(const Value& v) {
+    if (KindOf(v) == Kind::String) {
         // parsed straight to float, so "0.1" is the float nearest 0.1
         try {
-            return ParseFloat(v.get_ref<const std::string&>());
+            return ParseFloat(StringOf(v));
         } catch (const FormatError&) {
             WrongKind(v, "a number");
         }
@@ -75,31 +350,70 @@ float ToFloat(const JsonValue& v) {
     return static_cast<float>(NumberOf(v, "a number"));
 }
 
-int32_t ToIntTruncated(const JsonValue& v) {
-    if (v.is_number_integer()) return CheckedInt32(v.get<int64_t>());
+int32_t ToIntTruncated(const Value& v) {
+    if (IsInteger(KindOf(v))) return CheckedInt32(IntegerOf(v));
     return TruncateToInt32(ToFloat(v));
 }
 
-bool ToBool(const JsonValue& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_null()) return false;
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (s == "true") return true;
-        if (s == "false") return false;
+bool ToBool(const Value& v) {
+    switch (KindOf(v)) {
+        case Kind::Bool: return BoolOf(v);
+        case Kind::Null: return false;
+        case Kind::String: {
+            std::string s(StringOf(v));
+            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (s == "true") return true;
+            if (s == "false") return false;
+            break;
+        }
+        default: break;
     }
     WrongKind(v, "a truth value");
 }
 
-double ToDouble(const JsonValue& v) { return NumberOf(v, "a number"); }
+double ToDouble(const Value& v) { return NumberOf(v, "a number"); }
 
-std::string ToText(const JsonValue& v) {
-    if (v.is_object() || v.is_array()) WrongKind(v, "a text");
-    return TextForm(v);
+// TextForm of either document
+std::string TextOf(const Value& v) {
+    if (v.tree) return TextForm(*v.tree);
+    switch (KindOf(v)) {
+        case Kind::String: return std::string(StringOf(v));
+        case Kind::Integer: return std::to_string(IntegerOf(v));
+        case Kind::Float: return FormatDouble(FloatOf(v));
+        case Kind::Bool: return BoolOf(v) ? "True" : "False";
+        case Kind::Null: return "";
+        default: return SerializeJSON(ToTree(v.tape()));
+    }
+}
+
+std::string ToText(const Value& v) {
+    const Kind k = KindOf(v);
+    if (k == Kind::Object || k == Kind::Array) WrongKind(v, "a text");
+    return TextOf(v);
+}
+
+// Calls f(Value) for each element of an array value, in order (nothing unless an array).
+template <class F>
+void EachElement(const Value& v, F&& f) {
+    if (v.tree) {
+        if (!v.tree->is_array()) return;
+        for (const auto& e : *v.tree) f(Value{&e, nullptr, 0});
+        return;
+    }
+    const Tape t = v.tape();
+    if (t.tape_ref_type() != TapeType::START_ARRAY) return;
+    EachTapeElement(t, [&](const Tape& e) { f(Value{nullptr, v.doc, static_cast<uint32_t>(e.json_index)}); });
+}
+
+size_t ElementCount(const Value& v) {
+    if (v.tree) return v.tree->is_array() ? v.tree->size() : 0;
+    const Tape t = v.tape();
+    return t.tape_ref_type() == TapeType::START_ARRAY ? ScopeCount(t) : 0;
 }
 
 }  // namespace
+
+// ---- construction
 
 JSONNode::JSONNode() : JSONNode(JsonValue::object()) {}
 JSONNode::JSONNode(JsonValue value) : doc_(std::make_shared<JsonValue>(std::move(value))), at_(doc_.get()) {}
@@ -117,13 +431,46 @@ JSONNode JSONNode::EmptyObject() {
     return JSONNode(empty, empty.get());
 }
 
+JSONNode::Value JSONNode::Self() const {
+    if (!view_) return Value{at_, nullptr, 0};
+    return Value{nullptr, &view_->document, index_};
+}
+
+JSONNode JSONNode::Child(const Value& v) const {
+    if (v.tree) return Child(*v.tree);
+    JSONNode out(nullptr, nullptr);
+    out.view_ = view_;
+    out.index_ = v.index;
+    return out;
+}
+
+void JSONNode::Materialise() const {
+    if (!view_) return;
+    doc_ = std::make_shared<JsonValue>(ToTree(Self().tape()));
+    at_ = doc_.get();
+    view_.reset();
+}
+
 JsonValue& JSONNode::Own() {
+    Materialise();
     if (doc_.use_count() > 1) {
         doc_ = std::make_shared<JsonValue>(*at_);
         at_ = doc_.get();
     }
     return *at_;
 }
+
+const JsonValue& JSONNode::raw() const {
+    Materialise();
+    return *at_;
+}
+
+bool JSONNode::operator==(const JSONNode& other) const {
+    if (!view_ && !other.view_) return *at_ == *other.at_;
+    return TreeOf(Self()) == TreeOf(other.Self());
+}
+
+// ---- parsing
 
 JSONNode JSONNode::Parse(std::string_view text) { return JSONNode(ParseJson(text)); }
 
@@ -143,187 +490,288 @@ std::optional<JSONNode> JSONNode::TryParseObject(std::string_view text, std::str
     return std::nullopt;
 }
 
-// kind
-
-bool JSONNode::IsObject() const { return at_->is_object(); }
-bool JSONNode::IsArray() const { return at_->is_array(); }
-bool JSONNode::IsString() const { return at_->is_string(); }
-bool JSONNode::IsNumber() const { return at_->is_number(); }
-bool JSONNode::IsBool() const { return at_->is_boolean(); }
-bool JSONNode::IsNull() const { return at_->is_null(); }
-size_t JSONNode::Count() const { return at_->is_object() || at_->is_array() ? at_->size() : 0; }
-
-// this value
-
-int32_t JSONNode::AsInt() const { return ToInt(*at_); }
-int64_t JSONNode::AsLong() const { return ToLong(*at_); }
-float JSONNode::AsFloat() const { return ToFloat(*at_); }
-double JSONNode::AsDouble() const { return ToDouble(*at_); }
-int32_t JSONNode::AsIntTruncated() const { return ToIntTruncated(*at_); }
-bool JSONNode::AsBool() const { return ToBool(*at_); }
-std::string JSONNode::AsString() const { return ToText(*at_); }
-
-std::vector<JSONNode> JSONNode::AsArray() const {
-    std::vector<JSONNode> out;
-    if (!at_->is_array()) return out;
-    out.reserve(at_->size());
-    for (const auto& e : *at_) out.push_back(Child(e));
+std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::string* error) {
+    // one parser per thread: it keeps its buffers between texts
+    thread_local simdjson::dom::parser parser;
+    std::shared_ptr<View> view = NewView();
+    if (parser.parse_into_document(view->document, text).error() != simdjson::SUCCESS)
+        return TryParseObject(text, error);  // its reader has the last word, as for any text
+    const Value root{nullptr, &view->document, 1};  // the root value's place
+    if (KindOf(root) != Kind::Object) {
+        if (error) *error = std::string("the text holds ") + TypeName(KindOf(root)) + ", not an object";
+        return std::nullopt;
+    }
+    view->uniqueKeys = IndexKeys(*view);
+    JSONNode out(nullptr, nullptr);
+    out.view_ = std::move(view);
+    out.index_ = root.index;
     return out;
 }
 
-// members
+// ---- kind
 
-const JsonValue* JSONNode::FindMember(std::string_view key) const {
-    const auto* object = at_->get_ptr<const JsonValue::object_t*>();
-    if (!object) return nullptr;
-    for (const auto& member : *object)
-        if (std::string_view(member.first) == key) return &member.second;
-    return nullptr;
+bool JSONNode::IsObject() const { return KindOf(Self()) == Kind::Object; }
+bool JSONNode::IsArray() const { return KindOf(Self()) == Kind::Array; }
+bool JSONNode::IsString() const { return KindOf(Self()) == Kind::String; }
+bool JSONNode::IsNumber() const {
+    const Kind k = KindOf(Self());
+    return k == Kind::Integer || k == Kind::Unsigned || k == Kind::Float;
+}
+bool JSONNode::IsBool() const { return KindOf(Self()) == Kind::Bool; }
+bool JSONNode::IsNull() const { return KindOf(Self()) == Kind::Null; }
+
+size_t JSONNode::Count() const {
+    if (!view_) return at_->is_object() || at_->is_array() ? at_->size() : 0;
+    const Value v = Self();
+    switch (KindOf(v)) {
+        case Kind::Array: return ElementCount(v);
+        case Kind::Object:
+            // a repeated key counts once, as in the tree
+            return view_->uniqueKeys ? ScopeCount(v.tape()) : Keys().size();
+        default: return 0;
+    }
 }
 
-bool JSONNode::HasKey(std::string_view key) const { return FindMember(key) != nullptr; }
+// ---- this value
+
+int32_t JSONNode::AsInt() const { return ToInt(Self()); }
+int64_t JSONNode::AsLong() const { return ToLong(Self()); }
+float JSONNode::AsFloat() const { return ToFloat(Self()); }
+double JSONNode::AsDouble() const { return ToDouble(Self()); }
+int32_t JSONNode::AsIntTruncated() const { return ToIntTruncated(Self()); }
+bool JSONNode::AsBool() const { return ToBool(Self()); }
+std::string JSONNode::AsString() const { return ToText(Self()); }
+
+std::vector<JSONNode> JSONNode::AsArray() const {
+    std::vector<JSONNode> out;
+    const Value self = Self();
+    out.reserve(ElementCount(self));
+    EachElement(self, [&](const Value& e) { out.push_back(Child(e)); });
+    return out;
+}
+
+// ---- members
+
+bool JSONNode::FindMember(std::string_view key, Value* out) const {
+    if (!view_) {
+        const auto* object = at_->get_ptr<const JsonValue::object_t*>();
+        if (!object) return false;
+        for (const auto& member : *object)
+            if (std::string_view(member.first) == key) {
+                *out = Value{&member.second, nullptr, 0};
+                return true;
+            }
+        return false;
+    }
+    const Tape self = Self().tape();
+    if (self.tape_ref_type() != TapeType::START_OBJECT) return false;
+    const auto* doc = &view_->document;
+    const size_t first = self.json_index + 1;
+    const size_t end = self.matching_brace_index() - 1;
+    if (!view_->uniqueKeys) {
+        // a repeated key reads its last value, as in the tree
+        bool found = false;
+        EachField(self, [&](std::string_view k, const Tape& value) {
+            if (k == key) {
+                *out = Value{nullptr, doc, static_cast<uint32_t>(value.json_index)};
+                found = true;
+            }
+        });
+        return found;
+    }
+    if (const uint32_t table = view_->index[self.json_index]) {
+        const std::vector<uint32_t>& slots = view_->slots;
+        const uint32_t mask = slots[table - 1];
+        for (uint32_t h = KeyHash(key) & mask;; h = (h + 1) & mask) {
+            const uint32_t at = slots[table + h];
+            if (at == 0) return false;
+            if (Tape(doc, at).get_string_view() == key) {
+                *out = Value{nullptr, doc, at + 1};
+                return true;
+            }
+        }
+    }
+    // a small object: from where the last member found ended, round to it again
+    const size_t start = hint_ > first && hint_ < end ? hint_ : first;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t from = pass == 0 ? start : first;
+        const size_t to = pass == 0 ? end : start;
+        for (size_t i = from; i < to;) {
+            const Tape value(doc, i + 1);
+            const size_t next = value.after_element();
+            if (Tape(doc, i).get_string_view() == key) {
+                *out = Value{nullptr, doc, static_cast<uint32_t>(i + 1)};
+                hint_ = static_cast<uint32_t>(next);
+                return true;
+            }
+            i = next;
+        }
+    }
+    return false;
+}
+
+bool JSONNode::HasKey(std::string_view key) const {
+    Value v;
+    return FindMember(key, &v);
+}
 
 bool JSONNode::HasValue(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v && !v->is_null();
+    Value v;
+    return FindMember(key, &v) && KindOf(v) != Kind::Null;
 }
 
 std::vector<std::string> JSONNode::Keys() const {
     std::vector<std::string> out;
-    if (!at_->is_object()) return out;
-    out.reserve(at_->size());
-    for (const auto& [k, v] : at_->items()) out.push_back(k);
+    if (!view_) {
+        if (!at_->is_object()) return out;
+        out.reserve(at_->size());
+        for (const auto& [k, v] : at_->items()) out.push_back(k);
+        return out;
+    }
+    const Tape self = Self().tape();
+    if (self.tape_ref_type() != TapeType::START_OBJECT) return out;
+    out.reserve(ScopeCount(self));
+    std::unordered_set<std::string_view> seen;
+    EachField(self, [&](std::string_view key, const Tape&) {
+        if (seen.insert(key).second) out.emplace_back(key);
+    });
     return out;
 }
 
 JSONNode JSONNode::Get(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? Child(*v) : Null();
+    Value v;
+    return FindMember(key, &v) ? Child(v) : Null();
 }
 
 JSONNode JSONNode::At(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    if (!v) throw JsonError("Required key '" + KeyText(key) + "' is missing");
-    return Child(*v);
+    Value v;
+    if (!FindMember(key, &v)) throw JsonError("Required key '" + KeyText(key) + "' is missing");
+    return Child(v);
 }
 
 int32_t JSONNode::GetInt(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToInt(*v); }) : 0;
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToInt(v); }) : 0;
 }
 
 int64_t JSONNode::GetLong(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToLong(*v); }) : 0;
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToLong(v); }) : 0;
 }
 
 float JSONNode::GetFloat(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToFloat(*v); }) : 0.0f;
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToFloat(v); }) : 0.0f;
 }
 
 double JSONNode::GetDouble(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToDouble(*v); }) : 0.0;
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToDouble(v); }) : 0.0;
 }
 
 int32_t JSONNode::GetIntTruncated(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToIntTruncated(*v); }) : 0;
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToIntTruncated(v); }) : 0;
 }
 
 bool JSONNode::GetBool(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToBool(*v); }) : false;
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToBool(v); }) : false;
 }
 
 std::string JSONNode::GetString(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    return v ? ReadMember(key, [v] { return ToText(*v); }) : std::string();
+    Value v;
+    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToText(v); }) : std::string();
 }
 
 JSONNode JSONNode::GetObject(std::string_view key) const {
-    const JsonValue* v = FindMember(key);
-    if (!v || v->is_null()) return EmptyObject();
-    if (!v->is_object()) throw JsonError("Key '" + KeyText(key) + "': " + WrongKindText(*v, "an object"));
-    return Child(*v);
+    Value v;
+    if (!FindMember(key, &v)) return EmptyObject();
+    const Kind k = KindOf(v);
+    if (k == Kind::Null) return EmptyObject();
+    if (k != Kind::Object) throw JsonError("Key '" + KeyText(key) + "': " + WrongKindText(v, "an object"));
+    return Child(v);
 }
 
 std::vector<JSONNode> JSONNode::GetArray(std::string_view key) const {
     std::vector<JSONNode> out;
-    const JsonValue* v = FindMember(key);
-    if (!v || !v->is_array()) return out;
-    out.reserve(v->size());
-    for (const auto& e : *v) out.push_back(Child(e));
+    Value v;
+    if (!FindMember(key, &v)) return out;
+    out.reserve(ElementCount(v));
+    EachElement(v, [&](const Value& e) { out.push_back(Child(e)); });
     return out;
 }
 
 namespace {
 
 template <class T, class F>
-std::vector<T> ConvertArray(const JsonValue* v, F convert) {
+std::vector<T> ConvertArray(const Value* v, F convert) {
     std::vector<T> out;
-    if (!v || !v->is_array()) return out;
-    out.reserve(v->size());
-    for (const auto& e : *v) out.push_back(convert(e));
+    if (!v) return out;
+    out.reserve(ElementCount(*v));
+    EachElement(*v, [&](const Value& e) { out.push_back(convert(e)); });
     return out;
 }
 
 }  // namespace
 
-std::vector<int32_t> JSONNode::GetIntArray(std::string_view key) const {
-    return ReadMember(key, [&] { return ConvertArray<int32_t>(FindMember(key), ToInt); });
-}
+#define ZV_MEMBER_ARRAY(Type, key, convert)                  \
+    Value found;                                             \
+    const Value* v = FindMember(key, &found) ? &found : nullptr; \
+    return ReadMember(key, [&] { return ConvertArray<Type>(v, convert); })
 
-std::vector<int64_t> JSONNode::GetLongArray(std::string_view key) const {
-    return ReadMember(key, [&] { return ConvertArray<int64_t>(FindMember(key), ToLong); });
-}
-
-std::vector<float> JSONNode::GetFloatArray(std::string_view key) const {
-    return ReadMember(key, [&] { return ConvertArray<float>(FindMember(key), ToFloat); });
-}
-
-std::vector<double> JSONNode::GetDoubleArray(std::string_view key) const {
-    return ReadMember(key, [&] { return ConvertArray<double>(FindMember(key), ToDouble); });
-}
-
-std::vector<bool> JSONNode::GetBoolArray(std::string_view key) const {
-    return ReadMember(key, [&] { return ConvertArray<bool>(FindMember(key), ToBool); });
-}
-
-std::vector<std::string> JSONNode::GetStringArray(std::string_view key) const {
-    // text arrays take any element as its text
-    return ConvertArray<std::string>(FindMember(key), TextForm);
-}
+std::vector<int32_t> JSONNode::GetIntArray(std::string_view key) const { ZV_MEMBER_ARRAY(int32_t, key, ToInt); }
+std::vector<int64_t> JSONNode::GetLongArray(std::string_view key) const { ZV_MEMBER_ARRAY(int64_t, key, ToLong); }
+std::vector<float> JSONNode::GetFloatArray(std::string_view key) const { ZV_MEMBER_ARRAY(float, key, ToFloat); }
+std::vector<double> JSONNode::GetDoubleArray(std::string_view key) const { ZV_MEMBER_ARRAY(double, key, ToDouble); }
+std::vector<bool> JSONNode::GetBoolArray(std::string_view key) const { ZV_MEMBER_ARRAY(bool, key, ToBool); }
 
 std::vector<std::vector<int32_t>> JSONNode::GetIntArrays(std::string_view key) const {
-    const auto row = [](const JsonValue& r) { return ConvertArray<int32_t>(&r, ToInt); };
-    return ReadMember(key, [&] { return ConvertArray<std::vector<int32_t>>(FindMember(key), row); });
+    const auto row = [](const Value& r) { return ConvertArray<int32_t>(&r, ToInt); };
+    ZV_MEMBER_ARRAY(std::vector<int32_t>, key, row);
 }
 
 std::vector<std::vector<float>> JSONNode::GetFloatArrays(std::string_view key) const {
-    const auto row = [](const JsonValue& r) { return ConvertArray<float>(&r, ToFloat); };
-    return ReadMember(key, [&] { return ConvertArray<std::vector<float>>(FindMember(key), row); });
+    const auto row = [](const Value& r) { return ConvertArray<float>(&r, ToFloat); };
+    ZV_MEMBER_ARRAY(std::vector<float>, key, row);
+}
+
+#undef ZV_MEMBER_ARRAY
+
+std::vector<std::string> JSONNode::GetStringArray(std::string_view key) const {
+    // text arrays take any element as its text
+    Value found;
+    return ConvertArray<std::string>(FindMember(key, &found) ? &found : nullptr, TextOf);
 }
 
 JSONNode JSONNode::ElementAt(size_t index) const {
-    if (!at_->is_array()) WrongKind(*at_, "an array");
-    if (index >= at_->size())
-        throw JsonError("Index " + std::to_string(index) + " is outside an array of " + std::to_string(at_->size()));
-    return Child((*at_)[index]);
+    const Value self = Self();
+    if (KindOf(self) != Kind::Array) WrongKind(self, "an array");
+    const size_t count = ElementCount(self);
+    if (index >= count)
+        throw JsonError("Index " + std::to_string(index) + " is outside an array of " + std::to_string(count));
+    if (self.tree) return Child((*self.tree)[index]);
+    size_t i = 0;
+    Value found;
+    EachElement(self, [&](const Value& e) {
+        if (i++ == index) found = e;
+    });
+    return Child(found);
 }
 
-// writing
+// ---- writing
 
 JsonValue& JSONNode::ObjectForWrite() {
-    if (!at_->is_null() && !at_->is_object()) WrongKind(*at_, "an object");
+    Materialise();
+    if (!at_->is_null() && !at_->is_object()) WrongKind(Value{at_, nullptr, 0}, "an object");
     JsonValue& v = Own();
     if (v.is_null()) v = JsonValue::object();
     return v;
 }
 
 JsonValue& JSONNode::ArrayForWrite() {
-    if (!at_->is_null() && !at_->is_array()) WrongKind(*at_, "an array");
+    Materialise();
+    if (!at_->is_null() && !at_->is_array()) WrongKind(Value{at_, nullptr, 0}, "an array");
     JsonValue& v = Own();
     if (v.is_null()) v = JsonValue::array();
     return v;
@@ -354,7 +802,7 @@ JSONNode& JSONNode::Set(std::string_view key, std::string value) { Put(ObjectFor
 JSONNode& JSONNode::Set(std::string_view key, JSONNode value) { Put(ObjectForWrite(), key, std::move(value.Own())); return *this; }
 
 bool JSONNode::Remove(std::string_view key) {
-    if (!at_->is_object() || !HasKey(key)) return false;
+    if (!IsObject() || !HasKey(key)) return false;
     Own().erase(std::string(key));
     return true;
 }
@@ -368,7 +816,9 @@ JSONNode& JSONNode::Add(const char* value) { ArrayForWrite().push_back(std::stri
 JSONNode& JSONNode::Add(std::string value) { ArrayForWrite().push_back(std::move(value)); return *this; }
 JSONNode& JSONNode::Add(JSONNode value) { ArrayForWrite().push_back(std::move(value.Own())); return *this; }
 
-std::string JSONNode::ToString() const { return SerializeJSON(*at_); }
-std::string JSONNode::ToString(int indent) const { return SerializeJSON(*at_, indent); }
+std::string JSONNode::ToString() const { return view_ ? SerializeJSON(TreeOf(Self())) : SerializeJSON(*at_); }
+std::string JSONNode::ToString(int indent) const {
+    return view_ ? SerializeJSON(TreeOf(Self()), indent) : SerializeJSON(*at_, indent);
+}
 
 }  // namespace platform

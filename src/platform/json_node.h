@@ -15,11 +15,20 @@
 
 namespace platform {
 
+// Bytes the in-place reader may read past the end of a text; a std::string with this much spare
+// capacity is read without a copy.
+inline constexpr size_t kJsonReadPadding = 64;
+
 // Behaves as if it held its value (a copy never sees later changes of the original), but copies
 // and member lookups share one parsed document: a node is the document plus a place in it, and a
 // write first takes a private copy when the document is shared (copy on write). Readers throw
 // JsonError for a value of the wrong kind: text that is not a number where a number is expected,
 // a non-object where an object is expected. JSON null reads like a missing key.
+//
+// A document is either a tree (what Parse and the writers make) or, from ReadObject, the parser's
+// own document read in place: no tree is built, which is what makes the configuration load cheap.
+// Both read alike; a write, raw() or ToString() of a read-in-place value works on a tree copied
+// out of it.
 class JSONNode {
 public:
     JSONNode();                         // an empty object
@@ -31,6 +40,10 @@ public:
     static JSONNode Parse(std::string_view text);  // any value; JsonParseError when not JSON
     static std::optional<JSONNode> TryParseObject(std::string_view text);  // none unless an object
     static std::optional<JSONNode> TryParseObject(std::string_view text, std::string* error);  // and why not
+    // TryParseObject's answer and error, read in place (see above). Texts the fast parser declines
+    // (integers past 64 bits, very deep nesting, faults) go to TryParseObject's reader, so the
+    // answer and the error are the same as its own.
+    static std::optional<JSONNode> ReadObject(const std::string& text, std::string* error);
 
     // kind
     bool IsObject() const;
@@ -135,23 +148,36 @@ public:
     std::string ToString(int indent) const;  // pretty
 
     // the underlying value (the writable one is this node's own)
-    const JsonValue& raw() const { return *at_; }
+    const JsonValue& raw() const;
     JsonValue& raw() { return Own(); }
 
-    bool operator==(const JSONNode& other) const { return *at_ == *other.at_; }
+    bool operator==(const JSONNode& other) const;
+
+    // json_node.cpp's own: a document read in place, and a value of either kind of document
+    struct View;
+    struct Value;
 
 private:
     JSONNode(std::shared_ptr<JsonValue> doc, JsonValue* at) : doc_(std::move(doc)), at_(at) {}
     JSONNode Child(const JsonValue& v) const { return JSONNode(doc_, const_cast<JsonValue*>(&v)); }
+    JSONNode Child(const Value& v) const;
+    Value Self() const;
+    bool FindMember(std::string_view key, Value* out) const;
     static JSONNode Null();
     static JSONNode EmptyObject();  // shared, like Null
-    const JsonValue* FindMember(std::string_view key) const;
     JsonValue& Own();  // this node's value, copied out of a shared document first
+    void Materialise() const;  // a read-in-place value becomes a tree of its own
     JsonValue& ObjectForWrite();
     JsonValue& ArrayForWrite();
 
-    std::shared_ptr<JsonValue> doc_;  // the document the node lives in; never changed while shared
-    JsonValue* at_;                   // the node's value inside doc_
+    // A tree: the document the node lives in (never changed while shared) and the node's value in it.
+    mutable std::shared_ptr<JsonValue> doc_;
+    mutable JsonValue* at_ = nullptr;
+    // Read in place: the document kept alive, the node's place in it, and where the last member
+    // found ended (readers mostly read the members in their order). Set only while doc_ is not.
+    mutable std::shared_ptr<const View> view_;
+    mutable uint32_t index_ = 0;
+    mutable uint32_t hint_ = 0;
 };
 
 using JSONObject = JSONNode;

@@ -1,0 +1,193 @@
+// Documents read in place (the configuration load's reader) answer every read as the parsed tree
+// does: values, defaults, errors and their words, repeated keys, and writes that copy out.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/json_node.h"
+
+using namespace platform;
+
+namespace {
+
+enum class Colour { Red, Green };
+const EnumTable<Colour> kColours = {{Colour::Red, "Red"}, {Colour::Green, "Green"}};
+
+template <class T>
+std::string Show(const std::vector<T>& v) {
+    std::ostringstream out;
+    out << "[";
+    for (const auto& e : v) out << e << ",";
+    return out.str() + "]";
+}
+
+// Every read of one key, each as its value or its error's words.
+std::vector<std::string> Reads(const JSONNode& js, const std::string& key) {
+    std::vector<std::string> out;
+    const auto read = [&](const char* what, const std::function<std::string()>& f) {
+        try {
+            out.push_back(std::string(what) + " " + f());
+        } catch (const std::exception& e) {
+            out.push_back(std::string(what) + " error: " + e.what());
+        }
+    };
+    read("HasKey", [&] { return std::to_string(js.HasKey(key)); });
+    read("HasValue", [&] { return std::to_string(js.HasValue(key)); });
+    read("GetInt", [&] { return std::to_string(js.GetInt(key)); });
+    read("GetLong", [&] { return std::to_string(js.GetLong(key)); });
+    read("GetFloat", [&] { return std::to_string(js.GetFloat(key)); });
+    read("GetDouble", [&] { return std::to_string(js.GetDouble(key)); });
+    read("GetIntTruncated", [&] { return std::to_string(js.GetIntTruncated(key)); });
+    read("GetBool", [&] { return std::to_string(js.GetBool(key)); });
+    read("GetString", [&] { return js.GetString(key); });
+    read("GetObject", [&] { return js.GetObject(key).ToString(); });
+    read("GetArray", [&] { return std::to_string(js.GetArray(key).size()); });
+    read("GetIntArray", [&] { return Show(js.GetIntArray(key)); });
+    read("GetLongArray", [&] { return Show(js.GetLongArray(key)); });
+    read("GetFloatArray", [&] { return Show(js.GetFloatArray(key)); });
+    read("GetDoubleArray", [&] { return Show(js.GetDoubleArray(key)); });
+    read("GetBoolArray", [&] { return Show(js.GetBoolArray(key)); });
+    read("GetStringArray", [&] { return Show(js.GetStringArray(key)); });
+    read("GetIntArrays", [&] { return std::to_string(js.GetIntArrays(key).size()); });
+    read("GetFloatArrays", [&] {
+        std::string s;
+        for (const auto& row : js.GetFloatArrays(key)) s += Show(row);
+        return s;
+    });
+    read("GetEnum", [&] { return std::to_string(static_cast<int>(js.GetEnum(key, kColours))); });
+    read("GetEnumOrEmpty", [&] { return std::to_string(static_cast<int>(js.GetEnum(key, kColours, Colour::Green))); });
+    read("Get", [&] {
+        const JSONNode v = js.Get(key);
+        return std::to_string(v.IsObject()) + std::to_string(v.IsArray()) + std::to_string(v.IsString()) +
+               std::to_string(v.IsNumber()) + std::to_string(v.IsBool()) + std::to_string(v.IsNull()) + " " +
+               std::to_string(v.Count()) + " " + v.ToString() + " " + Show(v.Keys());
+    });
+    read("At", [&] { return js.At(key).ToString(); });
+    read("AsString", [&] { return js.Get(key).AsString(); });
+    read("AsArray", [&] { return std::to_string(js.Get(key).AsArray().size()); });
+    read("ElementAt", [&] { return js.Get(key).ElementAt(1).ToString(); });
+    read("ElementAtOutside", [&] { return js.Get(key).ElementAt(9).ToString(); });
+    return out;
+}
+
+// Texts with every kind of value, odd numbers, wrong kinds, repeated keys and nesting.
+const char* const kText = R"({
+    "i": 3, "neg": -7, "half": 2.5, "big": 9223372036854775807, "huge": 18446744073709551615,
+    "exp": 1e3, "tiny": -0.0, "f": 0.1, "numText": "2.5", "word": "Green", "empty": "",
+    "longText": "a text far longer than forty characters, shown cut short",
+    "t": true, "tText": "TRUE", "n": null,
+    "ints": [1, 2.5, "3", null], "floats": [0.1, "0.2", 3], "mixed": [1, "x", true, null, [2], {"k": 1}],
+    "rows": [[1, 2], [3.5], []], "badRows": [[1], 2], "flags": [true, "false", null],
+    "obj": {"a": 1, "b": [1, 2, 3], "c": {"d": "e"}, "a": 2},
+    "dup": 1, "dup": "second", "unicode": "\u00e9\u4e2d\ud83d\ude00", "escaped": "a\"b\\c\n"
+})";
+
+TEST(JSONReadInPlace, EveryReadAnswersAsTheTreeDoes) {
+    std::string text = kText;
+    const std::optional<JSONNode> tree = JSONNode::TryParseObject(text);
+    std::string error;
+    const std::optional<JSONNode> view = JSONNode::ReadObject(text, &error);
+    ASSERT_TRUE(tree && view) << error;
+    EXPECT_EQ(view->Keys(), tree->Keys());  // a repeated key keeps its first place
+    EXPECT_EQ(view->Count(), tree->Count());
+    EXPECT_EQ(view->ToString(), tree->ToString());
+    EXPECT_EQ(view->ToString(2), tree->ToString(2));
+    EXPECT_TRUE(*view == *tree);
+    for (const std::string& key : tree->Keys())
+        EXPECT_EQ(Reads(*view, key), Reads(*tree, key)) << key;
+    EXPECT_EQ(Reads(*view, "missing"), Reads(*tree, "missing"));
+    EXPECT_EQ(view->GetString("dup"), "second");  // the last value
+    const JSONNode obj = view->GetObject("obj");
+    for (const char* key : {"a", "b", "c", "z"}) EXPECT_EQ(Reads(obj, key), Reads(tree->GetObject("obj"), key)) << key;
+}
+
+TEST(JSONReadInPlace, MembersReadInAnyOrderAndAgain) {
+    // the reader remembers where it found the last member; any order still finds each one
+    std::string text = R"({"a": 1, "b": {"x": [1, 2]}, "c": 3, "d": 4})";
+    const std::optional<JSONNode> js = JSONNode::ReadObject(text, nullptr);
+    ASSERT_TRUE(js);
+    for (const char* key : {"c", "d", "a", "missing", "b", "a", "d", "d", "c", "b"}) {
+        SCOPED_TRACE(key);
+        const std::string k = key;
+        const int expected = k == "a" ? 1 : k == "c" ? 3 : k == "d" ? 4 : 0;
+        if (k == "b")
+            EXPECT_EQ(js->GetObject(k).GetIntArray("x"), (std::vector<int32_t>{1, 2}));
+        else
+            EXPECT_EQ(js->GetInt(k), expected);
+        EXPECT_EQ(js->HasKey(k), k != "missing");
+    }
+}
+
+struct TextCase {
+    const char* text;
+    bool isObject;
+};
+
+class JSONReadInPlaceTexts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(JSONReadInPlaceTexts, AnswerAndErrorAsTheTreeReader) {
+    std::string text = GetParam().text;
+    std::string treeError, viewError;
+    const std::optional<JSONNode> tree = JSONNode::TryParseObject(text, &treeError);
+    const std::optional<JSONNode> view = JSONNode::ReadObject(text, &viewError);
+    ASSERT_EQ(tree.has_value(), GetParam().isObject);
+    ASSERT_EQ(view.has_value(), GetParam().isObject);
+    EXPECT_EQ(viewError, treeError);
+    if (view) {
+        EXPECT_EQ(view->ToString(), tree->ToString());
+        for (const std::string& key : tree->Keys()) EXPECT_EQ(Reads(*view, key), Reads(*tree, key)) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, JSONReadInPlaceTexts,
+                         ::testing::Values(TextCase{"", false}, TextCase{"{", false}, TextCase{"[1, 2]", false},
+                                           TextCase{"\"text\"", false}, TextCase{"12", false},
+                                           TextCase{"true", false}, TextCase{"null", false},
+                                           TextCase{"{\"a\": 1,}", false}, TextCase{"{} {}", false},
+                                           TextCase{"{}", true}, TextCase{"  {\"a\": [ ]}  ", true},
+                                           // past 64 bits: read by the tree reader, as a double
+                                           TextCase{"{\"n\": 123456789012345678901234567890}", true},
+                                           TextCase{"{\"n\": [99999999999999999999999]}", true}));
+
+TEST(JSONReadInPlace, AWriteCopiesTheValueOutAndLeavesTheDocument) {
+    std::string text = R"({"a": 1, "list": [1, 2], "inner": {"x": 1}})";
+    const std::optional<JSONNode> doc = JSONNode::ReadObject(text, nullptr);
+    ASSERT_TRUE(doc);
+    JSONNode copy = *doc;
+    copy.Set("a", 5);
+    copy.Remove("list");
+    JSONNode inner = doc->GetObject("inner");
+    inner.Set("y", 2);
+    JSONNode list = doc->Get("list");
+    list.Add(3);
+    EXPECT_EQ(doc->ToString(), R"({"a":1,"list":[1,2],"inner":{"x":1}})");
+    EXPECT_EQ(copy.ToString(), R"({"a":5,"inner":{"x":1}})");
+    EXPECT_EQ(inner.ToString(), R"({"x":1,"y":2})");
+    EXPECT_EQ(list.ToString(), "[1,2,3]");
+    EXPECT_TRUE(doc->raw().is_object());  // the tree form, on request
+    EXPECT_EQ(doc->GetInt("a"), 1);
+    JSONNode wrong = doc->Get("a");
+    EXPECT_THROW(wrong.Set("k", 1), JsonError);  // a number takes no member
+}
+
+TEST(JSONReadInPlace, ANodeKeptOutlivesLaterTexts) {
+    // documents are reused once their last node is gone; one still held keeps its own
+    std::string first = R"({"keep": {"name": "first", "v": [1, 2, 3]}})";
+    std::optional<JSONNode> doc = JSONNode::ReadObject(first, nullptr);
+    ASSERT_TRUE(doc);
+    const JSONNode kept = doc->GetObject("keep");
+    doc.reset();
+    for (int i = 0; i < 8; ++i) {
+        std::string other = R"({"keep": {"name": "other", "v": [)" + std::to_string(i) + R"(]}, "pad": "xxxxxxxx"})";
+        const std::optional<JSONNode> later = JSONNode::ReadObject(other, nullptr);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->GetObject("keep").GetIntArray("v"), std::vector<int32_t>{i});
+    }
+    EXPECT_EQ(kept.GetString("name"), "first");
+    EXPECT_EQ(kept.GetIntArray("v"), (std::vector<int32_t>{1, 2, 3}));
+}
+
+}  // namespace
