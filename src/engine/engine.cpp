@@ -11,6 +11,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -452,6 +453,11 @@ void Engine::EndOfFramePass() {
     Compact();
     graveyard_.clear();
     componentGraveyard_.clear();
+    // once the old scene's objects are gone, the pictures only they held go too
+    if (releaseUnused_) {
+        releaseUnused_ = false;
+        Resources::ReleaseUnused();
+    }
 }
 
 void Engine::Compact() {

@@ -256,6 +256,7 @@ private:
     uint64_t taskSeq_ = 0;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
+    bool releaseUnused_ = false;  // a scene was loaded: free the textures only the old one held
 };
 
 }  // namespace engine

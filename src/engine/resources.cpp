@@ -119,6 +119,28 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
     return clip;
 }
 
+bool Resources::LoadPixels(Texture& tex) {
+    if (!tex.rgba.empty()) return true;
+    if (!gTextureLoader || tex.path.empty()) return false;
+    auto file = Locate(tex.path, {".png", ".jpg"});
+    if (!file) return false;
+    std::shared_ptr<Texture> again = gTextureLoader(*file);
+    // a file replaced under a loaded texture does not change its size
+    if (!again || again->width != tex.width || again->height != tex.height) return false;
+    tex.rgba = std::move(again->rgba);
+    return true;
+}
+
+void Resources::ReleaseUnused() {
+    for (auto it = gTextures.begin(); it != gTextures.end();) {
+        // a missing picture stays remembered as missing
+        if (it->second && it->second.use_count() == 1)
+            it = gTextures.erase(it);
+        else
+            ++it;
+    }
+}
+
 void Resources::ClearCache() {
     gTextures.clear();
     gClips.clear();
