@@ -48,6 +48,11 @@ public:
     static std::shared_ptr<Texture> LoadTexture(const std::string& path);
     static std::shared_ptr<AudioClip> LoadClip(const std::string& path);   // cached
     static void ClearCache();
+    // Textures and clips looked for on disk so far (cache misses): a frame that loads may allocate.
+    static uint64_t loads() { return loads_; }
+
+private:
+    static inline uint64_t loads_ = 0;
 };
 
 }  // namespace engine
