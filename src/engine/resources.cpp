@@ -96,6 +96,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     if (it != gTextures.end()) return it->second;
     // Asked before any decoder is installed: nothing to give, and nothing to remember as missing.
     if (!gTextureLoader) return nullptr;
+    ++loads_;
     std::shared_ptr<Texture> tex;
     if (auto file = Locate(path, {".png", ".jpg"})) {
         if (gTextureLoader) tex = gTextureLoader(*file);
@@ -108,6 +109,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
 std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
     auto it = gClips.find(path);
     if (it != gClips.end()) return it->second;
+    ++loads_;
     std::shared_ptr<AudioClip> clip;
     if (auto file = Locate(path, {".ogg", ".wav"})) {
         if (gClipLoader) clip = gClipLoader(*file);

@@ -56,6 +56,11 @@ public:
     // the scene left behind (a run's road set) are freed once the new scene holds its own.
     static void ReleaseUnused();
     static void ClearCache();
+    // Textures and clips looked for on disk so far (cache misses): a frame that loads may allocate.
+    static uint64_t loads() { return loads_; }
+
+private:
+    static inline uint64_t loads_ = 0;
 };
 
 }  // namespace engine

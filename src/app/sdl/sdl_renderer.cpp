@@ -396,7 +396,7 @@ void SdlRenderer::Render() {
                            Channel(clearColor.a));
     drawn_ = 0;
     reused_ = 0;
-    const std::vector<engine::DrawItem> items = engine::BuildDrawList();
+    const std::vector<engine::DrawItem>& items = engine::BuildDrawList();  // the kept list, not a copy
     std::swap(prefix_, lastPrefix_);
     prefix_.clear();
     {
