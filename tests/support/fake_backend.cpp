@@ -245,6 +245,7 @@ void FakeBackend::ClearRequests() {
 void FakeBackend::ClearSinks() {
     std::lock_guard<std::mutex> lock(mutex_);
     uploads_.clear();
+    storedRecordIds_.clear();
     purchases_.clear();
 }
 
