@@ -240,8 +240,8 @@ class Soak : public MenuFixture {
             std::to_string(stuckChests) + " mission_claims " +
             std::to_string(missionClaims) + " mission_skips " + std::to_string(missionSkips) + " exceptions " +
             std::to_string(exceptions));
-        Say("rss_after_warmup_kb " + std::to_string(warmRss) + " at_minute " + Fixed(warmMinute_) + " rss_end_kb " +
-            std::to_string(RssKb()) + " at_minute " + Fixed(MinutesIn()));
+        Say("rss_after_warmup_kb " + std::to_string(warmRss) + " at_minute " + Fixed(warmMinute_) +
+            " rss_end_kb " + std::to_string(RssKb()) + " at_minute " + Fixed(MinutesIn()));
     }
 
     // ---- menus
