@@ -1,0 +1,189 @@
+#include "game_session.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <optional>
+#include <string>
+
+#include "app/content.h"
+#include "app/options.h"
+#include "app/sdl/png_loader.h"
+#include "app/sdl/sdl_context.h"
+#include "app/sdl/sdl_renderer.h"
+#include "app/touch_script.h"
+#include "backend/kestrel_api.h"
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/main_thread_queue.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "entities/game_constants.h"
+#include "platform/clock.h"
+#include "platform/entropy.h"
+#include "race/director.h"
+#include "zv_settings.h"
+
+#ifndef ZV_FONT_FILE
+#define ZV_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace zvbench {
+
+namespace {
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+}  // namespace
+
+std::string SourceDir() { return ZV_BENCH_SOURCE_DIR; }
+
+Figures InChild(const std::function<void(Figures&)>& measure) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        close(fds[0]);
+        Figures figures;
+        measure(figures);
+        std::string text;
+        for (const auto& [name, value] : figures) text += name + " " + std::to_string(value) + "\n";
+        const char* p = text.data();
+        size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = write(fds[1], p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        close(fds[1]);
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    Figures figures;
+    std::istringstream in(text);
+    std::string name;
+    double value = 0;
+    while (in >> name >> value) figures[name] = value;
+    figures["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+    return figures;
+}
+
+struct GameSession::State {
+    std::filesystem::path cache;
+    std::optional<zvsdl::SdlContext> sdl;
+    std::unique_ptr<zvsdl::SoftwareTarget> target;
+    std::unique_ptr<zvsdl::SdlRenderer> renderer;
+    std::unique_ptr<engine::Engine> engine;
+    zvapp::TouchFeed feed;
+    std::optional<zvapp::TouchScriptPlayer> player;
+    int64_t startTicks = 0;
+    bool ok = false;
+};
+
+GameSession::GameSession(const SessionOptions& o) : s_(std::make_unique<State>()) {
+    std::error_code ec;
+    s_->cache = std::filesystem::temp_directory_path() /
+                ("zv-bench-" + std::to_string(::getpid()) + "-" + std::to_string(SDL_GetTicks64()));
+    std::filesystem::remove_all(s_->cache, ec);
+    std::filesystem::create_directories(s_->cache, ec);
+    engine::Application::SetTemporaryCachePath(s_->cache.string());
+    engine::Application::SetVersion(zv::settings::kAppVersion);
+    engine::Resources::SetRoot(ZV_BENCH_RESOURCES_DIR);
+    engine::Debug::SetEchoFaultsOnly(true);
+    // Offline: a refused loopback port answers at once, where a real address would wait on DNS.
+    KestrelAPI::EndPoints::BASE_URL = "http://127.0.0.1:9/";
+    GameDirector::startScenario = o.bossRun ? GameDirector::BOSS_SCENARIO : GameDirector::startScenario;
+
+    std::string error;
+    if (!o.touches.empty()) {
+        auto script = zvapp::LoadTouchScript(o.touches, error);
+        if (!script) {
+            engine::Debug::LogError("[Bench] " + error);
+            return;
+        }
+        s_->player.emplace(std::move(*script));
+    }
+    s_->sdl.emplace(true);
+    if (!s_->sdl->ok()) return;
+    zvsdl::InstallTextureLoader();
+    engine::Screen::SetSize(kWidth, kHeight);
+    if (o.draw) {
+        s_->target = std::make_unique<zvsdl::SoftwareTarget>(kWidth, kHeight);
+        if (!s_->target->ok()) return;
+        s_->renderer = std::make_unique<zvsdl::SdlRenderer>(s_->target->renderer(), ZV_FONT_FILE, false);
+    }
+    s_->engine = std::make_unique<engine::Engine>();
+    engine::Random::InitState(o.seed);
+    platform::Entropy::Seed(o.seed);
+    engine::MainThreadQueue::SetAnswerFrames(zvapp::kAnswerFrames);
+    std::string optError;
+    auto ticks = zvapp::ParseOptions({"--now", o.now}, optError);
+    s_->startTicks = ticks && ticks->nowTicks ? *ticks->nowTicks : platform::Clock::UtcNowTicks();
+    platform::Clock::SetFixedTicks(s_->startTicks);
+    zvapp::RegisterGameContent();
+    s_->engine->LoadSceneNow("SplashScene");
+    if (s_->renderer) s_->engine->SetRenderer(s_->renderer.get());
+    s_->ok = true;
+}
+
+GameSession::~GameSession() {
+    if (s_->engine) {
+        s_->engine->SendApplicationQuit();
+        s_->engine->SetRenderer(nullptr);
+        s_->engine.reset();
+    }
+    engine::Resources::ClearCache();
+    engine::Resources::SetTextureLoader(nullptr);
+    s_->renderer.reset();
+    s_->target.reset();
+    s_->sdl.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(s_->cache, ec);
+}
+
+bool GameSession::ok() const { return s_->ok; }
+
+void GameSession::Step() {
+    const int64_t frame = engine::Time::frameCount() + 1;
+    platform::Clock::SetFixedTicks(s_->startTicks + frame * platform::DateTime::kTicksPerSecond / 60);
+    if (s_->player) s_->player->FeedFrame(frame, s_->feed);
+    auto touches = s_->feed.TakeFrame(static_cast<float>(kStep));
+    if (!touches.empty()) engine::Input::InjectTouches(std::move(touches));
+    s_->engine->Step(kStep);
+}
+
+int64_t GameSession::frame() const { return engine::Time::frameCount(); }
+
+bool GameSession::inRun() const {
+    return engine::SceneManager::ActiveSceneName() == GameConstants::Scenes::GAME;
+}
+
+const std::string& GameSession::cacheDir() const {
+    static thread_local std::string text;
+    text = s_->cache.string();
+    return text;
+}
+
+}  // namespace zvbench

@@ -1,0 +1,53 @@
+// A whole game session driven in-process for the frame benchmarks: a first launch in a fresh cache
+// folder, headless on fixed 1/60 s frames with a fixed seed and calendar, fed a touch script, and
+// drawn (when asked) by SDL's software renderer at the virtual resolution, as the headless game
+// draws its screenshot. One session per process (the engine and the game's statics are
+// process-wide): run it through InChild.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zvbench {
+
+struct SessionOptions {
+    std::string touches;       // touch script (scripts/touches/...), empty for none
+    bool draw = false;         // draw every frame with the software renderer
+    uint32_t seed = 7;
+    std::string now = "2026-12-21T08:00:00Z";
+    bool bossRun = false;      // the run opens at its boss (the developer switch)
+};
+
+class GameSession {
+  public:
+    explicit GameSession(const SessionOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool ok() const;
+    void Step();               // one frame: touches, calendar, update, and drawing when asked
+    int64_t frame() const;     // frames stepped so far
+    bool inRun() const;        // a run is being played (the race scene is loaded)
+    const std::string& cacheDir() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Figures a session reports, by name.
+using Figures = std::map<std::string, double>;
+
+// Runs a session's measurement in a child process (the game's statics live once per process, so
+// each session starts as a first launch) and returns its figures, plus "peak_rss_kb", the
+// child's peak resident memory. Empty when the child failed (its error is on stderr).
+Figures InChild(const std::function<void(Figures&)>& measure);
+
+// The repository's root (touch scripts), as the build saw it.
+std::string SourceDir();
+
+}  // namespace zvbench
