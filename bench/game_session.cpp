@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <optional>
 #include <string>
 
+#include "alloc_counter.h"
 #include "app/content.h"
 #include "app/options.h"
 #include "app/sdl/png_loader.h"
@@ -32,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/entropy.h"
 #include "race/director.h"
+#include "screens/in_game_ui_controller.h"
 #include "zv_settings.h"
 
 #ifndef ZV_FONT_FILE
@@ -90,11 +93,30 @@ Figures InChild(const std::function<void(Figures&)>& measure) {
     return figures;
 }
 
+// The software renderer, timed: the frame's drawing apart from its update.
+class TimedRenderer : public engine::Renderer {
+  public:
+    explicit TimedRenderer(engine::Renderer& inner) : inner_(inner) {}
+    void Render() override {
+        const uint64_t a0 = AllocationCount();
+        const auto t0 = std::chrono::steady_clock::now();
+        inner_.Render();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocations = AllocationCount() - a0;
+    }
+    double seconds = 0;
+    uint64_t allocations = 0;
+
+  private:
+    engine::Renderer& inner_;
+};
+
 struct GameSession::State {
     std::filesystem::path cache;
     std::optional<zvsdl::SdlContext> sdl;
     std::unique_ptr<zvsdl::SoftwareTarget> target;
     std::unique_ptr<zvsdl::SdlRenderer> renderer;
+    std::unique_ptr<TimedRenderer> timed;
     std::unique_ptr<engine::Engine> engine;
     zvapp::TouchFeed feed;
     std::optional<zvapp::TouchScriptPlayer> player;
@@ -144,7 +166,10 @@ GameSession::GameSession(const SessionOptions& o) : s_(std::make_unique<State>()
     platform::Clock::SetFixedTicks(s_->startTicks);
     zvapp::RegisterGameContent();
     s_->engine->LoadSceneNow("SplashScene");
-    if (s_->renderer) s_->engine->SetRenderer(s_->renderer.get());
+    if (s_->renderer) {
+        s_->timed = std::make_unique<TimedRenderer>(*s_->renderer);
+        s_->engine->SetRenderer(s_->timed.get());
+    }
     s_->ok = true;
 }
 
@@ -168,6 +193,7 @@ bool GameSession::ok() const { return s_->ok; }
 void GameSession::Step() {
     const int64_t frame = engine::Time::frameCount() + 1;
     platform::Clock::SetFixedTicks(s_->startTicks + frame * platform::DateTime::kTicksPerSecond / 60);
+    if (s_->timed) s_->timed->seconds = 0, s_->timed->allocations = 0;
     if (s_->player) s_->player->FeedFrame(frame, s_->feed);
     auto touches = s_->feed.TakeFrame(static_cast<float>(kStep));
     if (!touches.empty()) engine::Input::InjectTouches(std::move(touches));
@@ -179,6 +205,18 @@ int64_t GameSession::frame() const { return engine::Time::frameCount(); }
 bool GameSession::inRun() const {
     return engine::SceneManager::ActiveSceneName() == GameConstants::Scenes::GAME;
 }
+
+bool GameSession::onResultScreen() const {
+    const InGameUIController* hud = InGameUIController::Instance();
+    return inRun() && hud && hud->isOver;
+}
+
+bool GameSession::SaveScreenshot(const std::string& file) {
+    return s_->renderer && s_->renderer->SaveScreenshot(file);
+}
+
+double GameSession::lastDrawSeconds() const { return s_->timed ? s_->timed->seconds : 0; }
+uint64_t GameSession::lastDrawAllocations() const { return s_->timed ? s_->timed->allocations : 0; }
 
 const std::string& GameSession::cacheDir() const {
     static thread_local std::string text;

@@ -32,6 +32,10 @@ class GameSession {
     void Step();               // one frame: touches, calendar, update, and drawing when asked
     int64_t frame() const;     // frames stepped so far
     bool inRun() const;        // a run is being played (the race scene is loaded)
+    bool onResultScreen() const;  // the run is over and its result screen is up
+    double lastDrawSeconds() const;  // the software renderer's time in the last frame (0 undrawn)
+    uint64_t lastDrawAllocations() const;  // heap allocations while the last frame was drawn
+    bool SaveScreenshot(const std::string& file);  // the last frame drawn, as a PNG
     const std::string& cacheDir() const;
 
   private:

@@ -3,7 +3,9 @@
 // screenshot, reports a missing picture once, rasterises a label's text once, not every frame, draws
 // scene sprites and a particle system in render-queue order, keeps a picture's texels in place when
 // it is mirrored or hangs off the screen, and leaves no seam between pictures that meet at a fraction
-// of a pixel.
+// of a pixel; and that its short cuts (a plain copy where a picture is opaque, a steady scaled or
+// tinted layer made once at its drawn size, a frame that starts as the one before from a copy of
+// the screen) draw the pixels the long way would.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -88,6 +90,34 @@ class HeadlessRender : public UIFixture {
         EXPECT_NEAR(got.r, want.r * 255, 2);
         EXPECT_NEAR(got.g, want.g * 255, 2);
         EXPECT_NEAR(got.b, want.b * 255, 2);
+    }
+
+    std::vector<uint8_t> Frame(zvsdl::SdlRenderer& r) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(r.ReadPixels(w, h, rgba));
+        return rgba;
+    }
+    // The current scene drawn by a renderer with no frames behind it.
+    std::vector<uint8_t> FreshFrame() {
+        zvsdl::SoftwareTarget target(640, 1136);
+        zvsdl::SdlRenderer fresh(target.renderer(), ZV_FONT_FILE, false);
+        fresh.Render();
+        return Frame(fresh);
+    }
+    // The largest difference of a colour channel between two frames.
+    static int MaxDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return 256;
+        int most = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i % 4 != 3) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+        return most;
+    }
+    // An 8 x 8 PNG: white, opaque but for one texel of the given alpha.
+    void WriteWhiteWithTexel(const std::string& path, int x, int y, uint8_t alpha) {
+        std::vector<uint8_t> px(8 * 8 * 4, 255);
+        px[size_t(y * 8 + x) * 4 + 3] = alpha;
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / (path + ".png")).string(), 8, 8, px));
     }
 
     static inline zvsdl::SdlContext* sdl_ = nullptr;
@@ -328,6 +358,112 @@ TEST_F(HeadlessRender, PicturesMeetingBetweenPixelsLeaveNoSeamAndReachTheLastRow
         EXPECT_EQ(unpainted, 0) << "first unpainted row from the top: " << first;
         for (GameObject* go : made) Destroy(go);
         StepFrames(1);
+    }
+}
+
+TEST(OpaqueRuns, CoverOnlyRectanglesOpaqueThroughout) {
+    // 6 x 3: row 0 opaque; row 1 translucent at x = 2; row 2 transparent from x = 4
+    std::vector<uint8_t> px(6 * 3 * 4, 255);
+    px[(1 * 6 + 2) * 4 + 3] = 254;
+    px[(2 * 6 + 4) * 4 + 3] = 0;
+    px[(2 * 6 + 5) * 4 + 3] = 0;
+    zvsdl::OpaqueRuns runs;
+    runs.Build(px.data(), 6, 3);
+    struct Case {
+        int x, y, w, h;
+        bool covered;
+    } cases[] = {
+        {0, 0, 6, 1, true},   {0, 0, 6, 2, false}, {3, 0, 3, 2, true},  {0, 1, 2, 2, true},
+        {2, 1, 1, 1, false},  {0, 2, 4, 1, true},  {3, 2, 2, 1, false}, {0, 0, 7, 1, false},
+        {-1, 0, 2, 1, false}, {0, 2, 1, 2, false}, {1, 1, 0, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runs.Covers(c.x, c.y, c.w, c.h), c.covered) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+}
+
+// A picture opaque but for one texel, drawn scaled over red: where the texel lands the red still
+// shows through; the rest is the picture's own white.
+TEST_F(HeadlessRender, AnOpaquePictureCopiesPlainButATranslucentTexelStillBlends) {
+    WritePng("Textures/red", 255, 0, 0);
+    WriteWhiteWithTexel("Textures/holed", 2, 5, 0);
+    auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
+    ASSERT_TRUE(under->SetTexturePath("Textures/red"));
+    auto* over = Add<UITexture>("over", 400, 400, 2, {0, 0});
+    ASSERT_TRUE(over->SetTexturePath("Textures/holed"));
+    StepFrames(1);
+    // texel (2, 5): 50 px a texel, from the picture's upper-left corner at (-200, 200)
+    ExpectColor(Pixel(ScreenOf({-200 + 125, 200 - 275})), {1, 0, 0});
+    ExpectColor(Pixel(ScreenOf({-200 + 25, 200 - 25})), {1, 1, 1});
+    ExpectColor(Pixel(ScreenOf({150, -150})), {1, 1, 1});
+    // the same picture with its texel half transparent blends half and half there
+    WriteWhiteWithTexel("Textures/half", 2, 5, 128);
+    ASSERT_TRUE(over->SetTexturePath("Textures/half"));
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({-200 + 125, 200 - 275})), {1, 128 / 255.0f, 128 / 255.0f});
+}
+
+// A dimmed, scaled layer held still is made once at its drawn size and draws as it did before;
+// one that fades is drawn afresh each frame; a layer no longer drawn lets its copy go.
+TEST_F(HeadlessRender, ASteadyScaledTintedLayerIsMadeOnceAndDrawsTheSamePixels) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    WriteWhiteWithTexel("Textures/holed", 2, 5, 0);
+    auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
+    ASSERT_TRUE(under->SetTexturePath("Textures/quads"));
+    auto* shade = Add<UITexture>("shade", 1280, 2272, 2, {0, 0});
+    ASSERT_TRUE(shade->SetTexturePath("Textures/holed"));
+    shade->color = {0, 0, 0.2f, 0.6f};
+    // a moving picture on top keeps the frames from starting as the one before
+    auto* mover = Add<UITexture>("mover", 40, 40, 3, {0, 0});
+    ASSERT_TRUE(mover->SetTexturePath("Textures/quads"));
+
+    StepFrames(1);
+    const std::vector<uint8_t> first = Frame(*renderer_);
+    EXPECT_EQ(renderer_->bakedLayers(), 0);
+    for (int i = 0; i < zvsdl::SdlRenderer::kBakeAfterFrames + 2; ++i) {
+        mover->transform().localPosition.x = float(10 * (i + 1));
+        StepFrames(1);
+    }
+    EXPECT_EQ(renderer_->bakedLayers(), 1);
+    mover->transform().localPosition.x = 0;
+    StepFrames(1);
+    EXPECT_LE(MaxDiff(Frame(*renderer_), first), 2);
+
+    for (int i = 0; i < 6; ++i) {
+        shade->SetAlpha(0.3f + 0.05f * float(i));
+        StepFrames(1);
+        SCOPED_TRACE(i);
+        EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+    }
+    shade->gameObject()->SetActive(false);
+    StepFrames(int(zvsdl::SdlRenderer::kBakeKeepFrames) + 2);
+    EXPECT_EQ(renderer_->bakedLayers(), 0);
+}
+
+// Pictures that stay put under one that moves: from the third frame on a frame starts from the
+// screen as the still ones left it (and again two frames after one of them changes), and each frame is the one a renderer with no history draws,
+// also the frame a still picture changes in.
+TEST_F(HeadlessRender, AFrameStartingAsTheOneBeforeDrawsWhatAFreshRendererDraws) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    WritePng("Textures/red", 255, 0, 0);
+    std::vector<UITexture*> still;
+    for (int k = 0; k < 6; ++k) {
+        auto* t = Add<UITexture>("still", 200, 150, 1 + k, {-150.0f + 60 * k, -300.0f + 110 * k});
+        ASSERT_TRUE(t->SetTexturePath(k % 2 ? "Textures/quads" : "Textures/red"));
+        t->SetAlpha(k == 3 ? 0.5f : 1.0f);
+        still.push_back(t);
+    }
+    auto* mover = Add<UITexture>("mover", 120, 120, 20, {0, 0});
+    ASSERT_TRUE(mover->SetTexturePath("Textures/quads"));
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        mover->transform().localPosition = {float(-200 + 50 * i), float(30 * i)};
+        if (i == 5) still[2]->color = {0, 1, 0, 1};  // a still picture changes
+        StepFrames(1);
+        // kept after the second frame alike, used from the third (and again once the change holds)
+        const int reused[] = {0, 0, 6, 6, 6, 0, 0, 6};
+        EXPECT_EQ(renderer_->reusedItems(), reused[i]);
+        EXPECT_EQ(renderer_->drawnItems(), 7);
+        EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
     }
 }
 

@@ -17,6 +17,50 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// What an item draws, as a hash: two items with the same hash put the same pixels on the screen.
+struct ItemHash {
+    uint64_t h;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+    void Add(const engine::Color& c) { Add(c.r), Add(c.g), Add(c.b), Add(c.a); }
+    void Add(const engine::Vector2& v) { Add(v.x), Add(v.y); }
+    void Add(const engine::Rect& r) { Add(r.x), Add(r.y), Add(r.width), Add(r.height); }
+};
+
+uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
+    ItemHash h{seed};
+    h.Add(item.kind);
+    h.Add(item.clipped);
+    if (item.clipped) h.Add(item.clip);
+    if (item.kind == engine::DrawItem::Kind::Quad) {
+        h.Add(item.texture.get());
+        for (const auto& c : item.corners) h.Add(c);
+        for (const auto& t : item.uv) h.Add(t);
+        h.Add(item.color);
+        return h.h;
+    }
+    h.Add(item.fontSize), h.Add(item.alignment), h.Add(item.verticalPivot), h.Add(item.alpha);
+    h.Add(item.localRect);
+    const engine::Affine2D& m = item.world;
+    h.Add(m.a), h.Add(m.b), h.Add(m.c), h.Add(m.d), h.Add(m.tx), h.Add(m.ty);
+    if (item.lines)
+        for (const engine::TextLine& line : *item.lines) {
+            h.Add(line.runs.size());
+            for (const engine::TextRun& run : line.runs) {
+                h.Add(run.text.size());
+                h.Bytes(run.text.data(), run.text.size());
+                h.Add(run.color);
+            }
+        }
+    return h.h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -38,44 +82,84 @@ SoftwareTarget::~SoftwareTarget() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// OpaqueRuns
+
+void OpaqueRuns::Build(const uint8_t* rgba, int width, int height) {
+    width_ = width;
+    rowStart_.assign(static_cast<size_t>(height) + 1, 0);
+    runs_.clear();
+    for (int y = 0; y < height; ++y) {
+        rowStart_[static_cast<size_t>(y)] = static_cast<uint32_t>(runs_.size());
+        const uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width;) {
+            while (x < width && row[x * 4 + 3] != 255) ++x;
+            const int begin = x;
+            while (x < width && row[x * 4 + 3] == 255) ++x;
+            if (x > begin) runs_.emplace_back(begin, x);
+        }
+    }
+    rowStart_[static_cast<size_t>(height)] = static_cast<uint32_t>(runs_.size());
+    runs_.shrink_to_fit();
+}
+
+bool OpaqueRuns::Covers(int x, int y, int w, int h) const {
+    const int height = static_cast<int>(rowStart_.size()) - 1;
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width_ || y + h > height) return false;
+    for (int row = y; row < y + h; ++row) {
+        const auto first = runs_.begin() + rowStart_[static_cast<size_t>(row)];
+        const auto last = runs_.begin() + rowStart_[static_cast<size_t>(row) + 1];
+        // the last run starting at or before x must reach x + w
+        auto it = std::upper_bound(first, last, x, [](int v, const std::pair<int, int>& r) { return v < r.first; });
+        if (it == first || std::prev(it)->second < x + w) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // SdlRenderer
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool present)
     : renderer_(renderer), present_(present), text_(renderer, std::move(fontFile)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // wrapping labels measure with the font that draws them
     engine::SetTextMeasure([this](std::string_view text, int fontSize) {
-        return static_cast<float>(text_.Width(std::string(text), fontSize));
+        return static_cast<float>(text_.Width(text, fontSize));
     });
 }
 
 SdlRenderer::~SdlRenderer() {
     engine::SetTextMeasure(nullptr);
+    DropBakes(nullptr);
+    if (kept_) SDL_DestroyTexture(kept_);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
 }
 
-SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<engine::Texture>& tex) {
+const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Texture>& tex) {
     if (!tex || tex->rgba.empty() || tex->width <= 0 || tex->height <= 0) return nullptr;
     auto it = textures_.find(tex.get());
     if (it != textures_.end()) {
         // Same address but a different texture (the old one was freed): upload again.
-        if (it->second.source.lock() == tex) return it->second.texture;
+        if (it->second.source.lock() == tex) return it->second.texture ? &it->second : nullptr;
+        DropBakes(it->second.texture);
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        tex->width, tex->height);
-    if (t) {
-        SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    }
-    textures_[tex.get()] = {tex, t};
-    return t;
+    Uploaded& u = textures_[tex.get()];
+    u = {tex, t, {}};
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    u.opaque.Build(tex->rgba.data(), tex->width, tex->height);
+    return &u;
 }
 
 void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const engine::Vector2 (&uv)[4],
-                       engine::Color col) {
+                       engine::Color col, const OpaqueRuns* opaque) {
     const SDL_Color sc{Channel(col.r), Channel(col.g), Channel(col.b), Channel(col.a)};
     engine::Vector2 p[4] = {c[0], c[1], c[2], c[3]};
     engine::Vector2 t[4] = {uv[0], uv[1], uv[2], uv[3]};
@@ -121,9 +205,24 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         int flip = SDL_FLIP_NONE;
         if ((x1 - x0) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
         if ((y1 - y0) * (v1 - v0) > 0) flip |= SDL_FLIP_VERTICAL;  // texture rows run down, screen y up
+        // Untinted and opaque throughout its rectangle: a plain copy, which blending would not change.
+        const bool plain = opaque && sc.r == 255 && sc.g == 255 && sc.b == 255 && sc.a == 255 &&
+                           opaque->Covers(src.x, src.y, src.w, src.h);
+        const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
+        const bool scaled = src.w != dst.w || src.h != dst.h;
+        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) &&
+            dst.w * dst.h >= kBakeMinArea) {
+            const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
+            if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed)) {
+                SDL_RenderCopy(renderer_, baked, nullptr, &dst);
+                return;
+            }
+        }
         SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(tex, sc.a);
+        if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         return;
@@ -136,6 +235,77 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color) {
+    Bake* found = nullptr;
+    Bake* spare = nullptr;  // a free slot, else the one unused longest (not this frame's)
+    for (Bake& b : bakes_) {
+        if (b.source == source && b.sx == src.x && b.sy == src.y && b.sw == src.w && b.sh == src.h && b.w == w &&
+            b.h == h && b.color == color) {
+            found = &b;
+            break;
+        }
+        if (!b.source) {
+            if (!spare || spare->source) spare = &b;
+        } else if (b.lastFrame < frames_ && (!spare || (spare->source && b.lastFrame < spare->lastFrame))) {
+            spare = &b;
+        }
+    }
+    if (!found) {
+        if (!spare) return nullptr;
+        Release(*spare);
+        found = spare;
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, nullptr, -1, 0};
+    }
+    if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
+    found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
+    found->lastFrame = frames_;
+    if (found->texture || found->streak < kBakeAfterFrames) return found->texture;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bakedBytes_ + bytes > kBakeMaxBytes) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    // Drawn into its own texture by the same scaled copy, unblended, so it holds the tinted texels.
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8));
+    SDL_SetTextureAlphaMod(source, Uint8(color));
+    SDL_RenderCopy(renderer_, source, &src, nullptr);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetRenderTarget(renderer_, screen);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    found->texture = t;
+    bakedBytes_ += bytes;
+    return t;
+}
+
+void SdlRenderer::Release(Bake& b) {
+    if (b.texture) {
+        SDL_DestroyTexture(b.texture);
+        bakedBytes_ -= size_t(b.w) * size_t(b.h) * 4;
+    }
+    b = Bake{};
+}
+
+void SdlRenderer::DropBakes(const SDL_Texture* source) {
+    keptItems_ = 0;  // a texture went: what the kept screen shows may be drawn otherwise now
+    for (Bake& b : bakes_)
+        if (b.source && (!source || b.source == source)) Release(b);
+}
+
+int SdlRenderer::bakedLayers() const {
+    int n = 0;
+    for (const Bake& b : bakes_) n += b.texture != nullptr;
+    return n;
 }
 
 void SdlRenderer::Draw(const engine::DrawItem& item) {
@@ -151,14 +321,15 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
     } else {
         engine::Vector2 c[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
         engine::Vector2 uv[4] = {item.uv[0], item.uv[1], item.uv[2], item.uv[3]};
-        SDL_Texture* tex = TextureFor(item.texture);
+        const Uploaded* up = TextureFor(item.texture);
+        SDL_Texture* tex = up ? up->texture : nullptr;
         engine::Color col = item.color;
         if (item.texture && !tex) {
             // A texture known by size only draws as its stand-in colour.
             engine::Color flat = engine::FlatColorFor(item.texture->path);
             col = {flat.r * col.r, flat.g * col.g, flat.b * col.b, col.a};
         }
-        Quad(tex, c, uv, col);
+        Quad(tex, c, uv, col, up ? &up->opaque : nullptr);
     }
     if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     ++drawn_;
@@ -214,15 +385,47 @@ void SdlRenderer::Render() {
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b),
                            Channel(clearColor.a));
-    SDL_RenderClear(renderer_);
     drawn_ = 0;
-    for (const engine::DrawItem& item : engine::BuildDrawList()) Draw(item);
+    reused_ = 0;
+    const std::vector<engine::DrawItem> items = engine::BuildDrawList();
+    std::swap(prefix_, lastPrefix_);
+    prefix_.clear();
+    {
+        ItemHash seed{0xcbf29ce484222325ull};
+        seed.Add(clearColor), seed.Add(outW_), seed.Add(outH_);
+        uint64_t h = seed.h;
+        for (const engine::DrawItem& item : items) prefix_.push_back(h = HashItem(h, item));
+    }
+    size_t start = 0;
+    if (software_ && kept_ && keptItems_ > 0 && keptItems_ <= items.size() && prefix_[keptItems_ - 1] == keptHash_ &&
+        keptW_ == outW_ && keptH_ == outH_) {
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+        start = keptItems_;
+        reused_ = static_cast<int>(start);
+        drawn_ = reused_;
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+    // The items still since the frame before; kept once they are more than the kept screen holds.
+    size_t still = 0;
+    while (still < prefix_.size() && still < lastPrefix_.size() && prefix_[still] == lastPrefix_[still]) ++still;
+    size_t keepAt = 0;
+    if (software_ && still >= size_t(kReuseMinItems) &&
+        (start == 0 || (still > keptItems_ && frames_ - keptFrame_ >= kReuseRetakeFrames)))
+        keepAt = still;
+    for (size_t i = start; i < items.size(); ++i) {
+        Draw(items[i]);
+        if (i + 1 == keepAt) KeepScreen(keepAt);
+    }
     if (overlay) overlay();
     text_.EndFrame();
+    for (Bake& b : bakes_)
+        if (b.source && b.lastFrame < frames_ - kBakeKeepFrames) Release(b);
     // Forget textures nobody holds any more.
     if (++frames_ % 120 == 0) {
         for (auto it = textures_.begin(); it != textures_.end();) {
             if (it->second.source.expired()) {
+                DropBakes(it->second.texture);
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = textures_.erase(it);
             } else {
@@ -231,6 +434,29 @@ void SdlRenderer::Render() {
         }
     }
     if (present_) SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::KeepScreen(size_t items) {
+    keptItems_ = 0;
+    if (kept_ && (keptW_ != outW_ || keptH_ != outH_)) {
+        SDL_DestroyTexture(kept_);
+        kept_ = nullptr;
+    }
+    if (!kept_) {
+        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, outW_, outH_);
+        if (!kept_) return;
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        keptW_ = outW_, keptH_ = outH_;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(kept_, nullptr, &pixels, &pitch) != 0) return;
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
+    SDL_UnlockTexture(kept_);
+    if (!read) return;
+    keptItems_ = items;
+    keptHash_ = prefix_[items - 1];
+    keptFrame_ = frames_;
 }
 
 bool SdlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

@@ -3,6 +3,7 @@
 // into a window or, headless, into an RGBA surface through SDL's software renderer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 struct DrawItem;
@@ -40,6 +42,21 @@ class SoftwareTarget {
     SDL_Renderer* renderer_ = nullptr;
 };
 
+// Where a picture is opaque: per row, its runs of fully opaque texels. A copy from a rectangle
+// opaque throughout needs no blending (the software renderer's blended and scaled copies are many
+// times slower than plain ones, and give the same pixels there).
+class OpaqueRuns {
+  public:
+    void Build(const uint8_t* rgba, int width, int height);
+    // Every texel of the rectangle (texels, rows down) is opaque; false for one outside the picture.
+    bool Covers(int x, int y, int w, int h) const;
+
+  private:
+    int width_ = 0;
+    std::vector<uint32_t> rowStart_;               // per row, its first run in runs_; one more at the end
+    std::vector<std::pair<int, int>> runs_;        // [begin, end) texels
+};
+
 class SdlRenderer : public engine::Renderer {
   public:
     // Draws with the given SDL renderer (not owned); present: show each frame (windows).
@@ -59,18 +76,64 @@ class SdlRenderer : public engine::Renderer {
     std::function<void()> overlay;  // drawn over each frame before it is shown (the debug interface)
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
+    int bakedLayers() const;                    // layers held ready at their drawn size
+    int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
+
+    // A layer drawn the same way this many frames in a row is made once at its drawn size, its
+    // tint in it; one unused this many frames is dropped.
+    static constexpr int kBakeAfterFrames = 3;
+    static constexpr int64_t kBakeKeepFrames = 30;
+    static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
+    static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
 
   private:
-    SDL_Texture* TextureFor(const std::shared_ptr<engine::Texture>& tex);
     void Draw(const engine::DrawItem& item);
     void DrawText(const engine::DrawItem& item);
+    // opaque: where the texture is opaque, when known
     void Quad(SDL_Texture* tex, const engine::Vector2 (&corners)[4], const engine::Vector2 (&uv)[4],
-              engine::Color c);
+              engine::Color c, const OpaqueRuns* opaque = nullptr);
 
     struct Uploaded {
         std::weak_ptr<engine::Texture> source;
         SDL_Texture* texture = nullptr;
+        OpaqueRuns opaque;
     };
+    const Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
+
+    // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
+    // overlays, popup windows, a flash held still), copied 1:1 from a texture made at their drawn
+    // size: SDL's software copy that scales, tints and blends at once is many times slower than
+    // a plain blended one (software renderers only). A fixed table, so a steady frame allocates
+    // nothing.
+    struct Bake {
+        SDL_Texture* source = nullptr;  // none: a free slot
+        int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
+        uint32_t color = 0;
+        SDL_Texture* texture = nullptr;  // none yet: a candidate
+        int64_t lastFrame = -1;
+        int streak = 0;  // frames in a row it was drawn
+    };
+    SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color);
+    void DropBakes(const SDL_Texture* source);  // all, for none
+    void Release(Bake& bake);
+    std::array<Bake, 64> bakes_{};
+    size_t bakedBytes_ = 0;
+
+    // A frame whose first items are drawn as in the frame before (a paused run under its result
+    // screen, a still menu under a popup) starts from a copy of the screen as those items left it.
+    // Software renderers only: reading a frame back is cheap there.
+    static constexpr int kReuseMinItems = 4;
+    static constexpr int64_t kReuseRetakeFrames = 10;  // a longer still prefix is kept at most this often
+    void KeepScreen(size_t items);
+    bool software_ = false;
+    std::vector<uint64_t> prefix_;      // this frame: a hash of its items up to each one
+    std::vector<uint64_t> lastPrefix_;  // the frame before's
+    SDL_Texture* kept_ = nullptr;       // the screen after keptItems_ items
+    size_t keptItems_ = 0;
+    uint64_t keptHash_ = 0;
+    int keptW_ = 0, keptH_ = 0;
+    int64_t keptFrame_ = -1000;
+    int reused_ = 0;
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;

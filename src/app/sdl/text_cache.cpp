@@ -37,17 +37,18 @@ int TextCache::LineSkip(int px) {
     return f ? TTF_FontLineSkip(f) : px;
 }
 
-int TextCache::Width(const std::string& text, int px) {
+int TextCache::Width(std::string_view text, int px) {
     TTF_Font* f = text.empty() ? nullptr : Font(px);
+    if (!f) return 0;
+    cString_.assign(text);
     int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(f, cString_.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
-const TextCache::Text* TextCache::Get(const std::string& text, int px) {
+const TextCache::Text* TextCache::Get(std::string_view text, int px) {
     if (text.empty()) return nullptr;
-    auto key = std::make_pair(px, text);
-    auto it = texts_.find(key);
+    auto it = texts_.find(std::make_pair(px, text));
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second.text.texture ? &it->second.text : nullptr;
@@ -56,7 +57,8 @@ const TextCache::Text* TextCache::Get(const std::string& text, int px) {
     e.lastUsed = frame_;
     if (TTF_Font* f = Font(px)) {
         ++rasterCount_;
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+        cString_.assign(text);
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, cString_.c_str(), SDL_Color{255, 255, 255, 255})) {
             e.text.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.text.width = s->w;
             e.text.height = s->h;
@@ -64,7 +66,7 @@ const TextCache::Text* TextCache::Get(const std::string& text, int px) {
             SDL_FreeSurface(s);
         }
     }
-    auto& slot = texts_[key] = e;
+    auto& slot = texts_[std::make_pair(px, std::string(text))] = e;
     return slot.text.texture ? &slot.text : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 struct SDL_Renderer;
@@ -26,9 +27,9 @@ class TextCache {
         int height = 0;
     };
     // None for empty texts and when the font is missing.
-    const Text* Get(const std::string& text, int pixelSize);
+    const Text* Get(std::string_view text, int pixelSize);
     int LineSkip(int pixelSize);
-    int Width(const std::string& text, int pixelSize);  // as Get would draw it; 0 without the font
+    int Width(std::string_view text, int pixelSize);  // as Get would draw it; 0 without the font
 
     void EndFrame();  // ages the entries; drops the ones unused for kKeepFrames frames
     int rasterCount() const { return rasterCount_; }  // texts rasterised so far
@@ -47,7 +48,16 @@ class TextCache {
     std::string fontFile_;
     bool fontOk_ = true;
     std::map<int, TTF_Font*> fonts_;
-    std::map<std::pair<int, std::string>, Entry> texts_;
+    // looked up by a view of the text, so a frame that draws known texts copies none
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<int, std::string>, Entry, KeyLess> texts_;
+    std::string cString_;  // the text handed to SDL_ttf, which wants it terminated
     int64_t frame_ = 0;
     int rasterCount_ = 0;
 };
