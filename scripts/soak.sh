@@ -6,8 +6,8 @@
 # with every drone kind equipped, boss fights, the daily helicopter, deaths, revives, the result
 # screen and the menus, chest and mission claims (tests/soak/soak.cpp). A session a sanitizer
 # stops is counted and a new one plays the remaining time. Prints per build the frames, runs,
-# bosses met, sanitizer reports and the resident memory after warm-up and at the end; exits
-# non-zero on any report or failed session.
+# bosses met, sanitizer reports and the resident memory after warm-up (a third of the way in) and
+# at the end, with the growth between the two; exits non-zero on any report or failed session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,18 +73,14 @@ soak() {  # name, dir
             failed=1
         fi
     done
-    # memory: the minute lines of the first session, from the tenth minute (or the first) on
-    local first="$logs/session1.log"
-    local from at
-    from=$(grep '^soak: minute 10 ' "$first" | awk '{print $NF}' || true)
-    [[ -n "$from" ]] || from=$(grep '^soak: minute ' "$first" | head -1 | awk '{print $NF}' || true)
-    at=$(grep '^soak: minute ' "$first" | tail -1 | awk '{print $3}' || true)
-    local to
-    to=$(grep '^soak: minute ' "$first" | tail -1 | awk '{print $NF}' || true)
+    # memory: the first session's resident size after its warm-up (a third of the way, the tenth
+    # minute of thirty) and at its end
+    local memory
+    memory=$(grep '^soak: rss_after_warmup_kb ' "$logs/session1.log" | tail -1 || true)
     echo "  $name: frames $frames, runs $runs, bosses met $bosses, sanitizer reports $found, sessions $session"
-    if [[ -n "$from" && -n "$to" ]]; then
-        echo "  $name: rss $from kB at minute $( (grep -q '^soak: minute 10 ' "$first" && echo 10) || echo 1)," \
-            "$to kB at minute $at: $(awk "BEGIN { printf \"%+.1f\", ($to - $from) * 100 / $from }") %"
+    if [[ -n "$memory" ]]; then
+        awk '{ printf "  %s: rss %d kB at minute %s, %d kB at minute %s: %+.1f %%\n", name, $3, $5, $7, $9,
+                      ($7 - $3) * 100 / $3 }' name="$name" <<< "$memory"
     fi
     ((found == 0)) || failed=1
 }

@@ -308,9 +308,11 @@ void KestrelSyncManager::PurgeTrackedActivities() {
         const std::optional<int64_t> day = platform::TryParseInt64(key.substr(0, bar));
         const std::optional<int64_t> level = platform::TryParseInt64(key.substr(bar + 1));
         if (!day || !level || *day >= today) return false;
+        // Records are made for today only, so a past day's key guards nothing once no record of
+        // its level is queued; kept, a key a day would grow the save for good.
         const auto list = ActivityTasks.find(key.substr(0, bar));
-        if (list == ActivityTasks.end()) return false;
-        const bool dropped = std::none_of(list->second.begin(), list->second.end(),
+        const bool dropped = list == ActivityTasks.end() ||
+                             std::none_of(list->second.begin(), list->second.end(),
                                           [&](const auto& t) { return t->Level() == *level; });
         if (dropped) Remove(TrackedRecordId(key));
         return dropped;

@@ -125,6 +125,27 @@ TEST_F(SyncQueue, PurgeDropsTasksFiveDaysOldAtTheBoundary) {
     EXPECT_TRUE(queue->isDirty);
 }
 
+TEST_F(SyncQueue, PurgeDropsTheAcceptedActivitiesOfPastDays) {
+    CreateQueue();
+    const int64_t today = Utils::CurrentUTCDayStartTimeStamp();
+    const int64_t yesterday = today - 86400;
+    const int32_t level = PlayerData::CurrentPlayerLevel();
+    const auto key = [](int64_t day, int32_t l) { return KestrelSyncManager::ActivityKey(day, l); };
+    queue->TrackedActivities = {key(today, level),           key(yesterday, level), key(yesterday, 4),
+                                key(today - 86400 * 400, 1), "not-a-key",           key(today + 86400, 9)};
+    // yesterday's level-5 record is not accepted yet: its day keeps a list
+    queue->ActivityTasks[std::to_string(yesterday)].push_back(
+        std::make_unique<KestrelSyncActivityTask>(ActivitySyncData(5, yesterday, "1.0")));
+    queue->PurgeObsoleteTasks();
+    // today's and later days' keys stay, and what does not read as a key
+    EXPECT_EQ(queue->TrackedActivities,
+              (std::vector<std::string>{key(today, level), "not-a-key", key(today + 86400, 9)}));
+    ASSERT_EQ(queue->ActivityTasks.size(), 1u);
+    EXPECT_EQ(queue->ActivityTasks.begin()->second.size(), 1u);
+    queue->AddActivityTask();  // today's accepted record is still never queued again
+    EXPECT_EQ(queue->ActivityTasks.count(std::to_string(today)), 0u);
+}
+
 TEST_F(SyncQueue, ItemEntryPointAmountsAndHooks) {
     CreateQueue();
     KestrelSyncManager::AddItemSyncTask(ResourceChangeReason::CoinsSourceLevelUp, 0);

@@ -104,6 +104,12 @@ long RssKb() {
     return 0;
 }
 
+std::string Fixed(double minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", minutes);
+    return text;
+}
+
 void Say(const std::string& line) {
     std::printf("soak: %s\n", line.c_str());
     std::fflush(stdout);
@@ -153,6 +159,14 @@ class Soak : public MenuFixture {
         Step();
         ++frames;
         Watch();
+        // warm at a third of the soak (its tenth minute of thirty): the pools, the caches and every
+        // kind of run have been met by then, and the allocator has settled
+        if (warmRss == 0 && MinutesIn() >= warmAt_) {
+            warmRss = RssKb();
+            warmMinute_ = MinutesIn();
+            Say("warm at minute " + Fixed(warmMinute_) + " after " + std::to_string(runs) + " runs, rss_kb " +
+                std::to_string(warmRss));
+        }
         if (MinutesIn() >= nextMinute_) {
             Say("minute " + std::to_string(nextMinute_) + " frames " + std::to_string(frames) + " runs " +
                 std::to_string(runs) + " bosses " + std::to_string(bossesMet) + " " + Inventory() + " rss_kb " +
@@ -160,7 +174,8 @@ class Soak : public MenuFixture {
             ++nextMinute_;
         }
         // what the run keeps for tests only would grow for ever: the captured log, the fake
-        // server's request log and the recorded video calls
+        // server's request log, the uploads it stored with their record ids (several a run; kept,
+        // they were most of the release soak's growth) and the recorded video calls
         if (frames % 600 == 0) {
             for (const auto& line : log_->lines())
                 if (line.text.find("[Engine] exception") != std::string::npos ||
@@ -176,7 +191,7 @@ class Soak : public MenuFixture {
         }
     }
     // What the game holds, to tell a leak from a cache: objects, routines, tweens, the upload
-    // queue and the heap in use.
+    // queue, the heap in use and the free space the allocator keeps (its fragmentation).
     std::string Inventory() const {
         size_t queued = 0;
         if (const KestrelSyncManager* q = KestrelSyncManager::Instance()) {
@@ -185,10 +200,12 @@ class Soak : public MenuFixture {
             queued += q->RaceSyncTasks.size();
         }
         const engine::TweenSystem* tweens = engine_->FindSystem<engine::TweenSystem>();
+        const struct mallinfo2 heap = mallinfo2();
         return "objects " + std::to_string(engine_->objectCount()) + " routines " +
                std::to_string(engine_->routineCount()) + " tweens " +
                std::to_string(tweens ? tweens->activeCount() : 0) + " queued " + std::to_string(queued) +
-               " heap_kb " + std::to_string(mallinfo2().uordblks / 1024);
+               " heap_kb " + std::to_string(heap.uordblks / 1024) + " heap_free_kb " +
+               std::to_string(heap.fordblks / 1024);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -223,7 +240,8 @@ class Soak : public MenuFixture {
             std::to_string(stuckChests) + " mission_claims " +
             std::to_string(missionClaims) + " mission_skips " + std::to_string(missionSkips) + " exceptions " +
             std::to_string(exceptions));
-        Say("rss_after_warmup_kb " + std::to_string(warmRss) + " rss_end_kb " + std::to_string(RssKb()));
+        Say("rss_after_warmup_kb " + std::to_string(warmRss) + " at_minute " + Fixed(warmMinute_) +
+            " rss_end_kb " + std::to_string(RssKb()) + " at_minute " + Fixed(MinutesIn()));
     }
 
     // ---- menus
@@ -617,6 +635,7 @@ class Soak : public MenuFixture {
     Clock::time_point begin_ = Clock::now();
     Clock::time_point end_ = begin_;
     int nextMinute_ = 1;
+    double warmAt_ = 0, warmMinute_ = 0;  // minutes in
     const void* lastBoss_ = nullptr;
     const void* lastDaily_ = nullptr;
     bool wasDead_ = false;
@@ -628,17 +647,14 @@ TEST_F(Soak, PlaysTheWholeGameForTheGivenMinutes) {
     const double minutes = Minutes();
     begin_ = Clock::now();
     end_ = begin_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));
+    warmAt_ = minutes / 3;
     Say("playing for " + std::to_string(minutes) + " minutes");
     ASSERT_NO_FATAL_FAILURE(FirstLaunch());
-    for (int k = 0; !TimeUp(); ++k) {
-        ASSERT_NO_FATAL_FAILURE(OneRun(k)) << "run " << k;
-        // warm once the pools, the caches and every kind of run have been met
-        if (k == 5) {
-            warmRss = RssKb();
-            Say("warm after " + std::to_string(runs) + " runs, rss_kb " + std::to_string(warmRss));
-        }
+    for (int k = 0; !TimeUp(); ++k) ASSERT_NO_FATAL_FAILURE(OneRun(k)) << "run " << k;
+    if (warmRss == 0) {  // a soak that ended before its warm-up
+        warmRss = RssKb();
+        warmMinute_ = MinutesIn();
     }
-    if (warmRss == 0) warmRss = RssKb();
     Summary();
     // for a heap profiler: what is still held now shows as not freed
     if (std::getenv("ZV_SOAK_HARD_EXIT")) std::_Exit(0);

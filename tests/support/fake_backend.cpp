@@ -11,9 +11,11 @@ CannedReply JsonReply(const platform::JsonValue& value, int status = 200) {
     return CannedReply::Json(platform::SerializeJSON(value), status);
 }
 
+// Read with a reader of its own, not the game's per-thread one: that one keeps its buffers at the
+// largest text its thread has read, and across the server's 32 workers they grew for the whole soak.
 std::optional<platform::JsonValue> Parse(const std::string& body) {
     try {
-        return platform::ParseJson(body);
+        return platform::JsonValue::parse(body);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -245,6 +247,7 @@ void FakeBackend::ClearRequests() {
 void FakeBackend::ClearSinks() {
     std::lock_guard<std::mutex> lock(mutex_);
     uploads_.clear();
+    storedRecordIds_.clear();
     purchases_.clear();
 }
 

@@ -72,7 +72,9 @@ class FakeBackend {
     std::vector<RecordedRequest> Requests(const std::string& method, const std::string& path) const;
     size_t RequestCount() const;
     void ClearRequests();
-    void ClearSinks();  // forgets the uploads and purchase checks received so far
+    // forgets the uploads and purchase checks received so far, and the record identities stored
+    // with them (a record sent again after this is stored anew)
+    void ClearSinks();
 
     FakeServer& server() { return server_; }
 
