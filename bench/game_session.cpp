@@ -119,6 +119,7 @@ struct GameSession::State {
     std::unique_ptr<TimedRenderer> timed;
     std::unique_ptr<engine::Engine> engine;
     zvapp::TouchFeed feed;
+    std::vector<engine::Touch> touches;  // this frame's, storage kept
     std::optional<zvapp::TouchScriptPlayer> player;
     int64_t startTicks = 0;
     bool ok = false;
@@ -195,8 +196,8 @@ void GameSession::Step() {
     platform::Clock::SetFixedTicks(s_->startTicks + frame * platform::DateTime::kTicksPerSecond / 60);
     if (s_->timed) s_->timed->seconds = 0, s_->timed->allocations = 0;
     if (s_->player) s_->player->FeedFrame(frame, s_->feed);
-    auto touches = s_->feed.TakeFrame(static_cast<float>(kStep));
-    if (!touches.empty()) engine::Input::InjectTouches(std::move(touches));
+    s_->feed.TakeFrame(static_cast<float>(kStep), s_->touches);
+    if (!s_->touches.empty()) engine::Input::InjectTouches(s_->touches);
     s_->engine->Step(kStep);
 }
 

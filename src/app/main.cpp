@@ -318,8 +318,8 @@ class Shell {
   private:
     void FeedTouches(float dt) {
         if (player_) player_->FeedFrame(engine::Time::frameCount() + 1, feed_);
-        auto touches = feed_.TakeFrame(dt);
-        if (!touches.empty()) engine::Input::InjectTouches(std::move(touches));
+        feed_.TakeFrame(dt, touches_);
+        if (!touches_.empty()) engine::Input::InjectTouches(touches_);
     }
 
     // `lastFrame` draws the last frame only; false when the loop ended before it.
@@ -430,6 +430,7 @@ class Shell {
 
     const zvapp::Options& opt_;
     zvapp::TouchFeed feed_;
+    std::vector<engine::Touch> touches_;  // this frame's reports, storage kept
     std::optional<zvapp::TouchScriptPlayer> player_;
     zvsdl::DebugOverlay* overlay_ = nullptr;  // while developer screens are open
     bool mouseDown_ = false;

@@ -104,27 +104,26 @@ std::optional<std::vector<ScriptedTouch>> LoadTouchScript(const std::string& fil
 // TouchFeed
 
 void TouchFeed::Began(int finger, engine::Vector2 p) {
-    fingers_[finger].pending.push_back({engine::TouchPhase::Began, p});
+    fingers_[finger].Push({engine::TouchPhase::Began, p});
 }
 
 void TouchFeed::Moved(int finger, engine::Vector2 p) {
-    auto& q = fingers_[finger].pending;
+    Finger& f = fingers_[finger];
     // Movements between two frames make one report.
-    if (!q.empty() && q.back().phase == engine::TouchPhase::Moved)
-        q.back().position = p;
+    if (f.waiting() && f.pending.back().phase == engine::TouchPhase::Moved)
+        f.pending.back().position = p;
     else
-        q.push_back({engine::TouchPhase::Moved, p});
+        f.Push({engine::TouchPhase::Moved, p});
 }
 
 void TouchFeed::Stationary(int finger) {
     Finger& f = fingers_[finger];
-    engine::Vector2 p = f.pending.empty() ? f.reported : f.pending.back().position;
-    f.pending.push_back({engine::TouchPhase::Stationary, p});
+    engine::Vector2 p = f.waiting() ? f.pending.back().position : f.reported;
+    f.Push({engine::TouchPhase::Stationary, p});
 }
 
 void TouchFeed::Ended(int finger, engine::Vector2 p, bool canceled) {
-    fingers_[finger].pending.push_back(
-        {canceled ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended, p});
+    fingers_[finger].Push({canceled ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended, p});
 }
 
 void TouchFeed::Feed(const ScriptedTouch& t) {
@@ -149,21 +148,26 @@ void TouchFeed::Feed(const ScriptedTouch& t) {
 
 bool TouchFeed::anyDown() const {
     for (const auto& [id, f] : fingers_)
-        if (f.down || !f.pending.empty()) return true;
+        if (f.down || f.waiting()) return true;
     return false;
 }
 
 std::vector<engine::Touch> TouchFeed::TakeFrame(float dt) {
     std::vector<engine::Touch> out;
-    for (auto it = fingers_.begin(); it != fingers_.end();) {
+    TakeFrame(dt, out);
+    return out;
+}
+
+void TouchFeed::TakeFrame(float dt, std::vector<engine::Touch>& out) {
+    out.clear();
+    for (auto it = fingers_.begin(); it != fingers_.end(); ++it) {
         Finger& f = it->second;
         f.sinceReport += dt;
         engine::Touch t;
         t.fingerId = it->first;
         bool report = false;
-        if (!f.pending.empty()) {
-            Event e = f.pending.front();
-            f.pending.pop_front();
+        if (f.waiting()) {
+            Event e = f.pending[f.next++];
             if (e.phase == engine::TouchPhase::Began) {
                 t.phase = e.phase;
                 t.position = e.position;
@@ -192,12 +196,7 @@ std::vector<engine::Touch> TouchFeed::TakeFrame(float dt) {
             f.sinceReport = 0;
             out.push_back(t);
         }
-        if (!f.down && f.pending.empty())
-            it = fingers_.erase(it);
-        else
-            ++it;
     }
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

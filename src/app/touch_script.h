@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +36,8 @@ class TouchFeed {
 
     // This frame's reports, by finger id; dt is the frame time.
     std::vector<engine::Touch> TakeFrame(float dt);
+    // The same into out (cleared first), whose storage a frame loop keeps from frame to frame.
+    void TakeFrame(float dt, std::vector<engine::Touch>& out);
     bool anyDown() const;
 
   private:
@@ -48,7 +49,18 @@ class TouchFeed {
         bool down = false;         // as reported to the engine
         engine::Vector2 reported;  // position of the last report
         float sinceReport = 0;     // time since the last report
-        std::deque<Event> pending;
+        // Waiting events from `next` on; the storage stays with the finger, which stays in the
+        // map once lifted, so pressing again allocates nothing.
+        std::vector<Event> pending;
+        size_t next = 0;
+        bool waiting() const { return next < pending.size(); }
+        void Push(Event e) {
+            if (next == pending.size()) {
+                pending.clear();
+                next = 0;
+            }
+            pending.push_back(e);
+        }
     };
     std::map<int, Finger> fingers_;
 };

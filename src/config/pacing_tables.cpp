@@ -99,7 +99,8 @@ void PacingTables::LoadDailyScenarios() {
 }
 
 std::shared_ptr<EnemyConfig> PacingTables::GetEnemyVehicleConfig(const std::string& id) {
-    return enemyVehicleConfigs.GetFromText(id, "Vehicles/" + id, EnemyConfig::FromJSON);
+    // The text's name is made on the first read only: a spawn asks every time.
+    return enemyVehicleConfigs.Get(id, [&] { return ConfigText::ConvertDocument("Vehicles/" + id, EnemyConfig::FromJSON); });
 }
 
 std::shared_ptr<ScenarioBarricadeList> PacingTables::GetBarricadeScenarioConfig(const std::string& id) {

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -72,10 +73,10 @@ public:
     int runningRoutines() const { return routineCount_; }
 
     // delayed calls by name, on scaled engine time; a call due within this frame fires next frame
-    void Invoke(std::string name, float delaySeconds, std::function<void()> fn);
+    void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
     void CancelInvoke();
-    void CancelInvoke(const std::string& name);
-    bool IsInvoking(const std::string& name) const;
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
     bool IsInvoking() const;
 
     bool started() const { return started_; }

@@ -10,7 +10,9 @@
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/physics.h"
+#include "engine/ui/draw_list.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -61,6 +63,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    ReleaseDrawList();  // the last frame's items hold textures
     // Stop routines first, so that none resumes into half-destroyed state.
     for (size_t i = 0; i < tasks_.size(); ++i) {
         RoutineTask* t = tasks_[i].get();
@@ -202,6 +205,25 @@ void Engine::Disable(Behaviour* b) {
     Call<&Behaviour::OnDisable>(b, "OnDisable");
 }
 
+namespace {
+// Calls f on each child the object had when the walk began (the calls may reparent them): the
+// list is copied on the stack, so pooled objects going on and off allocate nothing.
+template <class F>
+void ForEachChildOf(const GameObject* go, F&& f) {
+    constexpr size_t kOnStack = 32;
+    const std::vector<GameObject*>& children = go->children();
+    const size_t n = children.size();
+    if (n > kOnStack) {
+        const std::vector<GameObject*> kids = children;
+        for (GameObject* ch : kids) f(ch);
+        return;
+    }
+    GameObject* kids[kOnStack];
+    std::copy(children.begin(), children.end(), kids);
+    for (size_t i = 0; i < n; ++i) f(kids[i]);
+}
+}  // namespace
+
 void Engine::ActivateTree(GameObject* go) {
     bool now = go->activeSelf_ && (!go->parent_ || go->parent_->activeInHierarchy_);
     if (now == go->activeInHierarchy_) return;
@@ -210,11 +232,9 @@ void Engine::ActivateTree(GameObject* go) {
         WakeObject(go);
         if (!go->activeInHierarchy_ || go->destroying_) return;
     }
-    auto kids = go->children_;
-    for (GameObject* ch : kids) {
-        if (ch->parent_ != go || !go->activeInHierarchy_) continue;
-        ActivateTree(ch);
-    }
+    ForEachChildOf(go, [&](GameObject* ch) {
+        if (ch->parent_ == go && go->activeInHierarchy_) ActivateTree(ch);
+    });
 }
 
 void Engine::DeactivateTree(GameObject* go) {
@@ -226,11 +246,9 @@ void Engine::DeactivateTree(GameObject* go) {
         StopRoutinesOf(b);
         Disable(b);
     }
-    auto kids = go->children_;
-    for (GameObject* ch : kids) {
-        if (ch->parent_ != go) continue;
-        DeactivateTree(ch);
-    }
+    ForEachChildOf(go, [&](GameObject* ch) {
+        if (ch->parent_ == go) DeactivateTree(ch);
+    });
 }
 
 void Engine::QueueStart(Behaviour* b) {
@@ -411,14 +429,17 @@ void Engine::LateUpdatePass() {
 void Engine::EndOfFramePass() {
     // Deferred destroys, in request order.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        auto objs = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        // Swapped with kept lists, so both keep their storage from frame to frame.
+        auto& objs = destroyBatch_;
+        objs.swap(pendingDestroy_);
         for (auto& h : objs)
             if (GameObject* g = h.get()) DestroyNow(g);
-        auto comps = std::move(pendingComponentDestroy_);
-        pendingComponentDestroy_.clear();
+        objs.clear();
+        auto& comps = componentDestroyBatch_;
+        comps.swap(pendingComponentDestroy_);
         for (auto& h : comps)
             if (Component* c = h.get()) DestroyComponentNow(c);
+        comps.clear();
     }
     RunSystems(&EngineSystem::BeforeRender, "BeforeRender");
     if (renderer_) renderer_->Render();
@@ -452,6 +473,11 @@ void Engine::EndOfFramePass() {
     Compact();
     graveyard_.clear();
     componentGraveyard_.clear();
+    // once the old scene's objects are gone, the pictures only they held go too
+    if (releaseUnused_) {
+        releaseUnused_ = false;
+        Resources::ReleaseUnused();
+    }
 }
 
 void Engine::Compact() {

@@ -14,7 +14,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -118,7 +120,7 @@ private:
 
     struct Invocation {
         Behaviour* owner;
-        std::string name;
+        const std::string* name;  // interned in invokeNames_: compared by address, copied for free
         double due;
         int64_t frame;
         std::function<void()> fn;
@@ -185,8 +187,11 @@ private:
     void StopRoutinesByName(Behaviour* b, const std::string& name);
     void CollectDue(WaitList& list, double now, int64_t frame);
     WaitList& ListFor(WaitKind kind);
-    void CancelInvokesOf(Behaviour* b, const std::string* name);
-    bool HasInvoke(const Behaviour* b, const std::string* name) const;
+    // name: none for every call of the behaviour
+    void CancelInvokesOf(Behaviour* b, const std::string_view* name);
+    bool HasInvoke(const Behaviour* b, const std::string_view* name) const;
+    // The one copy of a delayed call's name; none when no call was ever made by it.
+    const std::string* InvokeName(std::string_view name) const;
 
     // scenes
     bool DoLoadScene(const std::string& name);  // false when the scene is not registered
@@ -206,6 +211,8 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Handle<GameObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
+    std::vector<Handle<GameObject>> destroyBatch_;  // the batch being destroyed
+    std::vector<Handle<Component>> componentDestroyBatch_;
     struct Build {
         std::vector<GameObject*> made;  // the objects it holds back
         int depth = 0;                  // callbacks of outside objects running when it began
@@ -229,6 +236,7 @@ private:
     std::vector<RoutineTask*> resumeScratch_;
     std::vector<RoutineTask*> deferScratch_;
     std::vector<Invocation> invocations_;
+    std::set<std::string, std::less<>> invokeNames_;  // every name a delayed call was made by
     struct Contact {
         uint64_t key;  // (lower collider order << 32) | higher collider order
         Handle<Collider> a, b;
@@ -256,6 +264,7 @@ private:
     uint64_t taskSeq_ = 0;
     bool inFrame_ = false;
     bool compactNeeded_ = false;
+    bool releaseUnused_ = false;  // a scene was loaded: free the textures only the old one held
 };
 
 }  // namespace engine

@@ -219,16 +219,30 @@ void Engine::RoutinePass() {
         Behaviour* owner = invocations_[i].owner;
         auto fn = std::move(invocations_[i].fn);
         --owner->invokeCount_;
-        std::string name = invocations_[i].name;
-        Guard(owner, ("Invoke " + name).c_str(), [&] { fn(); });
+        const std::string* name = invocations_[i].name;  // the list may grow while it runs
+        OutsideCall scope(owner);
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogCallbackException(owner, ("Invoke " + *name).c_str(), &e);
+        } catch (...) {
+            LogCallbackException(owner, ("Invoke " + *name).c_str(), nullptr);
+        }
     }
 }
 
-void Engine::CancelInvokesOf(Behaviour* b, const std::string* name) {
+const std::string* Engine::InvokeName(std::string_view name) const {
+    auto it = invokeNames_.find(name);
+    return it == invokeNames_.end() ? nullptr : &*it;
+}
+
+void Engine::CancelInvokesOf(Behaviour* b, const std::string_view* name) {
     if (b->invokeCount_ == 0) return;
+    const std::string* interned = name ? InvokeName(*name) : nullptr;
+    if (name && !interned) return;
     for (auto& v : invocations_) {
         if (v.done || v.owner != b) continue;
-        if (name && v.name != *name) continue;
+        if (interned && v.name != interned) continue;
         v.done = true;
         v.fn = nullptr;
         --b->invokeCount_;
@@ -236,10 +250,12 @@ void Engine::CancelInvokesOf(Behaviour* b, const std::string* name) {
     }
 }
 
-bool Engine::HasInvoke(const Behaviour* b, const std::string* name) const {
+bool Engine::HasInvoke(const Behaviour* b, const std::string_view* name) const {
     if (b->invokeCount_ == 0) return false;
+    const std::string* interned = name ? InvokeName(*name) : nullptr;
+    if (name && !interned) return false;
     for (const auto& v : invocations_)
-        if (!v.done && v.owner == b && (!name || v.name == *name)) return true;
+        if (!v.done && v.owner == b && (!interned || v.name == interned)) return true;
     return false;
 }
 

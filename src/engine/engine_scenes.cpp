@@ -176,6 +176,7 @@ bool Engine::DoLoadScene(const std::string& name) {
         Debug::LogError("[Engine] scene \"" + name + "\" builder failed with an unknown exception");
     }
     EndBuild();
+    releaseUnused_ = true;
     return true;
 }
 

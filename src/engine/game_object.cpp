@@ -157,20 +157,21 @@ void Behaviour::StopAllRoutines() {
     Engine::Get().StopRoutinesOf(this);
 }
 
-void Behaviour::Invoke(std::string name, float delaySeconds, std::function<void()> fn) {
+void Behaviour::Invoke(std::string_view name, float delaySeconds, std::function<void()> fn) {
     Engine& e = Engine::Get();
-    e.invocations_.push_back(
-        {this, std::move(name), Time::timeExact() + delaySeconds, Time::frameCount(), std::move(fn)});
+    const std::string* interned = e.InvokeName(name);
+    if (!interned) interned = &*e.invokeNames_.emplace(name).first;  // a name's first call only
+    e.invocations_.push_back({this, interned, Time::timeExact() + delaySeconds, Time::frameCount(), std::move(fn)});
     ++invokeCount_;
 }
 
 void Behaviour::CancelInvoke() {
     Engine::Get().CancelInvokesOf(this, nullptr);
 }
-void Behaviour::CancelInvoke(const std::string& name) {
+void Behaviour::CancelInvoke(std::string_view name) {
     Engine::Get().CancelInvokesOf(this, &name);
 }
-bool Behaviour::IsInvoking(const std::string& name) const {
+bool Behaviour::IsInvoking(std::string_view name) const {
     return Engine::Get().HasInvoke(this, &name);
 }
 bool Behaviour::IsInvoking() const {

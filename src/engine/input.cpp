@@ -2,8 +2,12 @@
 
 namespace engine {
 
-void Input::InjectTouches(std::vector<Touch> touches) {
+void Input::InjectTouches(std::vector<Touch>&& touches) {
     pendingTouches_ = std::move(touches);
+    hasPendingTouches_ = true;
+}
+void Input::InjectTouches(const std::vector<Touch>& touches) {
+    pendingTouches_.assign(touches.begin(), touches.end());
     hasPendingTouches_ = true;
 }
 void Input::InjectKeyDown(KeyCode k) { pendingKeys_.push_back({k, true}); }
@@ -18,7 +22,7 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && mouseUp_[b]; }
 void Input::Snapshot() {
     // Touches are a per-frame report: what was injected for this frame, else none.
     if (hasPendingTouches_) {
-        touches_ = std::move(pendingTouches_);
+        touches_.swap(pendingTouches_);  // both keep their storage
         pendingTouches_.clear();
         hasPendingTouches_ = false;
     } else {

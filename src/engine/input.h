@@ -38,7 +38,9 @@ public:
     static bool GetKeyUp(KeyCode k) { return keysUp_.count(k) > 0; }
 
     // injection (applies at the next frame's input step)
-    static void InjectTouches(std::vector<Touch> touches);
+    static void InjectTouches(std::vector<Touch>&& touches);
+    // A copy into storage kept from frame to frame: a frame loop's touches allocate nothing.
+    static void InjectTouches(const std::vector<Touch>& touches);
     static void InjectKeyDown(KeyCode k);
     static void InjectKeyUp(KeyCode k);
     static void InjectMouseButton(int button, bool down);

@@ -96,6 +96,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     if (it != gTextures.end()) return it->second;
     // Asked before any decoder is installed: nothing to give, and nothing to remember as missing.
     if (!gTextureLoader) return nullptr;
+    ++loads_;
     std::shared_ptr<Texture> tex;
     if (auto file = Locate(path, {".png", ".jpg"})) {
         if (gTextureLoader) tex = gTextureLoader(*file);
@@ -108,6 +109,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
 std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
     auto it = gClips.find(path);
     if (it != gClips.end()) return it->second;
+    ++loads_;
     std::shared_ptr<AudioClip> clip;
     if (auto file = Locate(path, {".ogg", ".wav"})) {
         if (gClipLoader) clip = gClipLoader(*file);
@@ -117,6 +119,28 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
     if (!clip && gClipLoader && !path.empty()) ArtNames::ReportMissing(ArtKind::Clip, "", path);
     gClips[path] = clip;
     return clip;
+}
+
+bool Resources::LoadPixels(Texture& tex) {
+    if (!tex.rgba.empty()) return true;
+    if (!gTextureLoader || tex.path.empty()) return false;
+    auto file = Locate(tex.path, {".png", ".jpg"});
+    if (!file) return false;
+    std::shared_ptr<Texture> again = gTextureLoader(*file);
+    // a file replaced under a loaded texture does not change its size
+    if (!again || again->width != tex.width || again->height != tex.height) return false;
+    tex.rgba = std::move(again->rgba);
+    return true;
+}
+
+void Resources::ReleaseUnused() {
+    for (auto it = gTextures.begin(); it != gTextures.end();) {
+        // a missing picture stays remembered as missing
+        if (it->second && it->second.use_count() == 1)
+            it = gTextures.erase(it);
+        else
+            ++it;
+    }
 }
 
 void Resources::ClearCache() {

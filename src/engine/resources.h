@@ -16,7 +16,9 @@ struct Texture {
     std::string path;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4, may be empty when only the size is known
+    // width * height * 4; empty when only the size is known, and once a renderer holds its own
+    // copy (Resources::LoadPixels reads them again from the file)
+    std::vector<uint8_t> rgba;
     void* native = nullptr;     // renderer's own handle, owned by the renderer
 };
 
@@ -47,7 +49,18 @@ public:
     // Cached; none (and not cached) while no texture loader is installed.
     static std::shared_ptr<Texture> LoadTexture(const std::string& path);
     static std::shared_ptr<AudioClip> LoadClip(const std::string& path);   // cached
+    // Reads a loaded texture's pixels again from its file, for a reader after its renderer dropped
+    // them; false when it has none there (a picture made in memory) or no loader is installed.
+    static bool LoadPixels(Texture& tex);
+    // Forgets the cached textures nothing else holds: a scene load ends with it, so the pictures of
+    // the scene left behind (a run's road set) are freed once the new scene holds its own.
+    static void ReleaseUnused();
     static void ClearCache();
+    // Textures and clips looked for on disk so far (cache misses): a frame that loads may allocate.
+    static uint64_t loads() { return loads_; }
+
+private:
+    static inline uint64_t loads_ = 0;
 };
 
 }  // namespace engine

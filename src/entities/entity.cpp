@@ -1,6 +1,8 @@
 #include "entities/entity.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/game_object.h"
 #include "engine/physics.h"
@@ -150,7 +152,9 @@ bool Entity::IsCollideRadius(float x, float y, float rad) const {
 
 void Entity::SetTexture(engine::UITexture* texture, const std::string& file) {
     if (!texture) return;
-    texture->SetTexturePath(Utils::StripExtensions(file));
+    // The name without its extension (as Utils::StripExtensions), without a copy.
+    const std::string_view name(file);
+    texture->SetTexturePath(name.substr(0, std::min(name.rfind('.'), name.size())));
 }
 
 void Entity::SetColor(engine::Widget* tex, float r, float g, float b, float a) {

@@ -25,11 +25,15 @@ void AvatarMainWeapon::OnUpdate(float dt, bool burstMode) {
     if (config && owner && em && game) {
         const float x = owner->transform().localPosition.x;
         const float y = game->GetAvatarLocY() + BULLET_SPAWN_OFFSET;
-        std::vector<float> xs{x};
-        if (owner->ContainsPowerup(GameConstants::PowerUps::DoublePowerup) && config->doubleDelta.size() >= 2)
-            xs = {x + config->doubleDelta[0], x + config->doubleDelta[1]};
-        for (const float sx : xs)
-            if (Projectile* shot = em->SpawnProjectileWithLocalPosition(config->projectile, sx, y, 0))
+        float xs[2] = {x, x};
+        size_t shots = 1;
+        if (owner->ContainsPowerup(GameConstants::PowerUps::DoublePowerup) && config->doubleDelta.size() >= 2) {
+            xs[0] = x + config->doubleDelta[0];
+            xs[1] = x + config->doubleDelta[1];
+            shots = 2;
+        }
+        for (size_t i = 0; i < shots; ++i)
+            if (Projectile* shot = em->SpawnProjectileWithLocalPosition(config->projectile, xs[i], y, 0))
                 shot->speedBurst = burstMode;
     }
     shootDelay = config ? config->delay : 0;

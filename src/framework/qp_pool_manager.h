@@ -1,9 +1,10 @@
 // Object pools of road entities: inactive instances kept per template and reused first-in first-out.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
 #include "engine/handle.h"
@@ -80,6 +81,36 @@ public:
 private:
     QPSimplePoolable* Activate(QPSimplePoolable* p, engine::Vector3 pos, engine::GameObject* parent, bool fresh);
 
+    // A first-in first-out line that keeps its storage: taking from and returning to a warmed
+    // pool allocates nothing (a deque frees and takes a block every few dozen turns).
+    class Line {
+      public:
+        using Entry = engine::Handle<QPSimplePoolable>;
+        bool empty() const { return head_ == items_.size(); }
+        Entry& front() { return items_[head_]; }
+        void pop_front() {
+            items_[head_++] = Entry();
+            if (head_ == items_.size()) {
+                items_.clear();
+                head_ = 0;
+            }
+        }
+        void push_back(Entry e) {
+            if (head_ > 0 && items_.size() == items_.capacity()) {  // room at the front: move down
+                items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+                head_ = 0;
+            }
+            items_.push_back(std::move(e));
+        }
+        auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        auto end() { return items_.end(); }
+        auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        auto end() const { return items_.end(); }
+
+      private:
+        std::vector<Entry> items_;
+        size_t head_ = 0;
+    };
     // Oldest first; handles so that instances destroyed with a scene read as gone.
-    std::map<const engine::Template*, std::deque<engine::Handle<QPSimplePoolable>>> pools;
+    std::map<const engine::Template*, Line> pools;
 };

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/effect_configs.h"
@@ -103,7 +104,7 @@ class Avatar : public Entities::Entity {
     engine::Handle<Entities::Drone> leftDrone;
     engine::Handle<Entities::Drone> rightDrone;
     // by type; an ended one leaves an empty value
-    std::map<std::string, Entities::EntityRef<Entities::Powerup>> powerUps;
+    std::map<std::string, Entities::EntityRef<Entities::Powerup>, std::less<>> powerUps;  // found by string_view
     std::vector<std::string> powerupsToRemove;
     ExplosionConfig explosion;                 // shown when the vehicle dies
     float timeK = 1;                           // time scale of its own step: 0 after death
@@ -143,8 +144,8 @@ class Avatar : public Entities::Entity {
     void UpdateLoc();  // placement from the anchors, the smoothing and the pushes
 
     // ---- powerups
-    bool ContainsPowerup(const std::string& type) const;
-    Entities::Powerup* GetPowerUp(const std::string& type) const;
+    bool ContainsPowerup(std::string_view type) const;
+    Entities::Powerup* GetPowerUp(std::string_view type) const;
     float GetMagnetRadius() const;
     float GetCurrentPickupK() const;  // -1 without a score multiplier
     float GetScoreK() const;

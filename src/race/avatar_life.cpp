@@ -104,12 +104,12 @@ void Avatar::SetPowerUp(const std::string& type, Entities::Powerup* p) {
     slot = p;
 }
 
-bool Avatar::ContainsPowerup(const std::string& type) const {
+bool Avatar::ContainsPowerup(std::string_view type) const {
     auto it = powerUps.find(type);
     return it != powerUps.end() && it->second.get();
 }
 
-Entities::Powerup* Avatar::GetPowerUp(const std::string& type) const {
+Entities::Powerup* Avatar::GetPowerUp(std::string_view type) const {
     auto it = powerUps.find(type);
     return it == powerUps.end() ? nullptr : it->second.get();
 }

@@ -131,7 +131,7 @@ const AudioConfig* AudioManager::Find(const std::string& id) {
 }
 
 void AudioManager::PlaySFX(const std::string& id) {
-    Utils::Log("[AudioManager] sfx " + id);
+    if (Utils::IsLogEnabled) Utils::Log("[AudioManager] sfx " + id);  // made only when it is kept
     const AudioConfig* c = Find(id);
     if (!c) return;
     PlayOnSFXSource(GetAudioClip(*c), c->volume);

@@ -8,7 +8,9 @@
 #include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/resources.h"
 #include "engine/tween/tweener.h"
+#include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -30,25 +32,6 @@ constexpr engine::Color kDarkInk{0x1c / 255.0f, 0x1d / 255.0f, 0x26 / 255.0f, 1}
 float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 float Luminance(engine::Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
 float Contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
-
-// The mean of the opaque pixels in the middle of a picture's rectangle (x, y from its upper-left).
-std::optional<engine::Color> MiddleOf(const engine::Texture& t, int x, int y, int w, int h) {
-    if (t.rgba.empty() || w <= 0 || h <= 0) return std::nullopt;
-    double sum[3] = {0, 0, 0};
-    int n = 0;
-    const int x0 = x + w / 4, x1 = std::max(x0 + 1, x + w * 3 / 4);
-    const int y0 = y + h * 3 / 10, y1 = std::max(y0 + 1, y + h * 7 / 10);
-    for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px) {
-            if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
-            const uint8_t* p = &t.rgba[(static_cast<size_t>(py) * t.width + px) * 4];
-            if (p[3] < 128) continue;
-            for (int c = 0; c < 3; ++c) sum[c] += p[c];
-            ++n;
-        }
-    if (n == 0) return std::nullopt;
-    return engine::Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1);
-}
 
 // The first picture on the object or above it, up to (and with) the button.
 const engine::Widget* GroundOf(const engine::GameObject* go, const engine::GameObject* button) {
@@ -165,9 +148,16 @@ engine::Color ReadableInk(const engine::Widget* ground) {
     std::optional<engine::Color> paint;
     if (const auto* s = dynamic_cast<const engine::Sprite*>(ground)) {
         const engine::AtlasSprite* a = s->GetAtlasSprite();
-        if (const auto t = a ? s->atlas->texture() : nullptr) paint = MiddleOf(*t, a->x, a->y, a->width, a->height);
+        if (a && s->atlas->texture()) paint = s->atlas->MiddleOf(*a);
     } else if (const auto* u = dynamic_cast<const engine::UITexture*>(ground); u && u->mainTexture) {
-        paint = MiddleOf(*u->mainTexture, 0, 0, u->mainTexture->width, u->mainTexture->height);
+        const engine::Texture& t = *u->mainTexture;
+        if (!t.rgba.empty()) {
+            paint = engine::MiddleColor(t, 0, 0, t.width, t.height);
+        } else {
+            // its pixels went to the renderer: read from the file, then dropped again
+            engine::Texture copy = t;
+            if (engine::Resources::LoadPixels(copy)) paint = engine::MiddleColor(copy, 0, 0, copy.width, copy.height);
+        }
     }
     if (!paint) return engine::Color::white();
     const engine::Color tint = ground->color;

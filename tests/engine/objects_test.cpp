@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "engine/templates.h"
 #include "support/engine_fixture.h"
 
@@ -138,6 +140,77 @@ TEST_F(Objects, ATextureAskedForBeforeTheLoaderLoadsOnceTheLoaderIsThere) {
     EXPECT_EQ(tex->path, "Textures/early");
     Resources::SetTextureLoader(nullptr);
     Resources::ClearCache();
+}
+
+struct PictureHolder : Behaviour {
+    std::shared_ptr<Texture> held;
+};
+
+// A texture root with pictures the counting loader below decodes: each load is counted by file.
+class Pictures {
+  public:
+    explicit Pictures(const std::string& name) : root_(::testing::TempDir() + "/" + name) {
+        std::filesystem::create_directories(root_ + "/Textures");
+        for (const char* n : {"road", "both", "menu"}) std::ofstream(root_ + "/Textures/" + n + ".png") << n;
+        Resources::SetRoot(root_);
+        Resources::SetTextureLoader([this](const std::string& file) {
+            ++decoded[std::filesystem::path(file).stem().string()];
+            auto t = std::make_shared<Texture>();
+            t->width = t->height = 1;
+            t->rgba = {1, 2, 3, 4};
+            return t;
+        });
+    }
+    ~Pictures() {
+        Resources::SetTextureLoader(nullptr);
+        Resources::ClearCache();
+        std::filesystem::remove_all(root_);
+    }
+    std::map<std::string, int> decoded;
+
+  private:
+    std::string root_;
+};
+
+// Loading a scene frees the pictures only the scene left behind held (the road set of a run), and
+// keeps the ones the new scene holds too: they are not decoded again.
+TEST_F(Objects, ASceneLoadFreesThePicturesOnlyTheOldSceneHeld) {
+    Pictures pictures("scene_pictures");
+    auto holding = [](std::vector<std::string> paths) {
+        return [paths] {
+            for (const auto& p : paths)
+                GameObject::Create(p)->AddComponent<PictureHolder>()->held = Resources::LoadTexture(p);
+        };
+    };
+    SceneRegistry::Register("TestRunScene", holding({"Textures/road", "Textures/both"}));
+    SceneRegistry::Register("TestMenuScene", holding({"Textures/both", "Textures/menu"}));
+    engine_->LoadSceneNow("TestRunScene");
+    std::weak_ptr<Texture> road = Resources::LoadTexture("Textures/road");
+    std::weak_ptr<Texture> both = Resources::LoadTexture("Textures/both");
+    engine_->LoadSceneNow("TestMenuScene");
+    StepFrames(1);  // the old scene's objects go at the end of a frame
+    EXPECT_TRUE(road.expired()) << "the run's picture is freed";
+    EXPECT_FALSE(both.expired());
+    EXPECT_EQ(Resources::LoadTexture("Textures/both"), both.lock()) << "the shared one is the same picture";
+    EXPECT_EQ(pictures.decoded["both"], 1);
+    EXPECT_NE(Resources::LoadTexture("Textures/road"), nullptr) << "asked again, it is read again";
+    EXPECT_EQ(pictures.decoded["road"], 2);
+}
+
+// Pixels a renderer dropped are read again from the picture's file; a picture made in memory has
+// no file to read them from.
+TEST_F(Objects, PixelsDroppedAreReadAgainFromTheFile) {
+    Pictures pictures("pixels_again");
+    const auto tex = Resources::LoadTexture("Textures/menu");
+    ASSERT_NE(tex, nullptr);
+    tex->rgba.clear();
+    EXPECT_TRUE(Resources::LoadPixels(*tex));
+    EXPECT_EQ(tex->rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
+    Texture made;
+    made.width = made.height = 1;
+    EXPECT_FALSE(Resources::LoadPixels(made));
+    made.path = "Textures/none";
+    EXPECT_FALSE(Resources::LoadPixels(made));
 }
 
 TEST_F(Objects, MissingResourcesAreNoneWithoutAMessage) {

@@ -154,6 +154,32 @@ TEST_F(HeadlessRender, SceneColoursAtKnownWidgetsAndAScreenshot) {
     SDL_FreeSurface(png);
 }
 
+// The renderer's copy of a picture with a file is the only one kept; a second renderer reads the
+// pixels again from the file, and a picture made in memory keeps its own.
+TEST_F(HeadlessRender, APictureWithAFileKeepsNoPixelsOnceDrawnAndDrawsInANewRenderer) {
+    WritePng("Textures/red", 255, 0, 0);
+    auto* tex = Add<UITexture>("tex", 200, 200, 1, {-150, 0});
+    ASSERT_TRUE(tex->SetTexturePath("Textures/red"));
+    auto made = std::make_shared<Texture>();
+    made->width = made->height = 2;
+    made->rgba.assign(2 * 2 * 4, 255);
+    for (size_t i = 0; i < made->rgba.size(); i += 4) made->rgba[i] = made->rgba[i + 2] = 0;  // green
+    auto* inMemory = Add<UITexture>("made", 200, 200, 1, {150, 0});
+    inMemory->SetTexture(made);
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({-150, 0})), {1, 0, 0});
+    ExpectColor(Pixel(ScreenOf({150, 0})), {0, 1, 0});
+    EXPECT_TRUE(tex->mainTexture->rgba.empty()) << "the renderer holds the only copy";
+    EXPECT_EQ(made->rgba.size(), 16u) << "nowhere to read it from again";
+
+    engine_->SetRenderer(nullptr);
+    renderer_ = std::make_unique<zvsdl::SdlRenderer>(target_->renderer(), ZV_FONT_FILE, false);
+    engine_->SetRenderer(renderer_.get());
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({-150, 0})), {1, 0, 0});
+    ExpectColor(Pixel(ScreenOf({150, 0})), {0, 1, 0});
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {

@@ -241,10 +241,11 @@ int main(int argc, char** argv) {
             context = "atlas " + atlas;
             art::PackResult packed = art::Pack(in, a.value().value("max", 4096));
             art::Image page;
-            page.width = page.height = packed.side;
-            page.rgba.assign(static_cast<size_t>(packed.side) * packed.side * 4, 0);
+            page.width = packed.width;
+            page.height = packed.height;
+            page.rgba.assign(static_cast<size_t>(page.width) * page.height * 4, 0);
             std::ostringstream desc;
-            desc << "texture Atlases/" << atlas << " " << packed.side << " " << packed.side << "\n";
+            desc << "texture Atlases/" << atlas << " " << page.width << " " << page.height << "\n";
             for (size_t i = 0; i < sprites.size(); ++i) {
                 const auto& p = packed.placed[i];
                 const auto& img = sprites[i].second;

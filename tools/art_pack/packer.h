@@ -1,4 +1,5 @@
-// Shelf packing of named sprites into one square power-of-two texture.
+// Skyline packing of named sprites into the smallest page they fit: width and height each at most
+// the atlas's maximum, neither of them rounded up to a power of two.
 #pragma once
 
 #include <string>
@@ -17,13 +18,14 @@ struct Placed {
 };
 
 struct PackResult {
-    int side = 0;                // texture width = height
+    int width = 0, height = 0;   // the page: exactly what the placed sprites reach
     std::vector<Placed> placed;  // in the input's order (the atlas keeps its authored order)
 };
 
 constexpr int kPadding = 2;  // keeps filtering from bleeding a neighbour into a sprite's edge
 
-// Throws std::runtime_error on a duplicate name, an empty sprite, or a sprite that cannot fit maxSide.
+// Throws std::runtime_error on a duplicate name, an empty sprite, or sprites that cannot fit a
+// maxSide x maxSide page.
 PackResult Pack(const std::vector<SpriteIn>& sprites, int maxSide);
 
 }  // namespace art

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -9,7 +10,36 @@
 
 namespace zvsdl {
 
+namespace {
+// A PNG decoded by libpng into the texture's own pixels: no intermediate picture beside them, so a
+// large atlas costs its size once while it loads, not three times.
+std::shared_ptr<engine::Texture> LoadPngFile(const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        engine::Debug::LogWarning("[Render] cannot read " + file + ": " + image.message);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    auto tex = std::make_shared<engine::Texture>();
+    tex->width = static_cast<int>(image.width);
+    tex->height = static_cast<int>(image.height);
+    tex->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, tex->rgba.data(), 0, nullptr)) {
+        engine::Debug::LogWarning("[Render] cannot read " + file + ": " + image.message);
+        png_image_free(&image);
+        return nullptr;
+    }
+    return tex;
+}
+
+bool IsPng(const std::string& file) {
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+}
+}  // namespace
+
 std::shared_ptr<engine::Texture> LoadTextureFile(const std::string& file) {
+    if (IsPng(file)) return LoadPngFile(file);
     SDL_Surface* raw = IMG_Load(file.c_str());
     if (!raw) {
         engine::Debug::LogWarning("[Render] cannot read " + file + ": " + IMG_GetError());

@@ -7,6 +7,7 @@
 
 #include "app/sdl/png_loader.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/text_measure.h"
 
@@ -138,7 +139,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Texture>& tex) {
-    if (!tex || tex->rgba.empty() || tex->width <= 0 || tex->height <= 0) return nullptr;
+    if (!tex || tex->width <= 0 || tex->height <= 0) return nullptr;
     auto it = textures_.find(tex.get());
     if (it != textures_.end()) {
         // Same address but a different texture (the old one was freed): upload again.
@@ -147,6 +148,8 @@ const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engin
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
+    // pixels another renderer dropped are read again from the file
+    if (tex->rgba.empty() && !engine::Resources::LoadPixels(*tex)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        tex->width, tex->height);
     Uploaded& u = textures_[tex.get()];
@@ -155,6 +158,12 @@ const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engin
     SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     u.opaque.Build(tex->rgba.data(), tex->width, tex->height);
+    // The renderer's copy is the one drawn: a picture with a file to read it again from keeps no
+    // second copy (one made in memory keeps its pixels, there is nowhere to read them from).
+    if (!tex->path.empty() && engine::Resources::Locate(tex->path, {".png", ".jpg"})) {
+        tex->rgba.clear();
+        tex->rgba.shrink_to_fit();
+    }
     return &u;
 }
 
@@ -387,7 +396,7 @@ void SdlRenderer::Render() {
                            Channel(clearColor.a));
     drawn_ = 0;
     reused_ = 0;
-    const std::vector<engine::DrawItem> items = engine::BuildDrawList();
+    const std::vector<engine::DrawItem>& items = engine::BuildDrawList();  // the kept list, not a copy
     std::swap(prefix_, lastPrefix_);
     prefix_.clear();
     {

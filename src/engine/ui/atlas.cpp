@@ -1,5 +1,6 @@
 #include "engine/ui/atlas.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -27,8 +28,39 @@ std::vector<std::string> Atlas::GetListOfSprites() const {
     return out;
 }
 
+std::optional<Color> MiddleColor(const Texture& t, int x, int y, int w, int h) {
+    if (t.rgba.empty() || w <= 0 || h <= 0) return std::nullopt;
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    const int x0 = x + w / 4, x1 = std::max(x0 + 1, x + w * 3 / 4);
+    const int y0 = y + h * 3 / 10, y1 = std::max(y0 + 1, y + h * 7 / 10);
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
+            const uint8_t* p = &t.rgba[(static_cast<size_t>(py) * t.width + px) * 4];
+            if (p[3] < 128) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            ++n;
+        }
+    if (n == 0) return std::nullopt;
+    return Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1);
+}
+
 std::shared_ptr<Texture> Atlas::texture() const {
-    return texturePath.empty() ? nullptr : Resources::LoadTexture(texturePath);
+    if (texture_ || texturePath.empty()) return texture_;
+    texture_ = Resources::LoadTexture(texturePath);
+    if (!texture_) return nullptr;  // no loader yet, or no file: asked again on the next draw
+    // the pixels are read here, before a renderer takes them
+    if (texture_->rgba.empty()) Resources::LoadPixels(*texture_);
+    middles_.clear();
+    for (const AtlasSprite& s : sprites) middles_.push_back(MiddleColor(*texture_, s.x, s.y, s.width, s.height));
+    return texture_;
+}
+
+std::optional<Color> Atlas::MiddleOf(const AtlasSprite& sprite) const {
+    if (sprites.empty() || &sprite < sprites.data() || &sprite >= sprites.data() + sprites.size()) return std::nullopt;
+    const size_t i = static_cast<size_t>(&sprite - sprites.data());
+    return i < middles_.size() ? middles_[i] : std::nullopt;
 }
 
 void Atlas::Register(std::shared_ptr<Atlas> atlas) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -15,6 +17,10 @@ struct AtlasSprite {
     int width = 0, height = 0;  // pixels; also the sprite's pixel-perfect size
 };
 
+// The mean colour of the opaque pixels in the middle of a rectangle of the texture (x, y from its
+// upper-left): what a label on the picture is read against. None without pixels or opaque ones.
+std::optional<Color> MiddleColor(const Texture& t, int x, int y, int w, int h);
+
 class Atlas {
   public:
     std::string name;
@@ -23,7 +29,11 @@ class Atlas {
 
     const AtlasSprite* GetSprite(const std::string& spriteName) const;
     std::vector<std::string> GetListOfSprites() const;  // in the atlas's order
-    std::shared_ptr<Texture> texture() const;           // none when the texture is missing
+    // Loaded once and held while the atlas is: every sprite draws from it each frame.
+    std::shared_ptr<Texture> texture() const;  // none when the texture is missing
+    // MiddleColor of one of its sprites, read when the texture loads (its pixels then go to the
+    // renderer); none before that or for a sprite of another atlas.
+    std::optional<Color> MiddleOf(const AtlasSprite& sprite) const;
 
     // registry by name (atlases are game data the content registers)
     static void Register(std::shared_ptr<Atlas> atlas);
@@ -36,6 +46,10 @@ class Atlas {
     static std::shared_ptr<Atlas> Parse(const std::string& name, const std::string& text);
     // Registers every atlas listed in "<folder>/index.txt" from "<folder>/<name>.atlas"; answers how many.
     static int LoadAll(const std::string& folder = "Atlases");
+
+  private:
+    mutable std::shared_ptr<Texture> texture_;
+    mutable std::vector<std::optional<Color>> middles_;  // by sprite, in the sprites' order
 };
 
 }  // namespace engine

@@ -79,6 +79,7 @@ void DrawList::AddQuad(const std::array<Vector3, 4>& c, const std::array<Vector2
     it.uv = uv;
     it.texture = std::move(texture);
     it.color = color;
+    it.sequence = static_cast<uint32_t>(items.size());
     items.push_back(std::move(it));
 }
 
@@ -98,14 +99,28 @@ void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int f
     it.world = screenSpace_ ? world : view_ * world;
     it.localRect = localRect;
     it.alpha = alpha;
+    it.sequence = static_cast<uint32_t>(items.size());
     items.push_back(std::move(it));
 }
 
-std::vector<DrawItem> BuildDrawList() {
-    DrawList list;
+namespace {
+DrawList& KeptList() {
+    static DrawList list;
+    return list;
+}
+}  // namespace
+
+void ReleaseDrawList() {
+    KeptList().items.clear();
+    KeptList().items.shrink_to_fit();
+}
+
+const std::vector<DrawItem>& BuildDrawList() {
+    DrawList& list = KeptList();
+    list.items.clear();
     UISystem* ui = UISystem::Find();
     RenderSystem* rs = RenderSystem::Find();
-    if (!ui && !rs) return {};
+    if (!ui && !rs) return list.items;
     const Camera* camera = Camera::main();
     list.view_ = camera ? camera->WorldToScreenMatrix() : Camera::RestingView();
     if (ui) {
@@ -142,13 +157,16 @@ std::vector<DrawItem> BuildDrawList() {
             r->Fill(list);
         }
     }
-    std::stable_sort(list.items.begin(), list.items.end(), [](const DrawItem& x, const DrawItem& y) {
+    // The fill sequence breaks the last ties, so a plain sort (no scratch buffer) keeps the order
+    // a stable one would.
+    std::sort(list.items.begin(), list.items.end(), [](const DrawItem& x, const DrawItem& y) {
         if (x.renderQueue != y.renderQueue) return x.renderQueue < y.renderQueue;
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
         if (x.depth != y.depth) return x.depth < y.depth;
-        return x.order < y.order;
+        if (x.order != y.order) return x.order < y.order;
+        return x.sequence < y.sequence;
     });
-    return std::move(list.items);
+    return list.items;
 }
 
 Color FlatColorFor(std::string_view name) {

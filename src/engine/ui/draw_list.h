@@ -49,6 +49,7 @@ struct DrawItem {
     int panelDepth = 0;
     int depth = 0;
     uint64_t order = 0;
+    uint32_t sequence = 0;  // place in the fill: keeps a drawable's own items in their order
     bool clipped = false;
     Rect clip;  // screen pixels, when clipped
 
@@ -80,15 +81,18 @@ class DrawList {
     std::vector<DrawItem> items;
 
   private:
-    friend std::vector<DrawItem> BuildDrawList();
+    friend const std::vector<DrawItem>& BuildDrawList();
     DrawItem context_;  // queue, depths, order and clip of the drawable being filled
     Affine2D view_;     // world to screen pixels for it
     bool screenSpace_ = true;
 };
 
 // Every visible widget and scene renderer of the current engine, sorted back to front (see the
-// order above). Widgets clipped away entirely are left out.
-std::vector<DrawItem> BuildDrawList();
+// order above). Widgets clipped away entirely are left out. The list is one kept from frame to
+// frame (so a frame's drawing allocates nothing once it has grown): valid until the next call.
+const std::vector<DrawItem>& BuildDrawList();
+// Lets go of the kept list's items and the textures they hold (an engine going away).
+void ReleaseDrawList();
 
 // Colour that stands in for a missing texture or sprite, derived from its name.
 Color FlatColorFor(std::string_view name);

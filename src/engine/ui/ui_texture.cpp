@@ -5,9 +5,11 @@
 
 namespace engine {
 
-bool UITexture::SetTexturePath(const std::string& path) {
-    path_ = path;
-    mainTexture = path.empty() ? nullptr : Resources::LoadTexture(path);
+bool UITexture::SetTexturePath(std::string_view path) {
+    // A pooled entity set up again names the picture it shows: nothing to look up or copy.
+    if (mainTexture && path == path_ && mainTexture->path == path_) return true;
+    path_.assign(path);
+    mainTexture = path_.empty() ? nullptr : Resources::LoadTexture(path_);
     return mainTexture != nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/resources.h"
 #include "engine/ui/widget.h"
@@ -16,7 +17,7 @@ class UITexture : public Widget {
     std::shared_ptr<Texture> mainTexture;
     const std::string& texturePath = path_;  // read only: the name the picture was loaded by
     // Loads the texture resource (path without extension); false when it is missing.
-    bool SetTexturePath(const std::string& path);
+    bool SetTexturePath(std::string_view path);  // the shown path again keeps its picture
     // Shows a picture made at run time (a downloaded one); none clears the widget.
     void SetTexture(std::shared_ptr<Texture> texture);
 

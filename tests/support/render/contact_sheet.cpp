@@ -72,7 +72,7 @@ bool WriteContactSheet(const std::vector<SheetEntry>& entries, const std::string
     TTF_Font* font = ttf ? TTF_OpenFont(ZV_FONT_FILE, 12) : nullptr;
     for (int i = 0; i < n; ++i) {
         const int ox = kGap + (i % columns) * (cellWidth + kGap), oy = kGap + (i / columns) * (cellH + kCaption + kGap);
-        if (const auto& t = pictures[i]; t && t->width > 0 && !t->rgba.empty())
+        if (const auto& t = pictures[i]; t && t->width > 0 && (!t->rgba.empty() || engine::Resources::LoadPixels(*t)))
             Shrink(*t, cellWidth, t->height * cellWidth / t->width, sheet, w, ox, oy);
         Caption(font, entries[i].name, sheet, w, h, ox, oy + cellH + 2, cellWidth);
     }

@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/draw_list.h"
@@ -28,6 +29,11 @@
 namespace zvtest {
 
 namespace {
+
+// The renderer keeps the only copy of a picture's pixels; the audit reads them again from the file.
+bool HasPixels(const std::shared_ptr<engine::Texture>& t) {
+    return t && (!t->rgba.empty() || engine::Resources::LoadPixels(*t));
+}
 
 using engine::DrawItem;
 
@@ -81,7 +87,7 @@ float CoverAt(const DrawItem& q, float x, float y) {
     const auto& c = q.corners;
     const auto& uv = q.uv;
     const bool upright = c[0].x == c[1].x && c[2].x == c[3].x && c[1].y == c[2].y && c[0].y == c[3].y;
-    if (!q.texture || q.texture->rgba.empty() || !upright || c[0].x == c[2].x || c[0].y == c[1].y) return q.color.a;
+    if (!HasPixels(q.texture) || !upright || c[0].x == c[2].x || c[0].y == c[1].y) return q.color.a;
     const float fu = (x - c[0].x) / (c[2].x - c[0].x), fv = (y - c[0].y) / (c[1].y - c[0].y);
     const float u = uv[0].x + (uv[2].x - uv[0].x) * fu, v = uv[0].y + (uv[1].y - uv[0].y) * fv;
     const engine::Texture& t = *q.texture;
@@ -198,7 +204,7 @@ class Auditor {
 
     void CheckFlat(const DrawItem& it) {
         if (it.color.a < 0.02f) return;  // a trace of alpha: an invisible blocker
-        const bool flat = !it.texture || it.texture->rgba.empty();
+        const bool flat = !HasPixels(it.texture);
         if (!flat) return;
         const Box b = BoxOf(it.corners).Intersect(ClipOf(it, w_, h_));
         if (b.empty()) return;
