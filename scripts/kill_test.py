@@ -12,7 +12,11 @@ left them:
   4. a mission skip: unkilled warm-up sessions first play scripted runs (second_run_chest.txt,
      and claim_chest.txt when a session starts on a chest it cannot get past) to level 12; then
      the missions popup's SKIP (mission_skip.txt): its price and the next mission;
-  5. a league week's end: warm-up runs on to level 15, where the leagues unlock; then a start with
+  5. a mission claim: before it the saves are rewritten (the store decoded, changed and written
+     back whole while the game is not running) so that the current mission's every goal is saved
+     finished, as its last run would leave it; then CLAIM on the missions popup (mission_claim.txt):
+     its reward and the next mission;
+  6. a league week's end: warm-up runs on to level 15, where the leagues unlock; then a start with
      the connectivity probe answering (--probe, served here on loopback) settles the week that
      ended: its prize, the placement and the next week's end.
 
@@ -56,6 +60,31 @@ def store(cache):
         return None
     with open(path) as f:
         return json.loads(rot47(f.read()))
+
+
+def rewrite(cache, change):
+    """A test set-up between sessions, while the game is not running: the store decoded, changed
+    by change(document) and written back whole, the way the game writes it."""
+    path = os.path.join(cache, "Zelvana", STORE_FILE)
+    doc = store(cache)
+    change(doc)
+    with open(path + ".setup", "w") as f:
+        f.write(rot47(json.dumps(doc, separators=(",", ":"))))
+    os.replace(path + ".setup", path)
+
+
+def finish_mission(cache):
+    """The current mission's every goal saved finished, as its last run would leave it: the first
+    mission's "Collect 200 coins in one run" counts one run only, so no saved progress brings it
+    within a scripted run's reach (they collect about 11)."""
+
+    def change(doc):
+        player = json.loads(doc["kestrel-player-data"])
+        for goal in player["m"]["g"]:
+            goal["p"] = -1
+        doc["kestrel-player-data"] = json.dumps(player, separators=(",", ":"))
+
+    rewrite(cache, change)
 
 
 def state(cache):
@@ -126,9 +155,9 @@ def stale(cache):
 
 
 class Stage:
-    def __init__(self, name, now, boot_at, frames, touches=None, probe=None, seed=7):
+    def __init__(self, name, now, boot_at, frames, touches=None, probe=None, seed=7, setup=None):
         self.name, self.now, self.boot_at, self.frames, self.touches = name, now, boot_at, frames, touches
-        self.probe, self.seed = probe, seed
+        self.probe, self.seed, self.setup = probe, seed, setup
 
     def command(self, game, cache, frames=None):
         cmd = [game, "--headless", "--cache-dir", cache, "--seed", str(self.seed), "--now", self.now,
@@ -228,9 +257,12 @@ def main():
               os.path.join(touches_dir, "mission_skip.txt")),
         # after warm-up runs to level 15 (the leagues unlock); the boot after a kill is offline, so
         # it shows only what the killed session saved
+        # the mission drawn by the skip, its goals saved finished: the popup's CLAIM (mission_claim.txt)
+        Stage("a mission claim", "2026-12-28T16:00:00Z", "2026-12-28T16:30:00Z", 800,
+              os.path.join(touches_dir, "mission_claim.txt"), setup=finish_mission),
         Stage("a league week's end", "2026-12-28T20:00:00Z", "2026-12-28T21:00:00Z", 900, probe=probe_url),
     ]
-    warm_ups = {3: (12, 12), 4: (15, 16)}  # stage: the level its warm-up plays to, from that hour
+    warm_ups = {3: (12, 12), 5: (15, 16)}  # stage: the level its warm-up plays to, from that hour
     root = tempfile.mkdtemp(prefix="zv-kill-")
     try:
         learned, template = [], None
@@ -241,6 +273,11 @@ def main():
                 if not template:
                     print("the warm-up sessions did not reach level %d" % level)
                     return 1
+            if stage.setup:
+                ready = os.path.join(root, "setup-%d" % i)
+                fresh(template, ready)
+                stage.setup(ready)
+                template = ready
             valid, final, whole, windows = learn(game, stage, template, root)
             learned.append((template, valid, final, whole, windows))
             # the next stage starts from this one's end and its clean boot
@@ -253,7 +290,7 @@ def main():
         if any(end is None or end[0][0] is None for end in ends) or ends[0][0][0] < 2 or ends[1][0][0] < 3:
             print("the unkilled sessions did not level up twice: %r, %r" % (learned[0][2], learned[1][2]))
             return 1
-        for i, grant in ((3, "a mission skip"), (4, "a league week's end")):
+        for i, grant in ((3, "a mission skip"), (4, "a mission claim"), (5, "a league week's end")):
             if not any(grant in w[3] for w in learned[i][4]):
                 print("the unkilled session of %s made no %s" % (stages[i].name, grant))
                 return 1
