@@ -542,6 +542,7 @@ Tables PartOfStep(int32_t step) {
 }  // namespace
 
 void CheckLoaded(DataManager& data) {
+    const ConfigText::KnownTexts known;
     Guarded("templates", [&data] {
         const std::set<std::string> kinds = CheckTemplates(data);
         SetResolver([&data, kinds](Ref ref, const std::string& id) { return Resolve(data, kinds, ref, id); });
