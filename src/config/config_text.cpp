@@ -1,5 +1,6 @@
 #include "config/config_text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,10 +233,60 @@ bool ConfigText::ReadTextInto(const std::string& resourceName, std::string& text
     return true;
 }
 
+namespace {
+
+bool IsTextExtension(std::string_view name, size_t* stem) {
+    for (const auto& ext : TextExtensions())
+        if (name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext) {
+            *stem = name.size() - ext.size();
+            return true;
+        }
+    return false;
+}
+
+// The texts under dir, named from prefix on ("Vehicles/..."): regular files with a text extension,
+// links followed. A folder that cannot be read adds nothing (its texts are then asked one by one).
+void ListFolder(const std::string& dir, const std::string& prefix, std::unordered_map<std::string, bool>& into,
+                int depth) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + "/" + e->d_name;
+        bool file = e->d_type == DT_REG;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) continue;
+            file = S_ISREG(st.st_mode);
+            folder = S_ISDIR(st.st_mode);
+        }
+        size_t stem = 0;
+        if (file && IsTextExtension(name, &stem))
+            into.emplace(prefix + std::string(name.substr(0, stem)), true);
+        else if (folder && depth < 8)  // deep enough for any text's name, and no link loop
+            ListFolder(path, prefix + std::string(name) + "/", into, depth + 1);
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+void ConfigText::ListTexts() {
+    listed_ = true;
+    std::string dir = engine::Resources::root();
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    ListFolder(dir + "Configs", "", known_, 0);
+}
+
 bool ConfigText::Exists(const std::string& resourceName) {
     if (memoryTexts_) return memoryTexts_->count(resourceName) != 0;
-    if (knownDepth_ > 0)
+    if (knownDepth_ > 0) {
+        // one listing of the folder answers for every text there; any other name is asked alone
+        if (!listed_) ListTexts();
         if (const auto it = known_.find(resourceName); it != known_.end()) return it->second;
+    }
     const bool found = engine::Resources::Locate("Configs/" + resourceName, TextExtensions()).has_value();
     if (knownDepth_ > 0) known_.emplace(resourceName, found);
     return found;
@@ -244,7 +295,9 @@ bool ConfigText::Exists(const std::string& resourceName) {
 ConfigText::KnownTexts::KnownTexts() { ++knownDepth_; }
 
 ConfigText::KnownTexts::~KnownTexts() {
-    if (--knownDepth_ == 0) known_.clear();
+    if (--knownDepth_ > 0) return;
+    known_.clear();
+    listed_ = false;
 }
 
 std::u16string ConfigText::XOR(std::u16string_view key, std::u16string_view input) {
