@@ -384,38 +384,62 @@ bool Reader::IsList(std::string_view key) const {
     return false;
 }
 
+namespace {
+
+// The list under key, looked up once: its converted elements, errors named by the key as the
+// getters of lists under a key name them; none when present but no list (the rule then reported).
+template <class Convert>
+auto ListOf(const platform::JSONObject& js, std::string_view key, Convert convert)
+    -> std::optional<decltype(convert(js))> {
+    const platform::JSONNode v = js.Get(key);  // null when missing: an empty list
+    if (!v.IsNull() && !v.IsArray()) {
+        Break(key, "must be a list, not " + KindOf(v));
+        return std::nullopt;
+    }
+    try {
+        return convert(v);
+    } catch (const platform::OverflowError& e) {
+        throw platform::OverflowError("Key '" + std::string(key) + "': " + e.what());
+    } catch (const platform::JsonError& e) {
+        throw platform::JsonError("Key '" + std::string(key) + "': " + e.what());
+    }
+}
+
+}  // namespace
+
 std::vector<int32_t> Reader::Ints(std::string_view key, const ListRule& list, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<int32_t> v = js_.GetIntArray(key);
-    CheckList(key, v, list, each);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsIntArray(); });
+    if (!v) return {};
+    CheckList(key, *v, list, each);
+    return std::move(*v);
 }
 
 std::vector<int64_t> Reader::Longs(std::string_view key, const ListRule& list, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<int64_t> v = js_.GetLongArray(key);
-    CheckList(key, v, list, each);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsLongArray(); });
+    if (!v) return {};
+    CheckList(key, *v, list, each);
+    return std::move(*v);
 }
 
 std::vector<float> Reader::Floats(std::string_view key, const ListRule& list, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<float> v = js_.GetFloatArray(key);
-    CheckList(key, v, list, each);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsFloatArray(); });
+    if (!v) return {};
+    CheckList(key, *v, list, each);
+    return std::move(*v);
 }
 
 std::vector<bool> Reader::Flags(std::string_view key, const ListRule& list) const {
-    if (!IsList(key)) return {};
-    std::vector<bool> v = js_.GetBoolArray(key);
-    CheckSize(key, v.size(), list);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsBoolArray(); });
+    if (!v) return {};
+    CheckSize(key, v->size(), list);
+    return std::move(*v);
 }
 
 std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& list,
                                        const TextRule& each) const {
-    if (!IsList(key)) return {};
-    std::vector<std::string> v = js_.GetStringArray(key);
+    auto found = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsStringArray(); });
+    if (!found) return {};
+    std::vector<std::string> v = std::move(*found);
     CheckSize(key, v.size(), list);
     // the entry's field is named only where a rule breaks or a reference is kept
     const bool names = each.ref != Ref::None || (each.asset != Asset::None && S().collectAssets);
@@ -427,8 +451,9 @@ std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& lis
 
 std::vector<std::vector<float>> Reader::FloatRows(std::string_view key, const ListRule& list,
                                                   const ListRule& row, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<std::vector<float>> rows = js_.GetFloatArrays(key);
+    auto found = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsFloatArrays(); });
+    if (!found) return {};
+    std::vector<std::vector<float>> rows = std::move(*found);
     CheckSize(key, rows.size(), list);
     for (size_t i = 0; i < rows.size(); ++i) {
         bool holds =

@@ -24,8 +24,8 @@ struct JSONNode::View {
     // What each object's lookups know of it, by its place, learnt on its first lookup (most objects
     // of a text are looked up once, many never): kUnseen, kScanned (too small for a table, no key
     // repeated), kRepeats (a key repeats: a lookup reads its last), or where the object's table
-    // starts in slots, slots[start - 1] being the table's size - 1 and each slot the place of a
-    // key (0: empty). Both kept between texts, like the document; documents are read on one thread.
+    // starts in slots, slots[start - 1] being the table's size - 1 and each slot two words: the
+    // place of a key (0: empty) and its hash, so that another key is passed without a comparison. Both kept between texts, like the document; documents are read on one thread.
     mutable std::vector<uint32_t> index;
     mutable std::vector<uint32_t> slots;
 };
@@ -160,7 +160,7 @@ JsonValue ToTree(const Tape& e) {
     }
 }
 
-constexpr size_t kHashedObject = 8;  // objects with fewer members are scanned
+constexpr size_t kHashedObject = 4;  // objects with fewer members are scanned
 
 constexpr uint32_t kUnseen = 0, kScanned = 1, kRepeats = 2, kFirstTable = 3;
 
@@ -207,17 +207,19 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
     const size_t before = slots.size();
     slots.push_back(static_cast<uint32_t>(size - 1));
     const size_t start = slots.size();
-    slots.resize(start + size, 0);
+    slots.resize(start + 2 * size, 0);
     const size_t close = t.matching_brace_index() - 1;
     for (size_t k = at + 1; k < close; k = Tape(&doc, k + 1).after_element()) {
         const std::string_view key = Tape(&doc, k).get_string_view();
-        for (size_t h = KeyHash(key) & (size - 1);; h = (h + 1) & (size - 1)) {
-            uint32_t& slot = slots[start + h];
-            if (slot == 0) {
-                slot = static_cast<uint32_t>(k);
+        const uint32_t hash = KeyHash(key);
+        for (size_t h = hash & (size - 1);; h = (h + 1) & (size - 1)) {
+            uint32_t* slot = &slots[start + 2 * h];
+            if (slot[0] == 0) {
+                slot[0] = static_cast<uint32_t>(k);
+                slot[1] = hash;
                 break;
             }
-            if (Tape(&doc, slot).get_string_view() == key) {
+            if (slot[1] == hash && Tape(&doc, slot[0]).get_string_view() == key) {
                 slots.resize(before);
                 return kRepeats;
             }
@@ -598,10 +600,11 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         const uint32_t table = known;
         const std::vector<uint32_t>& slots = view_->slots;
         const uint32_t mask = slots[table - 1];
-        for (uint32_t h = KeyHash(key) & mask;; h = (h + 1) & mask) {
-            const uint32_t at = slots[table + h];
+        const uint32_t hash = KeyHash(key);
+        for (uint32_t h = hash & mask;; h = (h + 1) & mask) {
+            const uint32_t at = slots[table + 2 * h];
             if (at == 0) return false;
-            if (Tape(doc, at).get_string_view() == key) {
+            if (slots[table + 2 * h + 1] == hash && Tape(doc, at).get_string_view() == key) {
                 *out = Value{nullptr, doc, at + 1};
                 return true;
             }
@@ -753,6 +756,31 @@ std::vector<std::vector<float>> JSONNode::GetFloatArrays(std::string_view key) c
 }
 
 #undef ZV_MEMBER_ARRAY
+
+std::vector<int32_t> JSONNode::AsIntArray() const {
+    const Value self = Self();
+    return ConvertArray<int32_t>(&self, ToInt);
+}
+std::vector<int64_t> JSONNode::AsLongArray() const {
+    const Value self = Self();
+    return ConvertArray<int64_t>(&self, ToLong);
+}
+std::vector<float> JSONNode::AsFloatArray() const {
+    const Value self = Self();
+    return ConvertArray<float>(&self, ToFloat);
+}
+std::vector<bool> JSONNode::AsBoolArray() const {
+    const Value self = Self();
+    return ConvertArray<bool>(&self, ToBool);
+}
+std::vector<std::string> JSONNode::AsStringArray() const {
+    const Value self = Self();
+    return ConvertArray<std::string>(&self, TextOf);
+}
+std::vector<std::vector<float>> JSONNode::AsFloatArrays() const {
+    const Value self = Self();
+    return ConvertArray<std::vector<float>>(&self, [](const Value& r) { return ConvertArray<float>(&r, ToFloat); });
+}
 
 std::vector<std::string> JSONNode::GetStringArray(std::string_view key) const {
     // text arrays take any element as its text
