@@ -476,6 +476,7 @@ void Engine::EndOfFramePass() {
     // once the old scene's objects are gone, the pictures only they held go too
     if (releaseUnused_) {
         releaseUnused_ = false;
+        ReleaseDrawList();  // the old scene's last frame holds its pictures too
         Resources::ReleaseUnused();
     }
 }
