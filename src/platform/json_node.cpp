@@ -597,12 +597,6 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         return found;
     }
     if (known >= kFirstTable) {
-        // readers mostly ask for the members in their order: the one after the last found first
-        if (hint_ > first && hint_ < end && Tape(doc, hint_).get_string_view() == key) {
-            *out = Value{nullptr, doc, hint_ + 1};
-            hint_ = static_cast<uint32_t>(Tape(doc, hint_ + 1).after_element());
-            return true;
-        }
         const uint32_t table = known;
         const std::vector<uint32_t>& slots = view_->slots;
         const uint32_t mask = slots[table - 1];
@@ -612,7 +606,6 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
             if (at == 0) return false;
             if (slots[table + 2 * h + 1] == hash && Tape(doc, at).get_string_view() == key) {
                 *out = Value{nullptr, doc, at + 1};
-                hint_ = static_cast<uint32_t>(Tape(doc, at + 1).after_element());
                 return true;
             }
         }
