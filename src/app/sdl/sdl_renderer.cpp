@@ -363,28 +363,40 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     else
         top = r.y + r.height * 0.5f + blockH * 0.5f;
 
+    // A run's pictures (one text, or a number's glyphs) and its width in pixels.
+    auto layout = [&](const std::string& text) {
+        int width = 0;
+        if (!text_.Compose(text, px, glyphs_, width)) {
+            glyphs_.clear();
+            if (const auto* t = text_.Get(text, px)) {
+                glyphs_.push_back({t->texture, 0, t->width, t->height});
+                width = t->width;
+            }
+        }
+        return width;
+    };
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
-        for (const auto& run : line.runs)
-            if (const auto* t = text_.Get(run.text, px)) w += t->width * unit;
+        for (const auto& run : line.runs) w += float(layout(run.text)) * unit;
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
         if (item.alignment == engine::TextAlignment::Right) x = r.x + r.width - w;
         for (const auto& run : line.runs) {
-            const auto* t = text_.Get(run.text, px);
-            if (!t) continue;
-            const float rw = t->width * unit, rh = t->height * unit;
-            engine::Vector3 l[4] = {{x, top - rh, 0}, {x, top, 0}, {x + rw, top, 0}, {x + rw, top - rh, 0}};
-            engine::Vector2 c[4];
-            for (int i = 0; i < 4; ++i) {
-                engine::Vector3 p = m.Apply(l[i]);
-                c[i] = {p.x, p.y};
-            }
-            static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+            const float runW = float(layout(run.text)) * unit;
             engine::Color col = run.color;
             col.a *= item.alpha;
-            Quad(t->texture, c, kUV, col);
-            x += rw;
+            for (const TextCache::Glyph& g : glyphs_) {
+                const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
+                engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};
+                engine::Vector2 c[4];
+                for (int i = 0; i < 4; ++i) {
+                    engine::Vector3 p = m.Apply(l[i]);
+                    c[i] = {p.x, p.y};
+                }
+                static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+                Quad(g.texture, c, kUV, col);
+            }
+            x += runW;
         }
         top -= lineH;
     }

@@ -137,6 +137,7 @@ class SdlRenderer : public engine::Renderer {
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;
+    std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
     std::map<const engine::Texture*, Uploaded> textures_;
     int outW_ = 0;
     int outH_ = 0;
