@@ -219,11 +219,30 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                            opaque->Covers(src.x, src.y, src.w, src.h);
         const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
         const bool scaled = src.w != dst.w || src.h != dst.h;
-        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) &&
-            dst.w * dst.h >= kBakeMinArea) {
-            const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
-            if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed)) {
+        const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
+        const bool small = dst.w * dst.h < kBakeMinArea;
+        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) && !small) {
+            if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed, SDL_FLIP_NONE, kBakeAfterFrames)) {
                 SDL_RenderCopy(renderer_, baked, nullptr, &dst);
+                return;
+            }
+        } else if (software_ && opaque && (flip != SDL_FLIP_NONE || (tinted && small))) {
+            // A piece at its source size, flipped, and tinted when small. SDL's software copy
+            // allocates on a flipped copy, and each time a texture's tint turns on or off (an
+            // atlas's tinted bars between its plain icons): a piece keeps one tint for good.
+            const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
+            const int after = pieceTint == 0xFFFFFFFFu ? 1 : kBakeAfterFrames;
+            if (SDL_Texture* piece = BakedLayer(tex, src, src.w, src.h, pieceTint, flip, after)) {
+                const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
+                if (tintNow) {
+                    SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
+                    SDL_SetTextureAlphaMod(piece, sc.a);
+                }
+                SDL_RenderCopy(renderer_, piece, nullptr, &dst);
+                if (tintNow) {
+                    SDL_SetTextureColorMod(piece, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(piece, 255);
+                }
                 return;
             }
         }
@@ -246,12 +265,13 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
-SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color) {
+SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
+                                      int after) {
     Bake* found = nullptr;
     Bake* spare = nullptr;  // a free slot, else the one unused longest (not this frame's)
     for (Bake& b : bakes_) {
         if (b.source == source && b.sx == src.x && b.sy == src.y && b.sw == src.w && b.sh == src.h && b.w == w &&
-            b.h == h && b.color == color) {
+            b.h == h && b.color == color && b.flip == flip) {
             found = &b;
             break;
         }
@@ -265,12 +285,12 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
         if (!spare) return nullptr;
         Release(*spare);
         found = spare;
-        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, nullptr, -1, 0};
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, -1, 0};
     }
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
-    if (found->texture || found->streak < kBakeAfterFrames) return found->texture;
+    if (found->texture || found->streak < after) return found->texture;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bakedBytes_ + bytes > kBakeMaxBytes) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -285,7 +305,10 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8));
     SDL_SetTextureAlphaMod(source, Uint8(color));
-    SDL_RenderCopy(renderer_, source, &src, nullptr);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer_, source, &src, nullptr);
+    else
+        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);

@@ -109,14 +109,18 @@ class SdlRenderer : public engine::Renderer {
         SDL_Texture* source = nullptr;  // none: a free slot
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
         uint32_t color = 0;
+        int flip = 0;                    // SDL_RendererFlip, made in
         SDL_Texture* texture = nullptr;  // none yet: a candidate
         int64_t lastFrame = -1;
         int streak = 0;  // frames in a row it was drawn
     };
-    SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color);
+    // Made once drawn `after` frames in a row; also small pieces at their source size, flipped or
+    // tinted (see Quad).
+    SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
+                            int after);
     void DropBakes(const SDL_Texture* source);  // all, for none
     void Release(Bake& bake);
-    std::array<Bake, 64> bakes_{};
+    std::array<Bake, 128> bakes_{};
     size_t bakedBytes_ = 0;
 
     // A frame whose first items are drawn as in the frame before (a paused run under its result
