@@ -48,6 +48,9 @@ class Projectile : public Entity {
     bool damageBoss = true;             // may hit anything during a boss scenario
     std::vector<Contact> collidedWith;  // what it touched since its Init, each once, in order
 
+    // Room for a few contacts from the start: a pooled shot's first hit in a run adds none.
+    Projectile() { collidedWith.reserve(4); }
+
     // ---- set-up and step
     void Reset() override {}
     // x, y in road units with localPos, else in scene coordinates.
