@@ -232,8 +232,11 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             // atlas's tinted bars between its plain icons): a piece keeps one tint for good.
             const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
             const int after = pieceTint == 0xFFFFFFFFu ? 1 : kBakeAfterFrames;
-            if (SDL_Texture* piece = BakedLayer(tex, src, src.w, src.h, pieceTint, flip, after)) {
-                const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
+            const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
+            // one piece for each way its tint is on, so that none of them ever switches
+            const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
+                             (tintNow && sc.a != 255 ? 8 : 0);
+            if (SDL_Texture* piece = BakedLayer(tex, src, src.w, src.h, pieceTint, mode, after)) {
                 if (tintNow) {
                     SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
                     SDL_SetTextureAlphaMod(piece, sc.a);
@@ -305,10 +308,10 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8));
     SDL_SetTextureAlphaMod(source, Uint8(color));
-    if (flip == SDL_FLIP_NONE)
+    if ((flip & 3) == SDL_FLIP_NONE)
         SDL_RenderCopy(renderer_, source, &src, nullptr);
     else
-        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip & 3));
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
@@ -387,9 +390,10 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         top = r.y + r.height * 0.5f + blockH * 0.5f;
 
     // A run's pictures (one text, or a number's glyphs) and its width in pixels.
-    auto layout = [&](const std::string& text) {
+    auto layout = [&](const std::string& text, engine::Color col) {
         int width = 0;
-        if (!text_.Compose(text, px, glyphs_, width)) {
+        const bool tinted = Channel(col.r) != 255 || Channel(col.g) != 255 || Channel(col.b) != 255;
+        if (!text_.Compose(text, px, glyphs_, width, tinted, Channel(col.a) != 255)) {
             glyphs_.clear();
             if (const auto* t = text_.Get(text, px)) {
                 glyphs_.push_back({t->texture, 0, t->width, t->height});
@@ -400,14 +404,18 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     };
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
-        for (const auto& run : line.runs) w += float(layout(run.text)) * unit;
+        for (const auto& run : line.runs) {
+            engine::Color col = run.color;
+            col.a *= item.alpha;
+            w += float(layout(run.text, col)) * unit;
+        }
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
         if (item.alignment == engine::TextAlignment::Right) x = r.x + r.width - w;
         for (const auto& run : line.runs) {
-            const float runW = float(layout(run.text)) * unit;
             engine::Color col = run.color;
             col.a *= item.alpha;
+            const float runW = float(layout(run.text, col)) * unit;
             for (const TextCache::Glyph& g : glyphs_) {
                 const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
                 engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};

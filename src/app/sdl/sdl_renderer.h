@@ -109,7 +109,7 @@ class SdlRenderer : public engine::Renderer {
         SDL_Texture* source = nullptr;  // none: a free slot
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
         uint32_t color = 0;
-        int flip = 0;                    // SDL_RendererFlip, made in
+        int flip = 0;                    // SDL_RendererFlip made in; above it, the tint a piece is drawn with
         SDL_Texture* texture = nullptr;  // none yet: a candidate
         int64_t lastFrame = -1;
         int streak = 0;  // frames in a row it was drawn

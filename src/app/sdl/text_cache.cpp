@@ -83,8 +83,8 @@ bool TextCache::Composed(std::string_view text) {
     return true;
 }
 
-const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c) {
-    const auto key = std::make_pair(px, c);
+const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c, int set) {
+    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)) | set << 8);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     GlyphEntry g;
@@ -104,7 +104,8 @@ const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c) {
     return &(glyphs_[key] = g);
 }
 
-bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width) {
+bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width, bool tinted,
+                        bool faded) {
     out.clear();
     width = 0;
     if (!Composed(text)) return false;
@@ -115,7 +116,7 @@ bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, 
     int pen = 0, left = 0, right = 0;
     char prev = 0;
     for (char c : text) {
-        const GlyphEntry* g = GlyphOf(f, px, c);
+        const GlyphEntry* g = GlyphOf(f, px, c, int(tinted) | int(faded) << 1);
         if (prev) pen += TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(c));
         const int x = pen + g->offset;
         if (g->text.texture) out.push_back({g->text.texture, x, g->text.width, g->text.height});

@@ -41,8 +41,11 @@ class TextCache {
         int height = 0;
     };
     // True for a number (see Composed): its glyphs go to `out` (none without the font) and the
-    // box's width to `width`. False for any other text, drawn whole by Get.
-    bool Compose(std::string_view text, int pixelSize, std::vector<Glyph>& out, int& width);
+    // box's width to `width`. False for any other text, drawn whole by Get. The tint it is drawn
+    // with picks one of four sets of the glyphs (tinted or not, faded or not): SDL's software copy
+    // allocates each time a texture's tint turns on or off, so each set keeps one for good.
+    bool Compose(std::string_view text, int pixelSize, std::vector<Glyph>& out, int& width, bool tinted = false,
+                 bool faded = false);
     static bool Composed(std::string_view text);  // digits and the signs numbers are written with
 
     void EndFrame();  // ages the entries; drops the ones unused for kKeepFrames frames
@@ -76,8 +79,8 @@ class TextCache {
         int offset = 0;  // of the picture's left edge from the pen
         int advance = 0;
     };
-    const GlyphEntry* GlyphOf(TTF_Font* f, int pixelSize, char c);
-    std::map<std::pair<int, char>, GlyphEntry> glyphs_;
+    const GlyphEntry* GlyphOf(TTF_Font* f, int pixelSize, char c, int set);
+    std::map<std::pair<int, int>, GlyphEntry> glyphs_;  // by size, and code with its set above the low byte
     std::vector<Glyph> scratch_;  // Width's layout
     std::string cString_;  // the text handed to SDL_ttf, which wants it terminated
     int64_t frame_ = 0;
