@@ -271,7 +271,12 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
 SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
                                       int after) {
     Bake* found = nullptr;
-    Bake* spare = nullptr;  // a free slot, else the one unused longest (not this frame's)
+    // A new layer takes a free slot, else the candidate unused longest, else the made layer unused
+    // longest; never one drawn this frame or the one before, so layers in steady use never make
+    // way for candidates (which would make them again and again).
+    Bake* free = nullptr;
+    Bake* oldCandidate = nullptr;
+    Bake* oldMade = nullptr;
     for (Bake& b : bakes_) {
         if (b.source == source && b.sx == src.x && b.sy == src.y && b.sw == src.w && b.sh == src.h && b.w == w &&
             b.h == h && b.color == color && b.flip == flip) {
@@ -279,11 +284,14 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
             break;
         }
         if (!b.source) {
-            if (!spare || spare->source) spare = &b;
-        } else if (b.lastFrame < frames_ && (!spare || (spare->source && b.lastFrame < spare->lastFrame))) {
-            spare = &b;
+            if (!free) free = &b;
+        } else if (!b.texture) {
+            if (b.lastFrame < frames_ && (!oldCandidate || b.lastFrame < oldCandidate->lastFrame)) oldCandidate = &b;
+        } else if (b.lastFrame < frames_ - 1 && (!oldMade || b.lastFrame < oldMade->lastFrame)) {
+            oldMade = &b;
         }
     }
+    Bake* spare = free ? free : (oldCandidate ? oldCandidate : oldMade);
     if (!found) {
         if (!spare) return nullptr;
         Release(*spare);
@@ -472,7 +480,8 @@ void SdlRenderer::Render() {
     if (overlay) overlay();
     text_.EndFrame();
     for (Bake& b : bakes_)
-        if (b.source && b.lastFrame < frames_ - kBakeKeepFrames) Release(b);
+        if (b.source && b.lastFrame < frames_ - (b.w * b.h < kBakeMinArea ? kPieceKeepFrames : kBakeKeepFrames))
+            Release(b);
     // Forget textures nobody holds any more.
     if (++frames_ % 120 == 0) {
         for (auto it = textures_.begin(); it != textures_.end();) {

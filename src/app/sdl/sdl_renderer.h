@@ -83,6 +83,7 @@ class SdlRenderer : public engine::Renderer {
     // tint in it; one unused this many frames is dropped.
     static constexpr int kBakeAfterFrames = 3;
     static constexpr int64_t kBakeKeepFrames = 30;
+    static constexpr int64_t kPieceKeepFrames = 600;  // a small piece: little memory, and met again
     static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
 
