@@ -270,7 +270,8 @@ std::string KestrelSyncManager::ActivityKey(int64_t dayStart, int32_t level) {
 
 void KestrelSyncManager::PurgeObsoleteTasks() {
     const int64_t cutOff = Utils::CurrentUTCTimestamp() - kObsoleteAge;
-    for (auto& [code, list] : KestrelSyncTasks) {
+    for (auto& [key, list] : KestrelSyncTasks) {
+        const auto& code = key;  // clang before 16 cannot capture a structured binding
         const size_t before = list.size();
         std::erase_if(list, [&, cutOff](const auto& t) {
             const bool old = t->IsSynced || t->TimeStamp <= cutOff;
