@@ -8,6 +8,7 @@
 #include "engine/engine_calls.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/small_blocks.h"
 #include "engine/main_thread_queue.h"
 #include "engine/physics.h"
 #include "engine/ui/draw_list.h"
@@ -71,6 +72,7 @@ Engine::Engine() {
     destroyTree_.reserve(kRoom / 4);
     destroyStack_.reserve(kRoom / 4);
     graveyard_.reserve(kRoom / 4);
+    small_blocks::Reserve(512, 16);  // routine frames and tweens
 }
 
 Engine::~Engine() {

@@ -1,5 +1,6 @@
 #include "engine/small_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -16,6 +17,7 @@ struct FreeBlock {
 struct Lists {
     std::mutex lock;
     std::array<FreeBlock*, kClasses> heads{};
+    std::array<int, kClasses> made{};  // blocks of each size taken from the heap so far
 };
 
 Lists& TheLists() {
@@ -40,7 +42,24 @@ void* Take(size_t bytes) {
             return b;
         }
     }
+    {
+        std::lock_guard<std::mutex> hold(l.lock);
+        ++l.made[c];
+    }
     return ::operator new((c + 1) * kStep);
+}
+
+void Reserve(size_t bytes, int count) {
+    Lists& l = TheLists();
+    const size_t last = ClassOf(std::min(bytes, kMaxBlock));
+    for (size_t c = 0; c <= last; ++c) {
+        std::lock_guard<std::mutex> hold(l.lock);
+        for (; l.made[c] < count; ++l.made[c]) {
+            auto* b = static_cast<FreeBlock*>(::operator new((c + 1) * kStep));
+            b->next = l.heads[c];
+            l.heads[c] = b;
+        }
+    }
 }
 
 void Give(void* p, size_t bytes) {

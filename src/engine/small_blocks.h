@@ -12,6 +12,9 @@ constexpr size_t kMaxBlock = 2048;
 
 void* Take(size_t bytes);
 void Give(void* p, size_t bytes);  // the same size it was taken with
+// Makes blocks of each size up to `bytes` until `count` of that size exist: a scene's first
+// routines and tweens then take none from the heap either.
+void Reserve(size_t bytes, int count);
 
 // For std::allocate_shared and containers.
 template <class T>

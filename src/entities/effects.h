@@ -59,6 +59,14 @@ class Explosion : public Entity {
 
 class Flyout : public Entity {
   public:
+    // Room for a usual style's lists: a pooled text set up again copies its style without allocating.
+    Flyout() {
+        config.speed.reserve(2);
+        config.speedRnd.reserve(2);
+        config.color.reserve(4);
+        config.keys.reserve(8);
+    }
+
     engine::Label* text = nullptr;
     ScoreFlyoutConfig config;
     float duration = 0;  // seconds the text lives
