@@ -72,6 +72,8 @@ Engine::Engine() {
     destroyTree_.reserve(kRoom / 4);
     destroyStack_.reserve(kRoom / 4);
     graveyard_.reserve(kRoom / 4);
+    tasks_.reserve(kRoom);
+    for (WaitList* w : {&frameWaits_, &secondsWaits_, &realWaits_, &endOfFrameWaits_}) w->tasks.reserve(kRoom / 2);
     small_blocks::Reserve(512, 16);  // routine frames and tweens
 }
 
