@@ -227,16 +227,20 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                 return;
             }
         } else if (software_ && opaque && (flip != SDL_FLIP_NONE || (tinted && small))) {
-            // A piece at its source size, flipped, and tinted when small. SDL's software copy
-            // allocates on a flipped copy, and each time a texture's tint turns on or off (an
-            // atlas's tinted bars between its plain icons): a piece keeps one tint for good.
+            // A piece made once: flipped at its drawn size (scaled, then mirrored, as SDL's own
+            // flipped copy does, so a mirrored half matches its other half pixel for pixel), or a
+            // small tinted one at its source size (a tint and a scaled copy's nearest texel
+            // commute). SDL's software copy allocates on a flipped copy, and each time a texture's
+            // tint turns on or off (an atlas's tinted bars between its plain icons): a piece keeps
+            // one tint for good.
             const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
-            const int after = pieceTint == 0xFFFFFFFFu ? 1 : kBakeAfterFrames;
+            const int after = flip != SDL_FLIP_NONE ? 2 : kBakeAfterFrames;
+            const int pieceW = flip != SDL_FLIP_NONE ? dst.w : src.w, pieceH = flip != SDL_FLIP_NONE ? dst.h : src.h;
             const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
             // one piece for each way its tint is on, so that none of them ever switches
             const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
                              (tintNow && sc.a != 255 ? 8 : 0);
-            if (SDL_Texture* piece = BakedLayer(tex, src, src.w, src.h, pieceTint, mode, after)) {
+            if (SDL_Texture* piece = BakedLayer(tex, src, pieceW, pieceH, pieceTint, mode, after)) {
                 if (tintNow) {
                     SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
                     SDL_SetTextureAlphaMod(piece, sc.a);
