@@ -30,6 +30,7 @@ struct State {
     std::unordered_set<std::string> seen;
     std::vector<Pending> pending;
     Resolver resolver;
+    EarlyCheck early;
     bool collectAssets = false;
     std::vector<AssetName> assets;
     int quiet = 0;
@@ -259,6 +260,7 @@ std::string Message(std::string_view text, std::string_view record, std::string_
 }
 
 void Break(std::string_view field, std::string_view rule) {
+    if (S().quiet > 0) return;  // the line would not be reported: it is not made
     Report(Where(field) + ": " + std::string(rule));
 }
 
@@ -287,6 +289,8 @@ void Refer(Ref ref, std::string_view field, const std::string& id) {
         if (const auto broken = s.resolver(ref, id)) Break(field, *broken);
         return;
     }
+    // the place's text is made only for a reference that may break its rule
+    if (s.early && s.early(ref, id)) return;
     s.pending.push_back({ref, id, Where(field)});
 }
 
@@ -297,6 +301,10 @@ void SetResolver(Resolver resolver) {
     s.pending.clear();
     for (const Pending& p : pending)
         if (const auto broken = s.resolver(p.ref, p.id)) Report(p.where + ": " + *broken);
+}
+
+void SetEarlyCheck(EarlyCheck check) {
+    S().early = std::move(check);
 }
 
 void ClearResolver() {
@@ -323,6 +331,7 @@ void ResetForTests() {
     ResetBroken();
     s.pending.clear();
     s.resolver = nullptr;
+    s.early = nullptr;
     s.collectAssets = false;
     s.assets.clear();
     s.quiet = 0;
@@ -369,45 +378,68 @@ std::string Reader::Text(std::string_view key, const TextRule& rule) const {
 }
 
 bool Reader::IsList(std::string_view key) const {
-    if (!js_.HasValue(key)) return true;
-    const platform::JSONNode v = js_.Get(key);
-    if (v.IsArray()) return true;
+    const platform::JSONNode v = js_.Get(key);  // null when missing
+    if (v.IsNull() || v.IsArray()) return true;
     Break(key, "must be a list, not " + KindOf(v));
     return false;
 }
 
+namespace {
+
+// The list under key, looked up once: its converted elements, errors named by the key as the
+// getters of lists under a key name them; none when present but no list (the rule then reported).
+template <class Convert>
+auto ListOf(const platform::JSONObject& js, std::string_view key, Convert convert)
+    -> std::optional<decltype(convert(js))> {
+    const platform::JSONNode v = js.Get(key);  // null when missing: an empty list
+    if (!v.IsNull() && !v.IsArray()) {
+        Break(key, "must be a list, not " + KindOf(v));
+        return std::nullopt;
+    }
+    try {
+        return convert(v);
+    } catch (const platform::OverflowError& e) {
+        throw platform::OverflowError("Key '" + std::string(key) + "': " + e.what());
+    } catch (const platform::JsonError& e) {
+        throw platform::JsonError("Key '" + std::string(key) + "': " + e.what());
+    }
+}
+
+}  // namespace
+
 std::vector<int32_t> Reader::Ints(std::string_view key, const ListRule& list, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<int32_t> v = js_.GetIntArray(key);
-    CheckList(key, v, list, each);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsIntArray(); });
+    if (!v) return {};
+    CheckList(key, *v, list, each);
+    return std::move(*v);
 }
 
 std::vector<int64_t> Reader::Longs(std::string_view key, const ListRule& list, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<int64_t> v = js_.GetLongArray(key);
-    CheckList(key, v, list, each);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsLongArray(); });
+    if (!v) return {};
+    CheckList(key, *v, list, each);
+    return std::move(*v);
 }
 
 std::vector<float> Reader::Floats(std::string_view key, const ListRule& list, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<float> v = js_.GetFloatArray(key);
-    CheckList(key, v, list, each);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsFloatArray(); });
+    if (!v) return {};
+    CheckList(key, *v, list, each);
+    return std::move(*v);
 }
 
 std::vector<bool> Reader::Flags(std::string_view key, const ListRule& list) const {
-    if (!IsList(key)) return {};
-    std::vector<bool> v = js_.GetBoolArray(key);
-    CheckSize(key, v.size(), list);
-    return v;
+    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsBoolArray(); });
+    if (!v) return {};
+    CheckSize(key, v->size(), list);
+    return std::move(*v);
 }
 
 std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& list,
                                        const TextRule& each) const {
-    if (!IsList(key)) return {};
-    std::vector<std::string> v = js_.GetStringArray(key);
+    auto found = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsStringArray(); });
+    if (!found) return {};
+    std::vector<std::string> v = std::move(*found);
     CheckSize(key, v.size(), list);
     // the entry's field is named only where a rule breaks or a reference is kept
     const bool names = each.ref != Ref::None || (each.asset != Asset::None && S().collectAssets);
@@ -419,8 +451,9 @@ std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& lis
 
 std::vector<std::vector<float>> Reader::FloatRows(std::string_view key, const ListRule& list,
                                                   const ListRule& row, const Number& each) const {
-    if (!IsList(key)) return {};
-    std::vector<std::vector<float>> rows = js_.GetFloatArrays(key);
+    auto found = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsFloatArrays(); });
+    if (!found) return {};
+    std::vector<std::vector<float>> rows = std::move(*found);
     CheckSize(key, rows.size(), list);
     for (size_t i = 0; i < rows.size(); ++i) {
         bool holds =
@@ -437,7 +470,7 @@ void Reader::Check(std::string_view field, bool holds, std::string_view rule) co
 }
 
 void Reader::CheckNumber(std::string_view field, double value, const Number& rule) const {
-    if (rule.Holds(value)) return;
+    if (rule.Holds(value) || S().quiet > 0) return;
     std::string text = rule.Text();
     // an infinity breaks the bounds as well as finiteness: say which
     if (!std::isfinite(value) && text.rfind("must be ", 0) == 0 && text.rfind("must be a finite", 0) != 0)
@@ -447,6 +480,7 @@ void Reader::CheckNumber(std::string_view field, double value, const Number& rul
 
 void Reader::CheckText(std::string_view field, const std::string& value, const TextRule& rule) const {
     if (!rule.Holds(value)) {
+        if (S().quiet > 0) return;
         Break(field, rule.Text() + (value.empty() ? "" : ", not \"" + value + "\""));
         return;
     }
@@ -456,12 +490,13 @@ void Reader::CheckText(std::string_view field, const std::string& value, const T
 }
 
 void Reader::CheckSize(std::string_view field, size_t size, const ListRule& list) const {
-    if (list.orEmpty && size == 0) return;
+    if ((list.orEmpty && size == 0) || S().quiet > 0) return;
     if (size < list.min || size > list.max) Break(field, list.Text() + ", not " + std::to_string(size));
 }
 
 void Reader::CheckValues(std::string_view field, const std::vector<double>& values, const ListRule& list,
                          const Number& each) const {
+    if (S().quiet > 0) return;  // nothing it finds would be reported
     CheckSize(field, values.size(), list);
     for (size_t i = 0; i < values.size(); ++i)
         if (!each.Holds(values[i]))

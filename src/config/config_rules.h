@@ -326,6 +326,10 @@ using Resolver = std::function<std::optional<std::string>(Ref, const std::string
 void Refer(Ref ref, std::string_view field, const std::string& id);
 // Resolves every kept reference, and from now on every reference when it is noted.
 void SetResolver(Resolver resolver);
+// While no resolver is set: whether a reference surely resolves already (its tables loaded). One
+// that does is not kept, as it would break no rule; an unsure one answers false and is kept.
+using EarlyCheck = std::function<bool(Ref, const std::string& id)>;
+void SetEarlyCheck(EarlyCheck check);
 void ClearResolver();  // references are kept again until the next resolver
 
 // Names of pictures and clips, kept (with the line prefix naming where) only while collecting.

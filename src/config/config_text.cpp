@@ -1,10 +1,18 @@
 #include "config/config_text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <system_error>
 
@@ -46,28 +54,30 @@ void PutCodePoint(std::string& out, uint32_t cp) {
     }
 }
 
-// The first file of the resource, by TextExtensions(), that is a regular file, read whole. A text
-// is one open, one size and one read: the look-up is the open itself. None when there is no such
-// file (error empty) or when it cannot be read (error says why).
-std::optional<std::string> ReadResource(const std::string& path, std::string* file, std::string* error) {
+// The first file of the resource, by TextExtensions(), that is a regular file, read whole into
+// out (its capacity kept for the next text). A text is one open, one size and one read: the
+// look-up is the open itself. False when there is no such file (error empty) or when it cannot be
+// read (error says why).
+bool ReadResource(const std::string& path, std::string& out, std::string* file, std::string* error) {
     // resource paths are relative names; anything that climbs out of the root is no resource
-    if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) return std::nullopt;
+    if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) return false;
+    const std::string& root = engine::Resources::root();
     for (const auto& ext : TextExtensions()) {
-        *file = (std::filesystem::path(engine::Resources::root()) / (path + ext)).string();
+        // the root joined as std::filesystem would, without its path objects
+        file->assign(root);
+        if (!file->empty() && file->back() != '/') file->push_back('/');
+        file->append(path).append(ext);
         const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT || errno == ENOTDIR) continue;
             *error = "Cannot open " + *file + ": " + std::generic_category().message(errno);
-            return std::nullopt;
+            return false;
         }
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a folder of that name is no text
             ::close(fd);
             continue;
         }
-        std::string out;
-        // room for the JSON reader past the end, for the texts that are read as they are
-        out.reserve(static_cast<size_t>(st.st_size) + platform::kJsonReadPadding);
         out.resize(static_cast<size_t>(st.st_size));
         size_t have = 0;
         while (have < out.size()) {  // the size it had when opened
@@ -76,21 +86,73 @@ std::optional<std::string> ReadResource(const std::string& path, std::string* fi
                 if (errno == EINTR) continue;
                 *error = "Cannot read " + *file + ": " + std::generic_category().message(errno);
                 ::close(fd);
-                return std::nullopt;
+                return false;
             }
             if (n == 0) break;
             have += static_cast<size_t>(n);
         }
         ::close(fd);
         out.resize(have);
-        return out;
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-}  // namespace
+// The ASCII head of a scrambled text: units [0, n) descrambled into o while every one is ASCII, a
+// block of 64 at a time. Returns the units done, a multiple of 64 short of the first block holding
+// a unit outside ASCII.
+size_t DescrambleAsciiBlocks(const unsigned char* b, size_t units, std::u16string_view key, char* o) {
+    constexpr size_t kBlock = 64;
+    const size_t keyLength = key.size();
+    if (keyLength == 0 || units < kBlock) return 0;
+    // the key repeated far enough that a block read from any phase stays inside it
+    uint16_t small[128];
+    std::vector<uint16_t> large;
+    uint16_t* k = small;
+    if (keyLength + kBlock > std::size(small)) {
+        large.resize(keyLength + kBlock);
+        k = large.data();
+    }
+    for (size_t j = 0; j < keyLength + kBlock; ++j) k[j] = key[j % keyLength];
+    size_t phase = 0, i = 0;
+    for (; i + kBlock <= units; i += kBlock) {
+        const uint16_t* kp = k + phase;
+#if defined(__SSE2__)
+        // sixteen units a step: XORed, checked for ASCII and narrowed to bytes
+        const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+        __m128i high = _mm_setzero_si128();
+        __m128i narrowed[kBlock / 16];
+        for (size_t j = 0; j < kBlock; j += 16) {
+            const __m128i lo = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * (i + j))),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(kp + j)));
+            const __m128i hi =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * (i + j) + 16)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(kp + j + 8)));
+            high = _mm_or_si128(high, _mm_and_si128(_mm_or_si128(lo, hi), notAscii));
+            narrowed[j / 16] = _mm_packus_epi16(lo, hi);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) break;
+        for (size_t j = 0; j < kBlock / 16; ++j)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 16 * j), narrowed[j]);
+#else
+        uint16_t w[kBlock];
+        std::memcpy(w, b + 2 * i, sizeof w);
+        if constexpr (std::endian::native == std::endian::big)
+            for (uint16_t& u : w) u = static_cast<uint16_t>((u >> 8) | (u << 8));
+        uint16_t high = 0;
+        for (size_t j = 0; j < kBlock; ++j) {
+            const uint16_t u = static_cast<uint16_t>(w[j] ^ kp[j]);
+            high = static_cast<uint16_t>(high | u);
+            o[i + j] = static_cast<char>(u);
+        }
+        if (high >= 0x80) break;  // this block again, unit by unit
+#endif
+        phase = (phase + kBlock) % keyLength;
+    }
+    return i;
+}
 
-std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string_view key) {
+void DescrambleInto(std::string_view bytes, std::u16string_view key, std::string& out) {
     const size_t units = bytes.size() / 2;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t keyLength = key.empty() ? 1 : key.size();
@@ -98,26 +160,13 @@ std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string
         const auto u = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
         return key.empty() ? u : static_cast<char16_t>(u ^ key[i % keyLength]);
     };
-    std::string out;
     // room for the JSON reader to read past the end without copying the text first
     out.reserve(units + platform::kJsonReadPadding);
     out.resize(units);  // one byte per unit for ASCII text, the usual case
     char* o = out.data();
-    size_t written = 0;
-    size_t i = 0;
-    // ASCII text a whole key length at a time: a loop the compiler turns into vector code
-    if (!key.empty())
-        for (; i + keyLength <= units; i += keyLength) {
-            uint32_t high = 0;
-            for (size_t j = 0; j < keyLength; ++j) {
-                const uint32_t u = (b[2 * (i + j)] | (b[2 * (i + j) + 1] << 8)) ^ key[j];
-                high |= u;
-                o[i + j] = static_cast<char>(u);
-            }
-            if (high >= 0x80) break;  // this block again, unit by unit
-        }
-    written = i;
-    size_t k = 0;  // i % keyLength, kept without a division per unit
+    size_t i = DescrambleAsciiBlocks(b, units, key, o);
+    size_t written = i;
+    size_t k = i % keyLength;  // kept without a division per unit
     for (; i < units; ++i) {
         const char16_t u = static_cast<char16_t>((b[2 * i] | (b[2 * i + 1] << 8)) ^ (key.empty() ? 0 : key[k]));
         if (u >= 0x80) break;
@@ -142,31 +191,113 @@ std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
         PutCodePoint(out, cp);
     }
+}
+
+}  // namespace
+
+std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string_view key) {
+    std::string out;
+    DescrambleInto(bytes, key, out);
     return out;
 }
 
 std::optional<std::string> ConfigText::ReadTextFromResource(const std::string& resourceName) {
+    std::string text;
+    if (!ReadTextInto(resourceName, text)) return std::nullopt;
+    return text;
+}
+
+bool ConfigText::ReadTextInto(const std::string& resourceName, std::string& text) {
     lastReadText_ = resourceName;
     if (readObserver) readObserver(resourceName);
     if (memoryTexts_) {
         const auto it = memoryTexts_->find(resourceName);
-        if (it == memoryTexts_->end()) return std::nullopt;
-        return it->second;
+        if (it == memoryTexts_->end()) return false;
+        text.reserve(it->second.size() + platform::kJsonReadPadding);
+        text.assign(it->second);
+        return true;
     }
-    std::string file, error;
-    const std::optional<std::string> bytes = ReadResource("Configs/" + resourceName, &file, &error);
-    if (!bytes) {
+    // the file's bytes go to a buffer kept for the next text: only the descrambled text is new
+    thread_local std::string bytes;
+    thread_local std::string file;
+    std::string error;
+    if (!ReadResource("Configs/" + resourceName, bytes, &file, &error)) {
         if (!error.empty()) engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);
-        return std::nullopt;
+        return false;
     }
     // ".bytes" hold the scrambled UTF-16 units as they are; other texts are UTF-8
-    if (EndsWith(file, ".bytes")) return DescrambleUtf16Le(*bytes, ConfigKey());
-    return engine::Utf16ToUtf8(XOR(ConfigKey(), engine::Utf8ToUtf16(*bytes)));
+    if (EndsWith(file, ".bytes"))
+        DescrambleInto(bytes, ConfigKey(), text);
+    else
+        text = engine::Utf16ToUtf8(XOR(ConfigKey(), engine::Utf8ToUtf16(bytes)));
+    return true;
+}
+
+namespace {
+
+bool IsTextExtension(std::string_view name, size_t* stem) {
+    for (const auto& ext : TextExtensions())
+        if (name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext) {
+            *stem = name.size() - ext.size();
+            return true;
+        }
+    return false;
+}
+
+// The texts under dir, named from prefix on ("Vehicles/..."): regular files with a text extension,
+// links followed. A folder that cannot be read adds nothing (its texts are then asked one by one).
+void ListFolder(const std::string& dir, const std::string& prefix, std::unordered_map<std::string, bool>& into,
+                int depth) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + "/" + e->d_name;
+        bool file = e->d_type == DT_REG;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) continue;
+            file = S_ISREG(st.st_mode);
+            folder = S_ISDIR(st.st_mode);
+        }
+        size_t stem = 0;
+        if (file && IsTextExtension(name, &stem))
+            into.emplace(prefix + std::string(name.substr(0, stem)), true);
+        else if (folder && depth < 8)  // deep enough for any text's name, and no link loop
+            ListFolder(path, prefix + std::string(name) + "/", into, depth + 1);
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+void ConfigText::ListTexts() {
+    listed_ = true;
+    std::string dir = engine::Resources::root();
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    ListFolder(dir + "Configs", "", known_, 0);
 }
 
 bool ConfigText::Exists(const std::string& resourceName) {
     if (memoryTexts_) return memoryTexts_->count(resourceName) != 0;
-    return engine::Resources::Locate("Configs/" + resourceName, TextExtensions()).has_value();
+    if (knownDepth_ > 0) {
+        // one listing of the folder answers for every text there; any other name is asked alone
+        if (!listed_) ListTexts();
+        if (const auto it = known_.find(resourceName); it != known_.end()) return it->second;
+    }
+    const bool found = engine::Resources::Locate("Configs/" + resourceName, TextExtensions()).has_value();
+    if (knownDepth_ > 0) known_.emplace(resourceName, found);
+    return found;
+}
+
+ConfigText::KnownTexts::KnownTexts() { ++knownDepth_; }
+
+ConfigText::KnownTexts::~KnownTexts() {
+    if (--knownDepth_ > 0) return;
+    known_.clear();
+    listed_ = false;
 }
 
 std::u16string ConfigText::XOR(std::u16string_view key, std::u16string_view input) {
@@ -182,7 +313,10 @@ void ConfigText::NoteFailedText(const std::string& name, const std::string& why)
 }
 
 platform::JSONObject ConfigText::ReadConfigDocument(const std::string& name) {
-    const std::optional<std::string> text = ReadTextFromResource(name);
+    // the parser's document keeps its own copy of every string: the text is needed only while it
+    // is parsed, so one buffer serves every text
+    thread_local std::string buffer;
+    const std::string* text = ReadTextInto(name, buffer) ? &buffer : nullptr;
     if (!text) {
         NoteFailedText(name, "is missing or cannot be read");
         return platform::JSONObject::Object();

@@ -18,8 +18,19 @@
 struct ConfigText {
     // The descrambled text of "Configs/" + resourceName, or none when there is no such resource.
     static std::optional<std::string> ReadTextFromResource(const std::string& resourceName);
+    // The same into text (its capacity reused, room left for the JSON reader); false when none.
+    static bool ReadTextInto(const std::string& resourceName, std::string& text);
     // Whether the resource exists (nothing is read or logged).
     static bool Exists(const std::string& resourceName);
+    // While one is held, each name's existence is asked of the files once: the checks after a load
+    // ask about the same texts many times, and nothing writes them meanwhile.
+    class KnownTexts {
+    public:
+        KnownTexts();
+        ~KnownTexts();
+        KnownTexts(const KnownTexts&) = delete;
+        KnownTexts& operator=(const KnownTexts&) = delete;
+    };
     // Unit i of the result is input[i] ^ key[i % key length]; its own inverse.
     static std::u16string XOR(std::u16string_view key, std::u16string_view input);
     // Raw UTF-16LE bytes XORed with the key and turned into UTF-8 in one pass; the same text as
@@ -56,4 +67,8 @@ private:
     static inline std::string lastReadText_;
     static inline std::vector<std::string> failedTexts_;
     static inline const MemoryTexts* memoryTexts_ = nullptr;
+    static inline int knownDepth_ = 0;
+    static inline bool listed_ = false;  // known_ holds every text of the folder
+    static inline std::unordered_map<std::string, bool> known_;
+    static void ListTexts();
 };

@@ -40,9 +40,10 @@ std::string Number(double v) {
 
 std::optional<std::string> Resolve(const DataManager& data, const std::set<std::string>& enemyKinds, Ref ref,
                                    const std::string& id) {
-    const auto found = [](bool ok, std::string rule) -> std::optional<std::string> {
+    // the rule's text is made only when it breaks
+    const auto found = [&id](bool ok, const char* before, const char* after = "") -> std::optional<std::string> {
         if (ok) return std::nullopt;
-        return rule;
+        return before + id + after;
     };
     // a table with nothing in it breaks its own rule once; what names it says nothing more
     switch (ref) {
@@ -65,29 +66,27 @@ std::optional<std::string> Resolve(const DataManager& data, const std::set<std::
         case Ref::None:
             return std::nullopt;
         case Ref::Text:
-            return found(ConfigText::Exists(id), "names no text \"" + id + "\"");
+            return found(ConfigText::Exists(id), "names no text \"", "\"");
         case Ref::Sound:
-            return found(data.audioConfigs.count(id) != 0,
-                         "names no sound \"" + id + "\" of \"MASTER_VOLUME_TABLE_CONFIG\"");
+            return found(data.audioConfigs.count(id) != 0, "names no sound \"",
+                         "\" of \"MASTER_VOLUME_TABLE_CONFIG\"");
         case Ref::PlayerVehicle:
-            return found(data.playerVehicleConfigs.count(id) != 0,
-                         "names no vehicle \"" + id + "\" of \"PLAYER_VEHICLE\"");
+            return found(data.playerVehicleConfigs.count(id) != 0, "names no vehicle \"", "\" of \"PLAYER_VEHICLE\"");
         case Ref::PlayerDrone:
-            return found(data.playerDroneConfigs.count(id) != 0,
-                         "names no drone \"" + id + "\" of \"PLAYER_DRONE\"");
+            return found(data.playerDroneConfigs.count(id) != 0, "names no drone \"", "\" of \"PLAYER_DRONE\"");
         case Ref::Chest: {
             bool any = false;
             for (const auto& chest : data.chests) any = any || chest->Id == id;
-            return found(any, "names no chest \"" + id + "\" of \"CHEST_DATA\"");
+            return found(any, "names no chest \"", "\" of \"CHEST_DATA\"");
         }
         case Ref::EnemyKind:
-            return found(enemyKinds.count(id) != 0, "names no kind of enemy the run spawns: \"" + id + "\"");
+            return found(enemyKinds.count(id) != 0, "names no kind of enemy the run spawns: \"", "\"");
         case Ref::Barricade:
             return found(id.find("BARRICADE") != std::string::npos && ConfigText::Exists(id),
-                         "names no barricade text (\"BARRICADE\" in its name): \"" + id + "\"");
+                         "names no barricade text (\"BARRICADE\" in its name): \"", "\"");
         case Ref::Missile:
             return found(id.find("MISSILE") != std::string::npos && ConfigText::Exists(id),
-                         "names no missile text (\"MISSILE\" in its name): \"" + id + "\"");
+                         "names no missile text (\"MISSILE\" in its name): \"", "\"");
     }
     return std::nullopt;
 }
@@ -541,7 +540,34 @@ Tables PartOfStep(int32_t step) {
 
 }  // namespace
 
+bool ResolvesEarly(const DataManager& data, Ref ref, const std::string& id) {
+    switch (ref) {
+        case Ref::None:
+            return true;
+        case Ref::Text:
+            return ConfigText::Exists(id);
+        case Ref::Sound:
+            return data.audioConfigs.count(id) != 0;
+        case Ref::PlayerVehicle:
+            return data.playerVehicleConfigs.count(id) != 0;
+        case Ref::PlayerDrone:
+            return data.playerDroneConfigs.count(id) != 0;
+        case Ref::Chest:
+            for (const auto& chest : data.chests)
+                if (chest->Id == id) return true;
+            return false;
+        case Ref::EnemyKind:
+            return false;  // known once the templates are read
+        case Ref::Barricade:
+            return id.find("BARRICADE") != std::string::npos && ConfigText::Exists(id);
+        case Ref::Missile:
+            return id.find("MISSILE") != std::string::npos && ConfigText::Exists(id);
+    }
+    return false;
+}
+
 void CheckLoaded(DataManager& data) {
+    const ConfigText::KnownTexts known;
     Guarded("templates", [&data] {
         const std::set<std::string> kinds = CheckTemplates(data);
         SetResolver([&data, kinds](Ref ref, const std::string& id) { return Resolve(data, kinds, ref, id); });

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "config/config_rules.h"
+
 class DataManager;
 
 // The first broken rule; the message names the text, the record, the field and the rule.
@@ -25,6 +27,9 @@ constexpr float kLongestRun = 86400;
 // anew (the caches stay as they are) so their rules run too, the references noted while reading
 // are resolved, and the rules across the loaded tables run. Each broken rule is reported once.
 void CheckLoaded(DataManager& data);
+// Whether a reference noted while the tables load surely resolves: its table holds the id already,
+// or the text it names exists. False when unsure (a table still empty, the enemies' kinds).
+bool ResolvesEarly(const DataManager& data, ConfigRules::Ref ref, const std::string& id);
 
 // One text read the way the game reads it (its load step again, or its template's reader) and
 // checked by the rules that involve it, against the rest of the loaded data; the tables are left

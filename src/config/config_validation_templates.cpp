@@ -6,6 +6,7 @@
 #include "config/config_rules.h"
 #include "config/data_manager.h"
 #include "config/drone_ability_configs.h"
+#include "meta/drone_manager.h"
 
 namespace ConfigValidation {
 namespace {
@@ -32,10 +33,20 @@ auto Read(const std::string& text, Convert&& convert) {
     return ConfigText::ConvertDocument(text, std::forward<Convert>(convert));
 }
 
-// Reads the templates the run reads, each once, with the rules across their records.
+// A drone file converted from the document the drone manager keeps, or read anew.
+template <class Convert>
+auto FromFile(const std::string& text, const platform::JSONObject* kept, Convert convert) {
+    if (!kept) return Read(text, convert);
+    const TextScope scope(text);
+    return convert(*kept);
+}
+
+// Reads the templates the run reads, each once, with the rules across their records. A walker that
+// keeps puts what it converted into the caches the run reads them from, so the start-up check is
+// also every template's first use; the caches' own entries stay as they are.
 class Walker {
   public:
-    Walker(DataManager& data, bool follow) : data_(data), follow_(follow) {}
+    Walker(DataManager& data, bool follow, bool keep = false) : data_(data), follow_(follow), keep_(keep) {}
 
     std::set<std::string> kinds;  // of the enemies read
 
@@ -43,7 +54,9 @@ class Walker {
         const std::string text = "Vehicles/" + id;
         if (!First(text)) return;
         if (!Present(text, "the run spawns this enemy")) return;
-        const EnemyConfig e = Read(text, EnemyConfig::FromJSON);
+        const auto kept = std::make_shared<EnemyConfig>(Read(text, EnemyConfig::FromJSON));
+        const EnemyConfig& e = *kept;
+        Keep(data_.enemyVehicleConfigs, id, kept);
         kinds.insert(e.type);
         if (id == kChopper)
             for (const auto& [key, prop] :
@@ -55,20 +68,23 @@ class Walker {
 
     void Missile(const std::string& id) {
         if (!First(id) || !Present(id, "a hazard the run launches")) return;
-        (void)Read(id, MissileTemplateConfig::FromJSON);
+        Keep(data_.missileTemplateConfigs, id,
+             std::make_shared<MissileTemplateConfig>(Read(id, MissileTemplateConfig::FromJSON)));
     }
 
     void Barricade(const std::string& id) {
         if (!First(id) || !Present(id, "a barricade the run places")) return;
-        (void)Read(id, BarricadeConfig::FromJSON);
+        Keep(data_.barricadeConfigs, id, std::make_shared<BarricadeConfig>(Read(id, BarricadeConfig::FromJSON)));
     }
 
     void BarricadeScenario(const std::string& id) {
         if (!First(id) || !Present(id, "a scenario the director starts")) return;
-        const auto variants = Read(id, [](const platform::JSONObject& doc) {
+        const auto kept = std::make_shared<ScenarioBarricadeList>(Read(id, [](const platform::JSONObject& doc) {
             return ScenarioBarricadeConfig::ToList(RootList(
                 doc, "BarricadeScenario", Items::AtLeast(1).Because("a variant is drawn from them")));
-        });
+        }));
+        const ScenarioBarricadeList& variants = *kept;
+        Keep(data_.scenarioBarricadeConfigs, id, kept);
         if (follow_)
             for (const auto& variant : variants)
                 for (const auto& wall : variant->scenarioBarricadesConfigs) Barricade(wall.template_);
@@ -76,9 +92,11 @@ class Walker {
 
     void MissileScenario(const std::string& id) {
         if (!First(id) || !Present(id, "a scenario the director starts")) return;
-        const auto variants = Read(id, [](const platform::JSONObject& doc) {
+        const auto kept = std::make_shared<ScenarioHazardList>(Read(id, [](const platform::JSONObject& doc) {
             return ScenarioHazardConfig::ToList(RootList(doc, "HazardScenario", Items::Any()));
-        });
+        }));
+        const ScenarioHazardList& variants = *kept;
+        Keep(data_.scenarioHazardConfigs, id, kept);
         if (follow_)
             for (const auto& variant : variants)
                 for (const auto& missile : variant->specificHazardConfigs) Missile(missile.hazardTpl);
@@ -107,8 +125,11 @@ class Walker {
         const std::string base = "Drones/" + drone.configFiles.baseConfigFile;
         const std::string ability = "Drones/" + drone.configFiles.abilityConfigFile;
         const std::string texture = "Drones/" + drone.configFiles.textureConfigFile;
+        // a keeping walker reads the files through the drone manager, which keeps them for the set-ups
+        DroneManager* drones = keep_ ? DroneManager::Instance() : nullptr;
         if (First(texture) && ConfigText::Exists(texture)) {
-            const DroneTextureConfig t = Read(texture, DroneTextureConfig::FromJSON);
+            const DroneTextureConfig t =
+                drones ? *drones->GetDroneBodyTextureData(id, drone) : Read(texture, DroneTextureConfig::FromJSON);
             const auto& side = drone.slot == "right" ? t.rightTextures : t.leftTextures;
             if (side.empty() && !drone.slot.empty())
                 Fault(texture, "DroneTextureConfig", drone.slot,
@@ -116,11 +137,15 @@ class Walker {
         }
         if (!First(base + "\n" + ability) || !ConfigText::Exists(base) || !ConfigText::Exists(ability))
             return;
+        const platform::JSONObject* baseDoc = drones ? &drones->GetDroneBaseData(id, drone) : nullptr;
+        const platform::JSONObject* abilityDoc = drones ? &drones->GetDroneAbilityData(id, drone) : nullptr;
+        const auto fromBase = [&](auto convert) { return FromFile(base, baseDoc, convert); };
+        const auto fromAbility = [&](auto convert) { return FromFile(ability, abilityDoc, convert); };
         const std::string record =
             drone.factory == "gun" ? "DroneGunAbilityConfig" : "DroneLaserAbilityConfig";
         if (drone.factory == "gun") {
-            DroneGunBaseConfig gun = Read(base, DroneGunBaseConfig::FromJSON);
-            const DroneGunAbilityConfig a = Read(ability, DroneGunAbilityConfig::FromJSON);
+            DroneGunBaseConfig gun = fromBase(DroneGunBaseConfig::FromJSON);
+            const DroneGunAbilityConfig a = fromAbility(DroneGunAbilityConfig::FromJSON);
             // every level fires: the damage divides by the rate of fire, rounded
             const size_t levels = std::max(a.bulletCount.size(), a.shootDelay.size());
             for (size_t l = 0; l < levels && !a.bulletCount.empty() && !a.shootDelay.empty(); ++l) {
@@ -135,8 +160,8 @@ class Walker {
                 }
             }
         } else if (drone.factory == "laser") {
-            DroneLaserBaseConfig laser = Read(base, DroneLaserBaseConfig::FromJSON);
-            const DroneLaserAbilityConfig a = Read(ability, DroneLaserAbilityConfig::FromJSON);
+            DroneLaserBaseConfig laser = fromBase(DroneLaserBaseConfig::FromJSON);
+            const DroneLaserAbilityConfig a = fromAbility(DroneLaserAbilityConfig::FromJSON);
             for (size_t i = 0; i < a.beamCount.size(); ++i) {
                 laser.bulletCount = a.beamCount[i];
                 if (laser.RateOfFire() < 1) {
@@ -147,11 +172,11 @@ class Walker {
                 }
             }
         } else if (drone.factory == "missile") {
-            (void)Read(base, DroneMissileBaseConfig::FromJSON);
-            (void)Read(ability, DroneMissileAbilityConfig::FromJSON);
+            (void)fromBase(DroneMissileBaseConfig::FromJSON);
+            (void)fromAbility(DroneMissileAbilityConfig::FromJSON);
         } else if (drone.factory == "boost") {
-            (void)Read(base, DroneBoostBaseConfig::FromJSON);
-            (void)Read(ability, DroneBoostAbilityConfig::FromJSON);
+            (void)fromBase(DroneBoostBaseConfig::FromJSON);
+            (void)fromAbility(DroneBoostAbilityConfig::FromJSON);
         }
     }
 
@@ -241,6 +266,11 @@ class Walker {
 
     bool First(const std::string& key) { return done_.insert(key).second; }
 
+    template <class Record>
+    void Keep(ConfigCache<Record>& cache, const std::string& id, const std::shared_ptr<Record>& record) {
+        if (keep_) cache.Get(id, [&record] { return record; });
+    }
+
     bool Present(const std::string& text, const char* why) {
         if (ConfigText::Exists(text)) return true;
         Fault(text, "", "", std::string("the text is missing (") + why + ")");
@@ -249,13 +279,14 @@ class Walker {
 
     DataManager& data_;
     bool follow_;
+    bool keep_;
     std::set<std::string> done_;
 };
 
 }  // namespace
 
 std::set<std::string> CheckTemplates(DataManager& data) {
-    Walker walker(data, true);
+    Walker walker(data, true, true);
     walker.All();
     return std::move(walker.kinds);
 }

@@ -89,7 +89,28 @@ const std::vector<DataManager::LoadStep>& DataManager::LoadSteps() {
     return steps;
 }
 
+namespace {
+
+// While the texts load, nothing writes them, and the references already resolved need no place kept.
+class LoadingTexts {
+public:
+    explicit LoadingTexts(const DataManager& data) {
+        ConfigRules::SetEarlyCheck([&data](ConfigRules::Ref ref, const std::string& id) {
+            return ConfigValidation::ResolvesEarly(data, ref, id);
+        });
+    }
+    ~LoadingTexts() { ConfigRules::SetEarlyCheck(nullptr); }
+    LoadingTexts(const LoadingTexts&) = delete;
+    LoadingTexts& operator=(const LoadingTexts&) = delete;
+
+private:
+    ConfigText::KnownTexts known_;
+};
+
+}  // namespace
+
 void DataManager::LoadConfigData() {
+    const LoadingTexts loading(*this);
     const size_t failedBefore = FailedTexts().size();
     for (const LoadStep& step : LoadSteps()) {
         ClearLastReadText();

@@ -15,6 +15,20 @@ public:
     SharedArray() : items_(std::make_shared<std::vector<T>>()) {}
     SharedArray(std::vector<T> values) : items_(std::make_shared<std::vector<T>>(std::move(values))) {}
     SharedArray(std::initializer_list<T> values) : items_(std::make_shared<std::vector<T>>(values)) {}
+    SharedArray(const SharedArray&) = default;
+    SharedArray(SharedArray&&) = default;
+    SharedArray& operator=(const SharedArray&) = default;
+    SharedArray& operator=(SharedArray&&) = default;
+    // A new array of the field's own: the one it has when nothing shares it (a reader filling a
+    // new record costs no second array).
+    SharedArray& operator=(std::vector<T> values) {
+        if (items_ && items_.use_count() == 1)
+            *items_ = std::move(values);
+        else
+            items_ = std::make_shared<std::vector<T>>(std::move(values));
+        return *this;
+    }
+    SharedArray& operator=(std::initializer_list<T> values) { return *this = std::vector<T>(values); }
 
     // element access
     size_t size() const { return items_->size(); }

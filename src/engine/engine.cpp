@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/application.h"
 #include "engine/engine_calls.h"
@@ -56,6 +59,12 @@ Engine::Engine() {
         Debug::LogError("[Engine] a second engine was created; it replaces the first");
     }
     current_ = this;
+#ifdef __GLIBC__
+    // Pictures, layers and screen copies are large blocks freed as scenes change: mapped on their
+    // own they go back to the system when freed. glibc would otherwise raise its threshold to the
+    // largest block freed so far (a whole page of art) and keep every later one in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Time::Reset();
     Input::Reset();
     Physics::ResetLayerCollisions();
@@ -508,7 +517,11 @@ void Engine::EndOfFramePass() {
     // once the old scene's objects are gone, the pictures only they held go too
     if (releaseUnused_) {
         releaseUnused_ = false;
+        ReleaseDrawList();  // the old scene's last frame holds its pictures too
         Resources::ReleaseUnused();
+#ifdef __GLIBC__
+        malloc_trim(0);  // the old scene's freed pages go back to the system, not kept for a peak
+#endif
     }
 }
 

@@ -21,12 +21,13 @@ static_assert(simdjson::SIMDJSON_PADDING == kJsonReadPadding);
 
 struct JSONNode::View {
     simdjson::dom::document document;
-    bool uniqueKeys = true;  // no object repeats a key: a member lookup may stop at its first match
-    // The members of each larger object hashed by key: index[place of the object] is where its
-    // table starts in slots (0: no table); slots[start - 1] is the table's size - 1, then each slot
-    // holds the place of a key (0: empty). Both kept between texts, like the document.
-    std::vector<uint32_t> index;
-    std::vector<uint32_t> slots;
+    // What each object's lookups know of it, by its place, learnt on its first lookup (most objects
+    // of a text are looked up once, many never): kUnseen, kScanned (too small for a table, no key
+    // repeated), kRepeats (a key repeats: a lookup reads its last), or where the object's table
+    // starts in slots, slots[start - 1] being the table's size - 1 and each slot two words: the
+    // place of a key (0: empty) and its hash, so that another key is passed without a comparison. Both kept between texts, like the document; documents are read on one thread.
+    mutable std::vector<uint32_t> index;
+    mutable std::vector<uint32_t> slots;
 };
 
 // One value of either kind of document: a tree value, or a place on a read-in-place document.
@@ -159,66 +160,79 @@ JsonValue ToTree(const Tape& e) {
     }
 }
 
-constexpr size_t kHashedObject = 8;  // objects with fewer members are scanned
+constexpr size_t kHashedObject = 4;  // objects with fewer members are scanned
 
+constexpr uint32_t kUnseen = 0, kScanned = 1, kRepeats = 2, kFirstTable = 3;
+
+// The length and the first and last eight bytes, mixed by one multiplication: keys differ there,
+// and two keys that do not only cost another probe.
 uint32_t KeyHash(std::string_view key) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    const size_t n = key.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, key.data(), 8);
+        std::memcpy(&b, key.data() + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t x = 0, y = 0;
+        std::memcpy(&x, key.data(), 4);
+        std::memcpy(&y, key.data() + n - 4, 4);
+        a = x;
+        b = y;
+    } else if (n > 0) {
+        a = static_cast<unsigned char>(key[0]) | static_cast<unsigned char>(key[n / 2]) << 8 |
+            static_cast<unsigned char>(key[n - 1]) << 16;
+    }
+    const uint64_t h = (a ^ ((b << 29) | (b >> 35)) ^ n) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 32);
 }
 
-// Hashes the members of every larger object, and finds whether any object repeats a key (one pass
-// along the tape). False when a key repeats: the lookups then scan, as a repeat must read its last.
-bool IndexKeys(JSONNode::View& view) {
+// What the object at place at is to its lookups (see View), its table made when it is large.
+uint32_t Examine(const JSONNode::View& view, size_t at) {
     const simdjson::dom::document& doc = view.document;
-    const Tape root(&doc, 0);
-    const size_t end = static_cast<size_t>(root.tape_value());  // the closing root word
-    view.index.assign(end, 0);
-    view.slots.assign(1, 0);  // 0 is no table
-    std::string_view keys[kHashedObject];
-    for (size_t i = 1; i < end;) {
-        const Tape t(&doc, i);
-        const TapeType type = t.tape_ref_type();
-        if (type == TapeType::START_OBJECT) {
-            const size_t count = ScopeCount(t);
-            if (count < kHashedObject) {
-                size_t n = 0;
-                bool repeated = false;
-                EachField(t, [&](std::string_view key, const Tape&) {
-                    for (size_t b = 0; b < n; ++b) repeated = repeated || keys[b] == key;
-                    keys[n++] = key;
-                });
-                if (repeated) return false;
-            } else {
-                size_t size = 16;
-                while (size < 2 * count) size *= 2;
-                view.slots.push_back(static_cast<uint32_t>(size - 1));
-                const size_t start = view.slots.size();
-                view.slots.resize(start + size, 0);
-                view.index[i] = static_cast<uint32_t>(start);
-                bool repeated = false;
-                const size_t close = t.matching_brace_index() - 1;
-                for (size_t k = i + 1; k < close; k = Tape(&doc, k + 1).after_element()) {
-                    const std::string_view key = Tape(&doc, k).get_string_view();
-                    for (size_t h = KeyHash(key) & (size - 1);; h = (h + 1) & (size - 1)) {
-                        uint32_t& slot = view.slots[start + h];
-                        if (slot == 0) {
-                            slot = static_cast<uint32_t>(k);
-                            break;
-                        }
-                        if (Tape(&doc, slot).get_string_view() == key) {
-                            repeated = true;
-                            break;
-                        }
-                    }
-                }
-                if (repeated) return false;
+    const Tape t(&doc, at);
+    const size_t count = ScopeCount(t);
+    if (count < kHashedObject) {
+        std::string_view keys[kHashedObject];
+        size_t n = 0;
+        bool repeated = false;
+        EachField(t, [&](std::string_view key, const Tape&) {
+            for (size_t b = 0; b < n; ++b) repeated = repeated || keys[b] == key;
+            keys[n++] = key;
+        });
+        return repeated ? kRepeats : kScanned;
+    }
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    std::vector<uint32_t>& slots = view.slots;
+    const size_t before = slots.size();
+    slots.push_back(static_cast<uint32_t>(size - 1));
+    const size_t start = slots.size();
+    slots.resize(start + 2 * size, 0);
+    const size_t close = t.matching_brace_index() - 1;
+    for (size_t k = at + 1; k < close; k = Tape(&doc, k + 1).after_element()) {
+        const std::string_view key = Tape(&doc, k).get_string_view();
+        const uint32_t hash = KeyHash(key);
+        for (size_t h = hash & (size - 1);; h = (h + 1) & (size - 1)) {
+            uint32_t* slot = &slots[start + 2 * h];
+            if (slot[0] == 0) {
+                slot[0] = static_cast<uint32_t>(k);
+                slot[1] = hash;
+                break;
+            }
+            if (slot[1] == hash && Tape(&doc, slot[0]).get_string_view() == key) {
+                slots.resize(before);
+                return kRepeats;
             }
         }
-        // step into containers: their members are visited in turn
-        i += (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) ? 2 : 1;
     }
-    return true;
+    return static_cast<uint32_t>(start);
+}
+
+// What the object at place at is to its lookups, learnt now when it is its first.
+uint32_t Known(const JSONNode::View& view, size_t at) {
+    uint32_t known = view.index[at];
+    if (known == kUnseen) view.index[at] = known = Examine(view, at);
+    return known;
 }
 
 // ---- one value, of either document
@@ -501,7 +515,9 @@ std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::strin
         if (error) *error = std::string("the text holds ") + TypeName(KindOf(root)) + ", not an object";
         return std::nullopt;
     }
-    view->uniqueKeys = IndexKeys(*view);
+    const size_t end = static_cast<size_t>(Tape(&view->document, 0).tape_value());  // the closing root word
+    view->index.assign(end, kUnseen);
+    view->slots.assign(kFirstTable, 0);
     JSONNode out(nullptr, nullptr);
     out.view_ = std::move(view);
     out.index_ = root.index;
@@ -527,7 +543,7 @@ size_t JSONNode::Count() const {
         case Kind::Array: return ElementCount(v);
         case Kind::Object:
             // a repeated key counts once, as in the tree
-            return view_->uniqueKeys ? ScopeCount(v.tape()) : Keys().size();
+            return Known(*view_, v.index) != kRepeats ? ScopeCount(v.tape()) : Keys().size();
         default: return 0;
     }
 }
@@ -568,7 +584,8 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
     const auto* doc = &view_->document;
     const size_t first = self.json_index + 1;
     const size_t end = self.matching_brace_index() - 1;
-    if (!view_->uniqueKeys) {
+    const uint32_t known = Known(*view_, self.json_index);
+    if (known == kRepeats) {
         // a repeated key reads its last value, as in the tree
         bool found = false;
         EachField(self, [&](std::string_view k, const Tape& value) {
@@ -579,13 +596,15 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         });
         return found;
     }
-    if (const uint32_t table = view_->index[self.json_index]) {
+    if (known >= kFirstTable) {
+        const uint32_t table = known;
         const std::vector<uint32_t>& slots = view_->slots;
         const uint32_t mask = slots[table - 1];
-        for (uint32_t h = KeyHash(key) & mask;; h = (h + 1) & mask) {
-            const uint32_t at = slots[table + h];
+        const uint32_t hash = KeyHash(key);
+        for (uint32_t h = hash & mask;; h = (h + 1) & mask) {
+            const uint32_t at = slots[table + 2 * h];
             if (at == 0) return false;
-            if (Tape(doc, at).get_string_view() == key) {
+            if (slots[table + 2 * h + 1] == hash && Tape(doc, at).get_string_view() == key) {
                 *out = Value{nullptr, doc, at + 1};
                 return true;
             }
@@ -737,6 +756,31 @@ std::vector<std::vector<float>> JSONNode::GetFloatArrays(std::string_view key) c
 }
 
 #undef ZV_MEMBER_ARRAY
+
+std::vector<int32_t> JSONNode::AsIntArray() const {
+    const Value self = Self();
+    return ConvertArray<int32_t>(&self, ToInt);
+}
+std::vector<int64_t> JSONNode::AsLongArray() const {
+    const Value self = Self();
+    return ConvertArray<int64_t>(&self, ToLong);
+}
+std::vector<float> JSONNode::AsFloatArray() const {
+    const Value self = Self();
+    return ConvertArray<float>(&self, ToFloat);
+}
+std::vector<bool> JSONNode::AsBoolArray() const {
+    const Value self = Self();
+    return ConvertArray<bool>(&self, ToBool);
+}
+std::vector<std::string> JSONNode::AsStringArray() const {
+    const Value self = Self();
+    return ConvertArray<std::string>(&self, TextOf);
+}
+std::vector<std::vector<float>> JSONNode::AsFloatArrays() const {
+    const Value self = Self();
+    return ConvertArray<std::vector<float>>(&self, [](const Value& r) { return ConvertArray<float>(&r, ToFloat); });
+}
 
 std::vector<std::string> JSONNode::GetStringArray(std::string_view key) const {
     // text arrays take any element as its text

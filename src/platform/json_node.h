@@ -63,6 +63,13 @@ public:
     bool AsBool() const;            // a truth value, or the text "true"/"false" (any case)
     std::string AsString() const;   // texts; numbers and truth values as their text form
     std::vector<JSONNode> AsArray() const;  // the elements; empty unless an array
+    // the elements converted, as the getters of arrays under a key convert them (empty unless an array)
+    std::vector<int32_t> AsIntArray() const;
+    std::vector<int64_t> AsLongArray() const;
+    std::vector<float> AsFloatArray() const;
+    std::vector<bool> AsBoolArray() const;
+    std::vector<std::string> AsStringArray() const;  // any element as its text
+    std::vector<std::vector<float>> AsFloatArrays() const;
     template <class E>
     E AsEnum(const EnumTable<E>& table) const {
         const std::string name = AsString();

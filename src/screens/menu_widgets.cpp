@@ -148,7 +148,7 @@ engine::Color ReadableInk(const engine::Widget* ground) {
     std::optional<engine::Color> paint;
     if (const auto* s = dynamic_cast<const engine::Sprite*>(ground)) {
         const engine::AtlasSprite* a = s->GetAtlasSprite();
-        if (a && s->atlas->texture()) paint = s->atlas->MiddleOf(*a);
+        if (a) paint = s->atlas->MiddleOf(*a);
     } else if (const auto* u = dynamic_cast<const engine::UITexture*>(ground); u && u->mainTexture) {
         const engine::Texture& t = *u->mainTexture;
         if (!t.rgba.empty()) {

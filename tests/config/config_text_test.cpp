@@ -63,21 +63,35 @@ TEST_F(ConfigTextTest, DocumentIsEmptyUnlessTheTextIsAJsonObject) {
 }
 
 TEST_F(ConfigTextTest, TheOnePassDescrambleMatchesTheUnitByUnitForm) {
-    const std::u16string key = engine::Utf8ToUtf16(GameManager::ZV_CONFIG_TEST());
+    // long texts go through the block path: a unit outside ASCII in the first block, a later one,
+    // the last one, and a unit just past ASCII; keys shorter and longer than a block
+    std::u16string ascii;
+    for (int i = 0; i < 300; ++i) ascii.push_back(static_cast<char16_t>(0x20 + i % 95));
+    const auto with = [&ascii](size_t at, char16_t u) {
+        std::u16string t = ascii;
+        t[at] = u;
+        return t;
+    };
     const std::u16string texts[] = {
         u"", u"{\"a\":1}", u"caf\u00e9 \u20ac", u"\U0001F600 pair", std::u16string(1, char16_t(0xD800)) + u"x",
         std::u16string(1, char16_t(0xDC00)), std::u16string(1, char16_t(0xD83D)),
+        ascii, ascii.substr(0, 64), ascii.substr(0, 127), with(5, u'\u00e9'), with(130, u'\u20ac'),
+        with(299, u'\u00e9'), with(63, char16_t(0x80)), with(64, char16_t(0x7F)), with(200, char16_t(0xD83D)),
     };
-    for (const std::u16string& text : texts) {
-        const std::u16string stored = DataManager::XOR(key, text);
-        std::string bytes;
-        for (const char16_t u : stored) {
-            bytes.push_back(static_cast<char>(u & 0xFF));
-            bytes.push_back(static_cast<char>(u >> 8));
+    const std::u16string keys[] = {engine::Utf8ToUtf16(GameManager::ZV_CONFIG_TEST()), u"KEY",
+                                   std::u16string(100, u'Q') + u"\u00e9Z"};
+    for (const std::u16string& key : keys)
+        for (const std::u16string& text : texts) {
+            const std::u16string stored = DataManager::XOR(key, text);
+            std::string bytes;
+            for (const char16_t u : stored) {
+                bytes.push_back(static_cast<char>(u & 0xFF));
+                bytes.push_back(static_cast<char>(u >> 8));
+            }
+            const std::string expected = engine::Utf16ToUtf8(text);
+            EXPECT_EQ(ConfigText::DescrambleUtf16Le(bytes, key), expected) << text.size() << " units, key " << key.size();
+            EXPECT_EQ(ConfigText::DescrambleUtf16Le(bytes + "z", key), expected) << "odd byte dropped";
         }
-        EXPECT_EQ(ConfigText::DescrambleUtf16Le(bytes, key), engine::Utf16ToUtf8(text));
-        EXPECT_EQ(ConfigText::DescrambleUtf16Le(bytes + "z", key), engine::Utf16ToUtf8(text)) << "odd byte dropped";
-    }
 }
 
 TEST_F(ConfigTextTest, TextScrambledWithAnotherKeyDoesNotRead) {

@@ -153,6 +153,44 @@ TEST_F(RoadShippedDataTest, BarricadesAndMissilesNamedByTheChartsLoad) {
     EXPECT_EQ(log_->ErrorCount(), 0);
 }
 
+TEST_F(RoadShippedDataTest, TheLoadsCheckIsTheTemplatesFirstUse) {
+    // what the check converted is what the run gets: its first spawn of each reads no text
+    struct Reads {
+        int count = 0;
+        Reads() { ConfigText::readObserver = [this](const std::string&) { ++count; }; }
+        ~Reads() { ConfigText::readObserver = nullptr; }
+    } reads;
+    std::set<std::string> enemies = {"TEMPLATE_BOSS_TANK_BASE", "TEMPLATE_DAILY_CHOPPER"};
+    for (const auto& [band, ids] : data->vehicleTemplateKeys) enemies.insert(ids.begin(), ids.end());
+    for (const auto& id : enemies) EXPECT_EQ(data->GetEnemyVehicleConfig(id), data->GetEnemyVehicleConfig(id)) << id;
+    for (const auto& row : data->hazardSpawnChartConfigs)
+        for (const auto& id : row->templates) {
+            if (id.find("MISSILE") != std::string::npos) {
+                EXPECT_TRUE(data->GetMissileTemplateConfig(id)) << id;
+            } else {
+                EXPECT_TRUE(data->GetBarricadeConfig(id)) << id;
+            }
+        }
+    for (const auto& row : data->scenarioChartConfigs)
+        for (const auto& id : row->templates) {
+            if (id.find("TEMPLATE_SCENARIO_BARRICADE") != std::string::npos) {
+                EXPECT_FALSE(data->GetBarricadeScenarioConfig(id)->empty()) << id;
+            } else if (id.find("TEMPLATE_SCENARIO_MISSILE") != std::string::npos) {
+                EXPECT_TRUE(data->GetScenarioHazardConfig(id)) << id;
+            }
+        }
+    for (const auto& [id, drone] : data->playerDroneConfigs) {
+        EXPECT_GT(drones->GetDroneBaseData(id, *drone).Count(), 0u) << id;
+        EXPECT_GT(drones->GetDroneAbilityData(id, *drone).Count(), 0u) << id;
+        EXPECT_TRUE(drones->GetDroneBodyTextureData(id, *drone)) << id;
+    }
+    EXPECT_EQ(reads.count, 0);
+    // the boss's scenario is read anew on every request, as before
+    EXPECT_NE(data->GetScenarioBossConfig(), data->GetScenarioBossConfig());
+    EXPECT_EQ(reads.count, 2);
+    EXPECT_EQ(log_->ErrorCount(), 0);
+}
+
 TEST_F(RoadShippedDataTest, EverySoundIdPlayedByCodeIsInTheTable) {
     for (const char* id : kSoundsPlayedByCode) EXPECT_EQ(data->audioConfigs.count(id), 1u) << id;
 }

@@ -23,6 +23,20 @@ TEST(AtlasDescription, GoodLinesMakeSpritesInOrder) {
     EXPECT_EQ(s->height, 32);
 }
 
+// Each texture line starts a page; a sprite is cut from the page above it and must lie inside it.
+TEST(AtlasDescription, SpritesBelongToThePageAboveThem) {
+    engine::LogCapture log;
+    auto a = Atlas::Parse("UI", "texture Atlases/UI/000 64 32\nsprite wide 0 0 64 32\n"
+                                "texture Atlases/UI/001 16 16\nsprite small 0 0 16 16\nsprite big 0 0 64 32\n");
+    ASSERT_EQ(a->pages.size(), 2u);
+    EXPECT_EQ(a->texturePath, "Atlases/UI/000");
+    EXPECT_EQ(a->pages[1].path, "Atlases/UI/001");
+    EXPECT_EQ(a->GetSprite("wide")->page, 0);
+    EXPECT_EQ(a->GetSprite("small")->page, 1);
+    EXPECT_EQ(a->GetSprite("big"), nullptr);
+    EXPECT_TRUE(log.Contains("\"big\" lies outside the texture"));
+}
+
 TEST(AtlasDescription, DamagedLinesAreLoggedAndSkipped) {
     struct Case {
         const char* text;
@@ -37,6 +51,7 @@ TEST(AtlasDescription, DamagedLinesAreLoggedAndSkipped) {
         {"texture T 64 64\nsprite a 60 0 8 8\nsprite b 56 56 8 8\n", "\"a\" lies outside the texture", {"b"}},
         {"texture T\nsprite a 0 0 8 8\n", "no texture line", {}},
         {"sprite a 0 0 8 8\n", "no texture line", {}},
+        {"sprite a 0 0 8 8\ntexture T 64 64\nsprite b 0 0 8 8\n", "\"a\" before any texture line", {"b"}},
         {"texture T 64 64\nframe a 0 0 8 8\nsprite b 0 0 8 8\n", "unknown line \"frame\"", {"b"}},
         // a name with spaces keeps them; the rectangle is still the last four words
         {"texture T 64 64\nsprite 01_Free Case 0 0 8 8\nsprite Big Case 0 0 8 x\n", "UI:3: bad sprite line",

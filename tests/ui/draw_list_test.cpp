@@ -2,7 +2,15 @@
 // stand-in colours for missing art, filled sprites.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
 #include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/ui.h"
 #include "support/render_counting_renderer.h"
 #include "support/ui_fixture.h"
@@ -102,6 +110,94 @@ TEST_F(DrawOrder, AtlasSpritesKeepTheirOrderSizeAndPlaceInTheTexture) {
     EXPECT_FLOAT_EQ(uv[2].x, 0.75f);  // upper-right corner
     EXPECT_FLOAT_EQ(uv[2].y, 0.0f);
     Atlas::ClearRegistry();
+}
+
+// An atlas of two pages whose pictures a counting loader decodes (2 x 1 texels: white, black).
+class AtlasPages : public DrawOrder {
+  protected:
+    void SetUp() override {
+        DrawOrder::SetUp();
+        // tests run side by side in processes of their own
+        dir_ = ::testing::TempDir() + "/atlas_pages_" + std::to_string(::getpid());
+        std::filesystem::create_directories(dir_ + "/Atlases/Paged");
+        for (const char* n : {"0", "1"}) std::ofstream(dir_ + "/Atlases/Paged/" + n + ".png") << n;
+        Resources::SetRoot(dir_);
+        Resources::SetTextureLoader([this](const std::string& file) {
+            ++decoded[std::filesystem::path(file).stem().string()];
+            auto t = std::make_shared<Texture>();
+            t->width = 2;
+            t->height = 1;
+            t->rgba = {255, 255, 255, 255, 0, 0, 0, 255};
+            return t;
+        });
+        Atlas::Register(Atlas::Parse("Paged", "texture Atlases/Paged/0 2 1\nsprite menu 0 0 1 1\nsprite dark 1 0 1 1\n"
+                                              "texture Atlases/Paged/1 2 1\nsprite run 0 0 2 1\n"));
+    }
+    void TearDown() override {
+        renderer.last.clear();
+        Atlas::ClearRegistry();
+        Resources::SetTextureLoader(nullptr);
+        Resources::ClearCache();
+        std::filesystem::remove_all(dir_);
+        DrawOrder::TearDown();
+    }
+    // A scene with a UI root and one sprite of the atlas.
+    static void SceneDrawing(const std::string& scene, const std::string& sprite) {
+        SceneRegistry::Register(scene, [sprite] {
+            auto* ui = GameObject::Create("UI Root");
+            ui->AddComponent<UIRoot>();
+            auto* s = GameObject::Create(sprite, ui)->AddComponent<Sprite>();
+            s->SetAtlas("Paged");
+            s->spriteName = sprite;
+            s->MakePixelPerfect();
+        });
+    }
+    std::map<std::string, int> decoded;
+
+  private:
+    std::string dir_;
+};
+
+// Only the page a drawn sprite is on is read; once the scene that drew it is gone (its last
+// frame's drawing too), the page goes, and a later draw reads it again.
+TEST_F(AtlasPages, APageLoadsWhenOneOfItsSpritesIsDrawnAndGoesWithTheScene) {
+    SceneDrawing("PagedMenu", "menu");
+    SceneDrawing("PagedRun", "run");
+    engine_->SetRenderer(&renderer);
+    engine_->LoadSceneNow("PagedMenu");
+    StepFrames(2);
+    EXPECT_EQ(decoded, (std::map<std::string, int>{{"0", 1}}));
+    const auto atlas = Atlas::Find("Paged");
+    std::weak_ptr<Texture> menuPage = atlas->texture(*atlas->GetSprite("menu"));
+    ASSERT_FALSE(menuPage.expired());
+    EXPECT_EQ(renderer.last.at(0).texture, menuPage.lock());
+
+    engine_->LoadSceneNow("PagedRun");
+    renderer.last.clear();  // this renderer's copy of the frame would hold it
+    StepFrames(2);
+    EXPECT_EQ(decoded, (std::map<std::string, int>{{"0", 1}, {"1", 1}}));
+    EXPECT_TRUE(menuPage.expired()) << "the menu's page went with the menu";
+
+    engine_->LoadSceneNow("PagedMenu");
+    StepFrames(1);
+    EXPECT_EQ(decoded["0"], 2) << "drawn again, read again";
+}
+
+// A label's ink is chosen by the colour under it: a page nothing draws yet is read for it without
+// being kept, and read once.
+TEST_F(AtlasPages, TheMiddleColourOfAnUndrawnPageIsReadOnceAndNotKept) {
+    const auto atlas = Atlas::Find("Paged");
+    const AtlasSprite* dark = atlas->GetSprite("dark");
+    ASSERT_NE(dark, nullptr);
+    const auto ink = atlas->MiddleOf(*dark);
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_FLOAT_EQ(ink->r, 0.0f);
+    EXPECT_FLOAT_EQ(atlas->MiddleOf(*atlas->GetSprite("menu"))->r, 1.0f);
+    EXPECT_EQ(decoded["0"], 1);
+    std::weak_ptr<Texture> page = Resources::LoadTexture("Atlases/Paged/0");
+    EXPECT_EQ(decoded["0"], 2) << "the colours' read left nothing in the cache";
+    EXPECT_TRUE(atlas->MiddleOf(*atlas->GetSprite("run")).has_value());
+    EXPECT_EQ(decoded["1"], 1);
 }
 
 }  // namespace

@@ -238,6 +238,29 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     EXPECT_TRUE(red);
 }
 
+// A counter that changes every frame leaves a text a frame: past the cache's budget, texts unused
+// for a short while go, so it holds about the budget, and the texts still drawn are kept.
+TEST_F(HeadlessRender, ACounterChangingEveryFrameKeepsTheTextCacheWithinItsBudget) {
+    auto* title = Add<Label>("title", 600, 120, 1, {0, 300});
+    title->fontSize = 90;
+    title->SetText("STEADY TITLE");
+    auto* score = Add<Label>("score", 600, 120, 1, {0, 0});
+    score->fontSize = 90;
+    StepFrames(1);
+    const int titleRasters = renderer_->text().rasterCount();
+    size_t most = 0;
+    for (int i = 0; i < 400; ++i) {
+        score->SetText(std::to_string(1000000 + i * 7));
+        StepFrames(1);
+        most = std::max(most, renderer_->text().bytes());
+    }
+    EXPECT_EQ(renderer_->text().rasterCount(), titleRasters + 400) << "the title was never drawn again";
+    // the budget, and the texts of one short keep beyond it at most
+    const size_t oneText = size_t(600) * 120 * 4;
+    EXPECT_LE(most, zvsdl::TextCache::kMaxBytes + zvsdl::TextCache::kBusyKeepFrames * oneText);
+    EXPECT_LT(renderer_->text().size(), size_t(zvsdl::TextCache::kKeepFrames));
+}
+
 TEST_F(HeadlessRender, AWrappedMessageStaysInsideItsLabel) {
     auto* label = Add<Label>("message", 240, 200, 1, {0, 0});
     label->fontSize = 28;

@@ -236,28 +236,45 @@ int main(int argc, char** argv) {
                         sprites.emplace_back(sprites[i].first + "_Disabled", art::Greyed(sprites[i].second));
                         break;
                     }
-            std::vector<art::SpriteIn> in;
-            for (const auto& [n, img] : sprites) in.push_back({n, img.width, img.height});
-            context = "atlas " + atlas;
-            art::PackResult packed = art::Pack(in, a.value().value("max", 4096));
-            art::Image page;
-            page.width = packed.width;
-            page.height = packed.height;
-            page.rgba.assign(static_cast<size_t>(page.width) * page.height * 4, 0);
             std::ostringstream desc;
-            desc << "texture Atlases/" << atlas << " " << page.width << " " << page.height << "\n";
-            for (size_t i = 0; i < sprites.size(); ++i) {
-                const auto& p = packed.placed[i];
-                const auto& img = sprites[i].second;
-                for (int y = 0; y < p.h; ++y)
-                    std::copy_n(img.At(0, y), p.w * 4, page.At(p.x, p.y + y));
-                desc << "sprite " << p.name << " " << p.x << " " << p.y << " " << p.w << " " << p.h << "\n";
-                sheet.push_back({atlas + ":" + p.name, img});
+            std::string text = "Atlases/" + atlas + ".atlas";
+            if (a.value().value("split", false)) {
+                // Each sprite its own page: only the pictures a screen draws are loaded, and a
+                // scene's go with it (a packed page is held whole for any one of its sprites).
+                for (size_t i = 0; i < sprites.size(); ++i) {
+                    const auto& [n, img] = sprites[i];
+                    char num[24];
+                    std::snprintf(num, sizeof num, "%03zu", i);
+                    const std::string page = "Atlases/" + atlas + "/" + num;
+                    art::WritePng(img, (outDir / (page + ".png")).string());
+                    outputs.push_back(page + ".png");
+                    desc << "texture " << page << " " << img.width << " " << img.height << "\n";
+                    desc << "sprite " << n << " 0 0 " << img.width << " " << img.height << "\n";
+                    sheet.push_back({atlas + ":" + n, img});
+                }
+            } else {
+                std::vector<art::SpriteIn> in;
+                for (const auto& [n, img] : sprites) in.push_back({n, img.width, img.height});
+                context = "atlas " + atlas;
+                art::PackResult packed = art::Pack(in, a.value().value("max", 4096));
+                art::Image page;
+                page.width = packed.width;
+                page.height = packed.height;
+                page.rgba.assign(static_cast<size_t>(page.width) * page.height * 4, 0);
+                desc << "texture Atlases/" << atlas << " " << page.width << " " << page.height << "\n";
+                for (size_t i = 0; i < sprites.size(); ++i) {
+                    const auto& p = packed.placed[i];
+                    const auto& img = sprites[i].second;
+                    for (int y = 0; y < p.h; ++y)
+                        std::copy_n(img.At(0, y), p.w * 4, page.At(p.x, p.y + y));
+                    desc << "sprite " << p.name << " " << p.x << " " << p.y << " " << p.w << " " << p.h << "\n";
+                    sheet.push_back({atlas + ":" + p.name, img});
+                }
+                std::string png = "Atlases/" + atlas + ".png";
+                art::WritePng(page, (outDir / png).string());
+                outputs.push_back(png);
             }
-            std::string png = "Atlases/" + atlas + ".png", text = "Atlases/" + atlas + ".atlas";
-            art::WritePng(page, (outDir / png).string());
             std::ofstream(outDir / text, std::ios::binary) << desc.str();
-            outputs.push_back(png);
             outputs.push_back(text);
             atlasNames.push_back(atlas);
         }

@@ -34,8 +34,9 @@ BuiltArt ReadAtlases(std::vector<std::string>& out) {
             continue;
         }
         auto atlas = engine::Atlas::Parse(name, std::string(bytes->begin(), bytes->end()));
-        if (!engine::Resources::Locate(atlas->texturePath, kImageExt))
-            out.push_back("atlas \"" + name + "\": no image \"" + atlas->texturePath + "\"");
+        for (const auto& page : atlas->pages)
+            if (!engine::Resources::Locate(page.path, kImageExt))
+                out.push_back("atlas \"" + name + "\": no image \"" + page.path + "\"");
         a.atlases.push_back(atlas);
     }
     return a;

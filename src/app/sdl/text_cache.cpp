@@ -66,7 +66,10 @@ const TextCache::Text* TextCache::Get(std::string_view text, int px) {
             e.text.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.text.width = s->w;
             e.text.height = s->h;
-            if (e.text.texture) SDL_SetTextureBlendMode(e.text.texture, SDL_BLENDMODE_BLEND);
+            if (e.text.texture) {
+                SDL_SetTextureBlendMode(e.text.texture, SDL_BLENDMODE_BLEND);
+                bytes_ += size_t(s->w) * size_t(s->h) * 4;
+            }
             SDL_FreeSurface(s);
         }
     }
@@ -132,10 +135,16 @@ bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, 
 }
 
 void TextCache::EndFrame() {
-    if (++frame_ % 60 != 0) return;
+    ++frame_;
+    const bool full = bytes_ > kMaxBytes;
+    if (!full && frame_ % 60 != 0) return;
+    const int64_t keep = full ? kBusyKeepFrames : kKeepFrames;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.text.texture) SDL_DestroyTexture(it->second.text.texture);
+        if (frame_ - it->second.lastUsed > keep) {
+            if (it->second.text.texture) {
+                SDL_DestroyTexture(it->second.text.texture);
+                bytes_ -= size_t(it->second.text.width) * size_t(it->second.text.height) * 4;
+            }
             it = texts_.erase(it);
         } else {
             ++it;

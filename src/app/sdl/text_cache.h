@@ -48,12 +48,17 @@ class TextCache {
                  bool faded = false);
     static bool Composed(std::string_view text);  // digits and the signs numbers are written with
 
-    void EndFrame();  // ages the entries; drops the ones unused for kKeepFrames frames
+    // Ages the entries; drops the ones unused for kKeepFrames frames, or for kBusyKeepFrames while
+    // they hold more than kMaxBytes (a counter that changes every frame leaves a text a frame).
+    void EndFrame();
     int rasterCount() const { return rasterCount_; }  // texts rasterised so far
     size_t size() const { return texts_.size(); }
+    size_t bytes() const { return bytes_; }  // pixels held, 4 bytes a texel
     bool ok() const { return fontOk_; }
 
     static constexpr int64_t kKeepFrames = 300;
+    static constexpr int64_t kBusyKeepFrames = 30;
+    static constexpr size_t kMaxBytes = 2u << 20;
 
   private:
     TTF_Font* Font(int pixelSize);
@@ -85,6 +90,7 @@ class TextCache {
     std::string cString_;  // the text handed to SDL_ttf, which wants it terminated
     int64_t frame_ = 0;
     int rasterCount_ = 0;
+    size_t bytes_ = 0;
 };
 
 }  // namespace zvsdl

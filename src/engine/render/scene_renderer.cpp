@@ -63,7 +63,7 @@ void SpriteRenderer::Fill(DrawList& out) const {
     const Color c = Tint(color);
     if (!spriteName.empty()) {
         const AtlasSprite* s = atlas ? atlas->GetSprite(spriteName) : nullptr;
-        std::shared_ptr<Texture> tex = s ? atlas->texture() : nullptr;
+        std::shared_ptr<Texture> tex = s ? atlas->texture(*s) : nullptr;
         if (!tex) {
             ArtNames::ReportMissing(ArtKind::Sprite, atlas ? atlas->name : std::string(), spriteName);
             const Color flat = FlatColorFor(spriteName);

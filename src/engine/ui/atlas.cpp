@@ -46,19 +46,61 @@ std::optional<Color> MiddleColor(const Texture& t, int x, int y, int w, int h) {
     return Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1);
 }
 
-std::shared_ptr<Texture> Atlas::texture() const {
-    if (texture_ || texturePath.empty()) return texture_;
-    texture_ = Resources::LoadTexture(texturePath);
-    if (!texture_) return nullptr;  // no loader yet, or no file: asked again on the next draw
-    // the pixels are read here, before a renderer takes them
-    if (texture_->rgba.empty()) Resources::LoadPixels(*texture_);
-    middles_.clear();
-    for (const AtlasSprite& s : sprites) middles_.push_back(MiddleColor(*texture_, s.x, s.y, s.width, s.height));
-    return texture_;
+std::optional<Atlas::Page> Atlas::PageOf(const AtlasSprite& sprite) const {
+    // an atlas put together in memory names its one texture only
+    if (pages.empty() && sprite.page == 0 && !texturePath.empty()) return Page{texturePath, 0, 0};
+    if (sprite.page < 0 || static_cast<size_t>(sprite.page) >= pages.size()) return std::nullopt;
+    return pages[static_cast<size_t>(sprite.page)];
+}
+
+size_t Atlas::PageCount() const {
+    return pages.empty() && !texturePath.empty() ? 1 : pages.size();
+}
+
+void Atlas::ReadMiddles(size_t page, const Texture& pixels) const {
+    middles_.resize(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const AtlasSprite& s = sprites[i];
+        if (static_cast<size_t>(s.page) == page) middles_[i] = MiddleColor(pixels, s.x, s.y, s.width, s.height);
+    }
+    loaded_[page].middlesRead = true;
+}
+
+std::shared_ptr<Texture> Atlas::texture(const AtlasSprite& sprite) const {
+    const std::optional<Page> p = PageOf(sprite);
+    if (!p) return nullptr;
+    const size_t page = static_cast<size_t>(sprite.page);
+    if (loaded_.size() < PageCount()) loaded_.resize(PageCount());
+    if (auto held = loaded_[page].texture.lock()) return held;
+    std::shared_ptr<Texture> tex = Resources::LoadTexture(p->path);
+    if (!tex) return nullptr;  // no loader yet, or no file: asked again on the next draw
+    loaded_[page].texture = tex;
+    // the pixels are read while they are here, before a renderer takes them
+    if (!loaded_[page].middlesRead && !tex->rgba.empty()) ReadMiddles(page, *tex);
+    return tex;
 }
 
 std::optional<Color> Atlas::MiddleOf(const AtlasSprite& sprite) const {
     if (sprites.empty() || &sprite < sprites.data() || &sprite >= sprites.data() + sprites.size()) return std::nullopt;
+    const std::optional<Page> p = PageOf(sprite);
+    if (!p) return std::nullopt;
+    const size_t page = static_cast<size_t>(sprite.page);
+    if (loaded_.size() < PageCount()) loaded_.resize(PageCount());
+    if (!loaded_[page].middlesRead) {
+        std::shared_ptr<Texture> held = loaded_[page].texture.lock();
+        if (!held && p->width <= 0) held = texture(sprite);  // size unknown: loaded as a draw would
+        if (held && !held->rgba.empty()) {
+            ReadMiddles(page, *held);
+        } else {
+            // pixels the renderer took, or a page nothing draws yet: read from the file for the
+            // colours alone, not kept
+            Texture copy;
+            copy.path = p->path;
+            copy.width = held ? held->width : p->width;
+            copy.height = held ? held->height : p->height;
+            if (Resources::LoadPixels(copy)) ReadMiddles(page, copy);
+        }
+    }
     const size_t i = static_cast<size_t>(&sprite - sprites.data());
     return i < middles_.size() ? middles_[i] : std::nullopt;
 }
@@ -83,7 +125,6 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
     std::istringstream in(text);
     std::string line;
     int number = 0;
-    int width = 0, height = 0;
     auto warn = [&](const std::string& why) {
         Debug::LogWarning("[Atlas] " + name + ":" + std::to_string(number) + ": " + why);
     };
@@ -96,13 +137,12 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
         if (kind == "texture") {
             std::string path, rest;
             int w = 0, h = 0;
-            if (!(words >> path >> w >> h) || (words >> rest) || w <= 0 || h <= 0 || !atlas->texturePath.empty()) {
+            if (!(words >> path >> w >> h) || (words >> rest) || w <= 0 || h <= 0) {
                 warn("bad texture line, skipped");
                 continue;
             }
-            atlas->texturePath = path;
-            width = w;
-            height = h;
+            if (atlas->pages.empty()) atlas->texturePath = path;
+            atlas->pages.push_back({path, w, h});
         } else if (kind == "sprite") {
             // a name may hold spaces ("01_Free Case"): the last four words are the rectangle
             AtlasSprite s;
@@ -120,10 +160,15 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
                 warn("bad sprite line, skipped");
                 continue;
             }
+            if (atlas->pages.empty()) {
+                warn("sprite \"" + s.name + "\" before any texture line, skipped");
+                continue;
+            }
             if (atlas->GetSprite(s.name)) {
                 warn("sprite \"" + s.name + "\" listed twice, the first kept");
                 continue;
             }
+            s.page = static_cast<int>(atlas->pages.size()) - 1;
             atlas->sprites.push_back(s);
         } else {
             warn("unknown line \"" + kind + "\", skipped");
@@ -137,7 +182,8 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
     // a rectangle outside the picture would read past its pixels
     std::vector<AtlasSprite> kept;
     for (const auto& sp : atlas->sprites) {
-        if (sp.x + sp.width > width || sp.y + sp.height > height)
+        const Page& p = atlas->pages[static_cast<size_t>(sp.page)];
+        if (sp.x + sp.width > p.width || sp.y + sp.height > p.height)
             Debug::LogWarning("[Atlas] " + name + ": sprite \"" + sp.name + "\" lies outside the texture, dropped");
         else
             kept.push_back(sp);

@@ -1,4 +1,4 @@
-// Sprite atlases: named sprites cut from one texture, kept in the atlas's own order.
+// Sprite atlases: named sprites cut from one or more textures (pages), kept in the atlas's own order.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,7 @@ struct AtlasSprite {
     std::string name;
     int x = 0, y = 0;           // upper-left corner in the texture, pixels
     int width = 0, height = 0;  // pixels; also the sprite's pixel-perfect size
+    int page = 0;               // the texture it is cut from, in the description's order
 };
 
 // The mean colour of the opaque pixels in the middle of a rectangle of the texture (x, y from its
@@ -24,15 +25,24 @@ std::optional<Color> MiddleColor(const Texture& t, int x, int y, int w, int h);
 class Atlas {
   public:
     std::string name;
-    std::string texturePath;  // resource path of the texture, without extension
+    std::string texturePath;  // resource path of the first page's texture, without extension
     std::vector<AtlasSprite> sprites;
+
+    struct Page {
+        std::string path;  // resource path, without extension
+        int width = 0, height = 0;
+    };
+    // Every page, the first at texturePath; none for an atlas made in memory with only texturePath.
+    std::vector<Page> pages;
 
     const AtlasSprite* GetSprite(const std::string& spriteName) const;
     std::vector<std::string> GetListOfSprites() const;  // in the atlas's order
-    // Loaded once and held while the atlas is: every sprite draws from it each frame.
-    std::shared_ptr<Texture> texture() const;  // none when the texture is missing
-    // MiddleColor of one of its sprites, read when the texture loads (its pixels then go to the
-    // renderer); none before that or for a sprite of another atlas.
+    // The texture of the sprite's page, loaded when one of its sprites is first drawn. The atlas
+    // does not hold it: the draws and the resource cache do, so a page no scene draws any more
+    // goes with the scene that drew it. None when the texture is missing.
+    std::shared_ptr<Texture> texture(const AtlasSprite& sprite) const;
+    // MiddleColor of one of its sprites, read once per page (from the file when the page is not
+    // loaded, without keeping it); none for a sprite of another atlas or without pixels.
     std::optional<Color> MiddleOf(const AtlasSprite& sprite) const;
 
     // registry by name (atlases are game data the content registers)
@@ -41,14 +51,22 @@ class Atlas {
     static void ClearRegistry();
 
     // Reads a description the art tool writes: "texture <path> <width> <height>" then
-    // "sprite <name> <x> <y> <w> <h>" a line. Bad lines are logged and skipped; a sprite reaching
-    // outside the texture is dropped; without a texture line the atlas has no sprites.
+    // "sprite <name> <x> <y> <w> <h>" a line, cut from the texture line above it (each texture
+    // line starts a page). Bad lines are logged and skipped; a sprite reaching outside its
+    // texture is dropped; without a texture line the atlas has no sprites.
     static std::shared_ptr<Atlas> Parse(const std::string& name, const std::string& text);
     // Registers every atlas listed in "<folder>/index.txt" from "<folder>/<name>.atlas"; answers how many.
     static int LoadAll(const std::string& folder = "Atlases");
 
   private:
-    mutable std::shared_ptr<Texture> texture_;
+    struct Loaded {
+        std::weak_ptr<Texture> texture;
+        bool middlesRead = false;
+    };
+    std::optional<Page> PageOf(const AtlasSprite& sprite) const;
+    size_t PageCount() const;
+    void ReadMiddles(size_t page, const Texture& pixels) const;
+    mutable std::vector<Loaded> loaded_;                 // by page
     mutable std::vector<std::optional<Color>> middles_;  // by sprite, in the sprites' order
 };
 

@@ -37,7 +37,7 @@ void Sprite::Fill(DrawList& out, Color c) const {
     }
     auto corners = WorldCornersOf(r);
     const AtlasSprite* s = GetAtlasSprite();
-    std::shared_ptr<Texture> tex = s ? atlas->texture() : nullptr;
+    std::shared_ptr<Texture> tex = s ? atlas->texture(*s) : nullptr;
     if (!tex) {
         ArtNames::ReportMissing(ArtKind::Sprite, atlas ? atlas->name : std::string(), spriteName);
         Color flat = FlatColorFor(spriteName);
