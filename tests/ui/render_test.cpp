@@ -250,7 +250,8 @@ TEST_F(HeadlessRender, ACounterChangingEveryFrameKeepsTheTextCacheWithinItsBudge
     const int titleRasters = renderer_->text().rasterCount();
     size_t most = 0;
     for (int i = 0; i < 400; ++i) {
-        score->SetText(std::to_string(1000000 + i * 7));
+        // words with it, so each text is rasterised whole (a bare number is put together from glyphs)
+        score->SetText("SCORE " + std::to_string(1000000 + i * 7));
         StepFrames(1);
         most = std::max(most, renderer_->text().bytes());
     }
