@@ -23,15 +23,17 @@ void __libc_free(void*);
 namespace {
 thread_local uint64_t tAllocations = 0;  // a frame is the main thread's: workers are counted apart
 
-constexpr int kMaxStacks = 2000;
+constexpr int kMaxStacks = 20000;
 constexpr int kDepth = 28;
 struct Stack {
+    int record;  // which turn of the record (a frame, in the frame counts)
     int depth;
     void* frames[kDepth];
 };
 Stack gStacks[kMaxStacks];
 std::atomic<int> gStackCount{0};
 std::atomic<bool> gRecording{false};
+std::atomic<int> gRecord{0};  // turns of the record so far
 thread_local bool tInRecord = false;  // backtrace may allocate itself
 
 thread_local bool tRecordHere = false;  // the thread that turned the record on
@@ -42,6 +44,7 @@ inline void Count() {
     const int slot = gStackCount.fetch_add(1, std::memory_order_relaxed);
     if (slot >= kMaxStacks) return;
     tInRecord = true;
+    gStacks[slot].record = gRecord.load(std::memory_order_relaxed);
     gStacks[slot].depth = backtrace(gStacks[slot].frames, kDepth);
     tInRecord = false;
 }
@@ -59,6 +62,7 @@ void RecordAllocationStacks(bool on) {
         tInRecord = true;
         backtrace(warm, 4);
         tInRecord = false;
+        gRecord.fetch_add(1, std::memory_order_relaxed);
     }
     tRecordHere = on;
     gRecording.store(on, std::memory_order_relaxed);
@@ -68,7 +72,7 @@ int PrintAllocationStacks() {
     const int n = std::min(gStackCount.load(), kMaxStacks);
     for (int i = 0; i < n; ++i) {
         char head[64];
-        const int len = std::snprintf(head, sizeof head, "allocation %d\n", i);
+        const int len = std::snprintf(head, sizeof head, "allocation %d (record %d)\n", i, gStacks[i].record);
         if (write(2, head, static_cast<size_t>(len)) < 0) break;
         backtrace_symbols_fd(gStacks[i].frames, gStacks[i].depth, 2);
     }

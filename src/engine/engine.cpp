@@ -11,6 +11,7 @@
 #include "engine/engine_calls.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/small_blocks.h"
 #include "engine/main_thread_queue.h"
 #include "engine/physics.h"
 #include "engine/ui/draw_list.h"
@@ -69,6 +70,20 @@ Engine::Engine() {
     Physics::ResetLayerCollisions();
     MainThreadQueue::Clear();
     Application::quitRequested_ = false;
+    // The per-frame lists start with room for a busy scene, so its frames fill them, never grow them.
+    constexpr size_t kRoom = 256;
+    liveScratch_.reserve(kRoom);
+    contacts_.reserve(kRoom);
+    contactScratch_.reserve(kRoom);
+    eventScratch_.reserve(kRoom);
+    pendingDestroy_.reserve(kRoom / 4);
+    destroyBatch_.reserve(kRoom / 4);
+    destroyTree_.reserve(kRoom / 4);
+    destroyStack_.reserve(kRoom / 4);
+    graveyard_.reserve(kRoom / 4);
+    tasks_.reserve(kRoom);
+    for (WaitList* w : {&frameWaits_, &secondsWaits_, &realWaits_, &endOfFrameWaits_}) w->tasks.reserve(kRoom / 2);
+    small_blocks::Reserve(512, 16);  // routine frames and tweens
 }
 
 Engine::~Engine() {
@@ -280,9 +295,26 @@ void Engine::DropFromStartQueue(Behaviour* b) {
 
 void Engine::DestroyNow(GameObject* go) {
     if (!go || go->destroying_ || !go->IsAlive()) return;
-    // Collect the subtree first: callbacks may change the hierarchy.
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> stack{go};
+    // Collect the subtree first: callbacks may change the hierarchy. The outermost destroy
+    // collects into kept lists (a frame's destroys allocate nothing); one made from a callback
+    // in it has lists of its own.
+    std::vector<GameObject*> ownTree, ownStack;
+    const bool outermost = !destroyingNow_;
+    std::vector<GameObject*>& tree = outermost ? destroyTree_ : ownTree;
+    std::vector<GameObject*>& stack = outermost ? destroyStack_ : ownStack;
+    destroyingNow_ = true;
+    struct Done {
+        bool outermost;
+        bool& flag;
+        std::vector<GameObject*>& tree;
+        ~Done() {
+            if (!outermost) return;
+            flag = false;
+            tree.clear();
+        }
+    } done{outermost, destroyingNow_, tree};
+    tree.clear();
+    stack.assign(1, go);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();

@@ -212,6 +212,8 @@ private:
     std::vector<Handle<GameObject>> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
     std::vector<Handle<GameObject>> destroyBatch_;  // the batch being destroyed
+    std::vector<GameObject*> destroyTree_, destroyStack_;  // the outermost DestroyNow's lists
+    bool destroyingNow_ = false;
     std::vector<Handle<Component>> componentDestroyBatch_;
     struct Build {
         std::vector<GameObject*> made;  // the objects it holds back

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/engine_calls.h"
 #include "engine/log.h"
+#include "engine/small_blocks.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ RoutineHandle Engine::StartRoutine(Behaviour* owner, std::string name, Routine r
                         " is inactive");
         return {};
     }
-    auto t = std::make_shared<RoutineTask>();
+    auto t = std::allocate_shared<RoutineTask>(small_blocks::Allocator<RoutineTask>());
     t->owner = owner;
     t->name = std::move(name);
     t->seq = ++taskSeq_;

@@ -28,6 +28,7 @@
 #include <type_traits>
 
 #include "engine/async_operation.h"
+#include "engine/small_blocks.h"
 
 namespace engine {
 
@@ -41,6 +42,10 @@ public:
         RoutineTask* task = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr exception;
+
+        // Frames from the small-block lists: a routine started every few frames allocates nothing.
+        static void* operator new(std::size_t n) { return small_blocks::Take(n); }
+        static void operator delete(void* p, std::size_t n) noexcept { small_blocks::Give(p, n); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -33,6 +33,16 @@ class Explosion : public Entity {
   public:
     static constexpr float kMaxRadius = 1000000;  // of the area damage
 
+    // Room for a usual blast's lists and names: a pooled one set up again copies its
+    // configuration without allocating.
+    Explosion() {
+        config.growth.reserve(4);
+        config.growthRnd.reserve(4);
+        config.sounds.start.reserve(4);
+        config.sounds.loop.reserve(4);
+        config.texture.reserve(63);
+    }
+
     ZVPlaySpriteAnim* effectTexture = nullptr;  // the blast's frames, template data
     ExplosionConfig config;
     bool flipHoriz = false;   // mirrored left to right
@@ -49,6 +59,14 @@ class Explosion : public Entity {
 
 class Flyout : public Entity {
   public:
+    // Room for a usual style's lists: a pooled text set up again copies its style without allocating.
+    Flyout() {
+        config.speed.reserve(2);
+        config.speedRnd.reserve(2);
+        config.color.reserve(4);
+        config.keys.reserve(8);
+    }
+
     engine::Label* text = nullptr;
     ScoreFlyoutConfig config;
     float duration = 0;  // seconds the text lives

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_texture.h"
 #include "entities/visual.h"
 #include "framework/action_manager.h"
+#include "framework/qp_pool_manager.h"
 #include "framework/utils.h"
 #include "race/collisions.h"
 #include "race/entity_manager.h"
@@ -230,7 +231,13 @@ void Hazard::Finish() {
     if (config && Avoided())
         if (auto& e = ZVActionManager::Game::MissileAvoided) e.Invoke();
     if (EntityManager* em = EntityManager::Instance()) RemoveFromList(em->hazards, this);
-    engine::Destroy(gameObject());
+    // Back to the pool it was taken from, as the road's other entities go: a run's later strikes
+    // make no new objects.
+    if (!poolable) poolable = GetComponent<QPSimplePoolable>();
+    if (poolable)
+        poolable->Pool();
+    else
+        engine::Destroy(gameObject());
 }
 
 }  // namespace Entities

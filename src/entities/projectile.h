@@ -48,6 +48,15 @@ class Projectile : public Entity {
     bool damageBoss = true;             // may hit anything during a boss scenario
     std::vector<Contact> collidedWith;  // what it touched since its Init, each once, in order
 
+    // Room for a few contacts and the usual names from the start: a pooled shot set up again
+    // and its first hit in a run allocate nothing.
+    Projectile() {
+        collidedWith.reserve(4);
+        config.factory.reserve(31);
+        config.texture.reserve(63);
+        config.fxPrefab.reserve(63);
+    }
+
     // ---- set-up and step
     void Reset() override {}
     // x, y in road units with localPos, else in scene coordinates.

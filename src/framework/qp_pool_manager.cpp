@@ -108,6 +108,9 @@ void QPPoolManager::Warm(const engine::Template& tpl) {
 }
 
 void QPPoolManager::Warm(const engine::Template& tpl, int count) {
+    // Room for more returns than the warm count (a burst of shots all given back), so the line
+    // does not grow in a run.
+    pools[&tpl].reserve(static_cast<size_t>(std::max(count, 0)) * 2 + 32);
     for (int i = 0; i < count; ++i) Warm(tpl);
 }
 

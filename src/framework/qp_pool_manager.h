@@ -102,6 +102,7 @@ private:
             }
             items_.push_back(std::move(e));
         }
+        void reserve(size_t n) { items_.reserve(head_ + n); }
         auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
         auto end() { return items_.end(); }
         auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }

@@ -29,6 +29,16 @@
 
 void EntityManager::Awake() {
     instance_ = this;
+    // Room for a busy road from the start: a run's steady frames add to the lists, never grow them.
+    constexpr size_t kRoom = 64;
+    vehicles.reserve(kRoom);
+    hazards.reserve(kRoom);
+    barricades.reserve(kRoom);
+    projectiles.reserve(4 * kRoom);
+    explosions.reserve(kRoom);
+    pickups.reserve(kRoom);
+    hitmarkers.reserve(kRoom);
+    flyOuts.reserve(kRoom);
 }
 
 void EntityManager::OnDestroy() {
@@ -47,7 +57,7 @@ void EntityManager::OnActivate() {
         {projectileTemplate, kWarmProjectiles}, {vehicleTemplate, kWarmVehicles},
         {explosionTemplate, kWarmExplosions},   {pickupTemplate, kWarmPickups},
         {barricadeTemplate, kWarmBarricades},   {hazardTemplate, kWarmHazards},
-        {hitMarkerTemplate, kWarmHitMarkers},
+        {hitMarkerTemplate, kWarmHitMarkers},   {flyputScoreTemplate, kWarmFlyouts},
     };
     for (const auto& [tpl, count] : warm) {
         if (!tpl) continue;

@@ -48,7 +48,8 @@ class EntityManager : public engine::Behaviour {
 
     // Idle instances each run keeps ready, by kind.
     static constexpr int kWarmProjectiles = 30, kWarmVehicles = 10, kWarmExplosions = 10, kWarmPickups = 30,
-                         kWarmBarricades = 10, kWarmHazards = 5, kWarmHitMarkers = 5;
+                         kWarmBarricades = 10, kWarmHazards = 5, kWarmHitMarkers = 5,
+                         kWarmFlyouts = 8;
 
     // ---- scene data
     engine::Handle<engine::GameObject> entityParent;  // at the scene origin; its local space is road units

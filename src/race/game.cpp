@@ -157,6 +157,10 @@ void Game::OnGameInitialized() {
     }
     if (InGameUIController* hud = InGameUIController::Instance()) hud->Init();
     if (dataManager) tplPickups = dataManager->GetPickupTemplates();
+    // Each kind's entry made now (one not yet dropped reads 0, as a missing one does), so a drop
+    // in the run adds none.
+    for (const auto& p : tplPickups)
+        if (p) pickupSpawnTime.emplace(p->type, 0.0f);
     SetPause(false);
     LogGameStartEvent();
 }

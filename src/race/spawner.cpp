@@ -54,6 +54,23 @@ void GameSpawner::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
+void GameSpawner::EnableSpawn() {
+    spawnEnabled = true;
+    // A kind's first spawn would convert its configuration in a run frame: done here instead, once
+    // per spawn list. A broken text is left for the spawn to report.
+    DataManager* data = DataManager::Instance();
+    if (!data) return;
+    const std::vector<std::string>& list = GetVehicleTemplate();
+    if (&list == warmedList_) return;
+    warmedList_ = &list;
+    for (const std::string& id : list) {
+        try {
+            data->GetEnemyVehicleConfig(id);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 void GameSpawner::ResetSpawner() {
     spawnEnabled = false;
     hazardEnabled = true;

@@ -68,7 +68,7 @@ class GameSpawner : public engine::Behaviour {
     // ---- switches and settings
     void ResetSpawner();
     void OnActivate() {}
-    void EnableSpawn() { spawnEnabled = true; }
+    void EnableSpawn();  // also reads the run's vehicle kinds ahead of their first spawn
     void DisableSpawn() { spawnEnabled = false; }
     void EnableHazard() { hazardEnabled = true; }
     void DisableHazard() { hazardEnabled = false; }
@@ -111,6 +111,7 @@ class GameSpawner : public engine::Behaviour {
   private:
     void Spawn(int lane, int type);  // a car of spawn-list entry type at the lane's centre, above the top
 
+    const std::vector<std::string>* warmedList_ = nullptr;  // the spawn list whose kinds were read
     static inline GameSpawner* instance_ = nullptr;
 };
 

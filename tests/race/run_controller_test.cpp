@@ -346,14 +346,14 @@ TEST_F(RunController, EveryRunTopsThePoolsUpInsteadOfAddingToThem) {
     const std::pair<const engine::Template*, size_t> targets[] = {
         {em->projectileTemplate, 30}, {em->vehicleTemplate, 10},   {em->explosionTemplate, 10},
         {em->pickupTemplate, 30},     {em->barricadeTemplate, 10}, {em->hazardTemplate, 5},
-        {em->hitMarkerTemplate, 5}};
+        {em->hitMarkerTemplate, 5},   {em->flyputScoreTemplate, 8}};
     size_t warmed = 0;
     for (const auto& [tpl, count] : targets) {
         ASSERT_NE(tpl, nullptr);
         EXPECT_EQ(QPPoolManager::instance->CachedCount(*tpl), count) << tpl->path;
         warmed += QPPoolManager::instance->CachedCount(*tpl);
     }
-    EXPECT_EQ(warmed, 100u);
+    EXPECT_EQ(warmed, 108u);
     // shots taken and given back, then a second run
     entities().SpawnProjectileWithLocalPosition(ProjectileConfig{}, 0, 0, 0);
     Step(3);

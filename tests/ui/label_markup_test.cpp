@@ -51,6 +51,18 @@ TEST(LabelMarkup, ParsesColourRunsLinesAndLiterals) {
         EXPECT_EQ(Describe(ParseMarkup(c.text, Color::white(), c.encoding)), c.expected) << c.text;
 }
 
+// Written over lines laid out before: nothing of the old text may stay (runs, lines, colours).
+TEST(LabelMarkup, ParsingOverEarlierLinesGivesTheFreshResult) {
+    const char* texts[] = {"plain", "a[FF0000]b[00FF00]c[-]d[-]e", "Unlocked! \nKeys Replenished", "", "12,345",
+                           "x\n\ny", "[F6C844]HOLD", "1"};
+    for (const char* before : texts)
+        for (const char* after : texts) {
+            std::vector<TextLine> lines = ParseMarkup(before, Color::white(), true);
+            ParseMarkupInto(after, Color::white(), true, lines);
+            EXPECT_EQ(lines, ParseMarkup(after, Color::white(), true)) << before << " then " << after;
+        }
+}
+
 class LabelWidget : public UIFixture {};
 
 TEST_F(LabelWidget, PlainTextShowsNamesAsTypedAndColourChangesReparse) {

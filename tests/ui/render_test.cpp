@@ -213,12 +213,18 @@ TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {
 TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     auto* label = Add<Label>("score", 400, 60, 1, {0, 0});
     label->fontSize = 40;
+    auto* title = Add<Label>("title", 400, 60, 1, {0, -400});
+    title->fontSize = 40;
+    title->SetText("SCORE");
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 2);  // "12" and "345"
+    EXPECT_EQ(renderer_->text().rasterCount(), 6);  // a word whole, a number glyph by glyph: 1 to 5
     label->SetText("[FF0000]12[-]346");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 3);  // only the new run
+    EXPECT_EQ(renderer_->text().rasterCount(), 7);  // only the new glyph
+    label->SetText("[FF0000]12[-]345");
+    StepFrames(5);
+    EXPECT_EQ(renderer_->text().rasterCount(), 7);  // every glyph known
     // The red run sits left of centre, drawn in the markup colour.
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
@@ -244,7 +250,8 @@ TEST_F(HeadlessRender, ACounterChangingEveryFrameKeepsTheTextCacheWithinItsBudge
     const int titleRasters = renderer_->text().rasterCount();
     size_t most = 0;
     for (int i = 0; i < 400; ++i) {
-        score->SetText(std::to_string(1000000 + i * 7));
+        // words with it, so each text is rasterised whole (a bare number is put together from glyphs)
+        score->SetText("SCORE " + std::to_string(1000000 + i * 7));
         StepFrames(1);
         most = std::max(most, renderer_->text().bytes());
     }

@@ -219,11 +219,37 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                            opaque->Covers(src.x, src.y, src.w, src.h);
         const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
         const bool scaled = src.w != dst.w || src.h != dst.h;
-        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) &&
-            dst.w * dst.h >= kBakeMinArea) {
-            const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
-            if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed)) {
+        const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
+        const bool small = dst.w * dst.h < kBakeMinArea;
+        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) && !small) {
+            if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed, SDL_FLIP_NONE, kBakeAfterFrames)) {
                 SDL_RenderCopy(renderer_, baked, nullptr, &dst);
+                return;
+            }
+        } else if (software_ && opaque && (flip != SDL_FLIP_NONE || (tinted && small))) {
+            // A piece made once: flipped at its drawn size (scaled, then mirrored, as SDL's own
+            // flipped copy does, so a mirrored half matches its other half pixel for pixel), or a
+            // small tinted one at its source size (a tint and a scaled copy's nearest texel
+            // commute). SDL's software copy allocates on a flipped copy, and each time a texture's
+            // tint turns on or off (an atlas's tinted bars between its plain icons): a piece keeps
+            // one tint for good.
+            const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
+            const int after = flip != SDL_FLIP_NONE ? 2 : kBakeAfterFrames;
+            const int pieceW = flip != SDL_FLIP_NONE ? dst.w : src.w, pieceH = flip != SDL_FLIP_NONE ? dst.h : src.h;
+            const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
+            // one piece for each way its tint is on, so that none of them ever switches
+            const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
+                             (tintNow && sc.a != 255 ? 8 : 0);
+            if (SDL_Texture* piece = BakedLayer(tex, src, pieceW, pieceH, pieceTint, mode, after)) {
+                if (tintNow) {
+                    SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
+                    SDL_SetTextureAlphaMod(piece, sc.a);
+                }
+                SDL_RenderCopy(renderer_, piece, nullptr, &dst);
+                if (tintNow) {
+                    SDL_SetTextureColorMod(piece, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(piece, 255);
+                }
                 return;
             }
         }
@@ -246,31 +272,40 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
-SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color) {
+SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
+                                      int after) {
     Bake* found = nullptr;
-    Bake* spare = nullptr;  // a free slot, else the one unused longest (not this frame's)
+    // A new layer takes a free slot, else the candidate unused longest, else the made layer unused
+    // longest; never one drawn this frame or the one before, so layers in steady use never make
+    // way for candidates (which would make them again and again).
+    Bake* free = nullptr;
+    Bake* oldCandidate = nullptr;
+    Bake* oldMade = nullptr;
     for (Bake& b : bakes_) {
         if (b.source == source && b.sx == src.x && b.sy == src.y && b.sw == src.w && b.sh == src.h && b.w == w &&
-            b.h == h && b.color == color) {
+            b.h == h && b.color == color && b.flip == flip) {
             found = &b;
             break;
         }
         if (!b.source) {
-            if (!spare || spare->source) spare = &b;
-        } else if (b.lastFrame < frames_ && (!spare || (spare->source && b.lastFrame < spare->lastFrame))) {
-            spare = &b;
+            if (!free) free = &b;
+        } else if (!b.texture) {
+            if (b.lastFrame < frames_ && (!oldCandidate || b.lastFrame < oldCandidate->lastFrame)) oldCandidate = &b;
+        } else if (b.lastFrame < frames_ - 1 && (!oldMade || b.lastFrame < oldMade->lastFrame)) {
+            oldMade = &b;
         }
     }
+    Bake* spare = free ? free : (oldCandidate ? oldCandidate : oldMade);
     if (!found) {
         if (!spare) return nullptr;
         Release(*spare);
         found = spare;
-        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, nullptr, -1, 0};
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, -1, 0};
     }
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
-    if (found->texture || found->streak < kBakeAfterFrames) return found->texture;
+    if (found->texture || found->streak < after) return found->texture;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bakedBytes_ + bytes > kBakeMaxBytes) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -285,7 +320,10 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8));
     SDL_SetTextureAlphaMod(source, Uint8(color));
-    SDL_RenderCopy(renderer_, source, &src, nullptr);
+    if ((flip & 3) == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer_, source, &src, nullptr);
+    else
+        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip & 3));
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
@@ -363,28 +401,45 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     else
         top = r.y + r.height * 0.5f + blockH * 0.5f;
 
+    // A run's pictures (one text, or a number's glyphs) and its width in pixels.
+    auto layout = [&](const std::string& text, engine::Color col) {
+        int width = 0;
+        const bool tinted = Channel(col.r) != 255 || Channel(col.g) != 255 || Channel(col.b) != 255;
+        if (!text_.Compose(text, px, glyphs_, width, tinted, Channel(col.a) != 255)) {
+            glyphs_.clear();
+            if (const auto* t = text_.Get(text, px)) {
+                glyphs_.push_back({t->texture, 0, t->width, t->height});
+                width = t->width;
+            }
+        }
+        return width;
+    };
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
-        for (const auto& run : line.runs)
-            if (const auto* t = text_.Get(run.text, px)) w += t->width * unit;
+        for (const auto& run : line.runs) {
+            engine::Color col = run.color;
+            col.a *= item.alpha;
+            w += float(layout(run.text, col)) * unit;
+        }
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
         if (item.alignment == engine::TextAlignment::Right) x = r.x + r.width - w;
         for (const auto& run : line.runs) {
-            const auto* t = text_.Get(run.text, px);
-            if (!t) continue;
-            const float rw = t->width * unit, rh = t->height * unit;
-            engine::Vector3 l[4] = {{x, top - rh, 0}, {x, top, 0}, {x + rw, top, 0}, {x + rw, top - rh, 0}};
-            engine::Vector2 c[4];
-            for (int i = 0; i < 4; ++i) {
-                engine::Vector3 p = m.Apply(l[i]);
-                c[i] = {p.x, p.y};
-            }
-            static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
             engine::Color col = run.color;
             col.a *= item.alpha;
-            Quad(t->texture, c, kUV, col);
-            x += rw;
+            const float runW = float(layout(run.text, col)) * unit;
+            for (const TextCache::Glyph& g : glyphs_) {
+                const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
+                engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};
+                engine::Vector2 c[4];
+                for (int i = 0; i < 4; ++i) {
+                    engine::Vector3 p = m.Apply(l[i]);
+                    c[i] = {p.x, p.y};
+                }
+                static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+                Quad(g.texture, c, kUV, col);
+            }
+            x += runW;
         }
         top -= lineH;
     }
@@ -429,7 +484,8 @@ void SdlRenderer::Render() {
     if (overlay) overlay();
     text_.EndFrame();
     for (Bake& b : bakes_)
-        if (b.source && b.lastFrame < frames_ - kBakeKeepFrames) Release(b);
+        if (b.source && b.lastFrame < frames_ - (b.w * b.h < kBakeMinArea ? kPieceKeepFrames : kBakeKeepFrames))
+            Release(b);
     // Forget textures nobody holds any more.
     if (++frames_ % 120 == 0) {
         for (auto it = textures_.begin(); it != textures_.end();) {

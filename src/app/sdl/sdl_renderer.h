@@ -83,6 +83,7 @@ class SdlRenderer : public engine::Renderer {
     // tint in it; one unused this many frames is dropped.
     static constexpr int kBakeAfterFrames = 3;
     static constexpr int64_t kBakeKeepFrames = 30;
+    static constexpr int64_t kPieceKeepFrames = 600;  // a small piece: little memory, and met again
     static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
 
@@ -109,14 +110,18 @@ class SdlRenderer : public engine::Renderer {
         SDL_Texture* source = nullptr;  // none: a free slot
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
         uint32_t color = 0;
+        int flip = 0;                    // SDL_RendererFlip made in; above it, the tint a piece is drawn with
         SDL_Texture* texture = nullptr;  // none yet: a candidate
         int64_t lastFrame = -1;
         int streak = 0;  // frames in a row it was drawn
     };
-    SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color);
+    // Made once drawn `after` frames in a row; also small pieces at their source size, flipped or
+    // tinted (see Quad).
+    SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
+                            int after);
     void DropBakes(const SDL_Texture* source);  // all, for none
     void Release(Bake& bake);
-    std::array<Bake, 64> bakes_{};
+    std::array<Bake, 128> bakes_{};
     size_t bakedBytes_ = 0;
 
     // A frame whose first items are drawn as in the frame before (a paused run under its result
@@ -137,6 +142,7 @@ class SdlRenderer : public engine::Renderer {
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;
+    std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
     std::map<const engine::Texture*, Uploaded> textures_;
     int outW_ = 0;
     int outH_ = 0;

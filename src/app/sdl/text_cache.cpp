@@ -15,6 +15,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile)
 TextCache::~TextCache() {
     for (auto& [key, e] : texts_)
         if (e.text.texture) SDL_DestroyTexture(e.text.texture);
+    for (auto& [key, g] : glyphs_)
+        if (g.text.texture) SDL_DestroyTexture(g.text.texture);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -38,6 +40,8 @@ int TextCache::LineSkip(int px) {
 }
 
 int TextCache::Width(std::string_view text, int px) {
+    int composed = 0;
+    if (Compose(text, px, scratch_, composed)) return composed;
     TTF_Font* f = text.empty() ? nullptr : Font(px);
     if (!f) return 0;
     cString_.assign(text);
@@ -71,6 +75,63 @@ const TextCache::Text* TextCache::Get(std::string_view text, int px) {
     }
     auto& slot = texts_[std::make_pair(px, std::string(text))] = e;
     return slot.text.texture ? &slot.text : nullptr;
+}
+
+bool TextCache::Composed(std::string_view text) {
+    if (text.empty() || text.size() > 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || c == ':' || c == '/' || c == '+' || c == '-' ||
+              c == '%' || c == 'x' || c == 'X' || c == 'm'))
+            return false;
+    return true;
+}
+
+const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c, int set) {
+    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)) | set << 8);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    GlyphEntry g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &g.advance) == 0) {
+        // drawn alone, a glyph's picture starts at the pen, or at its ink when that lies left of it
+        g.offset = std::min(0, minx);
+        ++rasterCount_;
+        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255})) {
+            g.text.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            g.text.width = s->w;
+            g.text.height = s->h;
+            if (g.text.texture) SDL_SetTextureBlendMode(g.text.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+        }
+    }
+    return &(glyphs_[key] = g);
+}
+
+bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width, bool tinted,
+                        bool faded) {
+    out.clear();
+    width = 0;
+    if (!Composed(text)) return false;
+    TTF_Font* f = Font(px);
+    if (!f) return true;
+    // As SDL_ttf lays a line out: pen moved by each advance and the pair's kerning; the box from
+    // the leftmost picture edge to the furthest of the pen and the pictures' right edges.
+    int pen = 0, left = 0, right = 0;
+    char prev = 0;
+    for (char c : text) {
+        const GlyphEntry* g = GlyphOf(f, px, c, int(tinted) | int(faded) << 1);
+        if (prev) pen += TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(c));
+        const int x = pen + g->offset;
+        if (g->text.texture) out.push_back({g->text.texture, x, g->text.width, g->text.height});
+        left = std::min(left, x);
+        right = std::max(right, x + g->text.width);
+        pen += g->advance;
+        prev = c;
+    }
+    right = std::max(right, pen);
+    for (Glyph& g : out) g.x -= left;
+    width = right - left;
+    return true;
 }
 
 void TextCache::EndFrame() {

@@ -1,5 +1,6 @@
 // Rasterised label texts: each text is drawn by SDL2_ttf once per pixel size and then reused;
-// texts unused for a while are dropped.
+// texts unused for a while are dropped. Numbers (digits and their signs) are put together from
+// glyphs kept per size instead, so a counter that ticks every frame rasterises nothing new.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -29,7 +31,22 @@ class TextCache {
     // None for empty texts and when the font is missing.
     const Text* Get(std::string_view text, int pixelSize);
     int LineSkip(int pixelSize);
-    int Width(std::string_view text, int pixelSize);  // as Get would draw it; 0 without the font
+    int Width(std::string_view text, int pixelSize);  // as it is drawn; 0 without the font
+
+    // One glyph of a number, x from the left of the number's box.
+    struct Glyph {
+        SDL_Texture* texture = nullptr;
+        int x = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // True for a number (see Composed): its glyphs go to `out` (none without the font) and the
+    // box's width to `width`. False for any other text, drawn whole by Get. The tint it is drawn
+    // with picks one of four sets of the glyphs (tinted or not, faded or not): SDL's software copy
+    // allocates each time a texture's tint turns on or off, so each set keeps one for good.
+    bool Compose(std::string_view text, int pixelSize, std::vector<Glyph>& out, int& width, bool tinted = false,
+                 bool faded = false);
+    static bool Composed(std::string_view text);  // digits and the signs numbers are written with
 
     // Ages the entries; drops the ones unused for kKeepFrames frames, or for kBusyKeepFrames while
     // they hold more than kMaxBytes (a counter that changes every frame leaves a text a frame).
@@ -62,6 +79,14 @@ class TextCache {
         }
     };
     std::map<std::pair<int, std::string>, Entry, KeyLess> texts_;
+    struct GlyphEntry {
+        Text text;
+        int offset = 0;  // of the picture's left edge from the pen
+        int advance = 0;
+    };
+    const GlyphEntry* GlyphOf(TTF_Font* f, int pixelSize, char c, int set);
+    std::map<std::pair<int, int>, GlyphEntry> glyphs_;  // by size, and code with its set above the low byte
+    std::vector<Glyph> scratch_;  // Width's layout
     std::string cString_;  // the text handed to SDL_ttf, which wants it terminated
     int64_t frame_ = 0;
     int rasterCount_ = 0;

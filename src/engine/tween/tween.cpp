@@ -1,5 +1,6 @@
 #include "engine/tween/tween.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -9,6 +10,7 @@
 #include "engine/handle.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/small_blocks.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/ui/panel.h"
@@ -434,23 +436,31 @@ size_t TweenSystem::activeCount() const {
 // ---------------------------------------------------------------------------------------------
 // Tweens
 
+namespace {
+// Tweens come and go every few frames: from the small-block lists, so they allocate nothing.
+template <class T, class... A>
+std::shared_ptr<T> Make(A&&... a) {
+    return std::allocate_shared<T>(small_blocks::Allocator<T>(), std::forward<A>(a)...);
+}
+}  // namespace
+
 std::shared_ptr<Tween> Tweens::To(std::function<float()> g, std::function<void(float)> s, float end,
                                   float d) {
-    return Register(std::make_shared<ValueTween<float>>(std::move(g), std::move(s), end, d));
+    return Register(Make<ValueTween<float>>(std::move(g), std::move(s), end, d));
 }
 
 std::shared_ptr<Tween> Tweens::To(std::function<Vector3()> g, std::function<void(Vector3)> s, Vector3 end,
                                   float d) {
-    return Register(std::make_shared<ValueTween<Vector3>>(std::move(g), std::move(s), end, d));
+    return Register(Make<ValueTween<Vector3>>(std::move(g), std::move(s), end, d));
 }
 
 std::shared_ptr<Tween> Tweens::To(std::function<Color()> g, std::function<void(Color)> s, Color end,
                                   float d) {
-    return Register(std::make_shared<ValueTween<Color>>(std::move(g), std::move(s), end, d));
+    return Register(Make<ValueTween<Color>>(std::move(g), std::move(s), end, d));
 }
 
 std::shared_ptr<Sequence> Tweens::NewSequence() {
-    auto s = std::make_shared<Sequence>();
+    auto s = Make<Sequence>();
     System().Add(s);
     return s;
 }
@@ -478,7 +488,7 @@ std::shared_ptr<Tween> Tweens::LocalMoveX(Transform& t, float endX, float d) {
 
 std::shared_ptr<Tween> Tweens::LocalRotate(Transform& t, Vector3 endEuler, float d) {
     Transform* p = &t;
-    auto tw = std::make_shared<ValueTween<Vector3>>([p] { return p->localEulerAngles; },
+    auto tw = Make<ValueTween<Vector3>>([p] { return p->localEulerAngles; },
                                                     [p](Vector3 v) { p->localEulerAngles = v; }, endEuler, d);
     tw->adjust = [](Vector3& start, Vector3& end) {
         end = {start.x + Mathf::DeltaAngle(start.x, end.x), start.y + Mathf::DeltaAngle(start.y, end.y),
@@ -490,14 +500,14 @@ std::shared_ptr<Tween> Tweens::LocalRotate(Transform& t, Vector3 endEuler, float
 
 std::shared_ptr<Tween> Tweens::PunchScale(Transform& t, Vector3 punch, float d, int vibrato,
                                           float elasticity) {
-    auto tw = std::make_shared<PunchTween>(&t, punch, d, vibrato, elasticity);
+    auto tw = Make<PunchTween>(&t, punch, d, vibrato, elasticity);
     tw->SetTarget(t.gameObject());
     return Register(tw);
 }
 
 std::shared_ptr<Tween> Tweens::ShakeRotation(Transform& t, float d, Vector3 strength, int vibrato,
                                              float randomness, bool fadeOut) {
-    auto tw = std::make_shared<ShakeTween>(&t, d, strength, vibrato, randomness, fadeOut);
+    auto tw = Make<ShakeTween>(&t, d, strength, vibrato, randomness, fadeOut);
     tw->SetTarget(t.gameObject());
     return Register(tw);
 }

@@ -104,48 +104,73 @@ std::vector<TextLine> WrapLines(const std::vector<TextLine>& lines, float width,
 }
 
 std::vector<TextLine> ParseMarkup(std::string_view text, Color base, bool encoding) {
-    std::vector<TextLine> lines(1);
-    std::vector<Color> stack{base};
-    std::string run;
-    auto flush = [&] {
-        if (run.empty()) return;
-        lines.back().runs.push_back({std::move(run), stack.back()});
-        run.clear();
+    std::vector<TextLine> lines;
+    ParseMarkupInto(text, base, encoding, lines);
+    return lines;
+}
+
+void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vector<TextLine>& out) {
+    // Lines, runs and their strings already in `out` are written over, so a text laid out again
+    // in the same shape (a counter ticking) reuses their storage.
+    thread_local std::vector<Color> stack;
+    stack.assign(1, base);
+    size_t lineCount = 0, runCount = 0;
+    TextRun* open = nullptr;  // the run being written, none between runs
+    auto endLine = [&] {
+        auto& runs = out[lineCount - 1].runs;
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(runCount), runs.end());
     };
+    auto startLine = [&] {
+        if (lineCount > 0) endLine();
+        if (lineCount == out.size()) out.emplace_back();
+        ++lineCount;
+        runCount = 0;
+        open = nullptr;
+    };
+    auto put = [&](char ch) {
+        if (!open) {
+            auto& runs = out[lineCount - 1].runs;
+            if (runCount == runs.size()) runs.emplace_back();
+            open = &runs[runCount++];
+            open->text.clear();
+            open->color = stack.back();
+        }
+        open->text.push_back(ch);
+    };
+    startLine();
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (ch == '\n') {
-            flush();
-            lines.emplace_back();
+            startLine();
             continue;
         }
         if (ch == '[' && encoding) {
             const std::string_view rest = text.substr(i);
             if (rest.substr(0, 3) == "[-]") {
-                flush();
+                open = nullptr;
                 if (stack.size() > 1) stack.pop_back();
                 i += 2;
                 continue;
             }
             Color c;
             if (ParseColorTag(rest, c)) {
-                flush();
+                open = nullptr;
                 c.a = base.a;
                 stack.push_back(c);
                 i += 7;
                 continue;
             }
         }
-        run.push_back(ch);
+        put(ch);
     }
-    flush();
-    return lines;
+    endLine();
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(lineCount), out.end());
 }
 
 void Label::SetText(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
-    lines_.reset();
+    linesStale_ = true;
 }
 
 void Label::SetPlainText(std::string t) {
@@ -156,7 +181,7 @@ void Label::SetPlainText(std::string t) {
 void Label::SetSupportEncoding(bool on) {
     if (on == encoding_) return;
     encoding_ = on;
-    lines_.reset();
+    linesStale_ = true;
 }
 
 TextAlignment Label::resolvedAlignment() const {
@@ -169,11 +194,13 @@ std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
     const Color base{color.r, color.g, color.b, 1};
     const bool wrap = wordWrap && width() > 0;
     const uint64_t measure = wrap ? TextMeasureGeneration() : 0;
-    if (!lines_ || !(linesColor_ == base) || linesWrap_ != wrap || (wrap && linesWidth_ != width()) ||
+    if (!lines_ || linesStale_ || !(linesColor_ == base) || linesWrap_ != wrap || (wrap && linesWidth_ != width()) ||
         linesMeasure_ != measure) {
-        std::vector<TextLine> parsed = ParseMarkup(text_, base, encoding_);
-        if (wrap) parsed = WrapLines(parsed, static_cast<float>(width()), fontSize);
-        lines_ = std::make_shared<const std::vector<TextLine>>(std::move(parsed));
+        // Written over in place unless a draw list still holds the old lines.
+        if (!lines_ || lines_.use_count() > 1) lines_ = std::make_shared<std::vector<TextLine>>();
+        ParseMarkupInto(text_, base, encoding_, *lines_);
+        if (wrap) *lines_ = WrapLines(*lines_, static_cast<float>(width()), fontSize);
+        linesStale_ = false;
         ++linesBuilt_;
         linesColor_ = base;
         linesWrap_ = wrap;

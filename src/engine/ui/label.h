@@ -24,6 +24,8 @@ namespace engine {
 
 // Splits the text into lines and colour runs; base is the colour outside any markup.
 std::vector<TextLine> ParseMarkup(std::string_view text, Color base, bool encoding);
+// The same, written over `out`: its lines, runs and strings are reused where they fit.
+void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vector<TextLine>& out);
 // Breaks each line greedily to fit width at fontSize.
 std::vector<TextLine> WrapLines(const std::vector<TextLine>& lines, float width, int fontSize);
 
@@ -54,7 +56,8 @@ class Label : public Widget {
   private:
     std::string text_;
     bool encoding_ = true;
-    mutable std::shared_ptr<const std::vector<TextLine>> lines_;
+    mutable std::shared_ptr<std::vector<TextLine>> lines_;
+    mutable bool linesStale_ = true;  // the text or mode changed since lines_ was laid out
     mutable Color linesColor_;
     mutable bool linesWrap_ = false;
     mutable int linesWidth_ = 0;

@@ -16,6 +16,11 @@ class Sprite : public Widget {
     enum class Type { Simple, Filled };
     enum class FillDirection { Horizontal, Vertical };
 
+    // Room for the usual sprite name, so a pooled sprite named again in a frame copies the name
+    // without allocating.
+    static constexpr size_t kNameRoom = 47;
+    Sprite() { spriteName.reserve(kNameRoom); }
+
     // source
     std::shared_ptr<Atlas> atlas;
     std::string spriteName;

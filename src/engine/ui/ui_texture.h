@@ -14,6 +14,11 @@ namespace engine {
 
 class UITexture : public Widget {
   public:
+    // Room for the usual resource path, so a pooled picture named again in a frame copies its
+    // path without allocating.
+    static constexpr size_t kPathRoom = 95;
+    UITexture() { path_.reserve(kPathRoom); }
+
     std::shared_ptr<Texture> mainTexture;
     const std::string& texturePath = path_;  // read only: the name the picture was loaded by
     // Loads the texture resource (path without extension); false when it is missing.
