@@ -74,20 +74,25 @@ std::string KindOf(const platform::JSONNode& v) {
 }
 
 // The array element's own name: its "id" (or "accountId") when it has one.
-std::string ElementLabel(const Frame& f) {
-    std::string label = std::string(f.name) + "[" + std::to_string(f.index) + "]";
+void AppendElementLabel(std::string& out, const Frame& f) {
+    out += f.name;
+    out += '[';
+    out += std::to_string(f.index);
+    out += ']';
     if (f.element && f.element->IsObject())
         for (const char* key : {"id", "Id", "accountId"}) {
             const platform::JSONNode v = f.element->Get(key);
             if (v.IsString() || v.IsNumber()) {
-                label += " \"" + v.AsString() + "\"";
+                out += " \"";
+                out += v.AsString();
+                out += '"';
                 break;
             }
         }
-    return label;
 }
 
-// "\"text\": Record where: \"path.field\"" for the current place.
+// "\"text\": Record where: \"path.field\"" for the current place, made in one string: unresolved
+// references make it for every place they are noted at.
 std::string Where(std::string_view field) {
     const std::vector<Frame>& frames = S().frames;
     size_t start = 0;
@@ -98,30 +103,52 @@ std::string Where(std::string_view field) {
             text = frames[i].name;
             break;
         }
-    std::string record, element, path;
-    bool named = false;
-    const auto extend = [&path](const std::string& part) {
-        if (!path.empty()) path += ".";
+    // the outermost record names the place, with the element it was read from
+    size_t record = frames.size();
+    const Frame* element = nullptr;
+    for (size_t i = start; i < frames.size(); ++i) {
+        if (frames[i].kind == Frame::Kind::Element) element = &frames[i];
+        if (frames[i].kind == Frame::Kind::Record) {
+            record = i;
+            break;
+        }
+    }
+    std::string out;
+    out.reserve(text.size() + 96);
+    out += '"';
+    out += text;
+    out += "\": ";
+    const size_t recordStart = out.size();
+    if (record < frames.size()) {
+        out += frames[record].name;
+        if (element) out += ' ';
+    }
+    if (element) AppendElementLabel(out, *element);
+    const bool named = out.size() > recordStart;
+    // the fields on the way, and the elements inside the record
+    static std::string path;  // main thread only, as the place stack
+    path.clear();
+    const auto extend = [](std::string_view part, const size_t* index) {
+        if (!path.empty()) path += '.';
         path += part;
+        if (index) {
+            path += '[';
+            path += std::to_string(*index);
+            path += ']';
+        }
     };
     for (size_t i = start; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        if (!named) {
-            if (f.kind == Frame::Kind::Element) element = ElementLabel(f);
-            if (f.kind == Frame::Kind::Field) extend(std::string(f.name));
-            if (f.kind == Frame::Kind::Record) {
-                record = std::string(f.name) + (element.empty() ? "" : " " + element);
-                named = true;
-            }
-            continue;
-        }
-        if (f.kind == Frame::Kind::Element) extend(std::string(f.name) + "[" + std::to_string(f.index) + "]");
-        if (f.kind == Frame::Kind::Field) extend(std::string(f.name));
+        if (f.kind == Frame::Kind::Field) extend(f.name, nullptr);
+        if (f.kind == Frame::Kind::Element && record < frames.size() && i > record) extend(f.name, &f.index);
     }
-    if (!named) record = element;
-    if (!field.empty()) extend(std::string(field));
-    std::string out = "\"" + std::string(text) + "\": " + (record.empty() ? "" : record);
-    if (!path.empty()) out += (record.empty() ? "" : ": ") + ("\"" + path + "\"");
+    if (!field.empty()) extend(field, nullptr);
+    if (!path.empty()) {
+        if (named) out += ": ";
+        out += '"';
+        out += path;
+        out += '"';
+    }
     return out;
 }
 
@@ -281,6 +308,18 @@ void ResetBroken() {
 }
 
 // ---- references
+
+namespace {
+
+// A reference that would break no rule now nor be kept: its place need not be named.
+bool Settled(Ref ref, const std::string& id) {
+    const State& s = S();
+    if (s.quiet > 0) return true;
+    if (s.resolver) return !s.resolver(ref, id);
+    return s.early && s.early(ref, id);
+}
+
+}  // namespace
 
 void Refer(Ref ref, std::string_view field, const std::string& id) {
     State& s = S();
@@ -442,10 +481,12 @@ std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& lis
     std::vector<std::string> v = std::move(*found);
     CheckSize(key, v.size(), list);
     // the entry's field is named only where a rule breaks or a reference is kept
-    const bool names = each.ref != Ref::None || (each.asset != Asset::None && S().collectAssets);
-    for (size_t i = 0; i < v.size(); ++i)
-        if (names || !each.Holds(v[i]))
-            CheckText(std::string(key) + "[" + std::to_string(i) + "]", v[i], each);
+    const bool assets = each.asset != Asset::None && S().collectAssets;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (each.Holds(v[i]) && !assets && (each.ref == Ref::None || v[i].empty() || Settled(each.ref, v[i])))
+            continue;
+        CheckText(std::string(key) + "[" + std::to_string(i) + "]", v[i], each);
+    }
     return v;
 }
 
