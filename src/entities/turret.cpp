@@ -200,8 +200,9 @@ void TurretShoot::Reset() {
     faceAndShoot = t->faceAndShoot;
     maxTurnRate = std::abs(t->maxTurnRate) < 1e-4f ? 360.f : static_cast<float>(t->maxTurnRate);
     if (!t->bulletDelta.empty()) {
-        bulletDelta.clear();
-        for (const auto& [x, y] : t->BulletDeltaPairs()) bulletDelta.push_back({x, y});
+        bulletDelta.clear();  // keeps its room for the next spawn
+        for (size_t i = 0; i + 1 < t->bulletDelta.size(); i += 2)
+            bulletDelta.push_back({t->bulletDelta[i], t->bulletDelta[i + 1]});
     }
 }
 

@@ -142,19 +142,8 @@ void Vehicle::BuildTurret() {
         if (match) chosen = t;
     }
     if (!chosen) {
-        const std::string path = "Prefabs/" + kind + "Prefab";
-        engine::GameObject* go = engine::Instantiate(path, turretParent);
-        if (!go) {
-            Utils::Log("[Vehicle] no turret template " + path + "; the mount stays empty");
-            return;
-        }
-        chosen = go->GetComponent<Turret>();
-        if (!chosen) {
-            Utils::LogError("[Vehicle] " + path + " has no turret");
-            engine::DestroyImmediate(go);
-            return;
-        }
-        keptTurrets_.push_back({kind, chosen});
+        chosen = MakeTurret(kind);
+        if (!chosen) return;
     } else {
         chosen->SetEnabled(true);  // the boss scenario may have switched it off
     }
@@ -162,6 +151,37 @@ void Vehicle::BuildTurret() {
     turret->Init(mount, 180, true);
     turret->transform().localScale = engine::Vector3::one();
     turret->SetPosition();
+}
+
+Turret* Vehicle::MakeTurret(const std::string& kind) {
+    const std::string path = "Prefabs/" + kind + "Prefab";
+    engine::GameObject* go = engine::Instantiate(path, turretParent);
+    if (!go) {
+        Utils::Log("[Vehicle] no turret template " + path + "; the mount stays empty");
+        return nullptr;
+    }
+    Turret* t = go->GetComponent<Turret>();
+    if (!t) {
+        Utils::LogError("[Vehicle] " + path + " has no turret");
+        engine::DestroyImmediate(go);
+        return nullptr;
+    }
+    keptTurrets_.push_back({kind, t});
+    return t;
+}
+
+void Vehicle::MountTurret(const std::shared_ptr<TurretConfig>& mount) {
+    if (!turretParent || !mount) return;
+    if (mount->template_.factory.empty()) mount->template_.factory = "TurretShoot";
+    const std::string& kind = mount->template_.factory;
+    for (const KeptTurret& k : keptTurrets_)
+        if (k.turret && k.kind == kind) return;
+    Turret* t = MakeTurret(kind);
+    if (!t) return;
+    // set up once and cleared, so its textures are loaded and its lists have their room
+    t->Init(mount, 180, true);
+    t->Rearm();
+    t->gameObject()->SetActive(false);
 }
 
 void Vehicle::OnDisable() {

@@ -14,6 +14,7 @@ class BountyPortrait;
 class QPSimplePoolable;
 struct CollisionData;
 struct EnemyConfig;
+struct TurretConfig;
 struct VehicleArmorConfig;
 struct VehiclePaintConfig;
 namespace engine {
@@ -77,6 +78,9 @@ class Vehicle : public Entity {
     // Removal of a killed car: out of the live lists and the counters, back to the pool.
     void DestroyThis();
     void ResetShowReticle() { showReticle = true; }
+    // Mounts a turret of the record's kind, unseen, for a later spawn to set up: a kind's first
+    // turret is then built before the run rather than in one of its frames.
+    void MountTurret(const std::shared_ptr<TurretConfig>& mount);
 
     // ---- collisions
     // A contact with another car: each takes its own row of the solver's result.
@@ -91,6 +95,7 @@ class Vehicle : public Entity {
 
   private:
     void BuildTurret();
+    Turret* MakeTurret(const std::string& kind);  // kept on the mount; null when it cannot be built
     void UpdateReticle(float dt);
     QPSimplePoolable* poolable_ = nullptr;
     // one turret per kind ever mounted, kept so that a pooled car spawns without building one
