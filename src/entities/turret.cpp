@@ -48,6 +48,33 @@ void Turret::Init(std::shared_ptr<TurretConfig> t, float a, bool enemy) {
     targetType = enemy ? TURRET_SHOOT_TARGET_AVATAR : TURRET_SHOOT_TARGET_AI;
 }
 
+void Turret::Rearm() {
+    MonoReset(texture);
+    mTimeK = 0;
+    mLoc = mAvatarSpeed = mAvatarSpeedK = mSpeed = mSpeedMin = mSpeedMax = {};
+    mAccel = mImpulse = mImpulseStopK = mSize = {};
+    mMoveAngle = mFaceAngle = mMass = 0;
+    hitPoints = 0;
+    score = 0;
+    colWidth = colHeight = 0;
+    rocketTargetPenalty = 0;
+    transform().localPosition = engine::Vector3::zero();
+    config = nullptr;
+    state = TURRET_SHOOT_SLEEP;
+    glowState = TURRET_GLOW_VFX_SLEEP;
+    targetType = TURRET_SHOOT_TARGET_AI;
+    angle = da = maxTurnRate = 0;
+    shootDelay = bulletDelay = 0;
+    bulletCount = 0;
+    glowTime = 0;
+    glowScale = {};
+    shootAngleMax = 0;
+    faceAndShoot = false;
+    bulletDelta.clear();  // keeps its room
+    target = nullptr;
+    isEnemy = false;
+}
+
 void Turret::SetPosition() {
     transform().localPosition = engine::Vector3::zero();
 }
@@ -173,8 +200,9 @@ void TurretShoot::Reset() {
     faceAndShoot = t->faceAndShoot;
     maxTurnRate = std::abs(t->maxTurnRate) < 1e-4f ? 360.f : static_cast<float>(t->maxTurnRate);
     if (!t->bulletDelta.empty()) {
-        bulletDelta.clear();
-        for (const auto& [x, y] : t->BulletDeltaPairs()) bulletDelta.push_back({x, y});
+        bulletDelta.clear();  // keeps its room for the next spawn
+        for (size_t i = 0; i + 1 < t->bulletDelta.size(); i += 2)
+            bulletDelta.push_back({t->bulletDelta[i], t->bulletDelta[i + 1]});
     }
 }
 

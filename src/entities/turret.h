@@ -65,6 +65,9 @@ class Turret : public Entity {
     virtual void SetPosition();  // the place on the mount
     virtual void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot);
     virtual void SetComponents(const std::vector<engine::GameObject*>& /*objects*/) {}
+    // A turret kept on a pooled car: back to the state of one just built from its template,
+    // before Init sets it up again.
+    virtual void Rearm();
     void SetRot(float a);
 
     const TurretTemplate* Template() const { return config ? &config->template_ : nullptr; }
@@ -211,6 +214,7 @@ class TurretLaser : public Turret {
     void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
     using Turret::OnUpdate;
     void OnDisable() override;  // the loop sound ends with the turret
+    void Rearm() override;      // shots still riding the beam go, as they did with the turret
 
     void UpdateFace(float dt);
     void UpdateBeamVFX(float dt);
@@ -244,6 +248,7 @@ class TurretTank : public Turret {
     void OnUpdate(float dt, float avatarSpeedY, bool burstOn, bool canShoot) override;
     using Turret::OnUpdate;
     void OnDisable() override;  // the charge sound ends with the turret
+    void Rearm() override;
 
     void UpdateVFX(float dt);
     void UpdateRecoil(float dt);

@@ -2,8 +2,10 @@
 // the beam as children of the beam node so that they travel with the sweep.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/game_object.h"
+#include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/projectile.h"
 #include "entities/turret.h"
@@ -79,6 +81,26 @@ void TurretLaser::OnUpdate(float dt, float /*avatarSpeedY*/, bool burstOn, bool 
 void TurretLaser::OnDisable() {
     if (beamLoopOn)
         if (AudioManager* audio = AudioManager::Instance()) audio->StopLoop(kLoopKey);
+    beamLoopOn = false;
+}
+
+void TurretLaser::Rearm() {
+    if (beamVFX) {
+        engine::GameObject* beam = beamVFX->gameObject();
+        std::vector<engine::GameObject*> riders;
+        for (int i = 0; i < beam->childCount(); ++i) riders.push_back(beam->GetChild(i));
+        for (engine::GameObject* shot : riders) engine::DestroyImmediate(shot);
+    }
+    Turret::Rearm();
+    projSpeed = 0;
+    alwaysShoot = false;
+    projOffset[0] = projOffset[1] = 0;
+    sweepTime = sweepTimer = sweepArc = 0;
+    beamCooldownTime = beamPulseFreq = beamPulseWidth = beamPulseAlpha = 0;
+    beamTarget = false;
+    beamState = TURRET_BEAM_INACTIVE;
+    beamGrowTime = beamRetTime = beamCooldown = beamPulseTime = 0;
+    beamStartTimer = beamStopTimer = 0;
     beamLoopOn = false;
 }
 

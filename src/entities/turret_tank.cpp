@@ -87,6 +87,19 @@ void TurretTank::OnDisable() {
     if (glowState == TURRET_GLOW_VFX_START) StopCharge();
 }
 
+void TurretTank::Rearm() {
+    Turret::Rearm();
+    template_ = nullptr;
+    burtOn = false;
+    recoilTime = recoilOffset = 0;
+    if (glowVFX) {
+        glowVFX->SetAlpha(0);
+        glowVFX->transform().localScale = engine::Vector3::one();
+        glowVFX->transform().localPosition = engine::Vector3::zero();
+    }
+    if (barrel) barrel->transform().localPosition = engine::Vector3::zero();
+}
+
 void TurretTank::UpdateTarget() {
     Game* game = Game::Instance();
     Avatar* avatar = game ? game->avatar.get() : nullptr;

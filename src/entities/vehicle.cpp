@@ -48,7 +48,7 @@ void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t
     if (!poolable_) {
         poolable_ = GetComponent<QPSimplePoolable>();
     } else {
-        // a fresh start for a pooled car: its disable handler takes the old turret away
+        // a fresh start for a pooled car: its disable handler clears the old turret
         gameObject()->SetActive(false);
         gameObject()->SetActive(true);
     }
@@ -131,30 +131,62 @@ void Vehicle::BuildTurret() {
     turretParent->SetActive(true);
     // the shared record takes the default kind, as every later car of the template sees it
     if (mount->template_.factory.empty()) mount->template_.factory = "TurretShoot";
-    const std::string path = "Prefabs/" + mount->template_.factory + "Prefab";
-    engine::GameObject* go = engine::Instantiate(path, turretParent);
-    if (!go) {
-        Utils::Log("[Vehicle] no turret template " + path + "; the mount stays empty");
-        return;
+    const std::string& kind = mount->template_.factory;
+    // A turret of this kind kept from an earlier use is set up again; the others wait unseen.
+    Turret* chosen = nullptr;
+    for (KeptTurret& k : keptTurrets_) {
+        Turret* t = k.turret.get();
+        if (!t) continue;
+        const bool match = !chosen && k.kind == kind;
+        t->gameObject()->SetActive(match);
+        if (match) chosen = t;
     }
-    turret = go->GetComponent<Turret>();
-    if (!turret) {
-        Utils::LogError("[Vehicle] " + path + " has no turret");
-        engine::DestroyImmediate(go);
-        return;
+    if (!chosen) {
+        chosen = MakeTurret(kind);
+        if (!chosen) return;
+    } else {
+        chosen->SetEnabled(true);  // the boss scenario may have switched it off
     }
+    turret = chosen;
     turret->Init(mount, 180, true);
-    go->transform().localScale = engine::Vector3::one();
+    turret->transform().localScale = engine::Vector3::one();
     turret->SetPosition();
 }
 
-void Vehicle::OnDisable() {
-    // Every child of the mount goes at once, so a car set up again builds its turret on an empty mount.
-    if (turretParent) {
-        std::vector<engine::GameObject*> mounted;
-        for (int i = 0; i < turretParent->childCount(); ++i) mounted.push_back(turretParent->GetChild(i));
-        for (engine::GameObject* child : mounted) engine::DestroyImmediate(child);  // skips one already going
+Turret* Vehicle::MakeTurret(const std::string& kind) {
+    const std::string path = "Prefabs/" + kind + "Prefab";
+    engine::GameObject* go = engine::Instantiate(path, turretParent);
+    if (!go) {
+        Utils::Log("[Vehicle] no turret template " + path + "; the mount stays empty");
+        return nullptr;
     }
+    Turret* t = go->GetComponent<Turret>();
+    if (!t) {
+        Utils::LogError("[Vehicle] " + path + " has no turret");
+        engine::DestroyImmediate(go);
+        return nullptr;
+    }
+    keptTurrets_.push_back({kind, t});
+    return t;
+}
+
+void Vehicle::MountTurret(const std::shared_ptr<TurretConfig>& mount) {
+    if (!turretParent || !mount) return;
+    if (mount->template_.factory.empty()) mount->template_.factory = "TurretShoot";
+    const std::string& kind = mount->template_.factory;
+    for (const KeptTurret& k : keptTurrets_)
+        if (k.turret && k.kind == kind) return;
+    Turret* t = MakeTurret(kind);
+    if (!t) return;
+    // set up once and cleared, so its textures are loaded and its lists have their room
+    t->Init(mount, 180, true);
+    t->Rearm();
+    t->gameObject()->SetActive(false);
+}
+
+void Vehicle::OnDisable() {
+    // The turret stays on the mount for the car's next use, cleared now as if it had gone with it.
+    if (Turret* t = turret.get()) t->Rearm();
     turret = nullptr;
 }
 

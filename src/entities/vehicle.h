@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/handle.h"
 #include "entities/entity.h"
@@ -12,6 +14,7 @@ class BountyPortrait;
 class QPSimplePoolable;
 struct CollisionData;
 struct EnemyConfig;
+struct TurretConfig;
 struct VehicleArmorConfig;
 struct VehiclePaintConfig;
 namespace engine {
@@ -58,14 +61,14 @@ class Vehicle : public Entity {
     std::shared_ptr<EnemyConfig> config;
     int32_t type = -1;  // index of the per-type counters of the run (0 to 21); 1 for the boss, 23 the chopper
     int32_t lane = -1;  // 0 to 4, or -1 for a car in no lane
-    engine::Handle<Turret> turret;  // built at each Init, destroyed when the car leaves the road
+    engine::Handle<Turret> turret;  // set up at each Init, cleared when the car leaves the road
     bool invincible = false;  // the boss ignores area damage while set
     bool showReticle = false;
     float reticleTime = 0;  // spin clock of the reticle, 0 to 2 s
     float stampTime = 0;    // left of the reticle's stamp-in; -1 when over
 
     // ---- lifecycle
-    void OnDisable() override;  // the mounted turret goes with the car's use
+    void OnDisable() override;  // the mounted turret is cleared with the car's use
     void OnDestroy() override;  // destroyed while on the road, it leaves the live lists as a pooled one does
 
     // Places the car one car height above (x, y) with its configured look, motion and turret.
@@ -75,6 +78,9 @@ class Vehicle : public Entity {
     // Removal of a killed car: out of the live lists and the counters, back to the pool.
     void DestroyThis();
     void ResetShowReticle() { showReticle = true; }
+    // Mounts a turret of the record's kind, unseen, for a later spawn to set up: a kind's first
+    // turret is then built before the run rather than in one of its frames.
+    void MountTurret(const std::shared_ptr<TurretConfig>& mount);
 
     // ---- collisions
     // A contact with another car: each takes its own row of the solver's result.
@@ -89,8 +95,15 @@ class Vehicle : public Entity {
 
   private:
     void BuildTurret();
+    Turret* MakeTurret(const std::string& kind);  // kept on the mount; null when it cannot be built
     void UpdateReticle(float dt);
     QPSimplePoolable* poolable_ = nullptr;
+    // one turret per kind ever mounted, kept so that a pooled car spawns without building one
+    struct KeptTurret {
+        std::string kind;
+        engine::Handle<Turret> turret;
+    };
+    std::vector<KeptTurret> keptTurrets_;
 };
 
 class VehicleArmor : public Entity {

@@ -75,6 +75,14 @@ public:
     void Clean(const engine::Template& tpl);
 
     size_t CachedCount(const engine::Template& tpl) const;  // inactive instances held for a template
+    // Each inactive instance held for a template, to be prepared before it is taken.
+    template <class Fn>
+    void ForEachCached(const engine::Template& tpl, Fn fn) {
+        auto it = pools.find(&tpl);
+        if (it == pools.end()) return;
+        for (auto& h : it->second)
+            if (QPSimplePoolable* p = h.get()) fn(*p);
+    }
 
     static void ResetForTests() { instance = nullptr; }
 

@@ -15,6 +15,7 @@
 #include "entities/hazard.h"
 #include "entities/lane.h"
 #include "entities/vehicle.h"
+#include "framework/qp_pool_manager.h"
 #include "framework/utils.h"
 #include "meta/bounty_manager.h"
 #include "profile/player_data.h"
@@ -63,9 +64,17 @@ void GameSpawner::EnableSpawn() {
     const std::vector<std::string>& list = GetVehicleTemplate();
     if (&list == warmedList_) return;
     warmedList_ = &list;
+    EntityManager* em = EntityManager::Instance();
+    QPPoolManager* pool = QPPoolManager::instance;
     for (const std::string& id : list) {
         try {
-            data->GetEnemyVehicleConfig(id);
+            std::shared_ptr<EnemyConfig> c = data->GetEnemyVehicleConfig(id);
+            // the pooled cars get this kind's turret now, so no spawn builds one
+            if (c && c->turretConfig && em && em->vehicleTemplate && pool)
+                pool->ForEachCached(*em->vehicleTemplate, [&c](QPSimplePoolable& p) {
+                    if (auto* v = p.gameObj ? p.gameObj->GetComponent<Entities::Vehicle>() : nullptr)
+                        v->MountTurret(c->turretConfig);
+                });
         } catch (const std::exception&) {
         }
     }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,15 @@ class GameSpawner : public engine::Behaviour {
     float vehicleChartMax = 60;       // the chart clock stops here (director)
     float wave = 0;                   // the traffic wave, 0 to 1 (0)
     float waveDelta = 0;              // the wave's phase (drawn 0 to 999)
-    std::map<const EnemyConfig*, float> vehcSpeedMap;  // level speed fixed by a template's first car
+  private:
+    // The map's nodes come from room kept with the spawner and are reused after a clear, so a
+    // template's first car in a run frame allocates nothing.
+    std::array<std::byte, 8192> speedRoom_{};
+    std::pmr::monotonic_buffer_resource speedArena_{speedRoom_.data(), speedRoom_.size()};
+    std::pmr::unsynchronized_pool_resource speedNodes_{&speedArena_};
+
+  public:
+    std::pmr::map<const EnemyConfig*, float> vehcSpeedMap{&speedNodes_};  // level speed fixed by a template's first car
 
     // ---- lifecycle
     void Awake() override;

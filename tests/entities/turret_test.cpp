@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "config/enemy_configs.h"
@@ -74,6 +76,18 @@ class TurretTest : public CombatFixture {
             if (entities().projectiles.size() > before) frames.push_back(i);
         }
         return frames;
+    }
+
+    static int Shown(const engine::GameObject* mount) {
+        int n = 0;
+        for (int i = 0; i < mount->childCount(); ++i) n += mount->GetChild(i)->activeSelf() ? 1 : 0;
+        return n;
+    }
+    // Takes cars from the pool until the old one comes back; false when it never does.
+    static bool TakeAgain(const Entities::Vehicle* old, const std::function<Entities::Vehicle*()>& take) {
+        for (int i = 0; i < 100; ++i)
+            if (take() == old) return true;
+        return false;
     }
 };
 
@@ -212,6 +226,84 @@ TEST_F(TurretTest, AnEnemyCarsTurretShootsAtThePlayerInTheRun) {
     ASSERT_GT(entities().projectiles.size(), before);
     EXPECT_EQ(entities().projectiles.back()->gameObject()->tag, GameConstants::Tags::EnemyProjectile);
     EXPECT_EQ(car->turret->target, &avatar());
+}
+
+// A pooled car taken again keeps its turret node, set up as one newly built from the template
+// would be; taken for another kind of turret, it mounts that kind and the kept one waits unseen.
+TEST_F(TurretTest, APooledCarKeepsItsTurretAndSetsItUpAsNew) {
+    for (const char* factory : {"TurretShoot", "TurretLaser", "TurretNova", "TurretTank"}) {
+        SCOPED_TRACE(factory);
+        auto config = CarConfig(100);
+        config->turretConfig = Mount(factory);
+        config->turretConfig->template_.bulletDelay = kDt;
+        config->turretConfig->template_.bulletCount = 100;
+        Entities::Vehicle* car = Car(0, 300, config);
+        ASSERT_NE(car->turret, nullptr);
+        Turret* kept = car->turret.get();
+        CarWith(0, 600, 50);  // a target above for the player-side kinds
+        Step(150);            // aimed, fired, charged
+        kept->SetEnabled(false);
+        car->DestroyThis();
+        Step();
+        EXPECT_EQ(car->turret, nullptr);
+        if (auto* laser = dynamic_cast<TurretLaser*>(kept)) {
+            EXPECT_EQ(laser->beamVFX->gameObject()->childCount(), 0);  // its riding shots went with the car
+            for (Entities::Projectile* p : entities().projectiles)
+                EXPECT_NE(p->transform().parent(), &laser->beamVFX->transform());
+        }
+        ASSERT_TRUE(TakeAgain(car, [&] { return Car(0, 300, config); }));
+        ASSERT_EQ(car->turret.get(), kept);
+        EXPECT_EQ(Shown(car->turretParent), 1);
+        EXPECT_TRUE(kept->enabled());
+
+        Turret* fresh = Place<Turret>(config->turretConfig, 0, 300, true);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(kept->state, fresh->state);
+        EXPECT_EQ(kept->glowState, fresh->glowState);
+        EXPECT_EQ(kept->targetType, fresh->targetType);
+        EXPECT_EQ(kept->angle, fresh->angle);
+        EXPECT_EQ(kept->da, fresh->da);
+        EXPECT_EQ(kept->shootDelay, fresh->shootDelay);
+        EXPECT_EQ(kept->bulletDelay, fresh->bulletDelay);
+        EXPECT_EQ(kept->bulletCount, fresh->bulletCount);
+        EXPECT_EQ(kept->glowTime, fresh->glowTime);
+        EXPECT_EQ(kept->shootAngleMax, fresh->shootAngleMax);
+        EXPECT_EQ(kept->maxTurnRate, fresh->maxTurnRate);
+        EXPECT_EQ(kept->isEnemy, fresh->isEnemy);
+        EXPECT_EQ(kept->target.get(), nullptr);
+        EXPECT_EQ(kept->GetFaceAngle(), fresh->GetFaceAngle());
+        EXPECT_EQ(kept->transform().localPosition, fresh->transform().localPosition);
+        EXPECT_EQ(kept->transform().localScale, fresh->transform().localScale);
+        EXPECT_EQ(kept->transform().rotationZ(), fresh->transform().rotationZ());
+        EXPECT_EQ(kept->texture->color, fresh->texture->color);
+        if (auto* tank = dynamic_cast<TurretTank*>(kept)) {
+            auto* other = static_cast<TurretTank*>(fresh);
+            EXPECT_EQ(tank->glowVFX->color, other->glowVFX->color);
+            EXPECT_EQ(tank->glowVFX->transform().localScale, other->glowVFX->transform().localScale);
+            EXPECT_EQ(tank->barrel->transform().localPosition, other->barrel->transform().localPosition);
+            EXPECT_EQ(tank->recoilTime, other->recoilTime);
+        }
+        if (auto* laser = dynamic_cast<TurretLaser*>(kept)) {
+            auto* other = static_cast<TurretLaser*>(fresh);
+            EXPECT_EQ(laser->beamState, other->beamState);
+            EXPECT_EQ(laser->sweepTimer, other->sweepTimer);
+            EXPECT_EQ(laser->beamLoopOn, other->beamLoopOn);
+        }
+        engine::Destroy(fresh->transform().parent()->gameObject());
+
+        // another kind on the same car: mounted beside the kept one, which waits unseen
+        auto other = CarConfig(100);
+        other->turretConfig = Mount(std::string(factory) == "TurretShoot" ? "TurretMagnet" : "TurretShoot");
+        car->DestroyThis();
+        Step();
+        ASSERT_TRUE(TakeAgain(car, [&] { return Car(0, 300, other); }));
+        ASSERT_NE(car->turret, nullptr);
+        EXPECT_NE(car->turret.get(), kept);
+        EXPECT_EQ(Shown(car->turretParent), 1);
+        EXPECT_FALSE(kept->gameObject()->activeSelf());
+        car->DestroyThis();
+        Step();
+    }
 }
 
 TEST_F(TurretTest, MagnetTurretStartsALastingMagnetOnce) {

@@ -73,9 +73,9 @@ class SteadyRunFrames : public RunFixture {
     }
 };
 
-// Off until the last sources are gone (run it with --gtest_also_run_disabled_tests): a car with a
-// turret builds its turret from the template at each spawn, and the connectivity probe makes a
-// web request every few seconds; they still allocate in 2 of 600 steady frames.
+// Off until the last source is gone (run it with --gtest_also_run_disabled_tests): the
+// connectivity probe makes a new web request every few seconds, which allocates in 1 of 600
+// steady frames.
 TEST_F(SteadyRunFrames, DISABLED_AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
     ASSERT_NO_FATAL_FAILURE(TapToStart());
