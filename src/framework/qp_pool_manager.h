@@ -111,10 +111,13 @@ private:
             items_.push_back(std::move(e));
         }
         void reserve(size_t n) { items_.reserve(head_ + n); }
-        auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
-        auto end() { return items_.end(); }
-        auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
-        auto end() const { return items_.end(); }
+        // spelled out: clang 14 cannot use a deduced type from a class defined below its user
+        using iterator = std::vector<Entry>::iterator;
+        using const_iterator = std::vector<Entry>::const_iterator;
+        iterator begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        iterator end() { return items_.end(); }
+        const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+        const_iterator end() const { return items_.end(); }
 
       private:
         std::vector<Entry> items_;
