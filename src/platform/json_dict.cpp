@@ -32,16 +32,6 @@ std::string KindName(const JsonValue& v) {
 // keep the first key's place and the last value, as the nlohmann reader does.
 JsonValue Convert(simdjson::dom::element e, int depth);
 
-void AddMember(JsonValue::object_t& object, std::string_view key, JsonValue value, bool checkDuplicates) {
-    if (checkDuplicates)
-        for (auto& member : object)
-            if (std::string_view(member.first) == key) {
-                member.second = std::move(value);
-                return;
-            }
-    object.emplace_back(std::string(key), std::move(value));
-}
-
 JsonValue Convert(simdjson::dom::element e, int depth) {
     using simdjson::dom::element_type;
     switch (e.type()) {
@@ -57,7 +47,7 @@ JsonValue Convert(simdjson::dom::element e, int depth) {
             for (const auto field : members) {
                 bool repeated = false;
                 if (big) repeated = !seen.insert(field.key).second;
-                AddMember(object, field.key, Convert(field.value, depth + 1), big ? repeated : true);
+                AddJsonMember(object, field.key, Convert(field.value, depth + 1), big ? repeated : true);
             }
             return out;
         }
@@ -221,6 +211,16 @@ const JsonDict* DictReader::GetDictionary(std::string_view key) const {
 const JsonValue* DictReader::GetList(std::string_view key) const {
     const JsonValue* v = Find(key);
     return v && v->is_array() ? v : nullptr;
+}
+
+void AddJsonMember(JsonValue::object_t& object, std::string_view key, JsonValue value, bool checkDuplicates) {
+    if (checkDuplicates)
+        for (auto& member : object)
+            if (std::string_view(member.first) == key) {
+                member.second = std::move(value);
+                return;
+            }
+    object.emplace_back(std::string(key), std::move(value));
 }
 
 }  // namespace platform

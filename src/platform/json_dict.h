@@ -28,6 +28,9 @@ JsonValue ParseJson(std::string_view text);
 std::optional<JsonDict> DeSerializeJSON(std::string_view text);
 // None for an empty text, text that is not JSON and any top-level value but an object.
 std::optional<JsonDict> TryParseDictionary(std::string_view text);
+// A parsed member added to an object as the tree reader adds it: a repeated key keeps its first
+// place and takes the last value (checked only when the caller may meet one).
+void AddJsonMember(JsonValue::object_t& object, std::string_view key, JsonValue value, bool checkDuplicates);
 
 // writing
 // Compact text in insertion order; doubles in their shortest round-trip form; invalid UTF-8 in

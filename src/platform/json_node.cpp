@@ -116,16 +116,6 @@ size_t ScopeCount(const Tape& t) {
 // double); a repeated key keeps its first place and its last value.
 JsonValue ToTree(const Tape& e);
 
-void AddMember(JsonValue::object_t& object, std::string_view key, JsonValue value, bool checkDuplicates) {
-    if (checkDuplicates)
-        for (auto& member : object)
-            if (std::string_view(member.first) == key) {
-                member.second = std::move(value);
-                return;
-            }
-    object.emplace_back(std::string(key), std::move(value));
-}
-
 JsonValue ToTree(const Tape& e) {
     switch (e.tape_ref_type()) {
         case TapeType::START_OBJECT: {
@@ -139,7 +129,7 @@ JsonValue ToTree(const Tape& e) {
             EachField(e, [&](std::string_view key, const Tape& value) {
                 bool repeated = false;
                 if (big) repeated = !seen.insert(key).second;
-                AddMember(object, key, ToTree(value), big ? repeated : true);
+                AddJsonMember(object, key, ToTree(value), big ? repeated : true);
             });
             return out;
         }
