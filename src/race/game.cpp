@@ -6,6 +6,7 @@
 #include "analytics/game_analytics_event_tracker.h"
 #include "config/data_manager.h"
 #include "config/enemy_configs.h"
+#include "config/pickup_configs.h"
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
 #include "engine/render/camera.h"
@@ -178,6 +179,7 @@ void Game::OnStarted() {
     }
     if (director) director->OnStarted();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayLoop("EngineLoop", "EngineLoop");
+    WarmRunArt();
 
     // A negative counter is parked by its owner and stays as it is.
     using Misc = Vireo::MiscellaneousSchema;
@@ -187,6 +189,45 @@ void Game::OnStarted() {
         const int32_t v = PlayerData::GetSavedIntValue(counters[i]);
         PlayerData::SaveData(counters[i], v >= 0 ? v + 1 : v, i + 1 == std::size(counters));
     }
+}
+
+void Game::WarmRunArt() {
+    using Entities::Entity;
+    AudioManager* audio = AudioManager::Instance();
+    const auto clips = [audio](const Sounds& s) {
+        if (!audio) return;
+        audio->WarmClips(s.start);
+        audio->WarmClips(s.loop);
+    };
+    // the pickups a kill or a list can drop, and the power-ups they start
+    for (const auto& p : tplPickups) {
+        if (!p) continue;
+        Entity::WarmTexture(p->texture);
+        Entity::WarmTexture(p->element2.texture);
+        Entity::WarmTexture(p->tplPowerup.texture);
+        clips(p->sounds);
+    }
+    // the cars of the player's spawn list, their shots and their sounds
+    if (spawner && dataManager) {
+        for (const std::string& id : spawner->GetVehicleTemplate()) {
+            std::shared_ptr<EnemyConfig> c;
+            try {
+                c = dataManager->GetEnemyVehicleConfig(id);
+            } catch (const std::exception&) {
+                // a broken text is left for the spawn to report
+            }
+            if (!c) continue;
+            Entity::WarmTexture(c->texture);
+            if (c->shadow) Entity::WarmTexture(c->shadow->texture);
+            if (c->blade) Entity::WarmTexture(c->blade->texture);
+            if (c->shadowBlade) Entity::WarmTexture(c->shadowBlade->texture);
+            if (c->turretConfig) Entity::WarmTexture(c->turretConfig->template_.projectile.texture);
+            if (audio)
+                for (const DamageTypeSound& d : c->damageTypeSound) audio->WarmClips(d.start);
+            if (c->onHitSound) clips(*c->onHitSound);
+        }
+    }
+    if (audio) audio->WarmClip("MissileWarning");
 }
 
 // ---------------------------------------------------------------------------------------------
