@@ -8,6 +8,7 @@
 #include "config/enemy_configs.h"
 #include "config/pickup_configs.h"
 #include "config/road_set_pieces.h"
+#include "config/scenario_configs.h"
 #include "engine/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/time.h"
@@ -225,6 +226,41 @@ void Game::WarmRunArt() {
             if (audio)
                 for (const DamageTypeSound& d : c->damageTypeSound) audio->WarmClips(d.start);
             if (c->onHitSound) clips(*c->onHitSound);
+        }
+    }
+    // the missiles of the hazard charts and of the missile scenarios the run may draw
+    if (dataManager) {
+        const auto missile = [this](const std::string& id) {
+            std::shared_ptr<MissileTemplateConfig> m;
+            try {
+                m = dataManager->GetMissileTemplateConfig(id);
+            } catch (const std::exception&) {
+                // left for the launch to report
+            }
+            if (!m) return;
+            Entity::WarmTexture(m->templateData.shadow.texture);
+            Entity::WarmTexture(m->templateData.fire.texture);
+            Entity::WarmTexture(m->warning.texture);
+            Entity::WarmTexture(m->line.texture);
+        };
+        for (const auto& chart : dataManager->hazardSpawnChartConfigs)
+            if (chart)
+                for (const std::string& id : chart->templates)
+                    if (id.find("MISSILE") != std::string::npos) missile(id);
+        for (const auto& chart : dataManager->GetScenarioChartConfigs()) {
+            if (!chart) continue;
+            for (const std::string& id : chart->templates) {
+                if (id.find("TEMPLATE_SCENARIO_MISSILE") == std::string::npos) continue;
+                std::shared_ptr<ScenarioHazardList> variants;
+                try {
+                    variants = dataManager->GetScenarioHazardConfig(id);
+                } catch (const std::exception&) {
+                }
+                if (!variants) continue;
+                for (const auto& v : *variants)
+                    if (v)
+                        for (const SpecificHazardConfig& launch : v->specificHazardConfigs) missile(launch.hazardTpl);
+            }
         }
     }
     if (audio) audio->WarmClip("MissileWarning");
