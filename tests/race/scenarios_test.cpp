@@ -113,14 +113,15 @@ TEST_F(Scenarios, StrikeLaunchesOnePerStepInOrderAndEndsOnlyWhenNoMissileIsLeft)
     strike.OnUpdate(0.1f);  // both short ones run out; only the first goes
     ASSERT_EQ(entities().hazards.size(), 1u);
     EXPECT_FLOAT_EQ(entities().hazards[0]->GetLocX(), game().GetLaneLocX(3));
-    EXPECT_EQ(strike.specificHazardsConfigs.count(0), 0u);
+    EXPECT_TRUE(strike.launched[0]);
+    EXPECT_EQ(strike.pendingLaunches(), 2u);
     EXPECT_FLOAT_EQ(strike.delays[2], 5);  // not stepped past the launch
     strike.OnUpdate(0.1f);
     ASSERT_EQ(entities().hazards.size(), 2u);
     EXPECT_FLOAT_EQ(entities().hazards[1]->GetLocX(), game().GetLaneLocX(1));
     EXPECT_FALSE(strike.isDone());
 
-    strike.specificHazardsConfigs.erase(2);  // as if the last had gone too
+    strike.launched[2] = true;  // as if the last had gone too
     EXPECT_FALSE(strike.isDone());           // missiles still on the road
     entities().hazards.clear();
     EXPECT_TRUE(strike.isDone());
