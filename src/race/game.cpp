@@ -226,11 +226,12 @@ void Game::WarmRunArt() {
             if (audio)
                 for (const DamageTypeSound& d : c->damageTypeSound) audio->WarmClips(d.start);
             if (c->onHitSound) clips(*c->onHitSound);
+            if (c->explosion) clips(c->explosion->sounds);
         }
     }
     // the missiles of the hazard charts and of the missile scenarios the run may draw
     if (dataManager) {
-        const auto missile = [this](const std::string& id) {
+        const auto missile = [this, &clips](const std::string& id) {
             std::shared_ptr<MissileTemplateConfig> m;
             try {
                 m = dataManager->GetMissileTemplateConfig(id);
@@ -242,6 +243,7 @@ void Game::WarmRunArt() {
             Entity::WarmTexture(m->templateData.fire.texture);
             Entity::WarmTexture(m->warning.texture);
             Entity::WarmTexture(m->line.texture);
+            clips(m->templateData.explosion.sounds);
         };
         for (const auto& chart : dataManager->hazardSpawnChartConfigs)
             if (chart)
