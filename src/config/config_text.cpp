@@ -294,20 +294,25 @@ void ListFolder(const std::string& dir, const std::string& prefix, std::unordere
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        const std::string path = dir + "/" + e->d_name;
+        // the entry's path is made only for what needs it: most entries are plain texts
+        const auto path = [&] { return dir + "/" + e->d_name; };
         bool file = e->d_type == DT_REG;
         bool folder = e->d_type == DT_DIR;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st {};
-            if (::stat(path.c_str(), &st) != 0) continue;
+            if (::stat(path().c_str(), &st) != 0) continue;
             file = S_ISREG(st.st_mode);
             folder = S_ISDIR(st.st_mode);
         }
         size_t stem = 0;
-        if (file && IsTextExtension(name, &stem))
-            into.emplace(prefix + std::string(name.substr(0, stem)), true);
-        else if (folder && depth < 8)  // deep enough for any text's name, and no link loop
-            ListFolder(path, prefix + std::string(name) + "/", into, depth + 1);
+        if (file && IsTextExtension(name, &stem)) {
+            std::string text;
+            text.reserve(prefix.size() + stem);
+            text.append(prefix).append(name.substr(0, stem));
+            into.emplace(std::move(text), true);
+        } else if (folder && depth < 8) {  // deep enough for any text's name, and no link loop
+            ListFolder(path(), prefix + std::string(name) + "/", into, depth + 1);
+        }
     }
     ::closedir(d);
 }
