@@ -24,6 +24,14 @@ public:
     // Runs at once when already done.
     void OnCompleted(std::function<void()> fn);
 
+protected:
+    // Pending again, for an operation that is run once more after it completed.
+    void Restart() {
+        done_ = false;
+        failed_ = false;
+        progress_ = 0;
+    }
+
 private:
     bool done_ = false;
     bool failed_ = false;

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -26,7 +25,10 @@ namespace {
 std::mutex gQueueMutex;
 std::condition_variable gAnswered;
 std::vector<std::function<void()>> gQueue;
-std::deque<MainThreadQueue::Ticket> gOwed;  // fixed answers in the order expected
+// What a queue step runs, swapped with gQueue: both keep their room, so a steady frame's posts
+// and answers allocate nothing.
+std::vector<std::function<void()>> gRunning;
+std::vector<MainThreadQueue::Ticket> gOwed;  // fixed answers in the order expected
 int gAnswerFrames = 0;
 std::atomic<bool> gStopWaiting{false};
 
@@ -54,7 +56,17 @@ size_t MainThreadQueue::Pending() {
 }
 
 MainThreadQueue::Ticket MainThreadQueue::Expect(double waitLimitSeconds) {
-    auto owed = std::make_shared<Owed>();
+    Ticket owed;
+    return Expect(owed, waitLimitSeconds);
+}
+
+MainThreadQueue::Ticket MainThreadQueue::Expect(Ticket& reuse, double waitLimitSeconds) {
+    // a ticket nobody else holds any more (its answer ran, its worker let go) is as good as new
+    if (reuse && reuse.use_count() == 1)
+        *reuse = Owed{};
+    else
+        reuse = std::make_shared<Owed>();
+    const Ticket& owed = reuse;
     std::lock_guard<std::mutex> lock(gQueueMutex);
     if (gAnswerFrames <= 0) return owed;
     owed->fixed = true;
@@ -91,7 +103,8 @@ int MainThreadQueue::answerFrames() {
 void MainThreadQueue::StopWaiting() { gStopWaiting.store(true); }
 
 void MainThreadQueue::Drain() {
-    std::vector<std::function<void()>> work;
+    std::vector<std::function<void()>>& work = gRunning;
+    work.clear();
     std::vector<std::string> late;
     {
         std::unique_lock<std::mutex> lock(gQueueMutex);
@@ -106,7 +119,7 @@ void MainThreadQueue::Drain() {
                 while (!owed->answered && !gStopWaiting.load() && std::chrono::steady_clock::now() < limit)
                     gAnswered.wait_for(lock, std::chrono::milliseconds(10));
             }
-            gOwed.pop_front();
+            gOwed.erase(gOwed.begin());  // few are owed at once
             if (owed->answered) {
                 work.push_back(std::move(owed->work));
                 continue;
@@ -119,6 +132,7 @@ void MainThreadQueue::Drain() {
         Debug::LogError("[MainThreadQueue] an answer did not come within " + seconds +
                         " s of its frame: it runs when it comes, so this run may not repeat");
     Run(work);
+    work.clear();  // the answers' captures go now, on the main thread
 }
 
 void MainThreadQueue::Clear() {

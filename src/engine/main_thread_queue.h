@@ -26,6 +26,9 @@ public:
     // Main thread. `waitLimitSeconds` bounds the real time a fixed frame waits for a late answer
     // (the worker's own time-out and a margin); past it the answer runs whenever it comes.
     static Ticket Expect(double waitLimitSeconds);
+    // The same, reusing `reuse` when nobody else holds it (a request sent again and again);
+    // `reuse` becomes the ticket returned.
+    static Ticket Expect(Ticket& reuse, double waitLimitSeconds);
     // Any thread, once per ticket.
     static void Answer(const Ticket& ticket, std::function<void()> fn);
 

@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/resources.h"
 #include "engine/ui/ui_texture.h"
 #include "engine/ui/widget.h"
 #include "framework/utils.h"
@@ -155,6 +156,11 @@ void Entity::SetTexture(engine::UITexture* texture, const std::string& file) {
     // The name without its extension (as Utils::StripExtensions), without a copy.
     const std::string_view name(file);
     texture->SetTexturePath(name.substr(0, std::min(name.rfind('.'), name.size())));
+}
+
+void Entity::WarmTexture(const std::string& file) {
+    if (file.empty()) return;
+    engine::Resources::LoadTexture(file.substr(0, std::min(file.rfind('.'), file.size())));
 }
 
 void Entity::SetColor(engine::Widget* tex, float r, float g, float b, float a) {

@@ -166,6 +166,9 @@ class Entity : public engine::Behaviour {
     // Loads the texture resource named by the file without its extension; a missing one leaves
     // the widget without a main texture.
     static void SetTexture(engine::UITexture* texture, const std::string& file);
+    // Loads the picture SetTexture would show, so that its first showing in a run frame loads
+    // nothing (the cache keeps it until the next scene load).
+    static void WarmTexture(const std::string& file);
     static void SetColor(engine::Widget* tex, float r, float g, float b, float a);
     static void SetColor(engine::Widget* tex, const std::vector<float>& color);  // nothing unless 4 values
     void SetColliderSize(engine::BoxCollider* collider, float width, float height);

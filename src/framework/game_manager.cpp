@@ -97,10 +97,14 @@ void GameManager::RecordLaunch() {
 }
 
 engine::Routine GameManager::ConnectivityProbe() {
+    // one request sent again and again: a frame that sends or hears the probe allocates nothing
+    std::shared_ptr<platform::WebRequest> request;
     for (;;) {
-        auto request = platform::WebRequest::Create(ProbeUrl, "GET");
-        request->SetTimeout(kProbeTimeoutSeconds);
-        co_await request->SendWebRequest();
+        if (!request || request->url() != ProbeUrl) {
+            request = platform::WebRequest::Create(ProbeUrl, "GET");
+            request->SetTimeout(kProbeTimeoutSeconds);
+        }
+        co_await request->SendAgain();
         IsInternetAvailable = !request->isNetworkError() && !request->isHttpError() && request->responseCode() != 0;
         co_await engine::Seconds(kProbeInterval);
     }

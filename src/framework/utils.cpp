@@ -192,6 +192,11 @@ float mapClamped(float in1, float out1, float in2, float out2, float v) {
 float RandomMapClamped(float min, float max) { return mapClamped(0, min, 1, max, engine::Random::value()); }
 
 std::string PickWeightedRandom(const std::vector<std::string>& valueTable, const std::vector<float>& weightTable) {
+    return PickWeightedRandomRef(valueTable, weightTable);
+}
+
+const std::string& PickWeightedRandomRef(const std::vector<std::string>& valueTable,
+                                         const std::vector<float>& weightTable) {
     if (valueTable.empty()) throw std::out_of_range("PickWeightedRandom: the value table is empty");
     if (weightTable.size() < valueTable.size())
         throw std::out_of_range("PickWeightedRandom: the weight table is shorter than the value table");

@@ -71,6 +71,9 @@ void GoToAppStore();
 float mapClamped(float in1, float out1, float in2, float out2, float v);
 float RandomMapClamped(float min, float max);
 std::string PickWeightedRandom(const std::vector<std::string>& valueTable, const std::vector<float>& weightTable);
+// The same pick, the table's own entry (no copy).
+const std::string& PickWeightedRandomRef(const std::vector<std::string>& valueTable,
+                                         const std::vector<float>& weightTable);
 float ClampAngle180(float a);  // into [-180, 180)
 float ClampAngle360(float a);  // into [0, 360)
 bool IsCollidingRadius(float x, float y, float x2, float y2, float rad);

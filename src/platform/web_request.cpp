@@ -1,6 +1,6 @@
 #include "platform/web_request.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 
@@ -21,10 +21,24 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+// A send between its dispatch and its delivery on the main thread. Transports are handed only the
+// send's number, so nothing is built on the heap per send once the list has room.
+struct InFlight {
+    uint64_t send = 0;
+    std::shared_ptr<WebRequest> request;
+    std::weak_ptr<WebTransport> transport;
+    engine::MainThreadQueue::Ticket owed;
+    bool answered = false;
+    WebResponse response;  // once answered
+};
+
 // Built on first use, so it is torn down (joining the libcurl worker) before the engine's
-// statics that the worker posts into.
+// statics that the worker posts into. The sends in flight go last: the worker answers into them.
 struct Transports {
     Transports() {}
+    std::mutex flightMutex;
+    std::vector<InFlight> inFlight;
+    uint64_t lastSend = 0;
     std::mutex mutex;
     std::shared_ptr<WebTransport> installed;  // set by tests; null means libcurl
     std::shared_ptr<CurlWebTransport> curl;   // created on first send
@@ -110,37 +124,103 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
         return self;
     }
     sent_ = true;
+    Dispatch();
+    return self;
+}
+
+std::shared_ptr<WebRequest> WebRequest::SendAgain() {
+    auto self = shared_from_this();
+    if (sent_ && !isDone()) {
+        engine::Debug::LogWarning("[WebRequest] still in flight: " + request_.method + " " + request_.url);
+        return self;
+    }
+    if (isDone()) {
+        Restart();
+        // cleared in place: the strings keep their room
+        response_.responseCode = 0;
+        response_.headers.clear();
+        response_.data.clear();
+        response_.error.clear();
+        response_.networkError = false;
+    }
+    sent_ = true;
+    Dispatch();
+    return self;
+}
+
+void WebRequest::Dispatch() {
+    auto& shared = Shared();
     // A headless run fixes the frame the reply reaches the game on; a late one is waited for up to
     // the transport's own time-out.
-    auto owed = engine::MainThreadQueue::Expect(request_.timeout + kLateReplyMargin);
-    // A transport that answered twice must not complete the request twice.
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    WebTransport::Done done = [self, answered, owed](WebResponse response) mutable {
-        if (answered->exchange(true)) return;
-        auto request = std::move(self);  // the last reference is dropped on the main thread
-        engine::MainThreadQueue::Answer(
-            owed, [request = std::move(request), response = std::move(response)]() mutable {
-                request->Deliver(std::move(response));
-            });
-    };
+    engine::MainThreadQueue::Expect(owed_, request_.timeout + kLateReplyMargin);
+    std::shared_ptr<WebTransport> transport;
+    std::string failure;
     for (const auto& h : request_.headers) {
         // A line break in a header would let the text write headers of its own.
         if (h.name.empty() || h.name.find_first_of("\r\n:") != std::string::npos ||
             h.value.find_first_of("\r\n") != std::string::npos) {
-            done(WebResponse::NoReply("invalid header \"" + h.name + "\""));
-            return self;
+            failure = "invalid header \"" + h.name + "\"";
+            break;
         }
+    }
+    if (failure.empty()) {
+        try {
+            transport = Transport();
+        } catch (const std::exception& e) {
+            failure = std::string("send failed: ") + e.what();
+        }
+    }
+    uint64_t send = 0;
+    {
+        std::lock_guard<std::mutex> lock(shared.flightMutex);
+        send = ++shared.lastSend;
+        // a transport that is gone never answers what it still held
+        std::erase_if(shared.inFlight, [](const InFlight& f) { return !f.answered && f.transport.expired(); });
+        shared.inFlight.push_back(InFlight{send, shared_from_this(), transport, owed_, false, {}});
+    }
+    if (!failure.empty()) {
+        Arrive(send, WebResponse::NoReply(std::move(failure)));
+        return;
     }
     try {
-        Transport()->Send(request_, std::move(done));
+        // the closure is the send's number alone: small enough to be kept without a heap block
+        transport->Send(request_, [send](WebResponse response) { Arrive(send, std::move(response)); });
     } catch (const std::exception& e) {
         // The request still completes, as a failure, so nobody waits forever.
-        if (!answered->exchange(true)) {
-            WebResponse failed = WebResponse::NoReply(std::string("send failed: ") + e.what());
-            engine::MainThreadQueue::Answer(owed, [self, failed]() mutable { self->Deliver(std::move(failed)); });
-        }
+        Arrive(send, WebResponse::NoReply(std::string("send failed: ") + e.what()));
     }
-    return self;
+}
+
+void WebRequest::Arrive(uint64_t send, WebResponse response) {
+    auto& shared = Shared();
+    engine::MainThreadQueue::Ticket owed;
+    {
+        std::lock_guard<std::mutex> lock(shared.flightMutex);
+        auto it = std::find_if(shared.inFlight.begin(), shared.inFlight.end(),
+                               [send](const InFlight& f) { return f.send == send; });
+        // A transport that answered twice must not complete the request twice.
+        if (it == shared.inFlight.end() || it->answered) return;
+        it->answered = true;
+        it->response = std::move(response);
+        owed = it->owed;
+    }
+    engine::MainThreadQueue::Answer(owed, [send] { Hand(send); });
+}
+
+void WebRequest::Hand(uint64_t send) {
+    auto& shared = Shared();
+    std::shared_ptr<WebRequest> request;
+    WebResponse response;
+    {
+        std::lock_guard<std::mutex> lock(shared.flightMutex);
+        auto it = std::find_if(shared.inFlight.begin(), shared.inFlight.end(),
+                               [send](const InFlight& f) { return f.send == send; });
+        if (it == shared.inFlight.end()) return;
+        request = std::move(it->request);
+        response = std::move(it->response);
+        shared.inFlight.erase(it);
+    }
+    request->Deliver(std::move(response));
 }
 
 void WebRequest::Deliver(WebResponse response) {

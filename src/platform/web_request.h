@@ -11,6 +11,7 @@
 // (engine::MainThreadQueue, headless runs) on the frame that the send fixed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/async_operation.h"
+#include "engine/main_thread_queue.h"
 
 namespace platform {
 
@@ -56,8 +58,9 @@ class WebTransport {
   public:
     virtual ~WebTransport() = default;
     using Done = std::function<void(WebResponse)>;
-    // Starts the exchange and returns at once; calls done exactly once, from any thread.
-    virtual void Send(WebRequestData request, Done done) = 0;
+    // Starts the exchange and returns at once; calls done exactly once, from any thread. The
+    // request is the caller's: copy what outlives the call.
+    virtual void Send(const WebRequestData& request, Done done) = 0;
 };
 
 class WebRequest : public engine::AsyncOperation, public std::enable_shared_from_this<WebRequest> {
@@ -79,6 +82,10 @@ class WebRequest : public engine::AsyncOperation, public std::enable_shared_from
 
     // Hands the request to the transport (once); returns itself so a routine can await it.
     std::shared_ptr<WebRequest> SendWebRequest();
+    // The same request sent once more when the last send is done (or sent the first time): its
+    // response is cleared and comes anew. A request kept and sent again (the connectivity probe)
+    // makes a steady frame that sends or hears it allocate nothing. Not changed while in flight.
+    std::shared_ptr<WebRequest> SendAgain();
     bool isSent() const { return sent_; }
 
     // response, valid once isDone()
@@ -98,11 +105,15 @@ class WebRequest : public engine::AsyncOperation, public std::enable_shared_from
 
   private:
     WebRequest(std::string url, std::string method);
-    void Deliver(WebResponse response);  // main thread
+    void Dispatch();                                   // main thread
+    static void Arrive(uint64_t send, WebResponse response);  // any thread, once per send
+    static void Hand(uint64_t send);                   // main thread: the answer's queue step
+    void Deliver(WebResponse response);                // main thread
 
     WebRequestData request_;
     WebResponse response_;
     bool sent_ = false;
+    engine::MainThreadQueue::Ticket owed_;  // kept, so a send again reuses it
 };
 
 }  // namespace platform

@@ -60,6 +60,8 @@ void GameDirector::ResetValues() {
     game = Game::Instance();
     entityMgr = EntityManager::Instance();
     scenario.reset();
+    // the run's first strike starts without building anything
+    if (!spareStrike_) spareStrike_ = std::make_unique<GameScenarioHazard>(GameScenarioHazard::Spare{});
     updateGameSpeedKEnabled = false;
 
     const float weapon = static_cast<float>(AppData::GetPlayerWeaponLevel());
@@ -138,7 +140,7 @@ void GameDirector::OnUpdate(float dt) {
         if (scenario->isDone()) {
             scenario->OnDone();
             scenarioTimer = 0;
-            scenario.reset();
+            Retire(std::move(scenario));
         }
         return;
     }
@@ -150,7 +152,7 @@ void GameDirector::OnUpdate(float dt) {
     if (avatar && avatar->IsSpeedBurstOn()) return;
 
     DrawScenarioInterval();  // a new interval on every attempt
-    const std::string id = PickScenario();
+    const std::string& id = PickScenario();
     if (id.empty()) return;  // the timer stands, so the next frame tries again
     // A refused pick leaves the timer running too: the next frame draws again.
     scenario = MakeScenario(id);
@@ -180,13 +182,20 @@ std::shared_ptr<ScenarioChartConfig> GameDirector::GetScenarioChart() const {
     return nullptr;
 }
 
-std::string GameDirector::PickScenario() const {
+const std::string& GameDirector::PickScenario() const {
+    static const std::string kNone;
     const auto chart = GetScenarioChart();
-    if (!chart || chart->templates.empty() || chart->odds.empty()) return "";
-    return Utils::PickWeightedRandom(chart->templates, chart->odds);
+    if (!chart || chart->templates.empty() || chart->odds.empty()) return kNone;
+    // the chart stays with the configuration, and so its entry
+    return Utils::PickWeightedRandomRef(chart->templates, chart->odds);
 }
 
-std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id, bool gated) const {
+void GameDirector::Retire(std::unique_ptr<BaseScenario> done) {
+    if (dynamic_cast<GameScenarioHazard*>(done.get()))
+        spareStrike_.reset(static_cast<GameScenarioHazard*>(done.release()));
+}
+
+std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id, bool gated) {
     DataManager* data = DataManager::Instance();
     if (!data) return nullptr;
     const auto has = [&id](const char* kind) { return id.find(kind) != std::string::npos; };
@@ -198,7 +207,14 @@ std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id, 
     }
     if (has("TEMPLATE_SCENARIO_MISSILE")) {
         const auto variants = data->GetScenarioHazardConfig(id);
-        if (auto v = variants ? DrawOne(*variants) : nullptr) return std::make_unique<GameScenarioHazard>(v);
+        auto v = variants ? DrawOne(*variants) : nullptr;
+        if (!v) return nullptr;
+        if (spareStrike_) {
+            std::unique_ptr<GameScenarioHazard> strike = std::move(spareStrike_);
+            strike->Reset(std::move(v));
+            return strike;
+        }
+        return std::make_unique<GameScenarioHazard>(v);
         return nullptr;
     }
     if (has("TEMPLATE_SCENARIO_BOSS")) {

@@ -70,7 +70,8 @@ class GameDirector : public engine::Behaviour {
     float Blend(const std::vector<float>& pair) const;  // Lerp(easy, hard, difficulty)
 
     // ---- scenarios
-    std::string PickScenario() const;  // "" when no chart applies or it has nothing to pick
+    // "" when no chart applies or it has nothing to pick; the chart's own entry otherwise
+    const std::string& PickScenario() const;
     std::shared_ptr<ScenarioChartConfig> GetScenarioChart() const;
     bool IsBossScenario() const;
     void EnableUpdateSpeedK() { updateGameSpeedKEnabled = true; }
@@ -82,7 +83,10 @@ class GameDirector : public engine::Behaviour {
 
   private:
     // Boss and daily picks are refused while their gates are shut, unless ungated.
-    std::unique_ptr<BaseScenario> MakeScenario(const std::string& id, bool gated = true) const;
+    std::unique_ptr<BaseScenario> MakeScenario(const std::string& id, bool gated = true);
+    // A finished scenario; a missile strike is kept for the next, so starting one builds nothing.
+    void Retire(std::unique_ptr<BaseScenario> done);
+    std::unique_ptr<GameScenarioHazard> spareStrike_;
     void DrawScenarioInterval();
 
     static inline GameDirector* instance_ = nullptr;

@@ -6,7 +6,9 @@
 #include "analytics/game_analytics_event_tracker.h"
 #include "config/data_manager.h"
 #include "config/enemy_configs.h"
+#include "config/pickup_configs.h"
 #include "config/road_set_pieces.h"
+#include "config/scenario_configs.h"
 #include "engine/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/time.h"
@@ -178,6 +180,7 @@ void Game::OnStarted() {
     }
     if (director) director->OnStarted();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayLoop("EngineLoop", "EngineLoop");
+    WarmRunArt();
 
     // A negative counter is parked by its owner and stays as it is.
     using Misc = Vireo::MiscellaneousSchema;
@@ -187,6 +190,82 @@ void Game::OnStarted() {
         const int32_t v = PlayerData::GetSavedIntValue(counters[i]);
         PlayerData::SaveData(counters[i], v >= 0 ? v + 1 : v, i + 1 == std::size(counters));
     }
+}
+
+void Game::WarmRunArt() {
+    using Entities::Entity;
+    AudioManager* audio = AudioManager::Instance();
+    const auto clips = [audio](const Sounds& s) {
+        if (!audio) return;
+        audio->WarmClips(s.start);
+        audio->WarmClips(s.loop);
+    };
+    // the pickups a kill or a list can drop, and the power-ups they start
+    for (const auto& p : tplPickups) {
+        if (!p) continue;
+        Entity::WarmTexture(p->texture);
+        Entity::WarmTexture(p->element2.texture);
+        Entity::WarmTexture(p->tplPowerup.texture);
+        clips(p->sounds);
+    }
+    // the cars of the player's spawn list, their shots and their sounds
+    if (spawner && dataManager) {
+        for (const std::string& id : spawner->GetVehicleTemplate()) {
+            std::shared_ptr<EnemyConfig> c;
+            try {
+                c = dataManager->GetEnemyVehicleConfig(id);
+            } catch (const std::exception&) {
+                // a broken text is left for the spawn to report
+            }
+            if (!c) continue;
+            Entity::WarmTexture(c->texture);
+            if (c->shadow) Entity::WarmTexture(c->shadow->texture);
+            if (c->blade) Entity::WarmTexture(c->blade->texture);
+            if (c->shadowBlade) Entity::WarmTexture(c->shadowBlade->texture);
+            if (c->turretConfig) Entity::WarmTexture(c->turretConfig->template_.projectile.texture);
+            if (audio)
+                for (const DamageTypeSound& d : c->damageTypeSound) audio->WarmClips(d.start);
+            if (c->onHitSound) clips(*c->onHitSound);
+            if (c->explosion) clips(c->explosion->sounds);
+        }
+    }
+    // the missiles of the hazard charts and of the missile scenarios the run may draw
+    if (dataManager) {
+        const auto missile = [this, &clips](const std::string& id) {
+            std::shared_ptr<MissileTemplateConfig> m;
+            try {
+                m = dataManager->GetMissileTemplateConfig(id);
+            } catch (const std::exception&) {
+                // left for the launch to report
+            }
+            if (!m) return;
+            Entity::WarmTexture(m->templateData.shadow.texture);
+            Entity::WarmTexture(m->templateData.fire.texture);
+            Entity::WarmTexture(m->warning.texture);
+            Entity::WarmTexture(m->line.texture);
+            clips(m->templateData.explosion.sounds);
+        };
+        for (const auto& chart : dataManager->hazardSpawnChartConfigs)
+            if (chart)
+                for (const std::string& id : chart->templates)
+                    if (id.find("MISSILE") != std::string::npos) missile(id);
+        for (const auto& chart : dataManager->GetScenarioChartConfigs()) {
+            if (!chart) continue;
+            for (const std::string& id : chart->templates) {
+                if (id.find("TEMPLATE_SCENARIO_MISSILE") == std::string::npos) continue;
+                std::shared_ptr<ScenarioHazardList> variants;
+                try {
+                    variants = dataManager->GetScenarioHazardConfig(id);
+                } catch (const std::exception&) {
+                }
+                if (!variants) continue;
+                for (const auto& v : *variants)
+                    if (v)
+                        for (const SpecificHazardConfig& launch : v->specificHazardConfigs) missile(launch.hazardTpl);
+            }
+        }
+    }
+    if (audio) audio->WarmClip("MissileWarning");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -193,6 +193,9 @@ class Game : public engine::Behaviour {
     // The template of a 1-based pickup index; none (logged) when out of range.
     std::shared_ptr<PickupConfig> PickupTemplate(int32_t k, const char* what) const;
     void UpdateLaneTimers(float dt);
+    // Loads the pictures and clips this run's traffic and pickups show and play, at run start:
+    // loads may allocate, the run's steady frames may not.
+    void WarmRunArt();
     void LogGameStartEvent();
     void LogGameEndedEvents();
     engine::Routine SlowDownTime();

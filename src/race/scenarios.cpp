@@ -94,16 +94,33 @@ void GameScenarioBarricade::OnDone() {
 
 // ---- missile strike
 
-GameScenarioHazard::GameScenarioHazard(std::shared_ptr<ScenarioHazardConfig> c) : config(std::move(c)) {
+GameScenarioHazard::GameScenarioHazard(std::shared_ptr<ScenarioHazardConfig> c) { Reset(std::move(c)); }
+
+GameScenarioHazard::GameScenarioHazard(Spare) {
+    delays.reserve(kLaunchRoom);
+    launched.reserve(kLaunchRoom);
+}
+
+void GameScenarioHazard::Reset(std::shared_ptr<ScenarioHazardConfig> c) {
+    age = 0;
+    bottomScreen = 0;
+    waiting = done = false;
+    factory.clear();
+    config = std::move(c);
+    delays.clear();
+    launched.clear();
     if (config) {
-        const auto& list = config->specificHazardConfigs;
-        for (size_t i = 0; i < list.size(); ++i) {
-            specificHazardsConfigs.emplace(static_cast<int>(i), list[i]);
-            delays.push_back(list[i].delay + engine::Random::value() * list[i].delayRnd);
-        }
+        // the launches are read from the configuration in place: nothing of them is copied
+        for (const SpecificHazardConfig& launch : config->specificHazardConfigs)
+            delays.push_back(launch.delay + engine::Random::value() * launch.delayRnd);
+        launched.assign(delays.size(), false);
     }
     if (GameSpawner* s = GameSpawner::Instance()) s->DisableSpawn();
     PlaySound("MissileWarning");
+}
+
+size_t GameScenarioHazard::pendingLaunches() const {
+    return static_cast<size_t>(std::count(launched.begin(), launched.end(), false));
 }
 
 void GameScenarioHazard::OnUpdate(float dt) {
@@ -111,20 +128,20 @@ void GameScenarioHazard::OnUpdate(float dt) {
     for (size_t i = 0; i < delays.size(); ++i) {
         delays[i] -= dt;
         if (delays[i] >= 0) continue;
-        auto it = specificHazardsConfigs.find(static_cast<int>(i));
-        if (it == specificHazardsConfigs.end()) continue;
+        if (launched[i]) continue;
+        const SpecificHazardConfig& launch = config->specificHazardConfigs[i];
         if (EntityManager* em = EntityManager::Instance()) {
-            Entities::Hazard* h = em->SpawnHazard(it->second.hazardTpl, LaneX(it->second.lane), Game::MAX_Y, nullptr);
+            Entities::Hazard* h = em->SpawnHazard(launch.hazardTpl, LaneX(launch.lane), Game::MAX_Y, nullptr);
             if (h) em->hazards.push_back(h);
         }
-        specificHazardsConfigs.erase(it);
+        launched[i] = true;
         return;  // one launch per step
     }
 }
 
 bool GameScenarioHazard::isDone() const {
     const EntityManager* em = EntityManager::Instance();
-    return specificHazardsConfigs.empty() && (!em || em->hazards.empty());
+    return pendingLaunches() == 0 && (!em || em->hazards.empty());
 }
 
 void GameScenarioHazard::OnDone() {

@@ -71,9 +71,16 @@ class GameScenarioBarricade : public BaseScenario {
 class GameScenarioHazard : public BaseScenario {
   public:
     explicit GameScenarioHazard(std::shared_ptr<ScenarioHazardConfig> c);
+    // One kept for a strike to come, with room for its launches; Reset starts it.
+    struct Spare {};
+    explicit GameScenarioHazard(Spare);
+    static constexpr size_t kLaunchRoom = 16;
+    // Set up as new for another strike; its lists keep their room.
+    void Reset(std::shared_ptr<ScenarioHazardConfig> c);
     std::shared_ptr<ScenarioHazardConfig> config;
-    std::map<int, SpecificHazardConfig> specificHazardsConfigs;  // launches not yet made
-    std::vector<float> delays;
+    std::vector<float> delays;     // by launch of config->specificHazardConfigs
+    std::vector<bool> launched;    // by launch: made (or given up)
+    size_t pendingLaunches() const;
 
     void OnUpdate(float dt) override;
     bool isDone() const override;

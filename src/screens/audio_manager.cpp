@@ -167,6 +167,16 @@ std::shared_ptr<engine::AudioClip> AudioManager::GetAudioClip(const AudioConfig&
     return clip;
 }
 
+void AudioManager::WarmClips(const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) WarmClip(id);
+}
+
+void AudioManager::WarmClip(const std::string& id) {
+    if (audioData.empty()) TakeAudioTable();
+    auto it = audioData.find(id);
+    if (it != audioData.end() && it->second) GetAudioClip(*it->second);
+}
+
 void AudioManager::PlayOnSFXSource(const std::shared_ptr<engine::AudioClip>& clip, float volume) {
     for (engine::AudioSource* s : sfxSources) {
         if (!s || s->isPlaying()) continue;

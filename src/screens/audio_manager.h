@@ -65,6 +65,10 @@ class AudioManager : public engine::Behaviour {
 
     // ---- steps
     std::shared_ptr<engine::AudioClip> GetAudioClip(const AudioConfig& c);
+    // Loads the clips of sounds a run may play before it plays them; an unknown id is left for
+    // its play to report.
+    void WarmClips(const std::vector<std::string>& ids);
+    void WarmClip(const std::string& id);
     void PlayOnSFXSource(const std::shared_ptr<engine::AudioClip>& clip, float volume);
     void PlayOnLoopSource(const std::shared_ptr<engine::AudioClip>& clip, float volume,
                           const std::string& id);

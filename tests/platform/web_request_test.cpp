@@ -262,6 +262,39 @@ TEST_F(WebRequests, ARoutineAwaitsTheRequest) {
     EXPECT_EQ(caller->status, 202);
 }
 
+// One request kept and sent again (the connectivity probe): each send asks again with the same
+// headers and reads its own reply; a send while one is in flight is refused.
+TEST_F(WebRequests, ARequestSentAgainAsksAgainAndReadsItsNewReply) {
+    int served = 0;
+    http_.Route("GET", "/probe", [&served](const RecordedRequest&) {
+        ++served;
+        return served == 1 ? CannedReply::Json(R"("first")") : CannedReply::Status(503, "later");
+    });
+    ASSERT_TRUE(http_.Start());
+    auto req = WebRequest::Create(http_.Url("/probe"));
+    req->SetRequestHeader("X-Probe", "yes");
+    req->SetTimeout(5);
+    req->SendAgain();
+    req->SendAgain();  // still in flight: refused
+    ASSERT_TRUE(Finish(req));
+    EXPECT_TRUE(log_->Contains("still in flight"));
+    EXPECT_EQ(req->responseCode(), 200);
+    EXPECT_EQ(req->data(), R"("first")");
+
+    req->SendAgain();
+    EXPECT_FALSE(req->isDone());
+    EXPECT_EQ(req->responseCode(), 0);  // the last reply is gone with the new send
+    EXPECT_TRUE(req->data().empty());
+    ASSERT_TRUE(Finish(req));
+    EXPECT_EQ(req->responseCode(), 503);
+    EXPECT_TRUE(req->isHttpError());
+    EXPECT_EQ(req->data(), "later");
+
+    const auto asked = http_.Requests();
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& r : asked) EXPECT_EQ(r.Header("X-Probe").value_or(""), "yes");
+}
+
 TEST_F(WebRequests, ManyRequestsAreInFlightAtOnce) {
     // Each request is held until all of them have arrived: a one-at-a-time transport would stall.
     constexpr int kCount = 12;

@@ -102,6 +102,33 @@ TEST_F(Scenarios, WallEndsWhenEveryBarricadeIsDoneAndGivesTrafficAndLanesBack) {
     EXPECT_TRUE(none.isDone());
 }
 
+// The director keeps a finished strike for the next: set up again it is a new strike.
+TEST_F(Scenarios, AStrikeSetUpAgainStartsAsNew) {
+    spawner().EnableSpawn();
+    auto first = std::make_shared<ScenarioHazardConfig>();
+    first->specificHazardConfigs = {Missile(3, 0.05f), Missile(1, 0.05f), Missile(2, 0.05f)};
+    GameScenarioHazard strike(first);
+    for (int i = 0; i < 3; ++i) strike.OnUpdate(0.1f);
+    ASSERT_EQ(strike.pendingLaunches(), 0u);
+    entities().hazards.clear();
+    ASSERT_TRUE(strike.isDone());
+    strike.OnDone();
+    ASSERT_TRUE(spawner().spawnEnabled);
+
+    auto second = std::make_shared<ScenarioHazardConfig>();
+    second->specificHazardConfigs = {Missile(4, 0.05f), Missile(0, 5)};
+    strike.Reset(second);
+    EXPECT_FALSE(spawner().spawnEnabled);
+    EXPECT_FLOAT_EQ(strike.age, 0);
+    ASSERT_EQ(strike.delays.size(), 2u);
+    EXPECT_EQ(strike.pendingLaunches(), 2u);
+    EXPECT_FALSE(strike.isDone());
+    strike.OnUpdate(0.1f);
+    ASSERT_EQ(entities().hazards.size(), 1u);
+    EXPECT_FLOAT_EQ(entities().hazards[0]->GetLocX(), game().GetLaneLocX(4));
+    EXPECT_EQ(strike.pendingLaunches(), 1u);
+}
+
 TEST_F(Scenarios, StrikeLaunchesOnePerStepInOrderAndEndsOnlyWhenNoMissileIsLeft) {
     spawner().EnableSpawn();
     auto c = std::make_shared<ScenarioHazardConfig>();
@@ -113,14 +140,15 @@ TEST_F(Scenarios, StrikeLaunchesOnePerStepInOrderAndEndsOnlyWhenNoMissileIsLeft)
     strike.OnUpdate(0.1f);  // both short ones run out; only the first goes
     ASSERT_EQ(entities().hazards.size(), 1u);
     EXPECT_FLOAT_EQ(entities().hazards[0]->GetLocX(), game().GetLaneLocX(3));
-    EXPECT_EQ(strike.specificHazardsConfigs.count(0), 0u);
+    EXPECT_TRUE(strike.launched[0]);
+    EXPECT_EQ(strike.pendingLaunches(), 2u);
     EXPECT_FLOAT_EQ(strike.delays[2], 5);  // not stepped past the launch
     strike.OnUpdate(0.1f);
     ASSERT_EQ(entities().hazards.size(), 2u);
     EXPECT_FLOAT_EQ(entities().hazards[1]->GetLocX(), game().GetLaneLocX(1));
     EXPECT_FALSE(strike.isDone());
 
-    strike.specificHazardsConfigs.erase(2);  // as if the last had gone too
+    strike.launched[2] = true;  // as if the last had gone too
     EXPECT_FALSE(strike.isDone());           // missiles still on the road
     entities().hazards.clear();
     EXPECT_TRUE(strike.isDone());

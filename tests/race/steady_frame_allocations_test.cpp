@@ -13,6 +13,7 @@
 
 #include "config/config_text.h"
 #include "engine/resources.h"
+#include "platform/web_request.h"
 #include "race/avatar.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
@@ -59,6 +60,13 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace zvtest {
 namespace {
 
+// Answers every send at once with 200 and keeps nothing. The fixture's transport logs each send
+// (a copy of its address): that is the test's own allocation, not the frame's.
+class QuietTransport : public platform::WebTransport {
+  public:
+    void Send(const platform::WebRequestData&, Done done) override { done(platform::WebResponse::Reply(200, "ok")); }
+};
+
 class SteadyRunFrames : public RunFixture {
   protected:
     // The vehicle outlasts any crash, so the run goes on for as long as the test needs.
@@ -73,10 +81,7 @@ class SteadyRunFrames : public RunFixture {
     }
 };
 
-// Off until the last source is gone (run it with --gtest_also_run_disabled_tests): the
-// connectivity probe makes a new web request every few seconds, which allocates in 1 of 600
-// steady frames.
-TEST_F(SteadyRunFrames, DISABLED_AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {
+TEST_F(SteadyRunFrames, AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     FingerDown(0, ScreenOf({0, -250}));
@@ -89,7 +94,9 @@ TEST_F(SteadyRunFrames, DISABLED_AFrameThatFiresSpawnsKillsAndExplodesAllocatesN
     ASSERT_TRUE(game().started);
     ASSERT_FALSE(game().gameOver);
 
-    constexpr int kCounted = 600;
+    // the connectivity probe goes on asking (every 600 frames), through a transport of no cost
+    platform::WebRequest::SetTransport(std::make_shared<QuietTransport>());
+    constexpr int kCounted = 1200;
     std::ostringstream allocating;
     int allocatingFrames = 0, loadingFrames = 0;
     int texts = 0;  // configuration texts read: a first use, which may allocate
@@ -116,6 +123,7 @@ TEST_F(SteadyRunFrames, DISABLED_AFrameThatFiresSpawnsKillsAndExplodesAllocatesN
         carsSeen = std::max(carsSeen, entities().vehicles.size());
     }
     ConfigText::readObserver = nullptr;
+    platform::WebRequest::SetTransport(web);
     EXPECT_LT(loadingFrames, kCounted / 10);  // first uses are few once the run has warmed
     // the frames did what a run does: shots in the air, cars on the road, kills and explosions
     EXPECT_GT(shotsSeen, 0u);

@@ -61,12 +61,12 @@ size_t FakeWebTransport::RequestCount() const {
     return log_.size();
 }
 
-void FakeWebTransport::Send(WebRequestData request, Done done) {
+void FakeWebTransport::Send(const WebRequestData& request, Done done) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         log_.push_back(request);
         if (hold_) {
-            held_.emplace_back(std::move(request), std::move(done));
+            held_.emplace_back(request, std::move(done));
             return;
         }
     }

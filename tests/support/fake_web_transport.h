@@ -39,7 +39,7 @@ class FakeWebTransport : public platform::WebTransport {
     std::vector<platform::WebRequestData> Requests() const;
     size_t RequestCount() const;
 
-    void Send(platform::WebRequestData request, Done done) override;
+    void Send(const platform::WebRequestData& request, Done done) override;
 
   private:
     platform::WebResponse Scripted(const platform::WebRequestData& request) const;

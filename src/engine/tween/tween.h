@@ -165,6 +165,9 @@ class Sequence : public Tween {
 // The engine's running tweens; one per engine.
 class TweenSystem : public EngineSystem {
   public:
+    // Room for a busy screen from the start: a steady frame's tweens join the list, never grow it.
+    static constexpr size_t kRoom = 64;
+    TweenSystem() { tweens_.reserve(kRoom); }
     void AfterUpdate() override;
     void Add(std::shared_ptr<Tween> t) { tweens_.push_back(std::move(t)); }
     void ManualUpdate(float deltaTime, float unscaledDeltaTime);

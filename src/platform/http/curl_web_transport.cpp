@@ -35,16 +35,22 @@ bool ReadPem(const std::string& path, std::string& pem) {
     return !pem.empty();
 }
 
-std::string ExtraCaPem() {
+void LoadTrust(Trust& trust) {
+    if (trust.loaded) return;
+    trust.loaded = true;
+    trust.path = zv::settings::kTestCaFile;
+    if (!trust.path.empty() && !ReadPem(trust.path, trust.pem)) trust.pem.clear();
+}
+
+// Assigned, so a kept transfer's copy reuses its room.
+void CopyExtraCaPem(std::string& out) {
     auto& trust = SharedTrust();
     std::lock_guard<std::mutex> lock(trust.mutex);
-    if (!trust.loaded) {
-        trust.loaded = true;
-        trust.path = zv::settings::kTestCaFile;
-        if (!trust.path.empty() && !ReadPem(trust.path, trust.pem)) trust.pem.clear();
-    }
-    return trust.pem;
+    LoadTrust(trust);
+    out = trust.pem;
 }
+
+constexpr size_t kSpareTransfers = 8;
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
@@ -73,9 +79,18 @@ struct CurlWebTransport::Transfer {
     std::string statusLine;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    ~Transfer() {
+    ~Transfer() { Release(); }
+
+    // Ready for another send; the request's strings keep their room for the next copy.
+    void Release() {
         if (easy) curl_easy_cleanup(easy);
+        easy = nullptr;
         if (headers) curl_slist_free_all(headers);
+        headers = nullptr;
+        done = nullptr;
+        response = WebResponse{};
+        statusLine.clear();
+        errorBuffer[0] = '\0';
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -168,10 +183,18 @@ CurlWebTransport::~CurlWebTransport() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void CurlWebTransport::Send(WebRequestData request, Done done) {
-    auto transfer = std::make_unique<Transfer>();
-    transfer->request = std::move(request);
-    transfer->pem = ExtraCaPem();
+void CurlWebTransport::Send(const WebRequestData& request, Done done) {
+    std::unique_ptr<Transfer> transfer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spare_.empty()) {
+            transfer = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    if (!transfer) transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    CopyExtraCaPem(transfer->pem);
     transfer->done = std::move(done);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -188,12 +211,12 @@ size_t CurlWebTransport::inFlight() const {
 
 void CurlWebTransport::Run() {
     auto* multi = static_cast<CURLM*>(multi_);
+    std::vector<std::unique_ptr<Transfer>>& fresh = taken_;
     for (;;) {
-        std::vector<std::unique_ptr<Transfer>> fresh;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) return;
-            fresh.swap(incoming_);
+            fresh.swap(incoming_);  // both keep their room
         }
         for (auto& t : fresh) {
             Transfer* raw = t.get();
@@ -209,6 +232,7 @@ void CurlWebTransport::Run() {
             }
             active_.emplace(raw->easy, std::move(t));
         }
+        fresh.clear();
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -240,10 +264,14 @@ void CurlWebTransport::Finish(Transfer* t, int result) {
     WebResponse response = std::move(r);
     void* key = t->easy ? static_cast<void*>(t->easy) : static_cast<void*>(t);
     if (t->easy) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-    active_.erase(key);  // t is gone from here on
+    auto found = active_.find(key);
+    std::unique_ptr<Transfer> finished = std::move(found->second);
+    active_.erase(found);
+    finished->Release();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         --inFlight_;
+        if (spare_.size() < kSpareTransfers) spare_.push_back(std::move(finished));
     }
     try {
         if (done) done(std::move(response));
@@ -265,9 +293,9 @@ bool CurlWebTransport::SetExtraCaFile(const std::string& path) {
 }
 
 std::string CurlWebTransport::ExtraCaFile() {
-    ExtraCaPem();
     auto& trust = SharedTrust();
     std::lock_guard<std::mutex> lock(trust.mutex);
+    LoadTrust(trust);
     return trust.path;
 }
 

@@ -23,7 +23,7 @@ class CurlWebTransport : public WebTransport {
     CurlWebTransport(const CurlWebTransport&) = delete;
     CurlWebTransport& operator=(const CurlWebTransport&) = delete;
 
-    void Send(WebRequestData request, Done done) override;
+    void Send(const WebRequestData& request, Done done) override;
     size_t inFlight() const;  // sent and not yet answered
 
     // trust, process-wide; starts as zv::settings::kTestCaFile
@@ -38,6 +38,8 @@ class CurlWebTransport : public WebTransport {
     void* multi_ = nullptr;  // CURLM*, used by the worker only
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> incoming_;              // sent, not yet picked up
+    std::vector<std::unique_ptr<Transfer>> spare_;                 // finished, kept for the next sends
+    std::vector<std::unique_ptr<Transfer>> taken_;                 // picked up; worker only
     std::unordered_map<void*, std::unique_ptr<Transfer>> active_;  // by CURL*; worker only
     size_t inFlight_ = 0;
     bool stop_ = false;
