@@ -218,13 +218,15 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     title->SetText("SCORE");
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 6);  // a word whole, a number glyph by glyph: 1 to 5
+    // a word whole; a number from glyphs, all 20 of its signs made at its size's first use, once
+    // for the tinted run and once for the plain one
+    EXPECT_EQ(renderer_->text().rasterCount(), 1 + 2 * 20);
     label->SetText("[FF0000]12[-]346");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 7);  // only the new glyph
+    EXPECT_EQ(renderer_->text().rasterCount(), 41);  // a digit not drawn before is known already
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 7);  // every glyph known
+    EXPECT_EQ(renderer_->text().rasterCount(), 41);
     // The red run sits left of centre, drawn in the markup colour.
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;

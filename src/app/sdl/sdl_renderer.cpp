@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "app/sdl/png_loader.h"
+#include "engine/component.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/transform.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/text_measure.h"
 
@@ -33,6 +35,17 @@ struct ItemHash {
     void Add(const engine::Vector2& v) { Add(v.x), Add(v.y); }
     void Add(const engine::Rect& r) { Add(r.x), Add(r.y), Add(r.width), Add(r.height); }
 };
+
+// The sizes a scaled text is rasterised at (the next one above its size on screen, so it is
+// always copied scaled): steps of about a seventh, so a copy scaled down from one looks as the
+// text made at its own size.
+int SteppedSize(int px) {
+    static constexpr int kSizes[] = {8,  10, 12, 14, 16, 18,  21,  24,  28,  32,  36,  42,  48,
+                                     56, 64, 72, 84, 96, 112, 128, 148, 170, 196, 226, 256};
+    for (int s : kSizes)
+        if (s > px) return s;
+    return px;
+}
 
 uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
     ItemHash h{seed};
@@ -419,9 +432,24 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     const engine::Affine2D& m = item.world;
     const float sy = std::sqrt(m.c * m.c + m.d * m.d);
     if (sy <= 0) return;
-    // Rasterise at the size the text has on screen, then map pixels back to local units.
-    const int px = std::max(1, static_cast<int>(std::lround(item.fontSize * sy)));
-    const float unit = 1.0f / sy;
+    // Rasterise at the size the text has on screen, then map pixels back to local units. A text
+    // scaled by an animation (a pop-up growing, a banner pulsing) is drawn from glyphs made at a
+    // few sizes and copied scaled down: made at each size it passes, it would rasterise (and
+    // allocate) every frame. Its scale is read against its interface's root, which fits the
+    // virtual screen to the real one.
+    int px = std::max(1, static_cast<int>(std::lround(item.fontSize * sy)));
+    float unit = 1.0f / sy;
+    bool animated = false;
+    if (item.source) {
+        const engine::Transform* top = &item.source->transform();
+        while (top->parent()) top = top->parent();
+        const float rootScale = std::abs(top->localScale.y);
+        animated = rootScale > 0 && std::abs(sy / rootScale - 1.0f) > 0.01f;
+    }
+    if (animated) {
+        px = SteppedSize(px);
+        unit = float(item.fontSize) / float(px);
+    }
     const float lineH = text_.LineSkip(px) * unit;
     const float blockH = lineH * float(item.lines->size());
     const engine::Rect& r = item.localRect;
@@ -437,9 +465,10 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     auto layout = [&](const std::string& text, engine::Color col) {
         int width = 0;
         const bool tinted = Channel(col.r) != 255 || Channel(col.g) != 255 || Channel(col.b) != 255;
-        if (!text_.Compose(text, px, glyphs_, width, tinted, Channel(col.a) != 255)) {
+        const int set = TextCache::SetOf(tinted, Channel(col.a) != 255, animated);
+        if (!text_.Compose(text, px, glyphs_, width, set)) {
             glyphs_.clear();
-            if (const auto* t = text_.Get(text, px)) {
+            if (const auto* t = text_.Get(text, px, set)) {
                 glyphs_.push_back({t->texture, 0, t->width, t->height});
                 width = t->width;
             }
