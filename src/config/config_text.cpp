@@ -58,16 +58,22 @@ void PutCodePoint(std::string& out, uint32_t cp) {
 // out (its capacity kept for the next text). A text is one open, one size and one read: the
 // look-up is the open itself. False when there is no such file (error empty) or when it cannot be
 // read (error says why).
-bool ReadResource(const std::string& path, std::string& out, std::string* file, std::string* error) {
+// folder: the resources' "Configs" folder opened, or -1; a path under it is then opened from it.
+bool ReadResource(const std::string& path, std::string& out, std::string* file, std::string* error,
+                  int folder = -1) {
     // resource paths are relative names; anything that climbs out of the root is no resource
     if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) return false;
     const std::string& root = engine::Resources::root();
+    constexpr std::string_view kConfigs = "Configs/";
+    const bool inFolder = folder >= 0 && path.compare(0, kConfigs.size(), kConfigs) == 0;
     for (const auto& ext : TextExtensions()) {
         // the root joined as std::filesystem would, without its path objects
         file->assign(root);
         if (!file->empty() && file->back() != '/') file->push_back('/');
+        const size_t below = file->size() + kConfigs.size();  // the part under the folder
         file->append(path).append(ext);
-        const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = inFolder ? ::openat(folder, file->c_str() + below, O_RDONLY | O_CLOEXEC)
+                                : ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT || errno == ENOTDIR) continue;
             *error = "Cannot open " + *file + ": " + std::generic_category().message(errno);
@@ -193,6 +199,41 @@ void DescrambleInto(std::string_view bytes, std::u16string_view key, std::string
     }
 }
 
+// While texts are known (nothing writes them), their folder is opened once and every text is
+// opened from it: the walk down the root's path is not made again for each text.
+struct KnownFolderState {
+    int fd = -1;
+    bool tried = false;
+    std::string root;  // the root it was opened under
+};
+KnownFolderState& Folder() {
+    static KnownFolderState state;
+    return state;
+}
+
+void CloseKnownFolder() {
+    KnownFolderState& f = Folder();
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    f.tried = false;
+}
+
+// The texts' folder, opened while texts are known; -1 when it cannot be.
+int KnownFolder() {
+    KnownFolderState& f = Folder();
+    const std::string& root = engine::Resources::root();
+    if (f.tried && f.root == root) return f.fd;
+    CloseKnownFolder();
+    f.tried = true;
+    f.root = root;
+    std::string dir = root;
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    dir += "Configs";
+    // a folder that cannot be opened leaves every text to its full path
+    f.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return f.fd;
+}
+
 }  // namespace
 
 std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string_view key) {
@@ -221,7 +262,7 @@ bool ConfigText::ReadTextInto(const std::string& resourceName, std::string& text
     thread_local std::string bytes;
     thread_local std::string file;
     std::string error;
-    if (!ReadResource("Configs/" + resourceName, bytes, &file, &error)) {
+    if (!ReadResource("Configs/" + resourceName, bytes, &file, &error, knownDepth_ > 0 ? KnownFolder() : -1)) {
         if (!error.empty()) engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);
         return false;
     }
@@ -253,20 +294,25 @@ void ListFolder(const std::string& dir, const std::string& prefix, std::unordere
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        const std::string path = dir + "/" + e->d_name;
+        // the entry's path is made only for what needs it: most entries are plain texts
+        const auto path = [&] { return dir + "/" + e->d_name; };
         bool file = e->d_type == DT_REG;
         bool folder = e->d_type == DT_DIR;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st {};
-            if (::stat(path.c_str(), &st) != 0) continue;
+            if (::stat(path().c_str(), &st) != 0) continue;
             file = S_ISREG(st.st_mode);
             folder = S_ISDIR(st.st_mode);
         }
         size_t stem = 0;
-        if (file && IsTextExtension(name, &stem))
-            into.emplace(prefix + std::string(name.substr(0, stem)), true);
-        else if (folder && depth < 8)  // deep enough for any text's name, and no link loop
-            ListFolder(path, prefix + std::string(name) + "/", into, depth + 1);
+        if (file && IsTextExtension(name, &stem)) {
+            std::string text;
+            text.reserve(prefix.size() + stem);
+            text.append(prefix).append(name.substr(0, stem));
+            into.emplace(std::move(text), true);
+        } else if (folder && depth < 8) {  // deep enough for any text's name, and no link loop
+            ListFolder(path(), prefix + std::string(name) + "/", into, depth + 1);
+        }
     }
     ::closedir(d);
 }
@@ -292,12 +338,14 @@ bool ConfigText::Exists(const std::string& resourceName) {
     return found;
 }
 
+
 ConfigText::KnownTexts::KnownTexts() { ++knownDepth_; }
 
 ConfigText::KnownTexts::~KnownTexts() {
     if (--knownDepth_ > 0) return;
     known_.clear();
     listed_ = false;
+    CloseKnownFolder();
 }
 
 std::u16string ConfigText::XOR(std::u16string_view key, std::u16string_view input) {

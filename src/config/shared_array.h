@@ -8,12 +8,15 @@
 #include <vector>
 
 // Copying a SharedArray shares the elements (as a reference would); assigning a new vector gives
-// the field a new array of its own. Never null: a default one is a new empty array.
+// the field a new array of its own. Never null. Empty arrays share one empty vector: most array
+// fields of a record are missing from its text, and a record is read with none allocated for them;
+// taking values() for writing gives an empty one an array of its own first.
 template <class T>
 class SharedArray {
 public:
-    SharedArray() : items_(std::make_shared<std::vector<T>>()) {}
-    SharedArray(std::vector<T> values) : items_(std::make_shared<std::vector<T>>(std::move(values))) {}
+    SharedArray() : items_(Empty()) {}
+    SharedArray(std::vector<T> values)
+        : items_(values.empty() ? Empty() : std::make_shared<std::vector<T>>(std::move(values))) {}
     SharedArray(std::initializer_list<T> values) : items_(std::make_shared<std::vector<T>>(values)) {}
     SharedArray(const SharedArray&) = default;
     SharedArray(SharedArray&&) = default;
@@ -22,7 +25,9 @@ public:
     // A new array of the field's own: the one it has when nothing shares it (a reader filling a
     // new record costs no second array).
     SharedArray& operator=(std::vector<T> values) {
-        if (items_ && items_.use_count() == 1)
+        if (values.empty())
+            items_ = Empty();
+        else if (items_.use_count() == 1 && items_ != Empty())
             *items_ = std::move(values);
         else
             items_ = std::make_shared<std::vector<T>>(std::move(values));
@@ -41,7 +46,10 @@ public:
     auto end() { return items_->end(); }
     auto begin() const { return items_->cbegin(); }
     auto end() const { return items_->cend(); }
-    std::vector<T>& values() { return *items_; }
+    std::vector<T>& values() {
+        if (items_ == Empty()) items_ = std::make_shared<std::vector<T>>();
+        return *items_;
+    }
     const std::vector<T>& values() const { return *items_; }
 
     // identity
@@ -49,5 +57,10 @@ public:
     SharedArray Clone() const { return SharedArray(*items_); }
 
 private:
+    static const std::shared_ptr<std::vector<T>>& Empty() {
+        static const std::shared_ptr<std::vector<T>> empty = std::make_shared<std::vector<T>>();
+        return empty;
+    }
+
     std::shared_ptr<std::vector<T>> items_;
 };

@@ -105,19 +105,27 @@ TEST(JSONReadInPlace, EveryReadAnswersAsTheTreeDoes) {
 }
 
 TEST(JSONReadInPlace, MembersReadInAnyOrderAndAgain) {
-    // the reader remembers where it found the last member; any order still finds each one
-    std::string text = R"({"a": 1, "b": {"x": [1, 2]}, "c": 3, "d": 4})";
-    const std::optional<JSONNode> js = JSONNode::ReadObject(text, nullptr);
-    ASSERT_TRUE(js);
-    for (const char* key : {"c", "d", "a", "missing", "b", "a", "d", "d", "c", "b"}) {
-        SCOPED_TRACE(key);
-        const std::string k = key;
-        const int expected = k == "a" ? 1 : k == "c" ? 3 : k == "d" ? 4 : 0;
-        if (k == "b")
-            EXPECT_EQ(js->GetObject(k).GetIntArray("x"), (std::vector<int32_t>{1, 2}));
-        else
-            EXPECT_EQ(js->GetInt(k), expected);
-        EXPECT_EQ(js->HasKey(k), k != "missing");
+    // the reader remembers where it found the last member; any order still finds each one, in
+    // small objects (scanned) and in those large enough for a table
+    struct Case {
+        const char* text;
+        const char* last;  // the last key present: "a".."h" run in order, "b" is the nested object
+    };
+    for (const Case& c : {Case{R"({"a": 1, "b": {"x": [1, 2]}, "c": 3})", "c"},
+                          Case{R"({"e": 5, "a": 1, "f": 6, "b": {"x": [1, 2]}, "c": 3, "g": 7, "d": 4, "h": 8})", "h"}}) {
+        std::string copy = c.text;
+        const std::optional<JSONNode> js = JSONNode::ReadObject(copy, nullptr);
+        ASSERT_TRUE(js);
+        for (const char* key : {"c", "d", "a", "missing", "b", "a", "d", "d", "c", "b", "e", "f", "b", "c", "h"}) {
+            SCOPED_TRACE(std::string(c.text) + " " + key);
+            const std::string k = key;
+            const bool present = k != "missing" && k <= std::string(c.last);
+            if (k == "b")
+                EXPECT_EQ(js->GetObject(k).GetIntArray("x"), (std::vector<int32_t>{1, 2}));
+            else
+                EXPECT_EQ(js->GetInt(k), present ? k[0] - 'a' + 1 : 0);
+            EXPECT_EQ(js->HasKey(k), present);
+        }
     }
 }
 
