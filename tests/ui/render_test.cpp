@@ -218,13 +218,15 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     title->SetText("SCORE");
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 6);  // a word whole, a number glyph by glyph: 1 to 5
+    // a word whole; a number from glyphs, all 20 of its signs made at its size's first use, once
+    // for the tinted run and once for the plain one
+    EXPECT_EQ(renderer_->text().rasterCount(), 1 + 2 * 20);
     label->SetText("[FF0000]12[-]346");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 7);  // only the new glyph
+    EXPECT_EQ(renderer_->text().rasterCount(), 41);  // a digit not drawn before is known already
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 7);  // every glyph known
+    EXPECT_EQ(renderer_->text().rasterCount(), 41);
     // The red run sits left of centre, drawn in the markup colour.
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
@@ -493,6 +495,39 @@ TEST_F(HeadlessRender, ASteadyScaledTintedLayerIsMadeOnceAndDrawsTheSamePixels) 
     shade->gameObject()->SetActive(false);
     StepFrames(int(zvsdl::SdlRenderer::kBakeKeepFrames) + 2);
     EXPECT_EQ(renderer_->bakedLayers(), 0);
+}
+
+// A picture first drawn plain and 1:1, and drawn again in the same frames scaled and fading: the
+// fading copy comes from a piece made once (SDL's software copy would remap the picture each time
+// its way of copying switched) and draws the pixels the picture drawn alone draws.
+TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsFromOnePieceTheSamePixels) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    auto* home = Add<UITexture>("home", 8, 8, 1, {0, -400});
+    ASSERT_TRUE(home->SetTexturePath("Textures/quads"));
+    auto* fader = Add<UITexture>("fader", 200, 200, 2, {0, 0});
+    ASSERT_TRUE(fader->SetTexturePath("Textures/quads"));
+    auto region = [](const std::vector<uint8_t>& rgba) {  // the fader's square, rows down
+        std::vector<uint8_t> out;
+        for (int y = 1136 / 2 - 100; y < 1136 / 2 + 100; ++y)
+            for (int x = 220; x < 420; ++x)
+                out.insert(out.end(), rgba.begin() + (size_t(y) * 640 + x) * 4, rgba.begin() + (size_t(y) * 640 + x) * 4 + 4);
+        return out;
+    };
+    int made = -1;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        fader->SetAlpha(0.4f + 0.1f * float(i));  // a new tint each frame: never a layer of its own
+        home->gameObject()->SetActive(true);
+        StepFrames(1);
+        const std::vector<uint8_t> both = Frame(*renderer_);
+        if (i == 1) made = renderer_->bakedLayers();
+        if (i > 1) {
+            EXPECT_EQ(renderer_->bakedLayers(), made) << "the piece was made again";
+        }
+        home->gameObject()->SetActive(false);
+        EXPECT_EQ(MaxDiff(region(both), region(FreshFrame())), 0);
+    }
+    EXPECT_GE(made, 1);
 }
 
 // Pictures that stay put under one that moves: from the third frame on a frame starts from the

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "app/sdl/png_loader.h"
+#include "engine/component.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/transform.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/text_measure.h"
 
@@ -33,6 +35,17 @@ struct ItemHash {
     void Add(const engine::Vector2& v) { Add(v.x), Add(v.y); }
     void Add(const engine::Rect& r) { Add(r.x), Add(r.y), Add(r.width), Add(r.height); }
 };
+
+// The sizes a scaled text is rasterised at (the next one above its size on screen, so it is
+// always copied scaled): steps of about a seventh, so a copy scaled down from one looks as the
+// text made at its own size.
+int SteppedSize(int px) {
+    static constexpr int kSizes[] = {8,  10, 12, 14, 16, 18,  21,  24,  28,  32,  36,  42,  48,
+                                     56, 64, 72, 84, 96, 112, 128, 148, 170, 196, 226, 256};
+    for (int s : kSizes)
+        if (s > px) return s;
+    return px;
+}
 
 uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
     ItemHash h{seed};
@@ -138,7 +151,7 @@ SdlRenderer::~SdlRenderer() {
         if (u.texture) SDL_DestroyTexture(u.texture);
 }
 
-const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Texture>& tex) {
+SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Texture>& tex) {
     if (!tex || tex->width <= 0 || tex->height <= 0) return nullptr;
     auto it = textures_.find(tex.get());
     if (it != textures_.end()) {
@@ -153,7 +166,7 @@ const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engin
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        tex->width, tex->height);
     Uploaded& u = textures_[tex.get()];
-    u = {tex, t, {}};
+    u = {tex, t, {}, -1};
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -168,7 +181,8 @@ const SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engin
 }
 
 void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const engine::Vector2 (&uv)[4],
-                       engine::Color col, const OpaqueRuns* opaque) {
+                       engine::Color col, Uploaded* up) {
+    const OpaqueRuns* opaque = up ? &up->opaque : nullptr;
     const SDL_Color sc{Channel(col.r), Channel(col.g), Channel(col.b), Channel(col.a)};
     engine::Vector2 p[4] = {c[0], c[1], c[2], c[3]};
     engine::Vector2 t[4] = {uv[0], uv[1], uv[2], uv[3]};
@@ -238,9 +252,10 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             const int pieceW = flip != SDL_FLIP_NONE ? dst.w : src.w, pieceH = flip != SDL_FLIP_NONE ? dst.h : src.h;
             const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
             // one piece for each way its tint is on, so that none of them ever switches
+            // (and drawn scaled or 1:1 for good: SDL's software copy remaps on a switch of that too)
             const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
-                             (tintNow && sc.a != 255 ? 8 : 0);
-            if (SDL_Texture* piece = BakedLayer(tex, src, pieceW, pieceH, pieceTint, mode, after)) {
+                             (tintNow && sc.a != 255 ? 8 : 0) | (pieceW != dst.w || pieceH != dst.h ? 16 : 0);
+            if (SDL_Texture* piece = BakedLayer(tex, src, pieceW, pieceH, pieceTint, mode, after, true)) {
                 if (tintNow) {
                     SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
                     SDL_SetTextureAlphaMod(piece, sc.a);
@@ -251,6 +266,35 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                     SDL_SetTextureAlphaMod(piece, 255);
                 }
                 return;
+            }
+        }
+        // SDL's software copy remaps a texture, and allocates, each time the way it is copied
+        // changes (tint on or off, alpha on or off, blended or not, scaled or 1:1): a picture
+        // keeps the way it was first copied in, and a region copied another way (a particle
+        // fading and growing, a glow drawn at two sizes) comes from a piece made for that way.
+        if (software_ && up && flip == SDL_FLIP_NONE) {
+            const int way = int((sc.r & sc.g & sc.b) != 255) | int(sc.a != 255) << 1 | int(plain) << 2 |
+                            int(scaled) << 3;
+            if (up->way < 0) up->way = way;
+            // The piece holds the whole region, uncut by the screen's edge: one scrolling in
+            // takes its part of the same piece each frame.
+            const SDL_Rect whole{static_cast<int>(std::floor(std::min(t[0].x, t[2].x) * tw + 0.001f)),
+                                 static_cast<int>(std::floor(std::min(t[0].y, t[1].y) * th + 0.001f)),
+                                 std::max(1, static_cast<int>(std::lround(std::abs(t[2].x - t[0].x) * tw))),
+                                 std::max(1, static_cast<int>(std::lround(std::abs(t[1].y - t[0].y) * th)))};
+            const SDL_Rect part{src.x - whole.x, src.y - whole.y, src.w, src.h};
+            const bool inside = part.x >= 0 && part.y >= 0 && part.x + part.w <= whole.w && part.y + part.h <= whole.h;
+            if (way != up->way && inside && whole.w * whole.h <= kWayPieceMaxArea) {
+                if (SDL_Texture* piece = BakedLayer(tex, whole, whole.w, whole.h, 0xFFFFFFFFu, (1 + way) << 5, 1, true)) {
+                    SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
+                    SDL_SetTextureAlphaMod(piece, sc.a);
+                    if (plain) SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_NONE);
+                    SDL_RenderCopy(renderer_, piece, &part, &dst);
+                    SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(piece, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(piece, 255);
+                    return;
+                }
             }
         }
         SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
@@ -273,7 +317,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
 }
 
 SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
-                                      int after) {
+                                      int after, bool piece) {
     Bake* found = nullptr;
     // A new layer takes a free slot, else the candidate unused longest, else the made layer unused
     // longest; never one drawn this frame or the one before, so layers in steady use never make
@@ -300,8 +344,9 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
         if (!spare) return nullptr;
         Release(*spare);
         found = spare;
-        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, -1, 0};
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, -1, 0, piece};
     }
+    found->piece = found->piece || piece;
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
@@ -368,7 +413,7 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
     } else {
         engine::Vector2 c[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
         engine::Vector2 uv[4] = {item.uv[0], item.uv[1], item.uv[2], item.uv[3]};
-        const Uploaded* up = TextureFor(item.texture);
+        Uploaded* up = TextureFor(item.texture);
         SDL_Texture* tex = up ? up->texture : nullptr;
         engine::Color col = item.color;
         if (item.texture && !tex) {
@@ -376,7 +421,7 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
             engine::Color flat = engine::FlatColorFor(item.texture->path);
             col = {flat.r * col.r, flat.g * col.g, flat.b * col.b, col.a};
         }
-        Quad(tex, c, uv, col, up ? &up->opaque : nullptr);
+        Quad(tex, c, uv, col, up);
     }
     if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     ++drawn_;
@@ -387,9 +432,24 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     const engine::Affine2D& m = item.world;
     const float sy = std::sqrt(m.c * m.c + m.d * m.d);
     if (sy <= 0) return;
-    // Rasterise at the size the text has on screen, then map pixels back to local units.
-    const int px = std::max(1, static_cast<int>(std::lround(item.fontSize * sy)));
-    const float unit = 1.0f / sy;
+    // Rasterise at the size the text has on screen, then map pixels back to local units. A text
+    // scaled by an animation (a pop-up growing, a banner pulsing) is drawn from glyphs made at a
+    // few sizes and copied scaled down: made at each size it passes, it would rasterise (and
+    // allocate) every frame. Its scale is read against its interface's root, which fits the
+    // virtual screen to the real one.
+    int px = std::max(1, static_cast<int>(std::lround(item.fontSize * sy)));
+    float unit = 1.0f / sy;
+    bool animated = false;
+    if (item.source) {
+        const engine::Transform* top = &item.source->transform();
+        while (top->parent()) top = top->parent();
+        const float rootScale = std::abs(top->localScale.y);
+        animated = rootScale > 0 && std::abs(sy / rootScale - 1.0f) > 0.01f;
+    }
+    if (animated) {
+        px = SteppedSize(px);
+        unit = float(item.fontSize) / float(px);
+    }
     const float lineH = text_.LineSkip(px) * unit;
     const float blockH = lineH * float(item.lines->size());
     const engine::Rect& r = item.localRect;
@@ -405,9 +465,10 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     auto layout = [&](const std::string& text, engine::Color col) {
         int width = 0;
         const bool tinted = Channel(col.r) != 255 || Channel(col.g) != 255 || Channel(col.b) != 255;
-        if (!text_.Compose(text, px, glyphs_, width, tinted, Channel(col.a) != 255)) {
+        const int set = TextCache::SetOf(tinted, Channel(col.a) != 255, animated);
+        if (!text_.Compose(text, px, glyphs_, width, set)) {
             glyphs_.clear();
-            if (const auto* t = text_.Get(text, px)) {
+            if (const auto* t = text_.Get(text, px, set)) {
                 glyphs_.push_back({t->texture, 0, t->width, t->height});
                 width = t->width;
             }
@@ -484,7 +545,8 @@ void SdlRenderer::Render() {
     if (overlay) overlay();
     text_.EndFrame();
     for (Bake& b : bakes_)
-        if (b.source && b.lastFrame < frames_ - (b.w * b.h < kBakeMinArea ? kPieceKeepFrames : kBakeKeepFrames))
+        if (b.source &&
+            b.lastFrame < frames_ - (b.piece || b.w * b.h < kBakeMinArea ? kPieceKeepFrames : kBakeKeepFrames))
             Release(b);
     // Forget textures nobody holds any more.
     if (++frames_ % 120 == 0) {

@@ -86,20 +86,26 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int64_t kPieceKeepFrames = 600;  // a small piece: little memory, and met again
     static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
+    // A region of a picture copied another way than the picture's own is copied from a piece
+    // made for that way, up to this size (texels).
+    static constexpr int kWayPieceMaxArea = 256 * 256;
 
   private:
     void Draw(const engine::DrawItem& item);
     void DrawText(const engine::DrawItem& item);
     // opaque: where the texture is opaque, when known
+    struct Uploaded;
+    // up: the uploaded picture the texture is, when it is one
     void Quad(SDL_Texture* tex, const engine::Vector2 (&corners)[4], const engine::Vector2 (&uv)[4],
-              engine::Color c, const OpaqueRuns* opaque = nullptr);
+              engine::Color c, Uploaded* up = nullptr);
 
     struct Uploaded {
         std::weak_ptr<engine::Texture> source;
         SDL_Texture* texture = nullptr;
         OpaqueRuns opaque;
+        int way = -1;  // how it is copied directly (see CopyWay); none yet
     };
-    const Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
+    Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
 
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
     // overlays, popup windows, a flash held still), copied 1:1 from a texture made at their drawn
@@ -110,18 +116,19 @@ class SdlRenderer : public engine::Renderer {
         SDL_Texture* source = nullptr;  // none: a free slot
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
         uint32_t color = 0;
-        int flip = 0;                    // SDL_RendererFlip made in; above it, the tint a piece is drawn with
+        int flip = 0;                    // SDL_RendererFlip made in; above it, the way a piece is drawn
         SDL_Texture* texture = nullptr;  // none yet: a candidate
         int64_t lastFrame = -1;
         int streak = 0;  // frames in a row it was drawn
+        bool piece = false;  // kept kPieceKeepFrames, whatever its size
     };
     // Made once drawn `after` frames in a row; also small pieces at their source size, flipped or
     // tinted (see Quad).
     SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
-                            int after);
+                            int after, bool piece = false);
     void DropBakes(const SDL_Texture* source);  // all, for none
     void Release(Bake& bake);
-    std::array<Bake, 128> bakes_{};
+    std::array<Bake, 192> bakes_{};
     size_t bakedBytes_ = 0;
 
     // A frame whose first items are drawn as in the frame before (a paused run under its result

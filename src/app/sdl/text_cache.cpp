@@ -50,9 +50,10 @@ int TextCache::Width(std::string_view text, int px) {
     return w;
 }
 
-const TextCache::Text* TextCache::Get(std::string_view text, int px) {
+const TextCache::Text* TextCache::Get(std::string_view text, int px, int set) {
     if (text.empty()) return nullptr;
-    auto it = texts_.find(std::make_pair(px, text));
+    const int key = px | set << 16;
+    auto it = texts_.find(std::make_pair(key, text));
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second.text.texture ? &it->second.text : nullptr;
@@ -73,20 +74,34 @@ const TextCache::Text* TextCache::Get(std::string_view text, int px) {
             SDL_FreeSurface(s);
         }
     }
-    auto& slot = texts_[std::make_pair(px, std::string(text))] = e;
+    auto& slot = texts_[std::make_pair(key, std::string(text))] = e;
     return slot.text.texture ? &slot.text : nullptr;
+}
+
+namespace {
+constexpr std::string_view kNumberSigns = "0123456789,.:/+-%xXm";  // the characters of numbers
 }
 
 bool TextCache::Composed(std::string_view text) {
     if (text.empty() || text.size() > 32) return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || c == ':' || c == '/' || c == '+' || c == '-' ||
-              c == '%' || c == 'x' || c == 'X' || c == 'm'))
-            return false;
+        if (kNumberSigns.find(c) == std::string_view::npos) return false;
     return true;
 }
 
 const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c, int set) {
+    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)) | set << 8);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    // A size's first number makes all of its glyphs: a counter meets its other digits later,
+    // and each would rasterise (and allocate) in a frame of its own.
+    if (kNumberSigns.find(c) != std::string_view::npos)
+        for (char other : kNumberSigns)
+            if (other != c) MakeGlyph(f, px, other, set);
+    return MakeGlyph(f, px, c, set);
+}
+
+const TextCache::GlyphEntry* TextCache::MakeGlyph(TTF_Font* f, int px, char c, int set) {
     const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)) | set << 8);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
@@ -107,8 +122,7 @@ const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c, int
     return &(glyphs_[key] = g);
 }
 
-bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width, bool tinted,
-                        bool faded) {
+bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width, int set) {
     out.clear();
     width = 0;
     if (!Composed(text)) return false;
@@ -119,7 +133,7 @@ bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, 
     int pen = 0, left = 0, right = 0;
     char prev = 0;
     for (char c : text) {
-        const GlyphEntry* g = GlyphOf(f, px, c, int(tinted) | int(faded) << 1);
+        const GlyphEntry* g = GlyphOf(f, px, c, set);
         if (prev) pen += TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(c));
         const int x = pen + g->offset;
         if (g->text.texture) out.push_back({g->text.texture, x, g->text.width, g->text.height});
