@@ -530,6 +530,38 @@ TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsFromOnePieceTheSamePixe
     EXPECT_GE(made, 1);
 }
 
+// A mirrored picture sliding in over the screen's top edge: each frame it shows a new part of
+// itself, all taken from one piece made once (a flipped copy of the part alone allocates every
+// frame), its texels in place (the quarters meet at its centre).
+TEST_F(HeadlessRender, AMirroredPictureSlidingInFromTheEdgeDrawsFromOnePieceItsTexelsInPlace) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    auto* t = Add<UITexture>("mirrored", 200, 200, 1, {0, 640});
+    t->transform().localScale = {-1, 1, 1};
+    ASSERT_TRUE(t->SetTexturePath("Textures/quads"));
+    const Color red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1}, white{1, 1, 1};
+    int made = -1;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const float y = 640.0f - 17.0f * float(i);
+        t->transform().localPosition = {0, y, 0};
+        StepFrames(1);
+        if (i == 1) made = renderer_->bakedLayers();
+        if (i > 1) {
+            EXPECT_EQ(renderer_->bakedLayers(), made) << "a piece was made again";
+        }
+        // a few pixels either side of the centre, where on the screen (its top edge at 568)
+        struct Probe {
+            Vector2 d;
+            Color c;
+        };
+        for (const Probe& p : {Probe{{-40, 3}, green}, Probe{{40, 3}, red}, Probe{{-40, -3}, white}, Probe{{40, -3}, blue}}) {
+            if (y + p.d.y >= 567) continue;
+            ExpectColor(Pixel(ScreenOf({p.d.x, y + p.d.y})), p.c);
+        }
+    }
+    EXPECT_GE(made, 1);
+}
+
 // Pictures that stay put under one that moves: from the third frame on a frame starts from the
 // screen as the still ones left it (and again two frames after one of them changes), and each frame is the one a renderer with no history draws,
 // also the frame a still picture changes in.

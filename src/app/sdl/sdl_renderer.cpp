@@ -249,18 +249,41 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             // one tint for good.
             const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
             const int after = flip != SDL_FLIP_NONE ? 2 : kBakeAfterFrames;
-            const int pieceW = flip != SDL_FLIP_NONE ? dst.w : src.w, pieceH = flip != SDL_FLIP_NONE ? dst.h : src.h;
+            int pieceW = flip != SDL_FLIP_NONE ? dst.w : src.w, pieceH = flip != SDL_FLIP_NONE ? dst.h : src.h;
+            // A flipped piece holds the whole picture at its drawn size, uncut by the screen's
+            // edge: one scrolling in (an enemy, its bullets) takes its part of the same piece each
+            // frame instead of a new flipped copy, which allocates, frame after frame.
+            SDL_Rect pieceSrc = src, part{0, 0, pieceW, pieceH};
+            if (flip != SDL_FLIP_NONE && !(tinted && small)) {
+                // sized from the quad's size, not its rounded edges, so the piece stays one size as it moves
+                const int wl = static_cast<int>(std::lround(std::min(p[0].x, p[2].x)));
+                const int wt = static_cast<int>(std::lround(float(outH_) - std::max(p[0].y, p[1].y)));
+                const int wr = wl + static_cast<int>(std::lround(std::abs(p[2].x - p[0].x)));
+                const int wb = wt + static_cast<int>(std::lround(std::abs(p[1].y - p[0].y)));
+                const SDL_Rect wholeSrc{static_cast<int>(std::floor(std::min(t[0].x, t[2].x) * tw + 0.001f)),
+                                        static_cast<int>(std::floor(std::min(t[0].y, t[1].y) * th + 0.001f)),
+                                        std::max(1, static_cast<int>(std::lround(std::abs(t[2].x - t[0].x) * tw))),
+                                        std::max(1, static_cast<int>(std::lround(std::abs(t[1].y - t[0].y) * th)))};
+                const SDL_Rect wholePart{dst.x - wl, dst.y - wt, dst.w, dst.h};
+                if ((wr - wl) * (wb - wt) <= kWayPieceMaxArea && wholePart.x >= 0 && wholePart.y >= 0 &&
+                    wholePart.x + dst.w <= wr - wl && wholePart.y + dst.h <= wb - wt) {
+                    pieceSrc = wholeSrc;
+                    pieceW = wr - wl;
+                    pieceH = wb - wt;
+                    part = wholePart;
+                }
+            }
             const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
             // one piece for each way its tint is on, so that none of them ever switches
             // (and drawn scaled or 1:1 for good: SDL's software copy remaps on a switch of that too)
             const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
-                             (tintNow && sc.a != 255 ? 8 : 0) | (pieceW != dst.w || pieceH != dst.h ? 16 : 0);
-            if (SDL_Texture* piece = BakedLayer(tex, src, pieceW, pieceH, pieceTint, mode, after, true)) {
+                             (tintNow && sc.a != 255 ? 8 : 0) | (part.w != dst.w || part.h != dst.h ? 16 : 0);
+            if (SDL_Texture* piece = BakedLayer(tex, pieceSrc, pieceW, pieceH, pieceTint, mode, after, true)) {
                 if (tintNow) {
                     SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
                     SDL_SetTextureAlphaMod(piece, sc.a);
                 }
-                SDL_RenderCopy(renderer_, piece, nullptr, &dst);
+                SDL_RenderCopy(renderer_, piece, &part, &dst);
                 if (tintNow) {
                     SDL_SetTextureColorMod(piece, 255, 255, 255);
                     SDL_SetTextureAlphaMod(piece, 255);
