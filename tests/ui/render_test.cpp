@@ -240,6 +240,46 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     EXPECT_TRUE(red);
 }
 
+// A number's glyphs, and a word, are made with a first copy of one clear texel into the screen's
+// corner, in each way they are drawn (plain, tinted, faded, growing): the corner keeps its pixels.
+TEST_F(HeadlessRender, PicturesOfNewTextsLeaveTheScreenAsItWas) {
+    WritePng("Textures/red", 255, 0, 0);
+    auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
+    ASSERT_TRUE(under->SetTexturePath("Textures/red"));
+    auto* plain = Add<Label>("plain", 400, 60, 2, {0, -300});
+    plain->fontSize = 40;
+    plain->SetText("[FFFFFF]12[-] [00FF00]34[-] SCORE");
+    auto* faded = Add<Label>("faded", 400, 60, 2, {0, 0});
+    faded->fontSize = 40;
+    faded->color.a = 0.5f;
+    faded->SetText("5678");
+    auto* growing = Add<Label>("growing", 400, 60, 2, {0, 300});
+    growing->fontSize = 40;
+    growing->transform().localScale = {1.3f, 1.3f, 1};
+    growing->SetText("90 BONUS");
+    StepFrames(1);
+    const int before = renderer_->text().rasterCount();
+    EXPECT_GT(before, 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(renderer_->ReadPixels(w, h, rgba));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const size_t i = (size_t(y) * w + x) * 4;
+            EXPECT_EQ(rgba[i], 255) << x << "," << y;
+            EXPECT_EQ(rgba[i + 1], 0) << x << "," << y;
+            EXPECT_EQ(rgba[i + 2], 0) << x << "," << y;
+        }
+    // and the texts themselves are drawn: white ink over the red around the plain one
+    bool ink = false;
+    for (int x = 200; x < 440 && !ink; ++x)
+        for (int y = 820; y < 900 && !ink; ++y) {
+            const size_t i = (size_t(y) * w + x) * 4;
+            ink = rgba[i] > 200 && rgba[i + 1] > 200 && rgba[i + 2] > 200;
+        }
+    EXPECT_TRUE(ink);
+}
+
 // A counter that changes every frame leaves a text a frame: past the cache's budget, texts unused
 // for a short while go, so it holds about the budget, and the texts still drawn are kept.
 TEST_F(HeadlessRender, ACounterChangingEveryFrameKeepsTheTextCacheWithinItsBudget) {

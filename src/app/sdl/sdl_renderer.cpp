@@ -485,14 +485,15 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         top = r.y + r.height * 0.5f + blockH * 0.5f;
 
     // A run's pictures (one text, or a number's glyphs) and its width in pixels.
-    auto layout = [&](const std::string& text, engine::Color col) {
+    auto layout = [&](const std::string& text, engine::Color col, std::vector<TextCache::Glyph>& out,
+                      bool scaledSet) {
         int width = 0;
         const bool tinted = Channel(col.r) != 255 || Channel(col.g) != 255 || Channel(col.b) != 255;
-        const int set = TextCache::SetOf(tinted, Channel(col.a) != 255, animated);
-        if (!text_.Compose(text, px, glyphs_, width, set)) {
-            glyphs_.clear();
+        const int set = TextCache::SetOf(tinted, Channel(col.a) != 255, scaledSet);
+        if (!text_.Compose(text, px, out, width, set)) {
+            out.clear();
             if (const auto* t = text_.Get(text, px, set)) {
-                glyphs_.push_back({t->texture, 0, t->width, t->height});
+                out.push_back({t->texture, 0, t->width, t->height});
                 width = t->width;
             }
         }
@@ -503,7 +504,7 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         for (const auto& run : line.runs) {
             engine::Color col = run.color;
             col.a *= item.alpha;
-            w += float(layout(run.text, col)) * unit;
+            w += float(layout(run.text, col, glyphs_, animated)) * unit;
         }
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
@@ -511,8 +512,10 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         for (const auto& run : line.runs) {
             engine::Color col = run.color;
             col.a *= item.alpha;
-            const float runW = float(layout(run.text, col)) * unit;
-            for (const TextCache::Glyph& g : glyphs_) {
+            const float runW = float(layout(run.text, col, glyphs_, animated)) * unit;
+            bool plainLaid = false;
+            for (size_t k = 0; k < glyphs_.size(); ++k) {
+                const TextCache::Glyph& g = glyphs_[k];
                 const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
                 engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};
                 engine::Vector2 c[4];
@@ -521,7 +524,22 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
                     c[i] = {p.x, p.y};
                 }
                 static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-                Quad(g.texture, c, kUV, col);
+                SDL_Texture* picture = g.texture;
+                // A growing text passing through its glyphs' own size lands 1:1 (rounded as Quad
+                // rounds): the same picture from the 1:1 set, so the scaled set's copies never switch
+                // to 1:1 and back (SDL's software copy remaps, and allocates, on each switch).
+                if (animated && software_ &&
+                    std::lround(std::max(c[0].x, c[2].x)) - std::lround(std::min(c[0].x, c[2].x)) == g.width &&
+                    std::lround(std::max(c[0].y, c[1].y)) - std::lround(std::min(c[0].y, c[1].y)) == g.height) {
+                    if (!plainLaid) {
+                        layout(run.text, col, plainGlyphs_, false);
+                        plainLaid = true;
+                    }
+                    if (plainGlyphs_.size() == glyphs_.size() && plainGlyphs_[k].width == g.width &&
+                        plainGlyphs_[k].height == g.height)
+                        picture = plainGlyphs_[k].texture;
+                }
+                Quad(picture, c, kUV, col);
             }
             x += runW;
         }

@@ -150,6 +150,7 @@ class SdlRenderer : public engine::Renderer {
     bool present_;
     TextCache text_;
     std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
+    std::vector<TextCache::Glyph> plainGlyphs_;  // the same run from its 1:1 set, for a growing text at its size
     std::map<const engine::Texture*, Uploaded> textures_;
     int outW_ = 0;
     int outH_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -64,6 +65,7 @@ class TextCache {
 
   private:
     TTF_Font* Font(int pixelSize);
+    void Prime(SDL_Texture* texture, const SDL_Surface* picture, int set);
     struct Entry {
         Text text;
         int64_t lastUsed = 0;
@@ -71,6 +73,7 @@ class TextCache {
     SDL_Renderer* renderer_;
     std::string fontFile_;
     bool fontOk_ = true;
+    bool software_ = false;  // SDL's software copy, which maps a picture to the screen on its first copy
     std::map<int, TTF_Font*> fonts_;
     // looked up by a view of the text, so a frame that draws known texts copies none
     struct KeyLess {
