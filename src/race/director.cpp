@@ -191,8 +191,10 @@ const std::string& GameDirector::PickScenario() const {
 }
 
 void GameDirector::Retire(std::unique_ptr<BaseScenario> done) {
-    if (dynamic_cast<GameScenarioHazard*>(done.get()))
-        spareStrike_.reset(static_cast<GameScenarioHazard*>(done.release()));
+    if (auto* strike = dynamic_cast<GameScenarioHazard*>(done.get())) {
+        done.release();
+        spareStrike_.reset(strike);
+    }
 }
 
 std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id, bool gated) {
@@ -215,7 +217,6 @@ std::unique_ptr<BaseScenario> GameDirector::MakeScenario(const std::string& id, 
             return strike;
         }
         return std::make_unique<GameScenarioHazard>(v);
-        return nullptr;
     }
     if (has("TEMPLATE_SCENARIO_BOSS")) {
         if (gated && (!AppData::IsBossSpawnRateValid() || !data->IsBossUnlocked())) return nullptr;

@@ -221,10 +221,14 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         const int bottom = static_cast<int>(std::lround(float(outH_) - std::min(y0, y1)));
         if (right <= left || bottom <= top) return;
         const SDL_Rect dst{left, top, right - left, bottom - top};
-        const SDL_Rect src{static_cast<int>(std::floor(std::min(u0, u1) * tw + 0.001f)),
-                           static_cast<int>(std::floor(std::min(v0, v1) * th + 0.001f)),
-                           std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
-                           std::max(1, static_cast<int>(std::lround(std::abs(v1 - v0) * th)))};
+        // the texels between two texture coordinates on each axis
+        const auto texels = [tw, th](float ua, float ub, float va, float vb) {
+            return SDL_Rect{static_cast<int>(std::floor(std::min(ua, ub) * tw + 0.001f)),
+                            static_cast<int>(std::floor(std::min(va, vb) * th + 0.001f)),
+                            std::max(1, static_cast<int>(std::lround(std::abs(ub - ua) * tw))),
+                            std::max(1, static_cast<int>(std::lround(std::abs(vb - va) * th)))};
+        };
+        const SDL_Rect src = texels(u0, u1, v0, v1);
         int flip = SDL_FLIP_NONE;
         if ((x1 - x0) * (u1 - u0) < 0) flip |= SDL_FLIP_HORIZONTAL;
         if ((y1 - y0) * (v1 - v0) > 0) flip |= SDL_FLIP_VERTICAL;  // texture rows run down, screen y up
@@ -260,10 +264,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                 const int wt = static_cast<int>(std::lround(float(outH_) - std::max(p[0].y, p[1].y)));
                 const int wr = wl + static_cast<int>(std::lround(std::abs(p[2].x - p[0].x)));
                 const int wb = wt + static_cast<int>(std::lround(std::abs(p[1].y - p[0].y)));
-                const SDL_Rect wholeSrc{static_cast<int>(std::floor(std::min(t[0].x, t[2].x) * tw + 0.001f)),
-                                        static_cast<int>(std::floor(std::min(t[0].y, t[1].y) * th + 0.001f)),
-                                        std::max(1, static_cast<int>(std::lround(std::abs(t[2].x - t[0].x) * tw))),
-                                        std::max(1, static_cast<int>(std::lround(std::abs(t[1].y - t[0].y) * th)))};
+                const SDL_Rect wholeSrc = texels(t[0].x, t[2].x, t[0].y, t[1].y);
                 const SDL_Rect wholePart{dst.x - wl, dst.y - wt, dst.w, dst.h};
                 if ((wr - wl) * (wb - wt) <= kWayPieceMaxArea && wholePart.x >= 0 && wholePart.y >= 0 &&
                     wholePart.x + dst.w <= wr - wl && wholePart.y + dst.h <= wb - wt) {
@@ -301,10 +302,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             if (up->way < 0) up->way = way;
             // The piece holds the whole region, uncut by the screen's edge: one scrolling in
             // takes its part of the same piece each frame.
-            const SDL_Rect whole{static_cast<int>(std::floor(std::min(t[0].x, t[2].x) * tw + 0.001f)),
-                                 static_cast<int>(std::floor(std::min(t[0].y, t[1].y) * th + 0.001f)),
-                                 std::max(1, static_cast<int>(std::lround(std::abs(t[2].x - t[0].x) * tw))),
-                                 std::max(1, static_cast<int>(std::lround(std::abs(t[1].y - t[0].y) * th)))};
+            const SDL_Rect whole = texels(t[0].x, t[2].x, t[0].y, t[1].y);
             const SDL_Rect part{src.x - whole.x, src.y - whole.y, src.w, src.h};
             const bool inside = part.x >= 0 && part.y >= 0 && part.x + part.w <= whole.w && part.y + part.h <= whole.h;
             if (way != up->way && inside && whole.w * whole.h <= kWayPieceMaxArea) {
