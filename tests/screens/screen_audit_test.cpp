@@ -3,6 +3,7 @@
 #include "support/render/screen_audit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -34,7 +35,9 @@ class Audit : public UIFixture {
   protected:
     void SetUp() override {
         UIFixture::SetUp();
-        const std::string dir = ::testing::TempDir() + "/screen_audit";
+        // a folder of this process's own: ctest runs the fixture's tests side by side, and one
+        // rewriting the atlas while another decodes it made the other's screen flat
+        dir = ::testing::TempDir() + "/screen_audit_" + std::to_string(::getpid());
         std::filesystem::create_directories(dir + "/Atlases");
         std::vector<uint8_t> rgba;
         const uint8_t paints[3][3] = {{0xff, 0xff, 0xff}, {0x2b, 0x31, 0x50}, {0xf5, 0xc5, 0x42}};
@@ -59,6 +62,8 @@ class Audit : public UIFixture {
         engine::Atlas::ClearRegistry();
         engine::Resources::ClearCache();
         UIFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
     std::vector<AuditFault> Run() {
         StepFrames(1);
@@ -76,6 +81,7 @@ class Audit : public UIFixture {
         return s;
     }
     std::unique_ptr<ScreenCapture> shot;
+    std::string dir;
 };
 
 TEST_F(Audit, AReadableScreenWithWorkingButtonsHasNoFault) {
