@@ -4,6 +4,7 @@
 
 #include "backend/access_token.h"
 #include "backend_fixture.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "platform/crypto.h"
 
@@ -157,12 +158,20 @@ TEST_F(LoginTest, TheLoopChecksEveryMinuteFromTheFirstMinute) {
     EXPECT_FALSE(login->alreadyLoggingIn);
     platform::Clock::Advance(40);  // now expired
     backend.Fault("POST", "/account/login", CannedReply::Status(500), 1);
-
-    StepSeconds(59.9);
-    EXPECT_FALSE(login->alreadyLoggingIn);  // no check before 60 s
-    StepSeconds(0.2);
-    EXPECT_TRUE(login->alreadyLoggingIn);  // the first check, failing
-    ASSERT_TRUE(Until([&] { return !login->alreadyLoggingIn; }));
+    // Replies reach the game half a second of frames after their request, whatever the machine's
+    // load: a fast reply would otherwise end the check inside the step that starts it.
+    struct FixedReplies {
+        FixedReplies() { engine::MainThreadQueue::SetAnswerFrames(30); }
+        ~FixedReplies() { engine::MainThreadQueue::SetAnswerFrames(0); }
+    };
+    {
+        FixedReplies fixedReplies;
+        StepSeconds(59.9);
+        EXPECT_FALSE(login->alreadyLoggingIn);  // no check before 60 s
+        StepSeconds(0.2);
+        EXPECT_TRUE(login->alreadyLoggingIn);  // the first check, failing
+        ASSERT_TRUE(Until([&] { return !login->alreadyLoggingIn; }));
+    }
     const int64_t failedAt = login->lastLoginAttempt;
 
     // blocked for 300 s: the checks at 60 to 300 s after the failure send nothing
