@@ -14,6 +14,7 @@ struct Sounds {
     std::vector<std::string> start;
     std::vector<std::string> loop;
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static Sounds FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };
@@ -56,6 +57,7 @@ struct ExplosionConfig {
     std::vector<int32_t> growthRnd;
     float avatarSpeedK = 0;
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static ExplosionConfig FromJSON(const platform::JSONObject& js);
     // "color" and "colorRnd" only when they hold values, "damage" only when there is area damage
     platform::JSONObject ToJSON() const;
@@ -78,6 +80,7 @@ struct HitMarkerConfig {
     // every value of the source, with a growth array of its own
     explicit HitMarkerConfig(const HitMarkerConfig* other);
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static HitMarkerConfig FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };

@@ -58,6 +58,7 @@ struct TplPowerup {
     // price and projectile template as new copies; arrays and texts shared
     explicit TplPowerup(const TplPowerup* other);
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static TplPowerup FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;  // "sounds" only when the power-up has a sound set
 };
