@@ -164,14 +164,6 @@ void Pop() {
 
 // ---- rules
 
-bool Number::Holds(double v) const {
-    if (!finite) return true;
-    if (!std::isfinite(v)) return false;
-    if (lowOpen ? !(v > low) : !(v >= low)) return false;
-    if (highOpen ? !(v < high) : !(v <= high)) return false;
-    return true;
-}
-
 std::string Number::Text() const {
     const bool hasLow = low != -HUGE_VAL;
     const bool hasHigh = high != HUGE_VAL;

@@ -30,7 +30,13 @@ struct Number {
     bool finite = true;         // false only for values the game never reads
     const char* why = nullptr;  // what the game does with the value, said with the rule
 
-    bool Holds(double value) const;
+    bool Holds(double value) const {  // asked of every number read: kept inline
+        if (!finite) return true;
+        if (!std::isfinite(value)) return false;
+        if (lowOpen ? !(value > low) : !(value >= low)) return false;
+        if (highOpen ? !(value < high) : !(value <= high)) return false;
+        return true;
+    }
     std::string Text() const;  // "must be at least 0"
     constexpr Number Because(const char* reason) const {
         Number n = *this;
