@@ -180,6 +180,21 @@ TEST_F(HeadlessRender, APictureWithAFileKeepsNoPixelsOnceDrawnAndDrawsInANewRend
     ExpectColor(Pixel(ScreenOf({150, 0})), {0, 1, 0});
 }
 
+// A picture prepared before it is drawn (a run warms its art) is the renderer's already: its
+// pixels are dropped then, and its first frame draws it without another upload.
+TEST_F(HeadlessRender, APreparedPictureIsUploadedBeforeItsFirstFrame) {
+    WritePng("Textures/red", 255, 0, 0);
+    const std::shared_ptr<Texture> red = Resources::LoadTexture("Textures/red");
+    ASSERT_TRUE(red);
+    ASSERT_FALSE(red->rgba.empty());
+    engine_->renderer()->Prepare(red);
+    EXPECT_TRUE(red->rgba.empty()) << "uploaded when prepared";
+    auto* tex = Add<UITexture>("tex", 200, 200, 1, {0, 0});
+    ASSERT_TRUE(tex->SetTexturePath("Textures/red"));
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {
@@ -535,6 +550,41 @@ TEST_F(HeadlessRender, ASteadyScaledTintedLayerIsMadeOnceAndDrawsTheSamePixels) 
     shade->gameObject()->SetActive(false);
     StepFrames(int(zvsdl::SdlRenderer::kBakeKeepFrames) + 2);
     EXPECT_EQ(renderer_->bakedLayers(), 0);
+}
+
+// A layer let go keeps its texture for the next layer that fits in it (a warning, a banner's next
+// size): a run makes each texture once, and the next layer draws the pixels a fresh renderer draws.
+TEST_F(HeadlessRender, ALayerLetGoLendsItsTextureToTheNextThatFits) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    WriteWhiteWithTexel("Textures/holed", 2, 5, 0);
+    auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
+    ASSERT_TRUE(under->SetTexturePath("Textures/quads"));
+    auto* first = Add<UITexture>("first", 300, 400, 2, {0, 0});
+    ASSERT_TRUE(first->SetTexturePath("Textures/holed"));
+    first->color = {0, 0, 0.2f, 0.6f};
+    auto* mover = Add<UITexture>("mover", 40, 40, 3, {0, 0});
+    ASSERT_TRUE(mover->SetTexturePath("Textures/quads"));
+    int x = 0;
+    const auto steady = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            mover->transform().localPosition.x = float(10 * (++x % 20));
+            StepFrames(1);
+        }
+    };
+    steady(zvsdl::SdlRenderer::kBakeAfterFrames + 2);
+    ASSERT_EQ(renderer_->bakedLayers(), 1);
+    const int made = renderer_->layerTexturesMade();
+    first->gameObject()->SetActive(false);
+    steady(int(zvsdl::SdlRenderer::kBakeKeepFrames) + 2);
+    EXPECT_EQ(renderer_->bakedLayers(), 0);
+
+    auto* next = Add<UITexture>("next", 290, 390, 2, {0, 0});
+    ASSERT_TRUE(next->SetTexturePath("Textures/holed"));
+    next->color = {0.3f, 0, 0, 0.5f};
+    steady(zvsdl::SdlRenderer::kBakeAfterFrames + 2);
+    EXPECT_EQ(renderer_->bakedLayers(), 1);
+    EXPECT_EQ(renderer_->layerTexturesMade(), made) << "a texture was made again";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
 }
 
 // A picture first drawn plain and 1:1, and drawn again in the same frames scaled and fading: the

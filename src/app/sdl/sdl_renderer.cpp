@@ -146,6 +146,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
 SdlRenderer::~SdlRenderer() {
     engine::SetTextMeasure(nullptr);
     DropBakes(nullptr);
+    for (Spare& s : spares_)
+        if (s.texture) DestroySpare(s);
     if (kept_) SDL_DestroyTexture(kept_);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
@@ -241,7 +243,8 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         const bool small = dst.w * dst.h < kBakeMinArea;
         if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) && !small) {
             if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed, SDL_FLIP_NONE, kBakeAfterFrames)) {
-                SDL_RenderCopy(renderer_, baked, nullptr, &dst);
+                const SDL_Rect layer{0, 0, dst.w, dst.h};
+                SDL_RenderCopy(renderer_, baked, &layer, &dst);
                 return;
             }
         } else if (software_ && opaque && (flip != SDL_FLIP_NONE || (tinted && small))) {
@@ -365,31 +368,34 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
         if (!spare) return nullptr;
         Release(*spare);
         found = spare;
-        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, -1, 0, piece};
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, 0, 0, -1, 0, piece};
     }
     found->piece = found->piece || piece;
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
     if (found->texture || found->streak < after) return found->texture;
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    if (bakedBytes_ + bytes > kBakeMaxBytes) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* t = TargetFor(w, h, found->tw, found->th);
     if (!t) return nullptr;
     // Drawn into its own texture by the same scaled copy, unblended, so it holds the tinted texels.
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
     SDL_SetRenderTarget(renderer_, t);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    const SDL_Rect layer{0, 0, w, h};  // a reused texture may be larger: the layer is its corner
+    SDL_RenderFillRect(renderer_, &layer);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8));
     SDL_SetTextureAlphaMod(source, Uint8(color));
     if ((flip & 3) == SDL_FLIP_NONE)
-        SDL_RenderCopy(renderer_, source, &src, nullptr);
+        SDL_RenderCopy(renderer_, source, &src, &layer);
     else
-        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip & 3));
+        SDL_RenderCopyEx(renderer_, source, &src, &layer, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip & 3));
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
@@ -397,14 +403,84 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     found->texture = t;
-    bakedBytes_ += bytes;
     return t;
+}
+
+// Layers come and go all run long (a warning, a banner at each size of its tween, a shadow): their
+// textures are kept when let go and taken again by the next layer they hold, so a run makes each
+// only once. A new one is made a little larger than asked, to fit the sizes near it.
+SDL_Texture* SdlRenderer::TargetFor(int w, int h, int& tw, int& th) {
+    Spare* best = nullptr;
+    for (Spare& s : spares_)
+        if (s.texture && s.w >= w && s.h >= h && (!best || s.w * s.h < best->w * best->h)) best = &s;
+    // a spare far larger than the layer would hold memory a larger layer may need
+    if (best && size_t(best->w) * size_t(best->h) <= 4 * size_t(w) * size_t(h) + kSpareSlack) {
+        SDL_Texture* t = best->texture;
+        tw = best->w, th = best->h;
+        spareBytes_ -= size_t(tw) * size_t(th) * 4;
+        *best = Spare{};
+        return t;
+    }
+    tw = std::min(RoundUp(w), std::max(w, outW_));
+    th = std::min(RoundUp(h), std::max(h, outH_));
+    const size_t bytes = size_t(tw) * size_t(th) * 4;
+    while (bakedBytes_ + bytes > kBakeMaxBytes) {  // the largest spare goes first
+        Spare* largest = nullptr;
+        for (Spare& s : spares_)
+            if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+        if (!largest) return nullptr;
+        DestroySpare(*largest);
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (t) {
+        bakedBytes_ += bytes;
+        ++layerTexturesMade_;
+    }
+    return t;
+}
+
+int SdlRenderer::RoundUp(int n) {
+    return (n + kSpareStep - 1) / kSpareStep * kSpareStep;
+}
+
+void SdlRenderer::DestroySpare(Spare& s) {
+    SDL_DestroyTexture(s.texture);
+    bakedBytes_ -= size_t(s.w) * size_t(s.h) * 4;
+    spareBytes_ -= size_t(s.w) * size_t(s.h) * 4;
+    s = Spare{};
 }
 
 void SdlRenderer::Release(Bake& b) {
     if (b.texture) {
-        SDL_DestroyTexture(b.texture);
-        bakedBytes_ -= size_t(b.w) * size_t(b.h) * 4;
+        Spare* slot = nullptr;
+        Spare* smallest = nullptr;
+        for (Spare& s : spares_) {
+            if (!s.texture) {
+                slot = &s;
+                break;
+            }
+            if (!smallest || s.w * s.h < smallest->w * smallest->h) smallest = &s;
+        }
+        if (!slot && smallest->w * smallest->h < b.tw * b.th) {
+            DestroySpare(*smallest);
+            slot = smallest;
+        }
+        const size_t bytes = size_t(b.tw) * size_t(b.th) * 4;
+        // spares are memory held for later: only layers of a modest size, and a few of them
+        while (slot && bytes <= kSpareMaxBytes && spareBytes_ + bytes > kSpareMaxBytes) {
+            Spare* largest = nullptr;
+            for (Spare& s : spares_)
+                if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+            if (!largest || size_t(largest->w) * size_t(largest->h) * 4 < bytes) break;
+            DestroySpare(*largest);
+        }
+        if (slot && bytes <= kSpareMaxBytes && spareBytes_ + bytes <= kSpareMaxBytes) {
+            *slot = Spare{b.texture, b.tw, b.th};
+            spareBytes_ += bytes;
+        } else {
+            SDL_DestroyTexture(b.texture);
+            bakedBytes_ -= bytes;
+        }
     }
     b = Bake{};
 }
