@@ -233,15 +233,15 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     title->SetText("SCORE");
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    // a word whole; a number from glyphs, all 20 of its signs made at its size's first use, once
-    // for the tinted run and once for the plain one
-    EXPECT_EQ(renderer_->text().rasterCount(), 1 + 2 * 20);
+    // a word whole; a number from glyphs, all 20 of its signs made at its size's first use, and
+    // shared by the tinted run and the plain one
+    EXPECT_EQ(renderer_->text().rasterCount(), 1 + 20);
     label->SetText("[FF0000]12[-]346");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 41);  // a digit not drawn before is known already
+    EXPECT_EQ(renderer_->text().rasterCount(), 21);  // a digit not drawn before is known already
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 41);
+    EXPECT_EQ(renderer_->text().rasterCount(), 21);
     // The red run sits left of centre, drawn in the markup colour.
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
@@ -255,8 +255,8 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     EXPECT_TRUE(red);
 }
 
-// A number's glyphs, and a word, are made with a first copy of one clear texel into the screen's
-// corner, in each way they are drawn (plain, tinted, faded, growing): the corner keeps its pixels.
+// New texts, plain, tinted, faded and growing, are drawn where they stand and nowhere else: the
+// screen's corner keeps its pixels.
 TEST_F(HeadlessRender, PicturesOfNewTextsLeaveTheScreenAsItWas) {
     WritePng("Textures/red", 255, 0, 0);
     auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
@@ -587,10 +587,9 @@ TEST_F(HeadlessRender, ALayerLetGoLendsItsTextureToTheNextThatFits) {
     EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
 }
 
-// A picture first drawn plain and 1:1, and drawn again in the same frames scaled and fading: the
-// fading copy comes from a piece made once (SDL's software copy would remap the picture each time
-// its way of copying switched) and draws the pixels the picture drawn alone draws.
-TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsFromOnePieceTheSamePixels) {
+// A picture first drawn plain and 1:1, and drawn again in the same frames scaled and fading (SDL
+// remaps it at each switch): the fading copy draws the pixels the picture drawn alone draws.
+TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsThePixelsItDrawsAlone) {
     WriteQuadrants(dir_ / "Textures/quads.png");
     auto* home = Add<UITexture>("home", 8, 8, 1, {0, -400});
     ASSERT_TRUE(home->SetTexturePath("Textures/quads"));
@@ -603,21 +602,15 @@ TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsFromOnePieceTheSamePixe
                 out.insert(out.end(), rgba.begin() + (size_t(y) * 640 + x) * 4, rgba.begin() + (size_t(y) * 640 + x) * 4 + 4);
         return out;
     };
-    int made = -1;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         fader->SetAlpha(0.4f + 0.1f * float(i));  // a new tint each frame: never a layer of its own
         home->gameObject()->SetActive(true);
         StepFrames(1);
         const std::vector<uint8_t> both = Frame(*renderer_);
-        if (i == 1) made = renderer_->bakedLayers();
-        if (i > 1) {
-            EXPECT_EQ(renderer_->bakedLayers(), made) << "the piece was made again";
-        }
         home->gameObject()->SetActive(false);
         EXPECT_EQ(MaxDiff(region(both), region(FreshFrame())), 0);
     }
-    EXPECT_GE(made, 1);
 }
 
 // A mirrored picture sliding in over the screen's top edge: each frame it shows a new part of

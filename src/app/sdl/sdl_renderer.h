@@ -86,10 +86,10 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int kBakeAfterFrames = 3;
     static constexpr int64_t kBakeKeepFrames = 30;
     static constexpr int64_t kPieceKeepFrames = 600;  // a small piece: little memory, and met again
-    static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
+    static constexpr int kBakeMinArea = 256 * 256;            // smaller layers cost little as they are
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
-    // A region of a picture copied another way than the picture's own is copied from a piece
-    // made for that way, up to this size (texels).
+    // A mirrored picture is copied from a piece of its whole picture at its drawn size when the
+    // piece is at most this big (texels).
     static constexpr int kWayPieceMaxArea = 256 * 256;
 
   private:
@@ -105,7 +105,6 @@ class SdlRenderer : public engine::Renderer {
         std::weak_ptr<engine::Texture> source;
         SDL_Texture* texture = nullptr;
         OpaqueRuns opaque;
-        int way = -1;  // how it is copied directly (see CopyWay); none yet
     };
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
 
@@ -167,7 +166,6 @@ class SdlRenderer : public engine::Renderer {
     bool present_;
     TextCache text_;
     std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
-    std::vector<TextCache::Glyph> plainGlyphs_;  // the same run from its 1:1 set, for a growing text at its size
     std::map<const engine::Texture*, Uploaded> textures_;
     int outW_ = 0;
     int outH_ = 0;
