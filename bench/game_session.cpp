@@ -104,6 +104,7 @@ class TimedRenderer : public engine::Renderer {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocations = AllocationCount() - a0;
     }
+    void Prepare(const std::shared_ptr<engine::Texture>& texture) override { inner_.Prepare(texture); }
     double seconds = 0;
     uint64_t allocations = 0;
 

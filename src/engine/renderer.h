@@ -1,12 +1,19 @@
 // Drawing is pluggable: the engine calls the attached renderer once per frame.
 #pragma once
 
+#include <memory>
+
 namespace engine {
+
+struct Texture;
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void Render() = 0;
+    // A picture about to be drawn (a run warms its art at its start): made ready now, so its first
+    // draw costs nothing more than the next.
+    virtual void Prepare(const std::shared_ptr<Texture>& /*texture*/) {}
 };
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_texture.h"
 #include "engine/ui/widget.h"
@@ -160,7 +162,8 @@ void Entity::SetTexture(engine::UITexture* texture, const std::string& file) {
 
 void Entity::WarmTexture(const std::string& file) {
     if (file.empty()) return;
-    engine::Resources::LoadTexture(file.substr(0, std::min(file.rfind('.'), file.size())));
+    auto texture = engine::Resources::LoadTexture(file.substr(0, std::min(file.rfind('.'), file.size())));
+    if (engine::Engine* e = engine::Engine::Current(); texture && e && e->renderer()) e->renderer()->Prepare(texture);
 }
 
 void Entity::SetColor(engine::Widget* tex, float r, float g, float b, float a) {

@@ -9,6 +9,7 @@
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
 #include "engine/templates.h"
+#include "engine/ui/label.h"
 #include "entities/barricade.h"
 #include "entities/effects.h"
 #include "entities/game_constants.h"
@@ -64,6 +65,12 @@ void EntityManager::OnActivate() {
         const int idle = static_cast<int>(pool->CachedCount(*tpl));
         if (idle < count) pool->Warm(*tpl, count - idle);
     }
+    if (flyputScoreTemplate)
+        pool->ForEachCached(*flyputScoreTemplate, [](QPSimplePoolable& p) {
+            if (p.gameObj)
+                for (const engine::Label* label : p.gameObj->GetComponentsInChildren<engine::Label>(true))
+                    label->PrepareLines();
+        });
 }
 
 void EntityManager::InitAvatar() {

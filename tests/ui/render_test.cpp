@@ -180,6 +180,21 @@ TEST_F(HeadlessRender, APictureWithAFileKeepsNoPixelsOnceDrawnAndDrawsInANewRend
     ExpectColor(Pixel(ScreenOf({150, 0})), {0, 1, 0});
 }
 
+// A picture prepared before it is drawn (a run warms its art) is the renderer's already: its
+// pixels are dropped then, and its first frame draws it without another upload.
+TEST_F(HeadlessRender, APreparedPictureIsUploadedBeforeItsFirstFrame) {
+    WritePng("Textures/red", 255, 0, 0);
+    const std::shared_ptr<Texture> red = Resources::LoadTexture("Textures/red");
+    ASSERT_TRUE(red);
+    ASSERT_FALSE(red->rgba.empty());
+    engine_->renderer()->Prepare(red);
+    EXPECT_TRUE(red->rgba.empty()) << "uploaded when prepared";
+    auto* tex = Add<UITexture>("tex", 200, 200, 1, {0, 0});
+    ASSERT_TRUE(tex->SetTexturePath("Textures/red"));
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {
@@ -218,15 +233,15 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     title->SetText("SCORE");
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    // a word whole; a number from glyphs, all 20 of its signs made at its size's first use, once
-    // for the tinted run and once for the plain one
-    EXPECT_EQ(renderer_->text().rasterCount(), 1 + 2 * 20);
+    // a word whole; a number from glyphs, all 20 of its signs made at its size's first use, and
+    // shared by the tinted run and the plain one
+    EXPECT_EQ(renderer_->text().rasterCount(), 1 + 20);
     label->SetText("[FF0000]12[-]346");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 41);  // a digit not drawn before is known already
+    EXPECT_EQ(renderer_->text().rasterCount(), 21);  // a digit not drawn before is known already
     label->SetText("[FF0000]12[-]345");
     StepFrames(5);
-    EXPECT_EQ(renderer_->text().rasterCount(), 41);
+    EXPECT_EQ(renderer_->text().rasterCount(), 21);
     // The red run sits left of centre, drawn in the markup colour.
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
@@ -240,8 +255,8 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
     EXPECT_TRUE(red);
 }
 
-// A number's glyphs, and a word, are made with a first copy of one clear texel into the screen's
-// corner, in each way they are drawn (plain, tinted, faded, growing): the corner keeps its pixels.
+// New texts, plain, tinted, faded and growing, are drawn where they stand and nowhere else: the
+// screen's corner keeps its pixels.
 TEST_F(HeadlessRender, PicturesOfNewTextsLeaveTheScreenAsItWas) {
     WritePng("Textures/red", 255, 0, 0);
     auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
@@ -537,10 +552,44 @@ TEST_F(HeadlessRender, ASteadyScaledTintedLayerIsMadeOnceAndDrawsTheSamePixels) 
     EXPECT_EQ(renderer_->bakedLayers(), 0);
 }
 
-// A picture first drawn plain and 1:1, and drawn again in the same frames scaled and fading: the
-// fading copy comes from a piece made once (SDL's software copy would remap the picture each time
-// its way of copying switched) and draws the pixels the picture drawn alone draws.
-TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsFromOnePieceTheSamePixels) {
+// A layer let go keeps its texture for the next layer that fits in it (a warning, a banner's next
+// size): a run makes each texture once, and the next layer draws the pixels a fresh renderer draws.
+TEST_F(HeadlessRender, ALayerLetGoLendsItsTextureToTheNextThatFits) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    WriteWhiteWithTexel("Textures/holed", 2, 5, 0);
+    auto* under = Add<UITexture>("under", 640, 1136, 1, {0, 0});
+    ASSERT_TRUE(under->SetTexturePath("Textures/quads"));
+    auto* first = Add<UITexture>("first", 300, 400, 2, {0, 0});
+    ASSERT_TRUE(first->SetTexturePath("Textures/holed"));
+    first->color = {0, 0, 0.2f, 0.6f};
+    auto* mover = Add<UITexture>("mover", 40, 40, 3, {0, 0});
+    ASSERT_TRUE(mover->SetTexturePath("Textures/quads"));
+    int x = 0;
+    const auto steady = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            mover->transform().localPosition.x = float(10 * (++x % 20));
+            StepFrames(1);
+        }
+    };
+    steady(zvsdl::SdlRenderer::kBakeAfterFrames + 2);
+    ASSERT_EQ(renderer_->bakedLayers(), 1);
+    const int made = renderer_->layerTexturesMade();
+    first->gameObject()->SetActive(false);
+    steady(int(zvsdl::SdlRenderer::kBakeKeepFrames) + 2);
+    EXPECT_EQ(renderer_->bakedLayers(), 0);
+
+    auto* next = Add<UITexture>("next", 290, 390, 2, {0, 0});
+    ASSERT_TRUE(next->SetTexturePath("Textures/holed"));
+    next->color = {0.3f, 0, 0, 0.5f};
+    steady(zvsdl::SdlRenderer::kBakeAfterFrames + 2);
+    EXPECT_EQ(renderer_->bakedLayers(), 1);
+    EXPECT_EQ(renderer_->layerTexturesMade(), made) << "a texture was made again";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+}
+
+// A picture first drawn plain and 1:1, and drawn again in the same frames scaled and fading (SDL
+// remaps it at each switch): the fading copy draws the pixels the picture drawn alone draws.
+TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsThePixelsItDrawsAlone) {
     WriteQuadrants(dir_ / "Textures/quads.png");
     auto* home = Add<UITexture>("home", 8, 8, 1, {0, -400});
     ASSERT_TRUE(home->SetTexturePath("Textures/quads"));
@@ -553,21 +602,15 @@ TEST_F(HeadlessRender, APictureCopiedTwoWaysInAFrameDrawsFromOnePieceTheSamePixe
                 out.insert(out.end(), rgba.begin() + (size_t(y) * 640 + x) * 4, rgba.begin() + (size_t(y) * 640 + x) * 4 + 4);
         return out;
     };
-    int made = -1;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         fader->SetAlpha(0.4f + 0.1f * float(i));  // a new tint each frame: never a layer of its own
         home->gameObject()->SetActive(true);
         StepFrames(1);
         const std::vector<uint8_t> both = Frame(*renderer_);
-        if (i == 1) made = renderer_->bakedLayers();
-        if (i > 1) {
-            EXPECT_EQ(renderer_->bakedLayers(), made) << "the piece was made again";
-        }
         home->gameObject()->SetActive(false);
         EXPECT_EQ(MaxDiff(region(both), region(FreshFrame())), 0);
     }
-    EXPECT_GE(made, 1);
 }
 
 // A mirrored picture sliding in over the screen's top edge: each frame it shows a new part of

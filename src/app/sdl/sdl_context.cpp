@@ -1,5 +1,7 @@
 #include "app/sdl/sdl_context.h"
 
+#include "app/sdl/sdl_memory.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -16,6 +18,7 @@ SdlContext::SdlContext(bool headless) {
         // it, how a headless run is heard
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    UseSmallBlockPool();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return;

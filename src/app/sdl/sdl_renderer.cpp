@@ -146,6 +146,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
 SdlRenderer::~SdlRenderer() {
     engine::SetTextMeasure(nullptr);
     DropBakes(nullptr);
+    for (Spare& s : spares_)
+        if (s.texture) DestroySpare(s);
     if (kept_) SDL_DestroyTexture(kept_);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
@@ -166,7 +168,7 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        tex->width, tex->height);
     Uploaded& u = textures_[tex.get()];
-    u = {tex, t, {}, -1};
+    u = {tex, t, {}};
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -241,24 +243,22 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         const bool small = dst.w * dst.h < kBakeMinArea;
         if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) && !small) {
             if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed, SDL_FLIP_NONE, kBakeAfterFrames)) {
-                SDL_RenderCopy(renderer_, baked, nullptr, &dst);
+                const SDL_Rect layer{0, 0, dst.w, dst.h};
+                SDL_RenderCopy(renderer_, baked, &layer, &dst);
                 return;
             }
-        } else if (software_ && opaque && (flip != SDL_FLIP_NONE || (tinted && small))) {
-            // A piece made once: flipped at its drawn size (scaled, then mirrored, as SDL's own
-            // flipped copy does, so a mirrored half matches its other half pixel for pixel), or a
-            // small tinted one at its source size (a tint and a scaled copy's nearest texel
-            // commute). SDL's software copy allocates on a flipped copy, and each time a texture's
-            // tint turns on or off (an atlas's tinted bars between its plain icons): a piece keeps
-            // one tint for good.
+        } else if (software_ && opaque && flip != SDL_FLIP_NONE) {
+            // A piece made once, flipped at its drawn size (scaled, then mirrored, as SDL's own
+            // flipped copy does, so a mirrored half matches its other half pixel for pixel), a
+            // small one with its tint in it: SDL's software copy makes a picture for each flipped copy.
             const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
-            const int after = flip != SDL_FLIP_NONE ? 2 : kBakeAfterFrames;
-            int pieceW = flip != SDL_FLIP_NONE ? dst.w : src.w, pieceH = flip != SDL_FLIP_NONE ? dst.h : src.h;
+            constexpr int after = 2;
+            int pieceW = dst.w, pieceH = dst.h;
             // A flipped piece holds the whole picture at its drawn size, uncut by the screen's
             // edge: one scrolling in (an enemy, its bullets) takes its part of the same piece each
             // frame instead of a new flipped copy, which allocates, frame after frame.
             SDL_Rect pieceSrc = src, part{0, 0, pieceW, pieceH};
-            if (flip != SDL_FLIP_NONE && !(tinted && small)) {
+            if (!(tinted && small)) {
                 // sized from the quad's size, not its rounded edges, so the piece stays one size as it moves
                 const int wl = static_cast<int>(std::lround(std::min(p[0].x, p[2].x)));
                 const int wt = static_cast<int>(std::lround(float(outH_) - std::max(p[0].y, p[1].y)));
@@ -290,32 +290,6 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                     SDL_SetTextureAlphaMod(piece, 255);
                 }
                 return;
-            }
-        }
-        // SDL's software copy remaps a texture, and allocates, each time the way it is copied
-        // changes (tint on or off, alpha on or off, blended or not, scaled or 1:1): a picture
-        // keeps the way it was first copied in, and a region copied another way (a particle
-        // fading and growing, a glow drawn at two sizes) comes from a piece made for that way.
-        if (software_ && up && flip == SDL_FLIP_NONE) {
-            const int way = int((sc.r & sc.g & sc.b) != 255) | int(sc.a != 255) << 1 | int(plain) << 2 |
-                            int(scaled) << 3;
-            if (up->way < 0) up->way = way;
-            // The piece holds the whole region, uncut by the screen's edge: one scrolling in
-            // takes its part of the same piece each frame.
-            const SDL_Rect whole = texels(t[0].x, t[2].x, t[0].y, t[1].y);
-            const SDL_Rect part{src.x - whole.x, src.y - whole.y, src.w, src.h};
-            const bool inside = part.x >= 0 && part.y >= 0 && part.x + part.w <= whole.w && part.y + part.h <= whole.h;
-            if (way != up->way && inside && whole.w * whole.h <= kWayPieceMaxArea) {
-                if (SDL_Texture* piece = BakedLayer(tex, whole, whole.w, whole.h, 0xFFFFFFFFu, (1 + way) << 5, 1, true)) {
-                    SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
-                    SDL_SetTextureAlphaMod(piece, sc.a);
-                    if (plain) SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_NONE);
-                    SDL_RenderCopy(renderer_, piece, &part, &dst);
-                    SDL_SetTextureBlendMode(piece, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureColorMod(piece, 255, 255, 255);
-                    SDL_SetTextureAlphaMod(piece, 255);
-                    return;
-                }
             }
         }
         SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
@@ -365,31 +339,34 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
         if (!spare) return nullptr;
         Release(*spare);
         found = spare;
-        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, -1, 0, piece};
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, 0, 0, -1, 0, piece};
     }
     found->piece = found->piece || piece;
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
     if (found->texture || found->streak < after) return found->texture;
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    if (bakedBytes_ + bytes > kBakeMaxBytes) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* t = TargetFor(w, h, found->tw, found->th);
     if (!t) return nullptr;
     // Drawn into its own texture by the same scaled copy, unblended, so it holds the tinted texels.
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
     SDL_SetRenderTarget(renderer_, t);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    const SDL_Rect layer{0, 0, w, h};  // a reused texture may be larger: the layer is its corner
+    SDL_RenderFillRect(renderer_, &layer);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, Uint8(color >> 24), Uint8(color >> 16), Uint8(color >> 8));
     SDL_SetTextureAlphaMod(source, Uint8(color));
     if ((flip & 3) == SDL_FLIP_NONE)
-        SDL_RenderCopy(renderer_, source, &src, nullptr);
+        SDL_RenderCopy(renderer_, source, &src, &layer);
     else
-        SDL_RenderCopyEx(renderer_, source, &src, nullptr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip & 3));
+        SDL_RenderCopyEx(renderer_, source, &src, &layer, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip & 3));
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
@@ -397,14 +374,84 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     found->texture = t;
-    bakedBytes_ += bytes;
     return t;
+}
+
+// Layers come and go all run long (a warning, a banner at each size of its tween, a shadow): their
+// textures are kept when let go and taken again by the next layer they hold, so a run makes each
+// only once. A new one is made a little larger than asked, to fit the sizes near it.
+SDL_Texture* SdlRenderer::TargetFor(int w, int h, int& tw, int& th) {
+    Spare* best = nullptr;
+    for (Spare& s : spares_)
+        if (s.texture && s.w >= w && s.h >= h && (!best || s.w * s.h < best->w * best->h)) best = &s;
+    // a spare far larger than the layer would hold memory a larger layer may need
+    if (best && size_t(best->w) * size_t(best->h) <= 4 * size_t(w) * size_t(h) + kSpareSlack) {
+        SDL_Texture* t = best->texture;
+        tw = best->w, th = best->h;
+        spareBytes_ -= size_t(tw) * size_t(th) * 4;
+        *best = Spare{};
+        return t;
+    }
+    tw = std::min(RoundUp(w), std::max(w, outW_));
+    th = std::min(RoundUp(h), std::max(h, outH_));
+    const size_t bytes = size_t(tw) * size_t(th) * 4;
+    while (bakedBytes_ + bytes > kBakeMaxBytes) {  // the largest spare goes first
+        Spare* largest = nullptr;
+        for (Spare& s : spares_)
+            if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+        if (!largest) return nullptr;
+        DestroySpare(*largest);
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (t) {
+        bakedBytes_ += bytes;
+        ++layerTexturesMade_;
+    }
+    return t;
+}
+
+int SdlRenderer::RoundUp(int n) {
+    return (n + kSpareStep - 1) / kSpareStep * kSpareStep;
+}
+
+void SdlRenderer::DestroySpare(Spare& s) {
+    SDL_DestroyTexture(s.texture);
+    bakedBytes_ -= size_t(s.w) * size_t(s.h) * 4;
+    spareBytes_ -= size_t(s.w) * size_t(s.h) * 4;
+    s = Spare{};
 }
 
 void SdlRenderer::Release(Bake& b) {
     if (b.texture) {
-        SDL_DestroyTexture(b.texture);
-        bakedBytes_ -= size_t(b.w) * size_t(b.h) * 4;
+        Spare* slot = nullptr;
+        Spare* smallest = nullptr;
+        for (Spare& s : spares_) {
+            if (!s.texture) {
+                slot = &s;
+                break;
+            }
+            if (!smallest || s.w * s.h < smallest->w * smallest->h) smallest = &s;
+        }
+        if (!slot && smallest->w * smallest->h < b.tw * b.th) {
+            DestroySpare(*smallest);
+            slot = smallest;
+        }
+        const size_t bytes = size_t(b.tw) * size_t(b.th) * 4;
+        // spares are memory held for later: only layers of a modest size, and a few of them
+        while (slot && bytes <= kSpareMaxBytes && spareBytes_ + bytes > kSpareMaxBytes) {
+            Spare* largest = nullptr;
+            for (Spare& s : spares_)
+                if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+            if (!largest || size_t(largest->w) * size_t(largest->h) * 4 < bytes) break;
+            DestroySpare(*largest);
+        }
+        if (slot && bytes <= kSpareMaxBytes && spareBytes_ + bytes <= kSpareMaxBytes) {
+            *slot = Spare{b.texture, b.tw, b.th};
+            spareBytes_ += bytes;
+        } else {
+            SDL_DestroyTexture(b.texture);
+            bakedBytes_ -= bytes;
+        }
     }
     b = Bake{};
 }
@@ -483,14 +530,11 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         top = r.y + r.height * 0.5f + blockH * 0.5f;
 
     // A run's pictures (one text, or a number's glyphs) and its width in pixels.
-    auto layout = [&](const std::string& text, engine::Color col, std::vector<TextCache::Glyph>& out,
-                      bool scaledSet) {
+    auto layout = [&](const std::string& text, std::vector<TextCache::Glyph>& out) {
         int width = 0;
-        const bool tinted = Channel(col.r) != 255 || Channel(col.g) != 255 || Channel(col.b) != 255;
-        const int set = TextCache::SetOf(tinted, Channel(col.a) != 255, scaledSet);
-        if (!text_.Compose(text, px, out, width, set)) {
+        if (!text_.Compose(text, px, out, width)) {
             out.clear();
-            if (const auto* t = text_.Get(text, px, set)) {
+            if (const auto* t = text_.Get(text, px)) {
                 out.push_back({t->texture, 0, t->width, t->height});
                 width = t->width;
             }
@@ -499,21 +543,15 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     };
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
-        for (const auto& run : line.runs) {
-            engine::Color col = run.color;
-            col.a *= item.alpha;
-            w += float(layout(run.text, col, glyphs_, animated)) * unit;
-        }
+        for (const auto& run : line.runs) w += float(layout(run.text, glyphs_)) * unit;
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
         if (item.alignment == engine::TextAlignment::Right) x = r.x + r.width - w;
         for (const auto& run : line.runs) {
             engine::Color col = run.color;
             col.a *= item.alpha;
-            const float runW = float(layout(run.text, col, glyphs_, animated)) * unit;
-            bool plainLaid = false;
-            for (size_t k = 0; k < glyphs_.size(); ++k) {
-                const TextCache::Glyph& g = glyphs_[k];
+            const float runW = float(layout(run.text, glyphs_)) * unit;
+            for (const TextCache::Glyph& g : glyphs_) {
                 const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
                 engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};
                 engine::Vector2 c[4];
@@ -522,22 +560,7 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
                     c[i] = {p.x, p.y};
                 }
                 static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-                SDL_Texture* picture = g.texture;
-                // A growing text passing through its glyphs' own size lands 1:1 (rounded as Quad
-                // rounds): the same picture from the 1:1 set, so the scaled set's copies never switch
-                // to 1:1 and back (SDL's software copy remaps, and allocates, on each switch).
-                if (animated && software_ &&
-                    std::lround(std::max(c[0].x, c[2].x)) - std::lround(std::min(c[0].x, c[2].x)) == g.width &&
-                    std::lround(std::max(c[0].y, c[1].y)) - std::lround(std::min(c[0].y, c[1].y)) == g.height) {
-                    if (!plainLaid) {
-                        layout(run.text, col, plainGlyphs_, false);
-                        plainLaid = true;
-                    }
-                    if (plainGlyphs_.size() == glyphs_.size() && plainGlyphs_[k].width == g.width &&
-                        plainGlyphs_[k].height == g.height)
-                        picture = plainGlyphs_[k].texture;
-                }
-                Quad(picture, c, kUV, col);
+                Quad(g.texture, c, kUV, col);
             }
             x += runW;
         }

@@ -66,6 +66,7 @@ class SdlRenderer : public engine::Renderer {
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Render() override;
+    void Prepare(const std::shared_ptr<engine::Texture>& texture) override { TextureFor(texture); }
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
@@ -77,6 +78,7 @@ class SdlRenderer : public engine::Renderer {
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
     int bakedLayers() const;                    // layers held ready at their drawn size
+    int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
 
     // A layer drawn the same way this many frames in a row is made once at its drawn size, its
@@ -84,10 +86,10 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int kBakeAfterFrames = 3;
     static constexpr int64_t kBakeKeepFrames = 30;
     static constexpr int64_t kPieceKeepFrames = 600;  // a small piece: little memory, and met again
-    static constexpr int kBakeMinArea = 64 * 64;             // smaller layers cost little as they are
+    static constexpr int kBakeMinArea = 256 * 256;            // smaller layers cost little as they are
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
-    // A region of a picture copied another way than the picture's own is copied from a piece
-    // made for that way, up to this size (texels).
+    // A mirrored picture is copied from a piece of its whole picture at its drawn size when the
+    // piece is at most this big (texels).
     static constexpr int kWayPieceMaxArea = 256 * 256;
 
   private:
@@ -103,7 +105,6 @@ class SdlRenderer : public engine::Renderer {
         std::weak_ptr<engine::Texture> source;
         SDL_Texture* texture = nullptr;
         OpaqueRuns opaque;
-        int way = -1;  // how it is copied directly (see CopyWay); none yet
     };
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
 
@@ -117,7 +118,8 @@ class SdlRenderer : public engine::Renderer {
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
         uint32_t color = 0;
         int flip = 0;                    // SDL_RendererFlip made in; above it, the way a piece is drawn
-        SDL_Texture* texture = nullptr;  // none yet: a candidate
+        SDL_Texture* texture = nullptr;  // none yet: a candidate; the layer is its top-left w x h
+        int tw = 0, th = 0;              // the texture's own size
         int64_t lastFrame = -1;
         int streak = 0;  // frames in a row it was drawn
         bool piece = false;  // kept kPieceKeepFrames, whatever its size
@@ -127,9 +129,23 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
                             int after, bool piece = false);
     void DropBakes(const SDL_Texture* source);  // all, for none
-    void Release(Bake& bake);
+    void Release(Bake& bake);  // its texture kept for another layer when there is room
     std::array<Bake, 192> bakes_{};
-    size_t bakedBytes_ = 0;
+    // Textures of layers let go, for the next layers that fit in them.
+    struct Spare {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    static constexpr int kSpareStep = 32;  // new layer textures are made in steps of this
+    static constexpr size_t kSpareSlack = 64 * 64;
+    static constexpr size_t kSpareMaxBytes = 2u << 20;
+    SDL_Texture* TargetFor(int w, int h, int& tw, int& th);
+    static int RoundUp(int n);
+    void DestroySpare(Spare& spare);
+    std::array<Spare, 48> spares_{};
+    size_t bakedBytes_ = 0;  // layers' and spares' textures
+    size_t spareBytes_ = 0;
+    int layerTexturesMade_ = 0;
 
     // A frame whose first items are drawn as in the frame before (a paused run under its result
     // screen, a still menu under a popup) starts from a copy of the screen as those items left it.
@@ -150,7 +166,6 @@ class SdlRenderer : public engine::Renderer {
     bool present_;
     TextCache text_;
     std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
-    std::vector<TextCache::Glyph> plainGlyphs_;  // the same run from its 1:1 set, for a growing text at its size
     std::map<const engine::Texture*, Uploaded> textures_;
     int outW_ = 0;
     int outH_ = 0;

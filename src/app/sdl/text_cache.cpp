@@ -10,10 +10,7 @@
 namespace zvsdl {
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
-    SDL_RendererInfo info{};
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, e] : texts_)
@@ -53,9 +50,9 @@ int TextCache::Width(std::string_view text, int px) {
     return w;
 }
 
-const TextCache::Text* TextCache::Get(std::string_view text, int px, int set) {
+const TextCache::Text* TextCache::Get(std::string_view text, int px) {
     if (text.empty()) return nullptr;
-    const int key = px | set << 16;
+    const int key = px;
     auto it = texts_.find(std::make_pair(key, text));
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -72,7 +69,6 @@ const TextCache::Text* TextCache::Get(std::string_view text, int px, int set) {
             e.text.height = s->h;
             if (e.text.texture) {
                 SDL_SetTextureBlendMode(e.text.texture, SDL_BLENDMODE_BLEND);
-                Prime(e.text.texture, s, set);
                 bytes_ += size_t(s->w) * size_t(s->h) * 4;
             }
             SDL_FreeSurface(s);
@@ -80,39 +76,6 @@ const TextCache::Text* TextCache::Get(std::string_view text, int px, int set) {
     }
     auto& slot = texts_[std::make_pair(key, std::string(text))] = e;
     return slot.text.texture ? &slot.text : nullptr;
-}
-
-void TextCache::Prime(SDL_Texture* texture, const SDL_Surface* picture, int set) {
-    // SDL's software copy maps a picture to the screen, and allocates, the first time it is
-    // copied there (and again when the way it is copied changes). A glyph made with its number's
-    // other digits would map in a later frame of its own, when the counter first shows it: one
-    // clear texel is copied now, the way the set draws it, so the screen keeps its pixels.
-    if (!software_ || !picture || picture->format->BytesPerPixel != 4) return;
-    SDL_Rect texel{-1, -1, 1, 1};
-    for (int y = 0; y < picture->h && texel.x < 0; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
-        for (int x = 0; x < picture->w; ++x) {
-            Uint8 r = 0, g = 0, b = 0, a = 0;
-            SDL_GetRGBA(row[x], picture->format, &r, &g, &b, &a);
-            if (a == 0) {
-                texel.x = x, texel.y = y;
-                break;
-            }
-        }
-    }
-    if (texel.x < 0) return;  // inked throughout: it maps when first drawn
-    // where the screen's clip lets the copy through, scaled as the set is drawn
-    SDL_Rect at{0, 0, set & 4 ? 2 : 1, set & 4 ? 2 : 1};
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(renderer_, &clip);
-        at.x = clip.x, at.y = clip.y;
-    }
-    SDL_SetTextureColorMod(texture, set & 1 ? 254 : 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, set & 2 ? 254 : 255);
-    SDL_RenderCopy(renderer_, texture, &texel, &at);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 namespace {
@@ -126,20 +89,20 @@ bool TextCache::Composed(std::string_view text) {
     return true;
 }
 
-const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c, int set) {
-    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)) | set << 8);
+const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c) {
+    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)));
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     // A size's first number makes all of its glyphs: a counter meets its other digits later,
     // and each would rasterise (and allocate) in a frame of its own.
     if (kNumberSigns.find(c) != std::string_view::npos)
         for (char other : kNumberSigns)
-            if (other != c) MakeGlyph(f, px, other, set);
-    return MakeGlyph(f, px, c, set);
+            if (other != c) MakeGlyph(f, px, other);
+    return MakeGlyph(f, px, c);
 }
 
-const TextCache::GlyphEntry* TextCache::MakeGlyph(TTF_Font* f, int px, char c, int set) {
-    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)) | set << 8);
+const TextCache::GlyphEntry* TextCache::MakeGlyph(TTF_Font* f, int px, char c) {
+    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)));
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
     GlyphEntry g;
@@ -152,17 +115,14 @@ const TextCache::GlyphEntry* TextCache::MakeGlyph(TTF_Font* f, int px, char c, i
             g.text.texture = SDL_CreateTextureFromSurface(renderer_, s);
             g.text.width = s->w;
             g.text.height = s->h;
-            if (g.text.texture) {
-                SDL_SetTextureBlendMode(g.text.texture, SDL_BLENDMODE_BLEND);
-                Prime(g.text.texture, s, set);
-            }
+            if (g.text.texture) SDL_SetTextureBlendMode(g.text.texture, SDL_BLENDMODE_BLEND);
             SDL_FreeSurface(s);
         }
     }
     return &(glyphs_[key] = g);
 }
 
-bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width, int set) {
+bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, int& width) {
     out.clear();
     width = 0;
     if (!Composed(text)) return false;
@@ -173,7 +133,7 @@ bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, 
     int pen = 0, left = 0, right = 0;
     char prev = 0;
     for (char c : text) {
-        const GlyphEntry* g = GlyphOf(f, px, c, set);
+        const GlyphEntry* g = GlyphOf(f, px, c);
         if (prev) pen += TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(c));
         const int x = pen + g->offset;
         if (g->text.texture) out.push_back({g->text.texture, x, g->text.width, g->text.height});

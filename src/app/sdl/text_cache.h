@@ -29,9 +29,8 @@ class TextCache {
         int width = 0;
         int height = 0;
     };
-    // None for empty texts and when the font is missing. The set is as Compose's: each way a text
-    // is drawn (tinted, faded, scaled) keeps a texture of its own.
-    const Text* Get(std::string_view text, int pixelSize, int set = 0);
+    // None for empty texts and when the font is missing.
+    const Text* Get(std::string_view text, int pixelSize);
     int LineSkip(int pixelSize);
     int Width(std::string_view text, int pixelSize);  // as it is drawn; 0 without the font
 
@@ -43,12 +42,8 @@ class TextCache {
         int height = 0;
     };
     // True for a number (see Composed): its glyphs go to `out` (none without the font) and the
-    // box's width to `width`. False for any other text, drawn whole by Get. The way it is drawn
-    // picks one of eight sets of the glyphs (tinted or not, faded or not, copied scaled or 1:1):
-    // SDL's software copy allocates each time a texture's tint turns on or off or its copy
-    // switches between scaled and 1:1, so each set keeps one way for good.
-    bool Compose(std::string_view text, int pixelSize, std::vector<Glyph>& out, int& width, int set = 0);
-    static int SetOf(bool tinted, bool faded, bool scaled) { return int(tinted) | int(faded) << 1 | int(scaled) << 2; }
+    // box's width to `width`. False for any other text, drawn whole by Get.
+    bool Compose(std::string_view text, int pixelSize, std::vector<Glyph>& out, int& width);
     static bool Composed(std::string_view text);  // digits and the signs numbers are written with
 
     // Ages the entries; drops the ones unused for kKeepFrames frames, or for kBusyKeepFrames while
@@ -65,7 +60,6 @@ class TextCache {
 
   private:
     TTF_Font* Font(int pixelSize);
-    void Prime(SDL_Texture* texture, const SDL_Surface* picture, int set);
     struct Entry {
         Text text;
         int64_t lastUsed = 0;
@@ -73,7 +67,6 @@ class TextCache {
     SDL_Renderer* renderer_;
     std::string fontFile_;
     bool fontOk_ = true;
-    bool software_ = false;  // SDL's software copy, which maps a picture to the screen on its first copy
     std::map<int, TTF_Font*> fonts_;
     // looked up by a view of the text, so a frame that draws known texts copies none
     struct KeyLess {
@@ -89,9 +82,9 @@ class TextCache {
         int offset = 0;  // of the picture's left edge from the pen
         int advance = 0;
     };
-    const GlyphEntry* GlyphOf(TTF_Font* f, int pixelSize, char c, int set);
-    const GlyphEntry* MakeGlyph(TTF_Font* f, int pixelSize, char c, int set);
-    std::map<std::pair<int, int>, GlyphEntry> glyphs_;  // by size, and code with its set above the low byte
+    const GlyphEntry* GlyphOf(TTF_Font* f, int pixelSize, char c);
+    const GlyphEntry* MakeGlyph(TTF_Font* f, int pixelSize, char c);
+    std::map<std::pair<int, int>, GlyphEntry> glyphs_;  // by size and code
     std::vector<Glyph> scratch_;  // Width's layout
     std::string cString_;  // the text handed to SDL_ttf, which wants it terminated
     int64_t frame_ = 0;

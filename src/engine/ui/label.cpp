@@ -196,8 +196,17 @@ std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
     const uint64_t measure = wrap ? TextMeasureGeneration() : 0;
     if (!lines_ || linesStale_ || !(linesColor_ == base) || linesWrap_ != wrap || (wrap && linesWidth_ != width()) ||
         linesMeasure_ != measure) {
-        // Written over in place unless a draw list still holds the old lines.
-        if (!lines_ || lines_.use_count() > 1) lines_ = std::make_shared<std::vector<TextLine>>();
+        // Written over in place unless a draw list still holds the old lines; then in the lines
+        // before those, which the last frame's list has let go (a text changing frame after frame
+        // lays out in the same two).
+        if (!lines_ || lines_.use_count() > 1) {
+            if (spareLines_ && spareLines_.use_count() == 1) {
+                std::swap(lines_, spareLines_);
+            } else {
+                spareLines_ = std::move(lines_);
+                lines_ = std::make_shared<std::vector<TextLine>>();
+            }
+        }
         ParseMarkupInto(text_, base, encoding_, *lines_);
         if (wrap) *lines_ = WrapLines(*lines_, static_cast<float>(width()), fontSize);
         linesStale_ = false;
@@ -208,6 +217,15 @@ std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
         linesMeasure_ = measure;
     }
     return lines_;
+}
+
+void Label::PrepareLines() const {
+    for (auto* lines : {&lines_, &spareLines_}) {
+        if (*lines) continue;
+        *lines = std::make_shared<std::vector<TextLine>>(1);
+        (*lines)->front().runs.resize(1);
+    }
+    linesStale_ = true;
 }
 
 int Label::drawnFontSize() const {

@@ -50,6 +50,9 @@ class Label : public Widget {
     // The parsed (and wrapped) lines in the current colour; cached until the text, mode, colour,
     // wrapping, width or text measure change.
     std::shared_ptr<const std::vector<TextLine>> lines() const;
+    // Room for a one-line text laid out ahead of the first (a pooled label shown mid-run lays its
+    // texts out without allocating).
+    void PrepareLines() const;
 
     void Fill(DrawList& out, Color finalColor) const override;
 
@@ -57,6 +60,8 @@ class Label : public Widget {
     std::string text_;
     bool encoding_ = true;
     mutable std::shared_ptr<std::vector<TextLine>> lines_;
+    // the lines before, once the frame's draw list lets them go: the next text is laid out in them
+    mutable std::shared_ptr<std::vector<TextLine>> spareLines_;
     mutable bool linesStale_ = true;  // the text or mode changed since lines_ was laid out
     mutable Color linesColor_;
     mutable bool linesWrap_ = false;
