@@ -2,6 +2,9 @@
 // start-up load, then every template the run reads on first use), beside a bare simdjson parse of
 // the same texts in the same iteration. The whole load must stay within 3 x that parse.
 //
+// ZV_ALLOC_TRACE=1 in the environment prints the call stacks of one load's allocations to stderr
+// (addr2line -f -C -e <module> <offset> names them).
+//
 // Times are this thread's CPU time (reading a file counts too): the machines that run this are
 // shared, and another process's turn on the core is no cost of the load.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "config/config_text.h"
 #include "config/data_manager.h"
 #include "config/game_element.h"
@@ -144,20 +148,22 @@ double BareSimdjson(const std::vector<simdjson::padded_string>& texts, simdjson:
     return Now() - start;
 }
 
-double TimedLoad() {
+double TimedLoad(uint64_t* allocations) {
     double took = 0;
     {
         engine::Engine eng;
+        const uint64_t before = zvbench::AllocationCount();
         const double start = Now();
         LoadAsTheGame();
         took = Now() - start;
+        *allocations += zvbench::AllocationCount() - before;
     }
     ResetStatics();
     return took;
 }
 
 // The load timed per iteration, with the bare simdjson parse of the same texts in the same
-// iteration; the counters give the ratio. fromMemory: the texts come from memory (the files'
+// iteration; the counters give the ratio, and the heap allocations of one load. fromMemory: the texts come from memory (the files'
 // reading and descrambling left out), as the fuzz target reads them.
 void ConfigLoad(benchmark::State& state, bool fromMemory) {
     const GameTexts& texts = TextsTheGameReads();
@@ -169,9 +175,19 @@ void ConfigLoad(benchmark::State& state, bool fromMemory) {
     }
     simdjson::dom::parser parser;
     if (fromMemory) ConfigText::UseMemoryTexts(&texts.byName);
+    if (std::getenv("ZV_ALLOC_TRACE")) {
+        // a load before the traced one, so the caches that live between loads are warm
+        uint64_t ignored = 0;
+        (void)TimedLoad(&ignored);
+        zvbench::RecordAllocationStacks(true);
+        (void)TimedLoad(&ignored);
+        zvbench::RecordAllocationStacks(false);
+        zvbench::PrintAllocationStacks();
+    }
     double game = 0, simdTime = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        const double took = TimedLoad();
+        const double took = TimedLoad(&allocations);
         game += took;
         simdTime += BareSimdjson(padded, parser);
         state.SetIterationTime(took);
@@ -181,6 +197,8 @@ void ConfigLoad(benchmark::State& state, bool fromMemory) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["bare_simdjson_ms"] = 1000.0 * simdTime / static_cast<double>(state.iterations());
     state.counters["ratio_to_simdjson"] = game / simdTime;
+    state.counters["allocs_per_load"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.SetLabel("limit: ratio_to_simdjson <= 3");
 }
 

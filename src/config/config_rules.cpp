@@ -34,6 +34,7 @@ struct State {
     bool collectAssets = false;
     std::vector<AssetName> assets;
     int quiet = 0;
+    uint64_t traces = 0;
 };
 
 // Never destroyed: a manager torn down at exit still clears its resolver here.
@@ -163,14 +164,6 @@ void Pop() {
 
 // ---- rules
 
-bool Number::Holds(double v) const {
-    if (!finite) return true;
-    if (!std::isfinite(v)) return false;
-    if (lowOpen ? !(v > low) : !(v >= low)) return false;
-    if (highOpen ? !(v < high) : !(v <= high)) return false;
-    return true;
-}
-
 std::string Number::Text() const {
     const bool hasLow = low != -HUGE_VAL;
     const bool hasHigh = high != HUGE_VAL;
@@ -286,13 +279,23 @@ std::string Message(std::string_view text, std::string_view record, std::string_
     return out + std::string(rule);
 }
 
+uint64_t Traces() {
+    return S().traces;
+}
+
+bool Quiet() {
+    return S().quiet > 0;
+}
+
 void Break(std::string_view field, std::string_view rule) {
+    ++S().traces;
     if (S().quiet > 0) return;  // the line would not be reported: it is not made
     Report(Where(field) + ": " + std::string(rule));
 }
 
 void Report(const std::string& line) {
     State& s = S();
+    ++s.traces;
     if (s.quiet > 0 || !s.seen.insert(line).second) return;
     s.broken.push_back(line);
     engine::Debug::LogError("Broken configuration rule: " + line);
@@ -323,6 +326,7 @@ bool Settled(Ref ref, const std::string& id) {
 
 void Refer(Ref ref, std::string_view field, const std::string& id) {
     State& s = S();
+    ++s.traces;
     if (s.quiet > 0) return;
     if (s.resolver) {
         if (const auto broken = s.resolver(ref, id)) Break(field, *broken);
@@ -356,6 +360,7 @@ void CollectAssetNames(bool on) {
 
 void ReferAsset(Asset asset, std::string_view field, const std::string& name) {
     State& s = S();
+    if (!name.empty()) ++s.traces;
     if (!s.collectAssets || s.quiet > 0 || name.empty()) return;
     s.assets.push_back({asset, name, Where(field)});
 }

@@ -30,7 +30,13 @@ struct Number {
     bool finite = true;         // false only for values the game never reads
     const char* why = nullptr;  // what the game does with the value, said with the rule
 
-    bool Holds(double value) const;
+    bool Holds(double value) const {  // asked of every number read: kept inline
+        if (!finite) return true;
+        if (!std::isfinite(value)) return false;
+        if (lowOpen ? !(value > low) : !(value >= low)) return false;
+        if (highOpen ? !(value < high) : !(value <= high)) return false;
+        return true;
+    }
     std::string Text() const;  // "must be at least 0"
     constexpr Number Because(const char* reason) const {
         Number n = *this;
@@ -345,6 +351,41 @@ const std::vector<AssetName>& AssetNames();
 // Everything above back to its start-up state (also the place stack).
 void ResetForTests();
 
+// Rules broken, references and asset names noted so far (also while quiet): what tells a
+// conversion that left no trace.
+uint64_t Traces();
+bool Quiet();
+
+// T::FromJSON of the object. A record whose FromJSON of an empty object depends on nothing but
+// the object (it says so with kAlikeWhenEmpty) is read from an empty object once, and later empty
+// ones are copies of it: where nothing is reported (quiet), always; elsewhere when that first
+// conversion left no trace. Most nested records are missing from their texts, and a shot's
+// defaults alone are some sixty fields.
+template <class T>
+T ReadRecord(const platform::JSONObject& object) {
+    if constexpr (requires { T::kAlikeWhenEmpty; }) {
+        if (object.Count() == 0) {
+            // main thread only, as the place stack; the value never depends on what is reported
+            static std::optional<T> alike;
+            static bool tried = false;      // converted once where rules are reported
+            static bool traceless = false;  // and it reported nothing
+            const bool quiet = Quiet();
+            if (alike && (quiet || traceless)) return *alike;
+            if (quiet || !tried) {
+                const uint64_t before = Traces();
+                T made = T::FromJSON(object);  // a throw leaves it as it was
+                if (!quiet) {
+                    tried = true;
+                    traceless = Traces() == before;
+                }
+                if (!alike) alike = made;
+                return made;
+            }
+        }
+    }
+    return T::FromJSON(object);
+}
+
 // ---- the reader the records declare their rules through
 
 // Reads the fields of one record from its object and checks each value against the rule given
@@ -413,9 +454,9 @@ class Reader {
         const FieldScope field(key);
         if (!used) {
             const QuietScope unused;
-            return T::FromJSON(js_.GetObject(key));
+            return ReadRecord<T>(js_.GetObject(key));
         }
-        return T::FromJSON(js_.GetObject(key));
+        return ReadRecord<T>(js_.GetObject(key));
     }
     template <class T>
     std::vector<T> Records(std::string_view key, const ListRule& list) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/shared_array.h"
 #include "platform/json_node.h"
 
 // A set of sound ids: "start" plays when the owner starts, "loop" loops under a power-up's type.
@@ -14,6 +15,7 @@ struct Sounds {
     std::vector<std::string> start;
     std::vector<std::string> loop;
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static Sounds FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };
@@ -48,14 +50,20 @@ struct ExplosionConfig {
 
     // read and kept, not used by the game
     std::string texture;
-    std::vector<float> color{0, 0, 0, 0};
-    std::vector<float> colorRnd{0, 0, 0, 0};
+    // a default every record shares: records are made by the thousand, and nothing writes these
+    SharedArray<float> color = NoColour();
+    SharedArray<float> colorRnd = NoColour();
     int32_t spin = 0;
     int32_t spinRnd = 0;
     int32_t angleRnd = 0;
     std::vector<int32_t> growthRnd;
     float avatarSpeedK = 0;
 
+    static const SharedArray<float>& NoColour() {
+        static const SharedArray<float> none{0, 0, 0, 0};
+        return none;
+    }
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static ExplosionConfig FromJSON(const platform::JSONObject& js);
     // "color" and "colorRnd" only when they hold values, "damage" only when there is area damage
     platform::JSONObject ToJSON() const;
@@ -78,6 +86,7 @@ struct HitMarkerConfig {
     // every value of the source, with a growth array of its own
     explicit HitMarkerConfig(const HitMarkerConfig* other);
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static HitMarkerConfig FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };

@@ -25,6 +25,7 @@ struct EnemyVehicleProp {
     float spin = 0;            // degrees per second
     float avatarSpeedK = 0;    // read and kept, not used
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static EnemyVehicleProp FromJSON(const platform::JSONObject& js);
 };
 

@@ -39,7 +39,7 @@ struct TplPowerup {
     ProjectileConfig tplProjectile;   // the shot fired when the boost ends
 
     // magnet
-    SharedArray<float> color{1, 1, 1, 1};  // opaque white when the key is missing
+    SharedArray<float> color = OpaqueWhite();  // when the key is missing; shared, as nothing writes it
     float pulseTime = 0;
 
     // score pickup
@@ -58,6 +58,11 @@ struct TplPowerup {
     // price and projectile template as new copies; arrays and texts shared
     explicit TplPowerup(const TplPowerup* other);
 
+    static const SharedArray<float>& OpaqueWhite() {
+        static const SharedArray<float> white{1, 1, 1, 1};
+        return white;
+    }
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static TplPowerup FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;  // "sounds" only when the power-up has a sound set
 };

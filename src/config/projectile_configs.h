@@ -49,6 +49,7 @@ struct ProjectileConfig {
     // with the source and the hit marker is a new record of the same values.
     explicit ProjectileConfig(const ProjectileConfig* other);
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static ProjectileConfig FromJSON(const platform::JSONObject& js);
     // "explosion" and "hitMarker" only when the shot has them
     platform::JSONObject ToJSON() const;
@@ -68,6 +69,7 @@ struct vfxConfig {
     vfxConfig() = default;
     explicit vfxConfig(const vfxConfig* other);  // width and height only
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static vfxConfig FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;  // with "priority", which no reader reads
 };
@@ -82,6 +84,7 @@ struct GlowVFX {
     GlowVFX(int32_t width_, int32_t height_, std::string texture_);
     explicit GlowVFX(const GlowVFX* other);  // from no record, an empty one
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static GlowVFX FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };

@@ -190,6 +190,7 @@ struct WarningLogo {
     float height = 0;
     std::string texture;
 
+    static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
     static WarningLogo FromJSON(const platform::JSONObject& js);
 };
 

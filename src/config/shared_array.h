@@ -34,6 +34,7 @@ public:
         return *this;
     }
     SharedArray& operator=(std::initializer_list<T> values) { return *this = std::vector<T>(values); }
+    void clear() { items_ = Empty(); }
 
     // element access
     size_t size() const { return items_->size(); }

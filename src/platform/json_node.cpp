@@ -156,7 +156,7 @@ constexpr uint32_t kUnseen = 0, kScanned = 1, kRepeats = 2, kFirstTable = 3;
 
 // The length and the first and last eight bytes, mixed by one multiplication: keys differ there,
 // and two keys that do not only cost another probe.
-uint32_t KeyHash(std::string_view key) {
+[[gnu::always_inline]] inline uint32_t KeyHash(std::string_view key) {
     const size_t n = key.size();
     uint64_t a = 0, b = 0;
     if (n >= 8) {
@@ -176,6 +176,33 @@ uint32_t KeyHash(std::string_view key) {
     return static_cast<uint32_t>(h >> 32);
 }
 
+// Whether two keys are alike: keys are short, and a call to memcmp costs more than the
+// comparison itself; up to 16 bytes two overlapping words of each cover the whole key.
+[[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+    if (n >= 8) {
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&a1, a.data() + n - 8, 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&b1, b.data() + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 4);
+        std::memcpy(&a1, a.data() + n - 4, 4);
+        std::memcpy(&b0, b.data(), 4);
+        std::memcpy(&b1, b.data() + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // What the object at place at is to its lookups (see View), its table made when it is large.
 uint32_t Examine(const JSONNode::View& view, size_t at) {
     const simdjson::dom::document& doc = view.document;
@@ -186,7 +213,7 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
         size_t n = 0;
         bool repeated = false;
         EachField(t, [&](std::string_view key, const Tape&) {
-            for (size_t b = 0; b < n; ++b) repeated = repeated || keys[b] == key;
+            for (size_t b = 0; b < n; ++b) repeated = repeated || SameKey(keys[b], key);
             keys[n++] = key;
         });
         return repeated ? kRepeats : kScanned;
@@ -209,7 +236,7 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
                 slot[1] = hash;
                 break;
             }
-            if (slot[1] == hash && Tape(&doc, slot[0]).get_string_view() == key) {
+            if (slot[1] == hash && SameKey(Tape(&doc, slot[0]).get_string_view(), key)) {
                 slots.resize(before);
                 return kRepeats;
             }
@@ -594,7 +621,7 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         for (uint32_t h = hash & mask;; h = (h + 1) & mask) {
             const uint32_t at = slots[table + 2 * h];
             if (at == 0) return false;
-            if (slots[table + 2 * h + 1] == hash && Tape(doc, at).get_string_view() == key) {
+            if (slots[table + 2 * h + 1] == hash && SameKey(Tape(doc, at).get_string_view(), key)) {
                 *out = Value{nullptr, doc, at + 1};
                 return true;
             }
@@ -608,7 +635,7 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         for (size_t i = from; i < to;) {
             const Tape value(doc, i + 1);
             const size_t next = value.after_element();
-            if (Tape(doc, i).get_string_view() == key) {
+            if (SameKey(Tape(doc, i).get_string_view(), key)) {
                 *out = Value{nullptr, doc, static_cast<uint32_t>(i + 1)};
                 hint_ = static_cast<uint32_t>(next);
                 return true;

@@ -96,5 +96,46 @@ TEST_F(ConfigRulesTest, AListKeyHoldingAnotherKindIsReportedAndReadsAsEmpty) {
     EXPECT_EQ(Broken()[0], R"("T": Row: "odds": must be a list, not a text)");
 }
 
+// A record whose defaults break a rule, inside one that reads it only when told to.
+struct Gauge {
+    static constexpr bool kAlikeWhenEmpty = true;
+    float level = 0;
+    static Gauge FromJSON(const platform::JSONObject& js) {
+        const Reader r(js, "Gauge");
+        Gauge g;
+        g.level = r.Float("level", Num::Positive());
+        return g;
+    }
+};
+struct Panel {
+    Gauge gauge;
+    static Panel FromJSON(const platform::JSONObject& js) {
+        const Reader r(js, "Panel");
+        Panel p;
+        p.gauge = r.Record<Gauge>("gauge", r.Flag("used"));
+        return p;
+    }
+};
+
+TEST_F(ConfigRulesTest, AMissingRecordReadAsItsDefaultsBreaksItsRulesAtEveryPlaceItIsUsed) {
+    const TextScope text("T");
+    // the first read is quiet: the loud ones after it must still report
+    const JSONNode doc = JSONNode::Parse(R"({"panels": [{"id": "Q"}, {"id": "A", "used": true},
+        {"id": "B", "used": true, "gauge": {}}, {"id": "C", "used": true, "gauge": {"level": 2}}]})");
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto panels = ConfigReading::ReadRecords<Panel>(doc.GetArray("panels"), "panels");
+        ASSERT_EQ(panels.size(), 4u);
+        EXPECT_EQ(panels[0].gauge.level, 0);
+        EXPECT_EQ(panels[1].gauge.level, 0);
+        EXPECT_EQ(panels[2].gauge.level, 0);
+        EXPECT_EQ(panels[3].gauge.level, 2);
+    }
+    const std::vector<std::string> expected = {
+        R"("T": Panel panels[1] "A": "gauge.level": must be above 0, not 0)",
+        R"("T": Panel panels[2] "B": "gauge.level": must be above 0, not 0)",
+    };
+    EXPECT_EQ(Broken(), expected);
+}
+
 }  // namespace
 }  // namespace zvtest

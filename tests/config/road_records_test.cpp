@@ -205,7 +205,7 @@ TEST(RoadRecordsTest, ExplosionAreaDamageIsOptional) {
     const ExplosionConfig e = ExplosionConfig::FromJSON(Json(R"({"damage":{"start":0.1,"stop":0.3,"vehicleVal":5}})"));
     ASSERT_TRUE(e.damage.has_value());
     EXPECT_FLOAT_EQ(e.damage->vehicleVal, 5);
-    EXPECT_EQ(e.color, (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(e.color.values(), (std::vector<float>{0, 0, 0, 0}));
 }
 
 TEST(RoadRecordsTest, HealthBarLookIsFixedButItsSizeAndFrame) {
