@@ -356,6 +356,16 @@ void ResetForTests();
 uint64_t Traces();
 bool Quiet();
 
+// A copy of a record with sub-records of its own, where the record says how (OwnSubRecords): a
+// copy otherwise shares them, and a game that changes one record's sub-record (a drone's beam
+// setting its shot's hit marker) would change every record copied from the same defaults.
+template <class T>
+T OwnCopy(const T& record) {
+    T out = record;
+    if constexpr (requires(T& t) { t.OwnSubRecords(); }) out.OwnSubRecords();
+    return out;
+}
+
 // T::FromJSON of the object. A record whose FromJSON of an empty object depends on nothing but
 // the object (it says so with kAlikeWhenEmpty) is read from an empty object once, and later empty
 // ones are copies of it: where nothing is reported (quiet), always; elsewhere when that first
@@ -370,7 +380,7 @@ T ReadRecord(const platform::JSONObject& object) {
             static bool tried = false;      // converted once where rules are reported
             static bool traceless = false;  // and it reported nothing
             const bool quiet = Quiet();
-            if (alike && (quiet || traceless)) return *alike;
+            if (alike && (quiet || traceless)) return OwnCopy(*alike);
             if (quiet || !tried) {
                 const uint64_t before = Traces();
                 T made = T::FromJSON(object);  // a throw leaves it as it was
@@ -378,7 +388,7 @@ T ReadRecord(const platform::JSONObject& object) {
                     tried = true;
                     traceless = Traces() == before;
                 }
-                if (!alike) alike = made;
+                if (!alike) alike = OwnCopy(made);
                 return made;
             }
         }

@@ -63,6 +63,7 @@ struct TplPowerup {
         return white;
     }
     static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
+    void OwnSubRecords() { tplProjectile.OwnSubRecords(); }
     static TplPowerup FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;  // "sounds" only when the power-up has a sound set
 };

@@ -50,6 +50,11 @@ struct ProjectileConfig {
     explicit ProjectileConfig(const ProjectileConfig* other);
 
     static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
+    // the explosion and the hit marker as new records of the same values
+    void OwnSubRecords() {
+        if (explosion) explosion = std::make_shared<ExplosionConfig>(*explosion);
+        if (hitMarker) hitMarker = std::make_shared<HitMarkerConfig>(*hitMarker);
+    }
     static ProjectileConfig FromJSON(const platform::JSONObject& js);
     // "explosion" and "hitMarker" only when the shot has them
     platform::JSONObject ToJSON() const;

@@ -9,7 +9,9 @@
 
 #include "config/chest_records.h"
 #include "config/config_reading.h"
+#include "config/pickup_configs.h"
 #include "config/player_level_config.h"
+#include "config/projectile_configs.h"
 #include "config/vehicle_configs.h"
 #include "platform/json_node.h"
 #include "support/config_fixture.h"
@@ -135,6 +137,30 @@ TEST_F(ConfigRulesTest, AMissingRecordReadAsItsDefaultsBreaksItsRulesAtEveryPlac
         R"("T": Panel panels[2] "B": "gauge.level": must be above 0, not 0)",
     };
     EXPECT_EQ(Broken(), expected);
+}
+
+// Shots missing from their texts are copies of one read of their defaults, each with an explosion
+// and a hit marker of its own: a drone's beam that sets its shot's hit marker changes no other shot.
+TEST_F(ConfigRulesTest, ShotsReadFromTheirDefaultsShareNoSubRecord) {
+    const TextScope text("T");
+    const JSONNode doc = JSONNode::Parse(R"({"shot": {}, "powerup": {}})");
+    const Reader r(doc, "Holder");
+    std::vector<ProjectileConfig> shots;
+    for (int i = 0; i < 3; ++i) shots.push_back(r.Record<ProjectileConfig>("shot"));
+    ASSERT_TRUE(shots[0].hitMarker && shots[0].explosion);
+    shots[0].hitMarker->texture = "resources/Effects/Beam_Impact";
+    for (size_t i = 1; i < shots.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(shots[i].hitMarker && shots[i].explosion);
+        EXPECT_NE(shots[i].hitMarker, shots[0].hitMarker);
+        EXPECT_NE(shots[i].explosion, shots[0].explosion);
+        EXPECT_EQ(shots[i].hitMarker->texture, "");
+    }
+    const ProjectileConfig later = r.Record<ProjectileConfig>("shot");
+    EXPECT_EQ(later.hitMarker->texture, "");
+    const TplPowerup a = r.Record<TplPowerup>("powerup"), b = r.Record<TplPowerup>("powerup");
+    ASSERT_TRUE(a.tplProjectile.hitMarker && b.tplProjectile.hitMarker);
+    EXPECT_NE(a.tplProjectile.hitMarker, b.tplProjectile.hitMarker);
 }
 
 }  // namespace
