@@ -48,11 +48,7 @@ inline std::vector<platform::JSONNode> RequiredRows(const platform::JSONObject& 
 }
 
 // The floats of one array value (elements converted one by one).
-inline std::vector<float> FloatsOf(const platform::JSONNode& array) {
-    std::vector<float> out;
-    for (const auto& e : array.AsArray()) out.push_back(e.AsFloat());
-    return out;
-}
+inline std::vector<float> FloatsOf(const platform::JSONNode& array) { return array.AsFloatArray(); }
 
 // A colour of at least four numbers; a missing key or a shorter array fails with an index error.
 inline engine::Color ReadColor(const platform::JSONObject& js, std::string_view key) {

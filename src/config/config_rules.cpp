@@ -421,10 +421,9 @@ std::string Reader::Text(std::string_view key, const TextRule& rule) const {
     return v;
 }
 
-bool Reader::IsList(std::string_view key) const {
-    const platform::JSONNode v = js_.Get(key);  // null when missing
-    if (v.IsNull() || v.IsArray()) return true;
-    Break(key, "must be a list, not " + KindOf(v));
+bool Reader::IsList(std::string_view key, const platform::JSONNode& value) const {
+    if (value.IsNull() || value.IsArray()) return true;  // null: missing
+    Break(key, "must be a list, not " + KindOf(value));
     return false;
 }
 
@@ -581,9 +580,9 @@ void RequireElementObject(const platform::JSONNode& element, std::string_view ke
 
 std::vector<platform::JSONNode> RootList(const platform::JSONObject& doc, std::string_view key,
                                          const ListRule& rule) {
-    if (doc.HasValue(key) && !doc.Get(key).IsArray())
-        Break(key, "must be a list, not " + KindOf(doc.Get(key)));
-    std::vector<platform::JSONNode> elements = doc.GetArray(key);
+    const platform::JSONNode v = doc.Get(key);  // looked up once; null when missing
+    if (!v.IsNull() && !v.IsArray()) Break(key, "must be a list, not " + KindOf(v));
+    std::vector<platform::JSONNode> elements = v.AsArray();
     if (!(rule.orEmpty && elements.empty()) && (elements.size() < rule.min || elements.size() > rule.max))
         Break(key, rule.Text() + ", not " + std::to_string(elements.size()));
     return elements;

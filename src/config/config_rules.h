@@ -498,7 +498,7 @@ class Reader {
   private:
     void CheckValues(std::string_view field, const std::vector<double>& values, const ListRule& list,
                      const Number& each) const;
-    bool IsList(std::string_view key) const;  // false (and reported) for a present non-list
+    bool IsList(std::string_view key, const platform::JSONNode& value) const;  // false (and reported) for a present non-list
     template <class E>
     void CheckMember(std::string_view key, E v, const platform::EnumTable<E>& table,
                      std::initializer_list<E> allowed) const {
@@ -522,10 +522,15 @@ class Reader {
 template <class T>
 std::vector<T> ReadElements(const std::vector<platform::JSONNode>& elements, std::string_view key);
 
+// The same, walking the array value in place (nothing unless an array).
+template <class T>
+std::vector<T> ReadElements(const platform::JSONNode& array, std::string_view key);
+
 template <class T>
 std::vector<T> Reader::Records(std::string_view key, const ListRule& list) const {
-    if (!IsList(key)) return {};
-    std::vector<T> out = ReadElements<T>(js_.GetArray(key), key);
+    const platform::JSONNode v = js_.Get(key);  // looked up once; null when missing
+    if (!IsList(key, v)) return {};
+    std::vector<T> out = ReadElements<T>(v, key);
     CheckSize(key, out.size(), list);
     return out;
 }
@@ -552,6 +557,19 @@ std::vector<T> ReadElements(const std::vector<platform::JSONNode>& elements, std
         const ElementScope element(key, i, &elements[i]);
         out.push_back(T::FromJSON(elements[i]));
     }
+    return out;
+}
+
+template <class T>
+std::vector<T> ReadElements(const platform::JSONNode& array, std::string_view key) {
+    std::vector<T> out;
+    out.reserve(array.Count());
+    size_t i = 0;
+    array.ForEachElement([&](const platform::JSONNode& e) {
+        RequireElementObject(e, key);
+        const ElementScope element(key, i++, &e);
+        out.push_back(T::FromJSON(e));
+    });
     return out;
 }
 

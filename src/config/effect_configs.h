@@ -147,12 +147,25 @@ struct HealthBarTemplate {
     int32_t layer = 0;         // read and kept, not used
 
     std::string texture = "softSquare";
-    std::vector<float> colorFull{75.0f / 255.0f, 247.0f / 255.0f, 57.0f / 255.0f, 1.0f};  // above half
-    std::vector<float> colorHalf{242.0f / 255.0f, 148.0f / 255.0f, 0.0f, 1.0f};           // above a quarter
-    std::vector<float> colorEmpty{227.0f / 255.0f, 23.0f / 255.0f, 48.0f / 255.0f, 1.0f};  // a quarter or less
+    // fixed and only read: every bar shares them (enemies have a bar each)
+    SharedArray<float> colorFull = FullColour();   // above half
+    SharedArray<float> colorHalf = HalfColour();   // above a quarter
+    SharedArray<float> colorEmpty = EmptyColour();  // a quarter or less
     GenericTextureData healthBG;  // always the fixed background; the key "background" has no effect
 
     static HealthBarTemplate FromJSON(const platform::JSONObject& js);
+    static const SharedArray<float>& FullColour() {
+        static const SharedArray<float> c{75.0f / 255.0f, 247.0f / 255.0f, 57.0f / 255.0f, 1.0f};
+        return c;
+    }
+    static const SharedArray<float>& HalfColour() {
+        static const SharedArray<float> c{242.0f / 255.0f, 148.0f / 255.0f, 0.0f, 1.0f};
+        return c;
+    }
+    static const SharedArray<float>& EmptyColour() {
+        static const SharedArray<float> c{227.0f / 255.0f, 23.0f / 255.0f, 48.0f / 255.0f, 1.0f};
+        return c;
+    }
 };
 
 // Read as "shieldVFX" of a player vehicle; nothing uses its fields.

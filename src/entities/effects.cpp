@@ -260,7 +260,7 @@ bool HealthBar::OnDamage(float) {
     }
     updatedPosition.x = damageOffset;
     const HealthBarTemplate& t = config->template_;
-    if (texture) SetColor(texture, h > 0.5f ? t.colorFull : h > 0.25f ? t.colorHalf : t.colorEmpty);
+    if (texture) SetColor(texture, (h > 0.5f ? t.colorFull : h > 0.25f ? t.colorHalf : t.colorEmpty).values());
     return true;
 }
 

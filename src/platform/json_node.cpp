@@ -583,6 +583,34 @@ std::vector<JSONNode> JSONNode::AsArray() const {
     return out;
 }
 
+void JSONNode::VisitElements(void (*visit)(void*, const JSONNode&), void* fn) const {
+    const Value self = Self();
+    if (self.tree) {
+        if (!self.tree->is_array()) return;
+        // one node moved along the elements: no count taken per element
+        JSONNode cursor(doc_, nullptr);
+        for (const auto& e : *self.tree) {
+            cursor.at_ = const_cast<JsonValue*>(&e);
+            visit(fn, cursor);
+        }
+        return;
+    }
+    const Tape t = self.tape();
+    if (t.tape_ref_type() != TapeType::START_ARRAY) return;
+    JSONNode cursor(nullptr, nullptr);
+    EachTapeElement(t, [&](const Tape& e) {
+        // a call that made a tree of the node (raw(), ToString()) left it out of the document
+        if (!cursor.view_) {
+            cursor.doc_.reset();
+            cursor.at_ = nullptr;
+            cursor.view_ = view_;
+        }
+        cursor.index_ = static_cast<uint32_t>(e.json_index);
+        cursor.hint_ = 0;
+        visit(fn, cursor);
+    });
+}
+
 // ---- members
 
 bool JSONNode::FindMember(std::string_view key, Value* out) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/enum_names.h"
@@ -125,6 +126,12 @@ public:
 
     // elements of an array
     JSONNode ElementAt(size_t index) const;  // JsonError when out of range or not an array
+    // Calls f(const JSONNode&) for each element in order (nothing unless an array), without a list
+    // of nodes: the node passed is valid only during its call (a copy of it stays valid).
+    template <class F>
+    void ForEachElement(F&& f) const {
+        VisitElements([](void* fn, const JSONNode& e) { (*static_cast<std::remove_reference_t<F>*>(fn))(e); }, &f);
+    }
 
     // writing (a null node becomes an object or array on first write; JsonError for other kinds)
     JSONNode& Set(std::string_view key, int32_t value);
@@ -169,6 +176,7 @@ private:
     JSONNode Child(const JsonValue& v) const { return JSONNode(doc_, const_cast<JsonValue*>(&v)); }
     JSONNode Child(const Value& v) const;
     Value Self() const;
+    void VisitElements(void (*visit)(void*, const JSONNode&), void* fn) const;
     bool FindMember(std::string_view key, Value* out) const;
     static JSONNode Null();
     static JSONNode EmptyObject();  // shared, like Null

@@ -216,7 +216,7 @@ TEST(RoadRecordsTest, HealthBarLookIsFixedButItsSizeAndFrame) {
     EXPECT_EQ(bar.healthBG.texture, "softSquare");
     EXPECT_FLOAT_EQ(bar.healthBG.width, 80);
     EXPECT_EQ(bar.healthBG.color, (std::vector<float>{30.0f / 255.0f, 11.0f / 255.0f, 66.0f / 255.0f, 0.5f}));
-    EXPECT_EQ(bar.colorFull, (std::vector<float>{75.0f / 255.0f, 247.0f / 255.0f, 57.0f / 255.0f, 1.0f}));
+    EXPECT_EQ(bar.colorFull.values(), (std::vector<float>{75.0f / 255.0f, 247.0f / 255.0f, 57.0f / 255.0f, 1.0f}));
 }
 
 }  // namespace

@@ -173,9 +173,10 @@ TEST_F(Effects, TheHealthBarShrinksFromTheRightAndColoursByTheHealthLeft) {
         EXPECT_FLOAT_EQ(bar->widget->alpha(), 1);
         EXPECT_NEAR(bar->texture->transform().localScale.x, c.fill, 1e-6) << c.damage;
         const HealthBarTemplate& t = bar->config->template_;
-        const std::vector<float>& want = std::string(c.colour) == "full"   ? t.colorFull
-                                         : std::string(c.colour) == "half" ? t.colorHalf
-                                                                           : t.colorEmpty;
+        const std::vector<float>& want = (std::string(c.colour) == "full"   ? t.colorFull
+                                          : std::string(c.colour) == "half" ? t.colorHalf
+                                                                            : t.colorEmpty)
+                                             .values();
         EXPECT_EQ(bar->texture->color, engine::Color(want[0], want[1], want[2], want[3])) << c.damage;
         // the fill keeps its left end: it moves left by half of what it lost, at the next step
         const float width = static_cast<float>(bar->texture->width());

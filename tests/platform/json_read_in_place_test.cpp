@@ -199,3 +199,32 @@ TEST(JSONReadInPlace, ANodeKeptOutlivesLaterTexts) {
 }
 
 }  // namespace
+
+TEST(JSONReadInPlace, ElementsWalkedInPlaceAnswerAsTheirList) {
+    // the walk moves one node along the elements: each answers as the listed node does, a copy
+    // kept stays its own element, and an element turned into a tree (raw) leaves the rest right
+    std::string text = R"({"list": [{"id": "a", "v": 1}, 2, {"id": "c", "v": [3]}, [4, 5], null], "one": 7})";
+    const std::optional<JSONNode> view = JSONNode::ReadObject(text, nullptr);
+    const std::optional<JSONNode> tree = JSONNode::TryParseObject(text);
+    ASSERT_TRUE(view && tree);
+    for (const JSONNode* doc : {&*view, &*tree}) {
+        for (const char* key : {"list", "one", "missing"}) {
+            const JSONNode value = doc->Get(key);
+            const std::vector<JSONNode> listed = value.AsArray();
+            std::vector<JSONNode> kept;
+            std::vector<std::string> walked;
+            value.ForEachElement([&](const JSONNode& e) {
+                walked.push_back(e.ToString() + " " + e.GetString("id") + " " + std::to_string(e.Count()));
+                EXPECT_EQ(e.raw().is_array(), e.IsArray());
+                kept.push_back(e);
+            });
+            ASSERT_EQ(walked.size(), listed.size()) << key;
+            for (size_t i = 0; i < listed.size(); ++i) {
+                EXPECT_EQ(walked[i], listed[i].ToString() + " " + listed[i].GetString("id") + " " +
+                                         std::to_string(listed[i].Count()))
+                    << key << i;
+                EXPECT_EQ(kept[i].ToString(), listed[i].ToString()) << key << i;
+            }
+        }
+    }
+}
