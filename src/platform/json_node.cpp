@@ -176,28 +176,25 @@ constexpr uint32_t kUnseen = 0, kScanned = 1, kRepeats = 2, kFirstTable = 3;
     return static_cast<uint32_t>(h >> 32);
 }
 
+// The first and the last word of two texts of n bytes (n at least the word's size) are alike.
+template <class Word>
+[[gnu::always_inline]] inline bool SameEnds(const char* a, const char* b, size_t n) {
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&a1, a + n - sizeof a1, sizeof a1);
+    std::memcpy(&b0, b, sizeof b0);
+    std::memcpy(&b1, b + n - sizeof b1, sizeof b1);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // Whether two keys are alike: keys are short, and a call to memcmp costs more than the
 // comparison itself; up to 16 bytes two overlapping words of each cover the whole key.
 [[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
-    if (n >= 8) {
-        uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 8);
-        std::memcpy(&a1, a.data() + n - 8, 8);
-        std::memcpy(&b0, b.data(), 8);
-        std::memcpy(&b1, b.data() + n - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-    if (n >= 4) {
-        uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 4);
-        std::memcpy(&a1, a.data() + n - 4, 4);
-        std::memcpy(&b0, b.data(), 4);
-        std::memcpy(&b1, b.data() + n - 4, 4);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
+    if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
+    if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
     for (size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;

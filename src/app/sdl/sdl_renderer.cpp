@@ -266,7 +266,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                 const int wb = wt + static_cast<int>(std::lround(std::abs(p[1].y - p[0].y)));
                 const SDL_Rect wholeSrc = texels(t[0].x, t[2].x, t[0].y, t[1].y);
                 const SDL_Rect wholePart{dst.x - wl, dst.y - wt, dst.w, dst.h};
-                if ((wr - wl) * (wb - wt) <= kWayPieceMaxArea && wholePart.x >= 0 && wholePart.y >= 0 &&
+                if ((wr - wl) * (wb - wt) <= kFlipPieceMaxArea && wholePart.x >= 0 && wholePart.y >= 0 &&
                     wholePart.x + dst.w <= wr - wl && wholePart.y + dst.h <= wb - wt) {
                     pieceSrc = wholeSrc;
                     pieceW = wr - wl;
@@ -275,8 +275,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                 }
             }
             const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
-            // one piece for each way its tint is on, so that none of them ever switches
-            // (and drawn scaled or 1:1 for good: SDL's software copy remaps on a switch of that too)
+            // one piece for each way its tint is on and for a scaled or 1:1 copy of it
             const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
                              (tintNow && sc.a != 255 ? 8 : 0) | (part.w != dst.w || part.h != dst.h ? 16 : 0);
             if (SDL_Texture* piece = BakedLayer(tex, pieceSrc, pieceW, pieceH, pieceTint, mode, after, true)) {
@@ -396,9 +395,7 @@ SDL_Texture* SdlRenderer::TargetFor(int w, int h, int& tw, int& th) {
     th = std::min(RoundUp(h), std::max(h, outH_));
     const size_t bytes = size_t(tw) * size_t(th) * 4;
     while (bakedBytes_ + bytes > kBakeMaxBytes) {  // the largest spare goes first
-        Spare* largest = nullptr;
-        for (Spare& s : spares_)
-            if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+        Spare* largest = LargestSpare();
         if (!largest) return nullptr;
         DestroySpare(*largest);
     }
@@ -421,6 +418,13 @@ void SdlRenderer::DestroySpare(Spare& s) {
     s = Spare{};
 }
 
+SdlRenderer::Spare* SdlRenderer::LargestSpare() {
+    Spare* largest = nullptr;
+    for (Spare& s : spares_)
+        if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+    return largest;
+}
+
 void SdlRenderer::Release(Bake& b) {
     if (b.texture) {
         Spare* slot = nullptr;
@@ -439,9 +443,7 @@ void SdlRenderer::Release(Bake& b) {
         const size_t bytes = size_t(b.tw) * size_t(b.th) * 4;
         // spares are memory held for later: only layers of a modest size, and a few of them
         while (slot && bytes <= kSpareMaxBytes && spareBytes_ + bytes > kSpareMaxBytes) {
-            Spare* largest = nullptr;
-            for (Spare& s : spares_)
-                if (s.texture && (!largest || s.w * s.h > largest->w * largest->h)) largest = &s;
+            Spare* largest = LargestSpare();
             if (!largest || size_t(largest->w) * size_t(largest->h) * 4 < bytes) break;
             DestroySpare(*largest);
         }
@@ -530,12 +532,12 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         top = r.y + r.height * 0.5f + blockH * 0.5f;
 
     // A run's pictures (one text, or a number's glyphs) and its width in pixels.
-    auto layout = [&](const std::string& text, std::vector<TextCache::Glyph>& out) {
+    auto layout = [&](const std::string& text) {
         int width = 0;
-        if (!text_.Compose(text, px, out, width)) {
-            out.clear();
+        if (!text_.Compose(text, px, glyphs_, width)) {
+            glyphs_.clear();
             if (const auto* t = text_.Get(text, px)) {
-                out.push_back({t->texture, 0, t->width, t->height});
+                glyphs_.push_back({t->texture, 0, t->width, t->height});
                 width = t->width;
             }
         }
@@ -543,14 +545,14 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     };
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
-        for (const auto& run : line.runs) w += float(layout(run.text, glyphs_)) * unit;
+        for (const auto& run : line.runs) w += float(layout(run.text)) * unit;
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
         if (item.alignment == engine::TextAlignment::Right) x = r.x + r.width - w;
         for (const auto& run : line.runs) {
             engine::Color col = run.color;
             col.a *= item.alpha;
-            const float runW = float(layout(run.text, glyphs_)) * unit;
+            const float runW = float(layout(run.text)) * unit;
             for (const TextCache::Glyph& g : glyphs_) {
                 const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
                 engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};

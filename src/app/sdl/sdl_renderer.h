@@ -90,7 +90,7 @@ class SdlRenderer : public engine::Renderer {
     static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
     // A mirrored picture is copied from a piece of its whole picture at its drawn size when the
     // piece is at most this big (texels).
-    static constexpr int kWayPieceMaxArea = 256 * 256;
+    static constexpr int kFlipPieceMaxArea = 256 * 256;
 
   private:
     void Draw(const engine::DrawItem& item);
@@ -142,6 +142,7 @@ class SdlRenderer : public engine::Renderer {
     SDL_Texture* TargetFor(int w, int h, int& tw, int& th);
     static int RoundUp(int n);
     void DestroySpare(Spare& spare);
+    Spare* LargestSpare();  // none when there is none
     std::array<Spare, 48> spares_{};
     size_t bakedBytes_ = 0;  // layers' and spares' textures
     size_t spareBytes_ = 0;
