@@ -271,7 +271,7 @@ void PackedFolder::Hold() {
     if (held_++ > 0) return;
     Refresh(true);
     if (fd_ < 0 || id_.size == 0) return;
-    void* at = ::mmap(nullptr, static_cast<size_t>(id_.size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+    void* at = ::mmap(nullptr, static_cast<size_t>(id_.size), PROT_READ, MAP_PRIVATE, fd_, 0);
     if (at == MAP_FAILED) return;  // read one resource at a time instead
     mapped_ = static_cast<const char*>(at);
     mappedSize_ = static_cast<size_t>(id_.size);
