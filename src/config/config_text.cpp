@@ -271,12 +271,13 @@ bool ConfigText::ReadTextInto(const std::string& resourceName, std::string& text
     std::string error;
     if (const engine::ResourcePack::Entry* packed = Pack().Find(resourceName, ".bytes")) {
         std::string_view scrambled;
-        if (!Pack().Bytes(*packed, bytes, &scrambled, &error)) {
-            engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);
-            return false;
+        if (Pack().Bytes(*packed, bytes, &scrambled, &error)) {
+            DescrambleInto(scrambled, ConfigKey(), text);
+            return true;
         }
-        DescrambleInto(scrambled, ConfigKey(), text);
-        return true;
+        // the pack changed under the game: its loose file is the text
+        engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read from " + error + "; its loose file is read instead");
+        error.clear();
     }
     if (!ReadResource("Configs/" + resourceName, bytes, &file, &error, knownDepth_ > 0 ? KnownFolder() : -1)) {
         if (!error.empty()) engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);

@@ -305,8 +305,9 @@ bool PackedFolder::Bytes(const ResourcePack::Entry& entry, std::string& scratch,
     }
     scratch.resize(entry.length);
     if (fd_ < 0 || !ReadAt(fd_, scratch.data(), scratch.size(), entry.offset)) {
-        *why = "cannot read " + entry.name + " from " + root_ + "/" + folder_ + ".pack: " +
-               (fd_ >= 0 && errno ? ErrnoText() : std::string("it is shorter than it says"));
+        std::string file = root_;
+        if (!file.empty() && file.back() != '/') file.push_back('/');
+        *why = file + folder_ + ".pack: " + (fd_ >= 0 && errno ? ErrnoText() : std::string("it is shorter than it says"));
         return false;
     }
     *bytes = scratch;

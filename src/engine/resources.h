@@ -91,7 +91,8 @@ public:
     // Every entry, or none without a usable pack.
     const std::vector<ResourcePack::Entry>& Entries();
     // The bytes of an entry of this pack: while held a view of the mapping (valid until Release),
-    // else read alone into scratch. False, with why, when the read fails.
+    // else read alone into scratch. False, with why (the pack's path and the fault), when the
+    // read fails.
     bool Bytes(const ResourcePack::Entry& entry, std::string& scratch, std::string_view* bytes,
                std::string* why);
 

@@ -159,6 +159,21 @@ TEST_F(ConfigPackTest, APackThatCannotBeTrustedIsSaidOnceAndTheLooseFilesAreRead
     EXPECT_EQ(log_->ErrorCount(), 0);
 }
 
+TEST_F(ConfigPackTest, APackCutShortAfterItsIndexWasReadGivesTheLooseFile) {
+    WriteConfigText("A", "{\"a\":1}");
+    WriteConfigText("B", "{\"b\":2}");
+    PackWithTheTool({"A", "B"});
+    EXPECT_EQ(Read("A"), "{\"a\":1}");  // the index is read and the pack kept open
+    std::string pack = ReadFile(PackFile());
+    WriteConfigText("B", "{\"b\":\"loose\"}");
+    WriteBytes(PackFile(), pack.substr(0, pack.size() - 4));  // the same file, B's end gone
+    EXPECT_EQ(Read("A"), "{\"a\":1}");
+    EXPECT_EQ(Read("B"), "{\"b\":\"loose\"}");
+    EXPECT_TRUE(log_->ContainsError("Configuration text \"B\" cannot be read from " + PackFile().string() +
+                                    ": it is shorter than it says; its loose file is read instead"));
+    EXPECT_EQ(log_->ErrorCount(), 1);
+}
+
 TEST(ResourcePackTest, EncodeRefusesNamesAPackMayNotHold) {
     for (const char* name : {"", "/abs.bytes", "../up.bytes", "a/../b.bytes", "a\\b.bytes", "a//b.bytes", "dir/"}) {
         std::string out, why;
