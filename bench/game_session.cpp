@@ -34,7 +34,7 @@
 #include "platform/clock.h"
 #include "platform/entropy.h"
 #include "race/director.h"
-#include "screens/in_game_ui_controller.h"
+#include "screens/run/in_game_ui_controller.h"
 #include "zv_settings.h"
 
 #ifndef ZV_FONT_FILE

@@ -10,7 +10,7 @@
 #include "config/config_enums.h"
 #include "config/game_element.h"
 #include "platform/enum_names.h"
-#include "screens/revive_method.h"
+#include "screens/run/revive_method.h"
 
 // enumerations
 enum class MissionState : int32_t { Incomplete = 0, Complete = 1, Skipped = 2 };

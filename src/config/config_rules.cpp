@@ -38,7 +38,7 @@ struct State {
 };
 
 // Never destroyed: a manager torn down at exit still clears its resolver here.
-State& S() {
+[[gnu::always_inline]] inline State& S() {
     static State* state = new State;
     return *state;
 }
@@ -385,12 +385,6 @@ void ResetForTests() {
 
 Reader::Reader(const platform::JSONObject& js, std::string_view record) : js_(js), record_(record) {}
 
-int32_t Reader::Int(std::string_view key, const Number& rule) const {
-    const int32_t v = js_.GetInt(key);
-    CheckNumber(key, v, rule);
-    return v;
-}
-
 int32_t Reader::IntTruncated(std::string_view key, const Number& rule) const {
     const int32_t v = js_.GetIntTruncated(key);
     CheckNumber(key, v, rule);
@@ -400,12 +394,6 @@ int32_t Reader::IntTruncated(std::string_view key, const Number& rule) const {
 int64_t Reader::Long(std::string_view key, const Number& rule) const {
     const int64_t v = js_.GetLong(key);
     CheckNumber(key, static_cast<double>(v), rule);
-    return v;
-}
-
-float Reader::Float(std::string_view key, const Number& rule) const {
-    const float v = js_.GetFloat(key);
-    CheckNumber(key, v, rule);
     return v;
 }
 
@@ -514,8 +502,8 @@ void Reader::Check(std::string_view field, bool holds, std::string_view rule) co
     if (!holds) Break(field, rule);
 }
 
-void Reader::CheckNumber(std::string_view field, double value, const Number& rule) const {
-    if (rule.Holds(value) || S().quiet > 0) return;
+void Reader::NumberBroken(std::string_view field, double value, const Number& rule) const {
+    if (S().quiet > 0) return;
     std::string text = rule.Text();
     // an infinity breaks the bounds as well as finiteness: say which
     if (!std::isfinite(value) && text.rfind("must be ", 0) == 0 && text.rfind("must be a finite", 0) != 0)

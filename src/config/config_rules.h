@@ -409,10 +409,18 @@ class Reader {
     bool Has(std::string_view key) const { return js_.HasValue(key); }
 
     // numbers
-    int32_t Int(std::string_view key, const Number& rule) const;
+    int32_t Int(std::string_view key, const Number& rule) const {
+        const int32_t v = js_.GetInt(key);
+        CheckNumber(key, v, rule);
+        return v;
+    }
     int32_t IntTruncated(std::string_view key, const Number& rule) const;
     int64_t Long(std::string_view key, const Number& rule) const;
-    float Float(std::string_view key, const Number& rule) const;
+    float Float(std::string_view key, const Number& rule) const {
+        const float v = js_.GetFloat(key);
+        CheckNumber(key, v, rule);
+        return v;
+    }
     double Double(std::string_view key, const Number& rule) const;
     // The record's own conversion first, then the rule on what it made of the value.
     template <class Convert>
@@ -480,7 +488,9 @@ class Reader {
     void Check(std::string_view field, bool holds, Rule&& rule) const {
         if (!holds) Check(field, false, std::string_view(std::string(rule())));
     }
-    void CheckNumber(std::string_view field, double value, const Number& rule) const;
+    void CheckNumber(std::string_view field, double value, const Number& rule) const {
+        if (!rule.Holds(value)) NumberBroken(field, value, rule);  // asked of every number: inline
+    }
     template <class T>
     void CheckList(std::string_view field, const std::vector<T>& values, const ListRule& list,
                    const Number& each = Num::Any()) const {
@@ -496,6 +506,7 @@ class Reader {
     void CheckSize(std::string_view field, size_t size, const ListRule& list) const;
 
   private:
+    void NumberBroken(std::string_view field, double value, const Number& rule) const;
     void CheckValues(std::string_view field, const std::vector<double>& values, const ListRule& list,
                      const Number& each) const;
     bool IsList(std::string_view key, const platform::JSONNode& value) const;  // false (and reported) for a present non-list

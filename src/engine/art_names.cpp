@@ -26,7 +26,7 @@ std::set<std::tuple<int, std::string, std::string>>& Reported() {
     return reported;
 }
 
-// "/home/x/zelvana/src/screens/menu_widgets.cpp" -> "src/screens/menu_widgets.cpp"
+// "/home/x/zelvana/src/screens/shell/menu_widgets.cpp" -> "src/screens/shell/menu_widgets.cpp"
 std::string FromSrc(const std::string& file) {
     for (const char* top : {"/src/", "/tests/"})
         if (const size_t at = file.rfind(top); at != std::string::npos) return file.substr(at + 1);

@@ -11,7 +11,7 @@
 #include "race/avatar.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace Entities {
 

@@ -7,7 +7,7 @@
 #include "framework/utils.h"
 #include "race/app_data.h"
 #include "race/entity_manager.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace Entities {
 

@@ -12,7 +12,7 @@
 #include "platform/numbers.h"
 #include "race/app_data.h"
 #include "race/entity_manager.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace Entities {
 

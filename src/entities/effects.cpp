@@ -14,7 +14,7 @@
 #include "framework/qp_pool_manager.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace Entities {
 

@@ -12,7 +12,7 @@
 #include "race/collisions.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace Entities {
 

@@ -11,7 +11,7 @@
 #include "entities/turret.h"
 #include "entities/visual.h"
 #include "race/entity_manager.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace Entities {
 

@@ -14,7 +14,7 @@
 
 #include "framework/event.h"
 #include "framework/vector2_int.h"
-#include "screens/revive_method.h"
+#include "screens/run/revive_method.h"
 
 // Payloads of later subsystems; handlers get them by reference or pointer, valid during the raise.
 namespace Zelvana {

@@ -28,9 +28,9 @@
 #include "meta/notification_manager.h"
 #include "meta/onboarding_manager.h"
 #include "race/game_scene.h"
-#include "screens/back_key_manager.h"
-#include "screens/main_menu_scene.h"
-#include "screens/splash_scene.h"
+#include "screens/shell/back_key_manager.h"
+#include "screens/menu/main_menu_scene.h"
+#include "screens/menu/splash_scene.h"
 
 namespace Boot {
 

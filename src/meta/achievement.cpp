@@ -11,8 +11,8 @@
 #include "profile/player_data.h"
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
-#include "screens/audio_manager.h"
-#include "screens/notification_data.h"
+#include "screens/shell/audio_manager.h"
+#include "screens/shell/notification_data.h"
 
 namespace Achievement {
 

@@ -10,12 +10,12 @@
 #include "engine/ui/sprite.h"
 #include "meta/drone_on_boarding.h"
 #include "meta/upgrade_on_boarding.h"
-#include "screens/card_script.h"
-#include "screens/check_if_unlocked.h"
-#include "screens/hud_manager.h"
-#include "screens/main_menu_script.h"
-#include "screens/menu_widgets.h"
-#include "screens/upgrades_menu_script.h"
+#include "screens/garage/card_script.h"
+#include "screens/garage/upgrades_menu_script.h"
+#include "screens/menu/check_if_unlocked.h"
+#include "screens/menu/main_menu_script.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/shell/menu_widgets.h"
 
 namespace Tutorials {
 namespace {

@@ -17,11 +17,11 @@
 #include "meta/missions_on_boarding.h"
 #include "meta/new_car_on_boarding.h"
 #include "meta/trigger_next_step_event.h"
-#include "screens/check_if_unlocked.h"
-#include "screens/hud_manager.h"
-#include "screens/main_menu_script.h"
-#include "screens/menu_widgets.h"
-#include "screens/upgrades_menu_script.h"
+#include "screens/garage/upgrades_menu_script.h"
+#include "screens/menu/check_if_unlocked.h"
+#include "screens/menu/main_menu_script.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/shell/menu_widgets.h"
 
 namespace Tutorials {
 

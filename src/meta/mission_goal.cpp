@@ -9,8 +9,8 @@
 #include "meta/mission_data.h"
 #include "profile/meta_transactions.h"
 #include "profile/transaction_manager.h"
-#include "screens/audio_manager.h"
-#include "screens/notification_data.h"
+#include "screens/shell/audio_manager.h"
+#include "screens/shell/notification_data.h"
 
 namespace Missions {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "meta/onboarding_manager.h"
 #include "profile/player_data.h"
-#include "screens/upgrades_menu_script.h"
+#include "screens/garage/upgrades_menu_script.h"
 
 namespace Tutorials {
 

@@ -12,7 +12,7 @@
 #include "framework/local_store_key.h"
 #include "framework/utils.h"
 #include "profile/player_data.h"
-#include "screens/onboarding_script.h"
+#include "screens/menu/onboarding_script.h"
 
 namespace {
 constexpr const char* kStepNames[] = {

@@ -12,10 +12,10 @@
 #include "engine/ui/sprite.h"
 #include "meta/onboarding_manager.h"
 #include "race/avatar.h"
-#include "screens/check_if_unlocked.h"
-#include "screens/hud_manager.h"
-#include "screens/main_menu_script.h"
-#include "screens/view_state.h"
+#include "screens/menu/check_if_unlocked.h"
+#include "screens/menu/main_menu_script.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/shell/view_state.h"
 
 namespace Tutorials {
 

@@ -243,9 +243,9 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
 }
 
 // What the object at place at is to its lookups, learnt now when it is its first.
-uint32_t Known(const JSONNode::View& view, size_t at) {
+[[gnu::always_inline]] inline uint32_t Known(const JSONNode::View& view, size_t at) {
     uint32_t known = view.index[at];
-    if (known == kUnseen) view.index[at] = known = Examine(view, at);
+    if (known == kUnseen) [[unlikely]] view.index[at] = known = Examine(view, at);
     return known;
 }
 
@@ -253,8 +253,8 @@ uint32_t Known(const JSONNode::View& view, size_t at) {
 
 enum class Kind : uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
 
-Kind KindOf(const Value& v) {
-    if (v.tree) {
+[[gnu::always_inline]] inline Kind KindOf(const Value& v) {
+    if (v.tree) [[unlikely]] {
         switch (v.tree->type()) {
             case JsonValue::value_t::boolean: return Kind::Bool;
             case JsonValue::value_t::number_integer: return Kind::Integer;
@@ -610,34 +610,45 @@ void JSONNode::VisitElements(void (*visit)(void*, const JSONNode&), void* fn) co
 
 // ---- members
 
+namespace {
+
+// A member of a tree object (trees are the writers' documents; the load reads in place).
+[[gnu::noinline]] bool FindTreeMember(const JsonValue* at, std::string_view key, Value* out) {
+    const auto* object = at->get_ptr<const JsonValue::object_t*>();
+    if (!object) return false;
+    for (const auto& member : *object)
+        if (std::string_view(member.first) == key) {
+            *out = Value{&member.second, nullptr, 0};
+            return true;
+        }
+    return false;
+}
+
+// A key repeated in the object: its last value, as in the tree.
+[[gnu::noinline]] bool FindRepeatedMember(const Tape& self, std::string_view key, Value* out) {
+    bool found = false;
+    EachField(self, [&](std::string_view k, const Tape& value) {
+        if (k == key) {
+            *out = Value{nullptr, self.doc, static_cast<uint32_t>(value.json_index)};
+            found = true;
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
 bool JSONNode::FindMember(std::string_view key, Value* out) const {
-    if (!view_) {
-        const auto* object = at_->get_ptr<const JsonValue::object_t*>();
-        if (!object) return false;
-        for (const auto& member : *object)
-            if (std::string_view(member.first) == key) {
-                *out = Value{&member.second, nullptr, 0};
-                return true;
-            }
-        return false;
-    }
+    if (!view_) [[unlikely]]
+        return FindTreeMember(at_, key, out);
     const Tape self = Self().tape();
     if (self.tape_ref_type() != TapeType::START_OBJECT) return false;
     const auto* doc = &view_->document;
     const size_t first = self.json_index + 1;
     const size_t end = self.matching_brace_index() - 1;
     const uint32_t known = Known(*view_, self.json_index);
-    if (known == kRepeats) {
-        // a repeated key reads its last value, as in the tree
-        bool found = false;
-        EachField(self, [&](std::string_view k, const Tape& value) {
-            if (k == key) {
-                *out = Value{nullptr, doc, static_cast<uint32_t>(value.json_index)};
-                found = true;
-            }
-        });
-        return found;
-    }
+    if (known == kRepeats) [[unlikely]]
+        return FindRepeatedMember(self, key, out);
     if (known >= kFirstTable) {
         const uint32_t table = known;
         const std::vector<uint32_t>& slots = view_->slots;
@@ -712,7 +723,15 @@ JSONNode JSONNode::At(std::string_view key) const {
 
 int32_t JSONNode::GetInt(std::string_view key) const {
     Value v;
-    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToInt(v); }) : 0;
+    if (!FindMember(key, &v)) return 0;
+    if (!v.tree) {
+        const Tape t = v.tape();
+        if (t.tape_ref_type() == TapeType::INT64) {
+            const int64_t n = t.next_tape_value<int64_t>();
+            if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<int32_t>(n);
+        }
+    }
+    return ReadMember(key, [&v] { return ToInt(v); });
 }
 
 int64_t JSONNode::GetLong(std::string_view key) const {
@@ -722,7 +741,15 @@ int64_t JSONNode::GetLong(std::string_view key) const {
 
 float JSONNode::GetFloat(std::string_view key) const {
     Value v;
-    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToFloat(v); }) : 0.0f;
+    if (!FindMember(key, &v)) return 0.0f;
+    if (!v.tree) {
+        // the kinds the texts hold, read without the general conversion
+        const Tape t = v.tape();
+        const TapeType type = t.tape_ref_type();
+        if (type == TapeType::DOUBLE) return static_cast<float>(t.next_tape_value<double>());
+        if (type == TapeType::INT64) return static_cast<float>(static_cast<double>(t.next_tape_value<int64_t>()));
+    }
+    return ReadMember(key, [&v] { return ToFloat(v); });
 }
 
 double JSONNode::GetDouble(std::string_view key) const {
@@ -737,12 +764,23 @@ int32_t JSONNode::GetIntTruncated(std::string_view key) const {
 
 bool JSONNode::GetBool(std::string_view key) const {
     Value v;
-    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToBool(v); }) : false;
+    if (!FindMember(key, &v)) return false;
+    if (!v.tree) {
+        const TapeType type = v.tape().tape_ref_type();
+        if (type == TapeType::TRUE_VALUE) return true;
+        if (type == TapeType::FALSE_VALUE) return false;
+    }
+    return ReadMember(key, [&v] { return ToBool(v); });
 }
 
 std::string JSONNode::GetString(std::string_view key) const {
     Value v;
-    return FindMember(key, &v) ? ReadMember(key, [&v] { return ToText(v); }) : std::string();
+    if (!FindMember(key, &v)) return std::string();
+    if (!v.tree) {
+        const Tape t = v.tape();
+        if (t.tape_ref_type() == TapeType::STRING) return std::string(t.get_string_view());
+    }
+    return ReadMember(key, [&v] { return ToText(v); });
 }
 
 JSONNode JSONNode::GetObject(std::string_view key) const {

@@ -11,7 +11,7 @@
 #include "profile/player_data.h"
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
-#include "screens/hud_manager.h"
+#include "screens/shell/hud_manager.h"
 
 namespace DataSchema {
 

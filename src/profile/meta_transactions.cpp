@@ -29,7 +29,7 @@
 #include "profile/resource_changes.h"
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
-#include "screens/notification_data.h"
+#include "screens/shell/notification_data.h"
 
 namespace Transactions {
 namespace {

@@ -26,7 +26,7 @@
 #include "profile/transaction_manager.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/alert_popup_script.h"
+#include "screens/shell/alert_popup_script.h"
 
 using DataSchema::PlayerRanking;
 using Misc = Vireo::MiscellaneousSchema;

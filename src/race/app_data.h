@@ -19,7 +19,7 @@
 #include "engine/behaviour.h"
 #include "profile/player_ranking.h"
 #include "profile/resource_change_reason.h"
-#include "screens/revive_method.h"
+#include "screens/run/revive_method.h"
 
 class AlertPopupScript;
 struct ConsumableConfig;

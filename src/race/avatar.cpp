@@ -28,8 +28,8 @@
 #include "profile/vehicle_data.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
-#include "screens/audio_manager.h"
-#include "screens/in_game_ui_controller.h"
+#include "screens/run/in_game_ui_controller.h"
+#include "screens/shell/audio_manager.h"
 
 using engine::Mathf;
 using engine::Vector2;

@@ -24,7 +24,7 @@
 #include "entities/entity.h"
 #include "entities/entity_ref.h"
 #include "race/zv_input.h"
-#include "screens/revive_method.h"
+#include "screens/run/revive_method.h"
 
 struct ConsumableConfig;
 struct MainWeaponLevelConfig;

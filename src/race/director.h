@@ -12,7 +12,7 @@
 #include "engine/behaviour.h"
 #include "engine/handle.h"
 #include "race/scenarios.h"
-#include "screens/revive_method.h"
+#include "screens/run/revive_method.h"
 
 class EntityManager;
 class Game;

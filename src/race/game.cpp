@@ -31,9 +31,9 @@
 #include "race/entity_manager.h"
 #include "race/spawner.h"
 #include "race/touch_kit.h"
-#include "screens/audio_manager.h"
-#include "screens/consumable_manager.h"
-#include "screens/in_game_ui_controller.h"
+#include "screens/run/consumable_manager.h"
+#include "screens/run/in_game_ui_controller.h"
+#include "screens/shell/audio_manager.h"
 
 using engine::Mathf;
 

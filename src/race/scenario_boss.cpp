@@ -34,9 +34,9 @@
 #include "race/marker_manager.h"
 #include "race/scenarios.h"
 #include "race/spawner.h"
-#include "screens/audio_manager.h"
-#include "screens/boss_scenario_overlay.h"
-#include "screens/zv_ui_widget.h"
+#include "screens/run/boss_scenario_overlay.h"
+#include "screens/run/zv_ui_widget.h"
+#include "screens/shell/audio_manager.h"
 
 using engine::Mathf;
 

@@ -17,7 +17,7 @@
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "config/scenario_configs.h"
 #include "engine/handle.h"
 #include "entities/entity_ref.h"
-#include "screens/revive_method.h"
+#include "screens/run/revive_method.h"
 
 struct EnemyConfig;
 namespace Entities {

@@ -24,7 +24,7 @@
 #include "race/background.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 
 using engine::Mathf;
 

@@ -26,7 +26,7 @@
 #include "meta/league_manager.h"
 #include "meta/onboarding_manager.h"
 #include "platform/services/services.h"
-#include "screens/back_key_manager.h"
+#include "screens/shell/back_key_manager.h"
 #include "support/fake_web_transport.h"
 
 namespace zvtest {

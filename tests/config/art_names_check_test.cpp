@@ -66,11 +66,11 @@ TEST_F(ArtNamesCheck, ACopyMissingANameTheCodeUsesFailsWithTheNameAndItsFile) {
         {"a sprite only a builder names",
          "UI",
          "Background_Splash",
-         {"\"src/screens/splash_scene.cpp\": no sprite \"Background_Splash\" in atlas \"UI\""}},
+         {"\"src/screens/menu/splash_scene.cpp\": no sprite \"Background_Splash\" in atlas \"UI\""}},
         {"a sprite named by a default argument",
          "UI",
          "AlertWindow",
-         {"\"src/screens/menu_widgets.h\": no sprite \"AlertWindow\" in atlas \"UI\""}},
+         {"\"src/screens/shell/menu_widgets.h\": no sprite \"AlertWindow\" in atlas \"UI\""}},
         {"a frame of a numbered family",
          "FX",
          "Explosion_07",
@@ -82,12 +82,12 @@ TEST_F(ArtNamesCheck, ACopyMissingANameTheCodeUsesFailsWithTheNameAndItsFile) {
         {"a clip",
          nullptr,
          "resources/Audio/Music/Menu_01.wav",
-         {"\"src/screens/main_menu_scene.cpp\": no clip \"resources/Audio/Music/Menu_01\""}},
+         {"\"src/screens/menu/main_menu_scene.cpp\": no clip \"resources/Audio/Music/Menu_01\""}},
         // named by the data and by the code: one line for each
         {"a sprite the data and the code name",
          "UI",
          "Pickup_Boost",
-         {"\"src/screens/case_reward_script.cpp\": no sprite \"Pickup_Boost\" in atlas \"UI\"",
+         {"\"src/screens/chests/case_reward_script.cpp\": no sprite \"Pickup_Boost\" in atlas \"UI\"",
           "\"PICKUP_DATA\": PickupData Pickups[0] \"P1\": \"icon\": names no sprite \"Pickup_Boost\" in any "
           "atlas"}},
     };

@@ -17,7 +17,7 @@
 #include "entities/visual.h"
 #include "engine/templates.h"
 #include "engine/ui/ui_texture.h"
-#include "screens/audio_manager.h"
+#include "screens/shell/audio_manager.h"
 #include "framework/action_manager.h"
 #include "meta/vehicle_kill_data.h"
 #include "entities/drone_missile.h"

@@ -7,7 +7,7 @@
 
 #include "framework/action_manager.h"
 #include "race/tck_touch_data.h"
-#include "screens/notification_data.h"
+#include "screens/shell/notification_data.h"
 
 namespace zvtest {
 namespace {

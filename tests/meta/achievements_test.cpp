@@ -23,8 +23,8 @@
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
 #include "profile/reward_transactions.h"
-#include "screens/audio_manager.h"
-#include "screens/notification_data.h"
+#include "screens/shell/audio_manager.h"
+#include "screens/shell/notification_data.h"
 #include "support/audio_recording_backend.h"
 #include "support/profile_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "profile/bounty_data.h"
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
-#include "screens/notification_data.h"
+#include "screens/shell/notification_data.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

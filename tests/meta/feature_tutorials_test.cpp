@@ -27,10 +27,10 @@
 #include "meta/trigger_next_step_event.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
-#include "screens/check_if_unlocked.h"
-#include "screens/hud_manager.h"
-#include "screens/main_menu_script.h"
-#include "screens/upgrades_menu_script.h"
+#include "screens/garage/upgrades_menu_script.h"
+#include "screens/menu/check_if_unlocked.h"
+#include "screens/menu/main_menu_script.h"
+#include "screens/shell/hud_manager.h"
 #include "support/menu_fixture.h"
 
 namespace zvtest {

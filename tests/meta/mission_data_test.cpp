@@ -16,7 +16,7 @@
 #include "platform/json_node.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
-#include "screens/notification_data.h"
+#include "screens/shell/notification_data.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

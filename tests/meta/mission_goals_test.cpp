@@ -26,7 +26,7 @@
 #include "platform/clock.h"
 #include "profile/player_data.h"
 #include "profile/player_pickup_data.h"
-#include "screens/notification_data.h"
+#include "screens/shell/notification_data.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

@@ -14,7 +14,7 @@
 #include "framework/local_store_key.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/onboarding_script.h"
+#include "screens/menu/onboarding_script.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

@@ -16,7 +16,7 @@
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
-#include "screens/hud_manager.h"
+#include "screens/shell/hud_manager.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

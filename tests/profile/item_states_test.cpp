@@ -25,8 +25,8 @@
 #include "profile/player_pickup_data.h"
 #include "profile/vehicle_data.h"
 #include "engine/ui/scroll_view.h"
-#include "screens/hud_manager.h"
-#include "screens/shop_script.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/shop/shop_script.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

@@ -28,7 +28,7 @@
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
 #include "profile/transaction_manager.h"
-#include "screens/notification_data.h"
+#include "screens/shell/notification_data.h"
 #include "support/profile_fixture.h"
 
 namespace zvtest {

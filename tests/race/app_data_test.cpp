@@ -25,7 +25,7 @@
 #include "profile/player_schema.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/alert_popup_script.h"
+#include "screens/shell/alert_popup_script.h"
 #include "support/fake_services.h"
 #include "support/run_fixture.h"
 

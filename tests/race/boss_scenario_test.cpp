@@ -33,9 +33,9 @@
 #include "race/marker_manager.h"
 #include "race/scenarios.h"
 #include "race/spawner.h"
-#include "screens/boss_scenario_overlay.h"
-#include "screens/respawn_ring.h"
-#include "screens/zv_ui_widget.h"
+#include "screens/run/boss_scenario_overlay.h"
+#include "screens/run/respawn_ring.h"
+#include "screens/run/zv_ui_widget.h"
 #include "support/combat_fixture.h"
 
 namespace zvtest {

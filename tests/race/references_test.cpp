@@ -35,8 +35,8 @@
 #include "race/game.h"
 #include "race/marker_manager.h"
 #include "race/scenarios.h"
-#include "screens/boss_scenario_overlay.h"
-#include "screens/in_game_ui_controller.h"
+#include "screens/run/boss_scenario_overlay.h"
+#include "screens/run/in_game_ui_controller.h"
 #include "support/combat_fixture.h"
 
 namespace zvtest {

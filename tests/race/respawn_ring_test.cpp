@@ -1,7 +1,7 @@
 // The revive ring on a started run: traffic off when it is placed, the run's time back to normal
 // before its first frame, its growth on engine time with the blast from the player's vehicle, and
 // its end at the screen's height.
-#include "screens/respawn_ring.h"
+#include "screens/run/respawn_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/respawn_ring.h"
-#include "screens/revive_popup.h"
+#include "screens/run/respawn_ring.h"
+#include "screens/run/revive_popup.h"
 #include "support/run_fixture.h"
 #include "support/traffic_texts.h"
 

@@ -14,7 +14,7 @@
 #include "profile/player_schema.h"
 #include "race/app_data.h"
 #include "race/game.h"
-#include "screens/in_game_ui_controller.h"
+#include "screens/run/in_game_ui_controller.h"
 #include "support/run_fixture.h"
 
 namespace zvtest {

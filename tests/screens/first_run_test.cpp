@@ -19,9 +19,9 @@
 #include "race/avatar.h"
 #include "race/game.h"
 #include "race/spawner.h"
-#include "screens/hud_manager.h"
-#include "screens/in_game_ui_controller.h"
-#include "screens/main_menu_script.h"
+#include "screens/menu/main_menu_script.h"
+#include "screens/run/in_game_ui_controller.h"
+#include "screens/shell/hud_manager.h"
 #include "support/menu_fixture.h"
 
 namespace zvtest {

@@ -7,11 +7,11 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "race/app_data.h"
-#include "screens/alert_popup_script.h"
-#include "screens/hud_manager.h"
-#include "screens/in_game_shop.h"
-#include "screens/onboarding_script.h"
-#include "screens/zv_notifications.h"
+#include "screens/menu/onboarding_script.h"
+#include "screens/shell/alert_popup_script.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/shell/zv_notifications.h"
+#include "screens/shop/in_game_shop.h"
 #include "support/menu_fixture.h"
 
 namespace zvtest {

@@ -21,7 +21,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
-#include "screens/menu_widgets.h"
+#include "screens/shell/menu_widgets.h"
 #include "support/render/screen_capture.h"
 #include "support/ui_fixture.h"
 

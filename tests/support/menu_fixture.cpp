@@ -6,9 +6,9 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
-#include "screens/back_key_manager.h"
-#include "screens/hud_manager.h"
-#include "screens/zv_screen_transition.h"
+#include "screens/shell/back_key_manager.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/shell/zv_screen_transition.h"
 
 namespace zvtest {
 

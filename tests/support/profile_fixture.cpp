@@ -29,9 +29,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_system.h"
-#include "screens/alert_popup_script.h"
-#include "screens/hud_manager.h"
-#include "screens/main_menu_scene.h"
+#include "screens/shell/alert_popup_script.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/menu/main_menu_scene.h"
 
 namespace zvtest {
 

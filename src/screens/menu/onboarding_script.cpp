@@ -1,0 +1,141 @@
+#include "screens/menu/onboarding_script.h"
+
+#include "analytics/analytics_events.h"
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "framework/action_manager.h"
+#include "meta/tutorial_base.h"
+#include "race/game.h"
+#include "race/spawner.h"
+
+void OnboardingScript::Awake() {
+    if (OnboardingPanel) OnboardingPanel->depth = OnboardingPanelDepth;
+}
+
+void OnboardingScript::OnDisable() {
+    ZVActionManager::Onboarding::GotoNextStep = nullptr;
+    MessageAnimatorRunning = false;  // the typing routine ends with the object
+    // A step still on screen when its scene goes would leave the flag set for good: the next
+    // run would start by itself without traffic, and the back key and pause would stay dead.
+    if (stepShown_) {
+        stepShown_ = false;
+        if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(false);
+    }
+}
+
+void OnboardingScript::SetTitle(const std::string& title) {
+    if (Title) Title->SetText(title);
+}
+
+void OnboardingScript::Type(const std::string& message) {
+    if (MessageAnimatorRunning) return;  // the earlier message is typed to its end
+    StartRoutine(AnimateMessage(message));
+}
+
+engine::Routine OnboardingScript::AnimateMessage(std::string message) {
+    MessageAnimatorRunning = true;
+    if (Message) Message->SetText("");
+    const float delay = message.empty() ? 0.0f : 1.0f / static_cast<float>(message.size());
+    // only the text's own characters wait
+    for (const Tutorials::TypedStep& step : Tutorials::TypedSteps(message)) {
+        if (!step.visible) continue;
+        if (Message) Message->SetText(step.shown);
+        co_await engine::Seconds(delay);
+    }
+    // an unclosed "[" still shows the whole text
+    if (Message) Message->SetText(message);
+    MessageAnimatorRunning = false;
+}
+
+void OnboardingScript::HoldRunBack() {
+    if (Game* game = Game::Instance()) {
+        game->DisableDistanceCounter();
+        game->DisableDurationCounter();
+    }
+    if (GameSpawner* spawner = GameSpawner::Instance()) spawner->DisableSpawn();
+}
+
+void OnboardingScript::LiftButtonContainer() {
+    if (ButtonContainer) ButtonContainer->depth = OnboardingPanelDepth + 1;
+}
+
+void OnboardingScript::LogPlayButton() {
+    if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+        analytics->LogFTUEvent(3, "play_button_tapped");
+}
+
+void OnboardingScript::ShowStep(OnboardStep step) {
+    if (OnboardingPanel) OnboardingPanel->SetAlpha(1);
+    if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(true);
+    stepShown_ = true;
+    switch (step) {
+        case OnboardStep::Welcome:
+            SetTitle("HEY! WELCOME TO ZELVANA");
+            Type("Lets get you in a car and see what you can do");
+            ToggleColliders(false);
+            Tutorials::Pulse(playButtonTransform);
+            LiftButtonContainer();
+            if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
+                analytics->LogFTUEvent(2, "text_welcome");
+            Tutorials::AddOneShotClick(playButtonTransform, [this] { LogPlayButton(); });
+            break;
+        case OnboardStep::TapShoot:
+            Type(kTapShootText);
+            HoldRunBack();
+            break;
+        case OnboardStep::SwipeMove:
+            Type(kSwipeMoveText);
+            if (swipArrows) swipArrows->SetActive(true);
+            HoldRunBack();
+            break;
+        case OnboardStep::DroneUnlock:
+            SetTitle("ZELVANA");
+            Type("Lets get you some extra firepower! Head to the drone garage");
+            LiftButtonContainer();
+            break;
+        case OnboardStep::RightSlotUnlock:
+            SetTitle("ZELVANA");
+            Type("Right drone slot unlocked! Lets equip another drone");
+            LiftButtonContainer();
+            break;
+        default:
+            break;
+    }
+}
+
+void OnboardingScript::Hide(OnboardStep step) {
+    switch (step) {
+        case OnboardStep::Welcome:
+        case OnboardStep::DroneUnlock:
+        case OnboardStep::RightSlotUnlock:
+            ResetDepths();
+            break;
+        case OnboardStep::SwipeMove:
+            if (swipArrows) swipArrows->SetActive(false);
+            if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();
+            if (Game* game = Game::Instance()) {
+                game->EnableDistanceCounter();
+                game->EnableDurationCounter();
+            }
+            break;
+        default:
+            break;
+    }
+    if (OnboardingPanel) OnboardingPanel->SetAlpha(0);
+    stepShown_ = false;
+}
+
+void OnboardingScript::ResetDepths() {
+    if (ButtonContainer) ButtonContainer->depth = 1;
+    ToggleColliders(true);
+}
+
+void OnboardingScript::ToggleColliders(bool value) {
+    StartRoutine(ToggleCollidersLater(value));
+}
+
+engine::Routine OnboardingScript::ToggleCollidersLater(bool value) {
+    co_await engine::Seconds(kToggleDelay);
+    Tutorials::SetMenuTappable(colliders, ButtonsToLock, value);
+}

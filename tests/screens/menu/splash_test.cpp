@@ -1,0 +1,174 @@
+// The splash gate: the bar's 5 s, then the main menu once the managers, the status check, the
+// animation and the advertising identifier have all answered; an identifier that never comes is
+// given up after a few seconds; the version in its corner.
+#include "screens/menu/splash_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "backend/kestrel_api.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/game_object.h"
+#include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
+#include "entities/game_constants.h"
+#include "framework/boot_content.h"
+#include "framework/game_manager.h"
+#include "framework/local_store_key.h"
+#include "framework/utils.h"
+#include "profile/player_data.h"
+#include "profile/player_schema.h"
+#include "screens/shell/hud_manager.h"
+#include "screens/menu/main_menu_script.h"
+#include "support/fake_device.h"
+#include "support/menu_fixture.h"
+
+namespace zvtest {
+namespace {
+
+class Splash : public MenuFixture {
+  protected:
+    void StartSplash() {
+        UseShippedResources();
+        Store().SetString(LocalStoreKey::OnboardStep, ToString(OnboardStep::SwipeMove));
+        ::Boot::RegisterContent();
+        engine_->LoadSceneNow(GameConstants::Scenes::SPLASH);
+        start = engine::Time::unscaledTimeExact();
+        splash = engine_->FindObjectOfType<SplashScript>();
+        ASSERT_NE(splash, nullptr);
+    }
+    double Elapsed() const { return engine::Time::unscaledTimeExact() - start; }
+    bool OnSplash() const { return engine_->activeSceneName() == GameConstants::Scenes::SPLASH; }
+    // The bar is set to 0.99 when it has run, in the frame the identifier is asked for (the loop
+    // itself ends a little below).
+    bool Requested() const { return splash->LoadingProgressBar->value() == 0.99f; }
+    // Steps until the identifier is asked for; the elapsed time then.
+    double StepUntilAsked() {
+        for (int i = 0; i < 600 && !Requested(); ++i) {
+            const int asks = device_->advertisingRequests;
+            StepFrames(1);
+            maxBar = std::max(maxBar, splash->LoadingProgressBar->value());
+            if (Requested()) {
+                EXPECT_EQ(device_->advertisingRequests, asks + 1);
+            }
+        }
+        return Elapsed();
+    }
+    // Frames stepped until the main menu is the scene (-1 when not within the limit).
+    int FramesUntilMenu(int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            StepFrames(1);
+            if (engine_->activeSceneName() == GameConstants::Scenes::MAIN_MENU) return i;
+        }
+        return -1;
+    }
+    size_t Sends(const std::string& url) const {
+        const auto sent = web->Requests();
+        return static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [&](const auto& r) { return r.url == url; }));
+    }
+
+    SplashScript* splash = nullptr;
+    double start = 0;
+    float maxBar = 0;
+};
+
+TEST_F(Splash, TheMenuOpensRightAfterTheBarOnceEverythingHasAnswered) {
+    struct Case {
+        const char* name;
+        std::optional<platform::WebResponse> status;  // none: the default reply
+        bool registered;
+    };
+    const Case cases[] = {
+        {"status answered, unregistered player", std::nullopt, false},
+        {"no network", platform::WebResponse::NoReply("Could not resolve host"), false},
+        {"server error, registered player (last: the name stays stored)", platform::WebResponse::Reply(500, "down"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        device_ = InstallFakeDevice();
+        if (c.status) web->Reply("GET", KestrelAPI::EndPoints::StatusCheck(), *c.status);
+        if (c.registered) PlayerData::SetNickname("Rider");
+        ASSERT_NO_FATAL_FAILURE(StartSplash());
+        const size_t registersBefore = Sends(KestrelAPI::EndPoints::RegisterPlayer());
+
+        const double asked = StepUntilAsked();
+        ASSERT_TRUE(Requested());
+        EXPECT_TRUE(OnSplash());
+        EXPECT_GE(asked, 4.95) << "the bar runs 100 waits of 0.05 s first";
+        EXPECT_LE(asked, 5.5);
+        EXPECT_LE(maxBar, 0.99f);
+        EXPECT_TRUE(splash->LoadGame);
+        EXPECT_FALSE(splash->IsCheckingVersion);
+        EXPECT_FALSE(splash->IsAnimating);
+        const int frames = FramesUntilMenu(10);
+        EXPECT_GE(frames, 1);
+        EXPECT_LE(frames, 3);
+        EXPECT_FALSE(GameManager::IsForceUpdateAvailable);
+        EXPECT_FALSE(GameManager::IsSoftUpdateAvailable);
+        EXPECT_EQ(Sends(KestrelAPI::EndPoints::RegisterPlayer()) - registersBefore, c.registered ? 0u : 1u);
+    }
+}
+
+TEST_F(Splash, TheVersionShowsInTheCorner) {
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    StepFrames(1);
+    const engine::GameObject* root = engine_->Find("Splash UI Root");
+    ASSERT_NE(root, nullptr);
+    const engine::GameObject* version = root->FindChild("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetComponent<engine::Label>()->text(), "Ver: " + Utils::AppVersion());
+}
+
+TEST_F(Splash, WaitsForALateStatusCheck) {
+    web->Hold(true);
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    StepSeconds(8);
+    EXPECT_TRUE(OnSplash());
+    EXPECT_TRUE(splash->IsCheckingVersion);
+    EXPECT_TRUE(splash->HasDeviceId);
+    ASSERT_EQ(Sends(KestrelAPI::EndPoints::StatusCheck()), 1u);
+    web->Hold(false);
+    web->AnswerAll();
+    EXPECT_GT(FramesUntilMenu(5), 0);
+}
+
+TEST_F(Splash, AnIdentifierThatNeverComesIsGivenUpAfterThreeSeconds) {
+    device_->holdAdvertisingAnswers = true;
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    const double asked = StepUntilAsked();
+    ASSERT_TRUE(Requested());
+    while (Elapsed() < asked + 2.9) StepFrames(1);
+    EXPECT_TRUE(OnSplash());
+    EXPECT_FALSE(log_->Contains("[Splash] no advertising identifier"));
+    EXPECT_GT(FramesUntilMenu(10), 0);
+    EXPECT_LE(Elapsed(), asked + SplashScript::kAdvertisingIdTimeout + 3 * kFrame);
+    EXPECT_TRUE(log_->Contains("[Splash] no advertising identifier after 3 s; going on without it"));
+
+    // the answer comes after the splash has gone: nothing is left to reach
+    device_->AnswerAdvertisingRequests();
+    StepFrames(2);
+    EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::MAIN_MENU);
+}
+
+TEST_F(Splash, AFreshStartReachesTheRunThroughTheMenuWithOneKeySpent) {
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    StepUntilAsked();
+    ASSERT_GT(FramesUntilMenu(10), 0);
+    Step(2);
+    StepUntilIdle();
+    auto* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    ASSERT_NE(menu, nullptr);
+    TapAt(menu->PlayButton);
+    for (int i = 0; i < 120 && engine_->activeSceneName() != GameConstants::Scenes::GAME; ++i) Step();
+    EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::GAME);
+    EXPECT_EQ(SavedProfile()[Vireo::NewPlayerSchema::Keys]["f"], 5);
+}
+
+}  // namespace
+}  // namespace zvtest
