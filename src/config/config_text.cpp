@@ -234,6 +234,13 @@ int KnownFolder() {
     return f.fd;
 }
 
+// The build packs every text in one file beside the folder: one open instead of one per text.
+// Texts it lacks are the loose files.
+engine::PackedFolder& Pack() {
+    static engine::PackedFolder pack("Configs");
+    return pack;
+}
+
 }  // namespace
 
 std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string_view key) {
@@ -262,6 +269,16 @@ bool ConfigText::ReadTextInto(const std::string& resourceName, std::string& text
     thread_local std::string bytes;
     thread_local std::string file;
     std::string error;
+    if (const engine::ResourcePack::Entry* packed = Pack().Find(resourceName, ".bytes")) {
+        std::string_view scrambled;
+        if (Pack().Bytes(*packed, bytes, &scrambled, &error)) {
+            DescrambleInto(scrambled, ConfigKey(), text);
+            return true;
+        }
+        // the pack changed under the game: its loose file is the text
+        engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read from " + error + "; its loose file is read instead");
+        error.clear();
+    }
     if (!ReadResource("Configs/" + resourceName, bytes, &file, &error, knownDepth_ > 0 ? KnownFolder() : -1)) {
         if (!error.empty()) engine::Debug::LogError("Configuration text \"" + resourceName + "\" cannot be read: " + error);
         return false;
@@ -321,6 +338,13 @@ void ListFolder(const std::string& dir, const std::string& prefix, std::unordere
 
 void ConfigText::ListTexts() {
     listed_ = true;
+    // with a pack, its index is the listing; a text it lacks is looked for alone
+    constexpr std::string_view kPacked = ".bytes";
+    if (const auto& entries = Pack().Entries(); !entries.empty()) {
+        for (const auto& e : entries)
+            if (EndsWith(e.name, kPacked)) known_.emplace(e.name.substr(0, e.name.size() - kPacked.size()), true);
+        return;
+    }
     std::string dir = engine::Resources::root();
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     ListFolder(dir + "Configs", "", known_, 0);
@@ -328,6 +352,7 @@ void ConfigText::ListTexts() {
 
 bool ConfigText::Exists(const std::string& resourceName) {
     if (memoryTexts_) return memoryTexts_->count(resourceName) != 0;
+    if (knownDepth_ == 0 && Pack().Find(resourceName, ".bytes")) return true;
     if (knownDepth_ > 0) {
         // one listing of the folder answers for every text there; any other name is asked alone
         if (!listed_) ListTexts();
@@ -339,10 +364,14 @@ bool ConfigText::Exists(const std::string& resourceName) {
 }
 
 
-ConfigText::KnownTexts::KnownTexts() { ++knownDepth_; }
+// the pack is mapped only while texts are known: the session does not keep its bytes
+ConfigText::KnownTexts::KnownTexts() {
+    if (knownDepth_++ == 0) Pack().Hold();
+}
 
 ConfigText::KnownTexts::~KnownTexts() {
     if (--knownDepth_ > 0) return;
+    Pack().Release();
     known_.clear();
     listed_ = false;
     CloseKnownFolder();

@@ -1,6 +1,12 @@
 #include "engine/resources.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +15,7 @@
 #include <sstream>
 
 #include "engine/art_names.h"
+#include "engine/log.h"
 #include "engine/text.h"
 
 namespace engine {
@@ -41,6 +48,7 @@ std::string Resources::DefaultRoot() {
 
 void Resources::SetRoot(std::string root) {
     gRoot = std::move(root);
+    ++rootChanges_;
     ClearCache();
 }
 
@@ -146,6 +154,164 @@ void Resources::ReleaseUnused() {
 void Resources::ClearCache() {
     gTextures.clear();
     gClips.clear();
+}
+
+namespace {
+
+std::string ErrnoText() { return std::generic_category().message(errno); }
+
+// pread until the range is read whole; false (errno set, or 0 for a short file) otherwise
+bool ReadAt(int fd, char* into, size_t length, uint64_t offset) {
+    size_t have = 0;
+    while (have < length) {
+        const ssize_t n = ::pread(fd, into + have, length - have, static_cast<off_t>(offset + have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = 0;
+            return false;
+        }
+        have += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+PackedFolder::PackedFolder(std::string folder) : folder_(std::move(folder)) {}
+
+PackedFolder::~PackedFolder() { Drop(); }
+
+void PackedFolder::Drop() {
+    if (mapped_) ::munmap(const_cast<char*>(mapped_), mappedSize_);
+    mapped_ = nullptr;
+    mappedSize_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    entries_.clear();
+    byName_.clear();
+    checked_ = false;
+}
+
+void PackedFolder::Refresh(bool lookAgain) {
+    const std::string& root = Resources::root();
+    if (rootChange_ != Resources::rootChanges() || root_ != root) {
+        Drop();
+        rootChange_ = Resources::rootChanges();
+        root_ = root;
+        rejectedAny_ = false;  // a new root says its own pack's faults
+    }
+    if (checked_ && !lookAgain) return;
+    checked_ = true;
+    std::string file = root_;
+    if (!file.empty() && file.back() != '/') file.push_back('/');
+    file.append(folder_).append(".pack");
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    std::string why;
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) why = "it cannot be opened: " + ErrnoText();
+    } else if (::fstat(fd, &st) != 0) {
+        why = "it cannot be examined: " + ErrnoText();
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "it is not a file";
+    }
+    Identity id;
+    if (fd >= 0 && why.empty()) {
+        id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+              static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+        if (fd_ >= 0 && id == id_) {  // the pack already read
+            ::close(fd);
+            return;
+        }
+    }
+    Drop();
+    checked_ = true;
+    if (fd >= 0 && why.empty() && ReadIndex(fd, id, &why)) {
+        fd_ = fd;
+        id_ = id;
+        return;
+    }
+    if (fd >= 0) ::close(fd);
+    if (why.empty()) return;  // no pack: the loose files are the resources
+    if (!rejectedAny_ || !(rejected_ == id))
+        Debug::LogError("Resource pack " + file + " is ignored (" + why + "); its folder's loose files are read instead");
+    rejected_ = id;
+    rejectedAny_ = true;
+}
+
+bool PackedFolder::ReadIndex(int fd, const Identity& id, std::string* why) {
+    std::string head(ResourcePack::kHeaderSize, '\0');
+    if (id.size < head.size()) {
+        *why = "it is shorter than its header";
+        return false;
+    }
+    if (!ReadAt(fd, head.data(), head.size(), 0)) {
+        *why = "it cannot be read: " + (errno ? ErrnoText() : std::string("it is shorter than it says"));
+        return false;
+    }
+    const uint64_t indexEnd = ResourcePack::IndexEnd(head);
+    if (indexEnd > head.size() && indexEnd <= id.size) {
+        const size_t have = head.size();
+        head.resize(static_cast<size_t>(indexEnd));
+        if (!ReadAt(fd, head.data() + have, head.size() - have, have)) {
+            *why = "it cannot be read: " + (errno ? ErrnoText() : std::string("it is shorter than it says"));
+            return false;
+        }
+    }
+    if (!ResourcePack::ParseIndex(head, id.size, entries_, why)) {
+        entries_.clear();
+        return false;
+    }
+    byName_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) byName_.emplace(entries_[i].name, i);
+    return true;
+}
+
+void PackedFolder::Hold() {
+    if (held_++ > 0) return;
+    Refresh(true);
+    if (fd_ < 0 || id_.size == 0) return;
+    void* at = ::mmap(nullptr, static_cast<size_t>(id_.size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at == MAP_FAILED) return;  // read one resource at a time instead
+    mapped_ = static_cast<const char*>(at);
+    mappedSize_ = static_cast<size_t>(id_.size);
+}
+
+void PackedFolder::Release() {
+    if (held_ == 0 || --held_ > 0) return;
+    if (mapped_) ::munmap(const_cast<char*>(mapped_), mappedSize_);
+    mapped_ = nullptr;
+    mappedSize_ = 0;
+}
+
+const ResourcePack::Entry* PackedFolder::Find(std::string_view stem, std::string_view extension) {
+    Refresh(false);
+    if (byName_.empty()) return nullptr;
+    key_.assign(stem).append(extension);
+    const auto it = byName_.find(key_);
+    return it == byName_.end() ? nullptr : &entries_[it->second];
+}
+
+const std::vector<ResourcePack::Entry>& PackedFolder::Entries() {
+    Refresh(false);
+    return entries_;
+}
+
+bool PackedFolder::Bytes(const ResourcePack::Entry& entry, std::string& scratch, std::string_view* bytes,
+                         std::string* why) {
+    if (mapped_) {
+        *bytes = std::string_view(mapped_ + entry.offset, entry.length);
+        return true;
+    }
+    scratch.resize(entry.length);
+    if (fd_ < 0 || !ReadAt(fd_, scratch.data(), scratch.size(), entry.offset)) {
+        std::string file = root_;
+        if (!file.empty() && file.back() != '/') file.push_back('/');
+        *why = file + folder_ + ".pack: " + (fd_ >= 0 && errno ? ErrnoText() : std::string("it is shorter than it says"));
+        return false;
+    }
+    *bytes = scratch;
+    return true;
 }
 
 }  // namespace engine

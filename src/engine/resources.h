@@ -8,7 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/resource_pack.h"
 
 namespace engine {
 
@@ -58,9 +62,64 @@ public:
     static void ClearCache();
     // Textures and clips looked for on disk so far (cache misses): a frame that loads may allocate.
     static uint64_t loads() { return loads_; }
+    // Counts SetRoot calls: whatever was learnt about the old root's files is stale after one.
+    static uint64_t rootChanges() { return rootChanges_; }
 
 private:
     static inline uint64_t loads_ = 0;
+    static inline uint64_t rootChanges_ = 0;
+};
+
+// The resources below one folder of the root as the build packs them, "<root>/<folder>.pack"
+// beside the loose files (which stay). The pack is opened and its index read once per root; a
+// changed file is noticed when it is next held, or after SetRoot. Its bytes are mapped only while
+// held, and otherwise read one resource at a time, so a session does not keep them resident. A
+// pack that cannot be read, or that is not a sound one, is said once per root on the error log
+// and treated as absent: every resource is then its loose file. One thread at a time.
+class PackedFolder {
+public:
+    explicit PackedFolder(std::string folder);
+    ~PackedFolder();
+    PackedFolder(const PackedFolder&) = delete;
+    PackedFolder& operator=(const PackedFolder&) = delete;
+
+    // Nested; while held, the pack's bytes are mapped and the file is not looked at again.
+    void Hold();
+    void Release();
+    // The entry of "<stem><extension>" below the folder, or null (no such entry, or no pack).
+    const ResourcePack::Entry* Find(std::string_view stem, std::string_view extension);
+    // Every entry, or none without a usable pack.
+    const std::vector<ResourcePack::Entry>& Entries();
+    // The bytes of an entry of this pack: while held a view of the mapping (valid until Release),
+    // else read alone into scratch. False, with why (the pack's path and the fault), when the
+    // read fails.
+    bool Bytes(const ResourcePack::Entry& entry, std::string& scratch, std::string_view* bytes,
+               std::string* why);
+
+private:
+    struct Identity {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modified = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    void Refresh(bool lookAgain);
+    void Drop();
+    bool ReadIndex(int fd, const Identity& id, std::string* why);
+
+    std::string folder_;
+    std::string root_;
+    uint64_t rootChange_ = ~uint64_t{0};
+    bool checked_ = false;  // the file was looked at for this root
+    int fd_ = -1;           // the usable pack, kept open; -1 without one
+    Identity id_;
+    Identity rejected_;     // the last pack said to be unusable, not said again
+    bool rejectedAny_ = false;
+    std::vector<ResourcePack::Entry> entries_;
+    std::unordered_map<std::string, size_t> byName_;
+    std::string key_;       // the name looked up, its capacity kept
+    int held_ = 0;
+    const char* mapped_ = nullptr;
+    size_t mappedSize_ = 0;
 };
 
 }  // namespace engine

@@ -79,9 +79,11 @@ void ConfigFixture::UseShippedResources() { engine::Resources::SetRoot(ShippedRe
 void ConfigFixture::CopyShippedResources() const {
     namespace fs = std::filesystem;
     // the texts are copied, since tests rewrite them; the art and sound folders are only linked,
-    // as copying them for every test would cost more than the tests
+    // as copying them for every test would cost more than the tests. The texts' pack stays behind:
+    // it would answer for the loose texts a test rewrites or takes out.
     fs::create_directories(resourceRoot_);
     for (const auto& e : fs::directory_iterator(ShippedResourcesDir())) {
+        if (e.path().filename() == "Configs.pack") continue;
         const fs::path to = fs::path(resourceRoot_) / e.path().filename();
         if (e.is_directory() && e.path().filename() != "Configs") {
             if (!fs::exists(fs::symlink_status(to))) fs::create_directory_symlink(e.path(), to);
