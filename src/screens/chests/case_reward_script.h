@@ -17,7 +17,7 @@
 class Avatar;
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class GameObject;
 class Label;
