@@ -202,9 +202,10 @@ void PackedFolder::Refresh(bool lookAgain) {
     }
     if (checked_ && !lookAgain) return;
     checked_ = true;
-    std::string file = root_;
-    if (!file.empty() && file.back() != '/') file.push_back('/');
-    file.append(folder_).append(".pack");
+    path_ = root_;
+    if (!path_.empty() && path_.back() != '/') path_.push_back('/');
+    path_.append(folder_).append(".pack");
+    const std::string& file = path_;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     std::string why;
@@ -305,9 +306,7 @@ bool PackedFolder::Bytes(const ResourcePack::Entry& entry, std::string& scratch,
     }
     scratch.resize(entry.length);
     if (fd_ < 0 || !ReadAt(fd_, scratch.data(), scratch.size(), entry.offset)) {
-        std::string file = root_;
-        if (!file.empty() && file.back() != '/') file.push_back('/');
-        *why = file + folder_ + ".pack: " + (fd_ >= 0 && errno ? ErrnoText() : std::string("it is shorter than it says"));
+        *why = path_ + ": " + (fd_ >= 0 && errno ? ErrnoText() : std::string("it is shorter than it says"));
         return false;
     }
     *bytes = scratch;

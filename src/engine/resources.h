@@ -108,6 +108,7 @@ private:
 
     std::string folder_;
     std::string root_;
+    std::string path_;  // root_/folder_.pack
     uint64_t rootChange_ = ~uint64_t{0};
     bool checked_ = false;  // the file was looked at for this root
     int fd_ = -1;           // the usable pack, kept open; -1 without one
