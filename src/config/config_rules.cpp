@@ -417,50 +417,46 @@ bool Reader::IsList(std::string_view key, const platform::JSONNode& value) const
 
 namespace {
 
-// The list under key, looked up once: its converted elements, errors named by the key as the
-// getters of lists under a key name them; none when present but no list (the rule then reported).
-template <class Convert>
-auto ListOf(const platform::JSONObject& js, std::string_view key, Convert convert)
-    -> std::optional<decltype(convert(js))> {
-    const platform::JSONNode v = js.Get(key);  // null when missing: an empty list
-    if (!v.IsNull() && !v.IsArray()) {
-        Break(key, "must be a list, not " + KindOf(v));
+// The list under key, looked up once and converted in place (errors name the key, as the getters
+// of lists under a key name them): none when present but no list, the rule then reported.
+template <class T>
+std::optional<std::vector<T>> ListOf(
+    const platform::JSONObject& js, std::string_view key,
+    platform::JSONNode::ListAt (platform::JSONNode::*at)(std::string_view, std::vector<T>*, const char**) const) {
+    std::vector<T> out;
+    const char* holds = "null";
+    if ((js.*at)(key, &out, &holds) == platform::JSONNode::ListAt::NotList) {
+        Break(key, std::string("must be a list, not ") + holds);
         return std::nullopt;
     }
-    try {
-        return convert(v);
-    } catch (const platform::OverflowError& e) {
-        throw platform::OverflowError("Key '" + std::string(key) + "': " + e.what());
-    } catch (const platform::JsonError& e) {
-        throw platform::JsonError("Key '" + std::string(key) + "': " + e.what());
-    }
+    return out;  // missing: an empty list
 }
 
 }  // namespace
 
 std::vector<int32_t> Reader::Ints(std::string_view key, const ListRule& list, const Number& each) const {
-    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsIntArray(); });
+    auto v = ListOf(js_, key, &platform::JSONNode::IntsAt);
     if (!v) return {};
     CheckList(key, *v, list, each);
     return std::move(*v);
 }
 
 std::vector<int64_t> Reader::Longs(std::string_view key, const ListRule& list, const Number& each) const {
-    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsLongArray(); });
+    auto v = ListOf(js_, key, &platform::JSONNode::LongsAt);
     if (!v) return {};
     CheckList(key, *v, list, each);
     return std::move(*v);
 }
 
 std::vector<float> Reader::Floats(std::string_view key, const ListRule& list, const Number& each) const {
-    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsFloatArray(); });
+    auto v = ListOf(js_, key, &platform::JSONNode::FloatsAt);
     if (!v) return {};
     CheckList(key, *v, list, each);
     return std::move(*v);
 }
 
 std::vector<bool> Reader::Flags(std::string_view key, const ListRule& list) const {
-    auto v = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsBoolArray(); });
+    auto v = ListOf(js_, key, &platform::JSONNode::BoolsAt);
     if (!v) return {};
     CheckSize(key, v->size(), list);
     return std::move(*v);
@@ -468,7 +464,7 @@ std::vector<bool> Reader::Flags(std::string_view key, const ListRule& list) cons
 
 std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& list,
                                        const TextRule& each) const {
-    auto found = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsStringArray(); });
+    auto found = ListOf(js_, key, &platform::JSONNode::TextsAt);
     if (!found) return {};
     std::vector<std::string> v = std::move(*found);
     CheckSize(key, v.size(), list);
@@ -484,7 +480,7 @@ std::vector<std::string> Reader::Texts(std::string_view key, const ListRule& lis
 
 std::vector<std::vector<float>> Reader::FloatRows(std::string_view key, const ListRule& list,
                                                   const ListRule& row, const Number& each) const {
-    auto found = ListOf(js_, key, [](const platform::JSONNode& n) { return n.AsFloatArrays(); });
+    auto found = ListOf(js_, key, &platform::JSONNode::FloatRowsAt);
     if (!found) return {};
     std::vector<std::vector<float>> rows = std::move(*found);
     CheckSize(key, rows.size(), list);

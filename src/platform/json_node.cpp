@@ -22,12 +22,15 @@ static_assert(simdjson::SIMDJSON_PADDING == kJsonReadPadding);
 struct JSONNode::View {
     simdjson::dom::document document;
     // What each object's lookups know of it, by its place, learnt on its first lookup (most objects
-    // of a text are looked up once, many never): kUnseen, kScanned (too small for a table, no key
+    // of a text are looked up once, many never): unseen, kScanned (too small for a table, no key
     // repeated), kRepeats (a key repeats: a lookup reads its last), or where the object's table
     // starts in slots, slots[start - 1] being the table's size - 1 and each slot two words: the
     // place of a key (0: empty) and its hash, so that another key is passed without a comparison. Both kept between texts, like the document; documents are read on one thread.
-    mutable std::vector<uint32_t> index;
+    // An entry of index holds its text's number above what it knows: one of an earlier text reads
+    // as unseen, so a new text clears nothing.
+    mutable std::vector<uint64_t> index;
     mutable std::vector<uint32_t> slots;
+    uint64_t text = 0;  // this text's number, in the high word
 };
 
 // One value of either kind of document: a tree value, or a place on a read-in-place document.
@@ -152,7 +155,7 @@ JsonValue ToTree(const Tape& e) {
 
 constexpr size_t kHashedObject = 4;  // objects with fewer members are scanned
 
-constexpr uint32_t kUnseen = 0, kScanned = 1, kRepeats = 2, kFirstTable = 3;
+constexpr uint32_t kScanned = 1, kRepeats = 2, kFirstTable = 3;  // 0: not yet seen
 
 // The length and the first and last eight bytes, mixed by one multiplication: keys differ there,
 // and two keys that do not only cost another probe.
@@ -244,9 +247,13 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
 
 // What the object at place at is to its lookups, learnt now when it is its first.
 [[gnu::always_inline]] inline uint32_t Known(const JSONNode::View& view, size_t at) {
-    uint32_t known = view.index[at];
-    if (known == kUnseen) [[unlikely]] view.index[at] = known = Examine(view, at);
-    return known;
+    const uint64_t entry = view.index[at];
+    if ((entry & ~uint64_t{0xFFFFFFFF}) != view.text) [[unlikely]] {
+        const uint32_t known = Examine(view, at);
+        view.index[at] = view.text | known;
+        return known;
+    }
+    return static_cast<uint32_t>(entry);
 }
 
 // ---- one value, of either document
@@ -530,7 +537,12 @@ std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::strin
         return std::nullopt;
     }
     const size_t end = static_cast<size_t>(Tape(&view->document, 0).tape_value());  // the closing root word
-    view->index.assign(end, kUnseen);
+    view->text += uint64_t{1} << 32;
+    if (view->text == 0) {  // numbers ran out: begin again from a cleared index
+        view->index.assign(view->index.size(), 0);
+        view->text = uint64_t{1} << 32;
+    }
+    if (view->index.size() < end) view->index.resize(end, 0);
     view->slots.assign(kFirstTable, 0);
     JSONNode out(nullptr, nullptr);
     out.view_ = std::move(view);
@@ -861,6 +873,48 @@ std::vector<std::vector<float>> JSONNode::AsFloatArrays() const {
     const Value self = Self();
     return ConvertArray<std::vector<float>>(&self, [](const Value& r) { return ConvertArray<float>(&r, ToFloat); });
 }
+
+JSONNode::ListAt JSONNode::FindList(std::string_view key, Value* out, const char** holds) const {
+    if (!FindMember(key, out)) return ListAt::Missing;
+    switch (KindOf(*out)) {
+        case Kind::Null: return ListAt::Missing;
+        case Kind::Array: return ListAt::List;
+        case Kind::Object: *holds = "an object"; break;
+        case Kind::String: *holds = "a text"; break;
+        case Kind::Bool: *holds = "a truth value"; break;
+        default: *holds = "a number"; break;
+    }
+    return ListAt::NotList;
+}
+
+#define ZV_LIST_AT(Type, convert)                                                   \
+    Value v;                                                                        \
+    const ListAt at = FindList(key, &v, holds);                                     \
+    if (at == ListAt::List) *out = ReadMember(key, [&] { return ConvertArray<Type>(&v, convert); }); \
+    return at
+
+JSONNode::ListAt JSONNode::IntsAt(std::string_view key, std::vector<int32_t>* out, const char** holds) const {
+    ZV_LIST_AT(int32_t, ToInt);
+}
+JSONNode::ListAt JSONNode::LongsAt(std::string_view key, std::vector<int64_t>* out, const char** holds) const {
+    ZV_LIST_AT(int64_t, ToLong);
+}
+JSONNode::ListAt JSONNode::FloatsAt(std::string_view key, std::vector<float>* out, const char** holds) const {
+    ZV_LIST_AT(float, ToFloat);
+}
+JSONNode::ListAt JSONNode::BoolsAt(std::string_view key, std::vector<bool>* out, const char** holds) const {
+    ZV_LIST_AT(bool, ToBool);
+}
+JSONNode::ListAt JSONNode::TextsAt(std::string_view key, std::vector<std::string>* out, const char** holds) const {
+    ZV_LIST_AT(std::string, TextOf);
+}
+JSONNode::ListAt JSONNode::FloatRowsAt(std::string_view key, std::vector<std::vector<float>>* out,
+                                       const char** holds) const {
+    const auto row = [](const Value& r) { return ConvertArray<float>(&r, ToFloat); };
+    ZV_LIST_AT(std::vector<float>, row);
+}
+
+#undef ZV_LIST_AT
 
 std::vector<std::string> JSONNode::GetStringArray(std::string_view key) const {
     // text arrays take any element as its text

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/json_node.h"
@@ -57,6 +58,34 @@ std::vector<std::string> Reads(const JSONNode& js, const std::string& key) {
         for (const auto& row : js.GetFloatArrays(key)) s += Show(row);
         return s;
     });
+    // the lists of the record readers: what the key holds, then the elements
+    const auto listAt = [&](auto at) {
+        using Out = typename decltype(at(std::declval<const char**>()))::second_type;
+        const char* holds = "";
+        const auto [found, list] = at(&holds);
+        const char* what[] = {"missing", "list", "not a list"};
+        std::string shown = std::string(what[static_cast<int>(found)]) + " " + holds;
+        if constexpr (std::is_same_v<Out, std::vector<std::vector<float>>>)
+            for (const auto& row : list) shown += Show(row);
+        else
+            shown += Show(list);
+        return shown;
+    };
+#define ZV_LIST_READ(name, Type)                                                       \
+    read(#name, [&] {                                                                  \
+        return listAt([&](const char** holds) {                                        \
+            std::vector<Type> out;                                                     \
+            const JSONNode::ListAt at = js.name(key, &out, holds);                     \
+            return std::pair<JSONNode::ListAt, std::vector<Type>>(at, std::move(out)); \
+        });                                                                            \
+    })
+    ZV_LIST_READ(IntsAt, int32_t);
+    ZV_LIST_READ(LongsAt, int64_t);
+    ZV_LIST_READ(FloatsAt, float);
+    ZV_LIST_READ(BoolsAt, bool);
+    ZV_LIST_READ(TextsAt, std::string);
+    ZV_LIST_READ(FloatRowsAt, std::vector<float>);
+#undef ZV_LIST_READ
     read("GetEnum", [&] { return std::to_string(static_cast<int>(js.GetEnum(key, kColours))); });
     read("GetEnumOrEmpty", [&] { return std::to_string(static_cast<int>(js.GetEnum(key, kColours, Colour::Green))); });
     read("Get", [&] {
@@ -125,6 +154,33 @@ TEST(JSONReadInPlace, MembersReadInAnyOrderAndAgain) {
             else
                 EXPECT_EQ(js->GetInt(k), present ? k[0] - 'a' + 1 : 0);
             EXPECT_EQ(js->HasKey(k), present);
+        }
+    }
+}
+
+TEST(JSONReadInPlace, ALaterTextInTheSamePlacesFindsItsOwnKeys) {
+    // what a text's lookups learnt of an object is kept by place: the next text read into the same
+    // document, its objects in the same places with other keys, must not find the first text's
+    const auto object = [](const char* prefix) {
+        std::string text = "{\"inner\": {";
+        for (int i = 0; i < 8; ++i)
+            text += std::string(i ? ", " : "") + "\"" + prefix + std::to_string(i) + "\": " + std::to_string(i);
+        return text + "}, \"small\": {\"" + prefix + "\": 1}}";
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (const char* prefix : {"a", "b"}) {
+            std::string text = object(prefix);
+            const std::optional<JSONNode> js = JSONNode::ReadObject(text, nullptr);
+            ASSERT_TRUE(js);
+            const JSONNode inner = js->GetObject("inner");
+            const char* other = std::string(prefix) == "a" ? "b" : "a";
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(inner.GetInt(prefix + std::to_string(i)), i) << prefix << i;
+                EXPECT_FALSE(inner.HasKey(other + std::to_string(i))) << prefix << i;
+            }
+            EXPECT_EQ(inner.Count(), 8u);
+            EXPECT_TRUE(js->GetObject("small").HasKey(prefix));
+            EXPECT_FALSE(js->GetObject("small").HasKey(other));
         }
     }
 }
