@@ -420,13 +420,12 @@ namespace {
 // The list under key, looked up once and converted in place (errors name the key, as the getters
 // of lists under a key name them): none when present but no list, the rule then reported.
 template <class T>
-std::optional<std::vector<T>> ListOf(
-    const platform::JSONObject& js, std::string_view key,
-    platform::JSONNode::ListAt (platform::JSONNode::*at)(std::string_view, std::vector<T>*, const char**) const) {
+std::optional<std::vector<T>> ListOf(const platform::JSONObject& js, std::string_view key,
+                                     platform::JSONNode::ListAt (platform::JSONNode::*at)(std::string_view,
+                                                                                         std::vector<T>*) const) {
     std::vector<T> out;
-    const char* holds = "null";
-    if ((js.*at)(key, &out, &holds) == platform::JSONNode::ListAt::NotList) {
-        Break(key, std::string("must be a list, not ") + holds);
+    if ((js.*at)(key, &out) == platform::JSONNode::ListAt::NotList) {
+        Break(key, "must be a list, not " + KindOf(js.Get(key)));  // looked up again only to name it
         return std::nullopt;
     }
     return out;  // missing: an empty list

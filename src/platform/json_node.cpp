@@ -874,42 +874,34 @@ std::vector<std::vector<float>> JSONNode::AsFloatArrays() const {
     return ConvertArray<std::vector<float>>(&self, [](const Value& r) { return ConvertArray<float>(&r, ToFloat); });
 }
 
-JSONNode::ListAt JSONNode::FindList(std::string_view key, Value* out, const char** holds) const {
+JSONNode::ListAt JSONNode::FindList(std::string_view key, Value* out) const {
     if (!FindMember(key, out)) return ListAt::Missing;
-    switch (KindOf(*out)) {
-        case Kind::Null: return ListAt::Missing;
-        case Kind::Array: return ListAt::List;
-        case Kind::Object: *holds = "an object"; break;
-        case Kind::String: *holds = "a text"; break;
-        case Kind::Bool: *holds = "a truth value"; break;
-        default: *holds = "a number"; break;
-    }
-    return ListAt::NotList;
+    const Kind k = KindOf(*out);
+    return k == Kind::Null ? ListAt::Missing : k == Kind::Array ? ListAt::List : ListAt::NotList;
 }
 
-#define ZV_LIST_AT(Type, convert)                                                   \
-    Value v;                                                                        \
-    const ListAt at = FindList(key, &v, holds);                                     \
+#define ZV_LIST_AT(Type, convert)                                                                  \
+    Value v;                                                                                       \
+    const ListAt at = FindList(key, &v);                                                           \
     if (at == ListAt::List) *out = ReadMember(key, [&] { return ConvertArray<Type>(&v, convert); }); \
     return at
 
-JSONNode::ListAt JSONNode::IntsAt(std::string_view key, std::vector<int32_t>* out, const char** holds) const {
+JSONNode::ListAt JSONNode::IntsAt(std::string_view key, std::vector<int32_t>* out) const {
     ZV_LIST_AT(int32_t, ToInt);
 }
-JSONNode::ListAt JSONNode::LongsAt(std::string_view key, std::vector<int64_t>* out, const char** holds) const {
+JSONNode::ListAt JSONNode::LongsAt(std::string_view key, std::vector<int64_t>* out) const {
     ZV_LIST_AT(int64_t, ToLong);
 }
-JSONNode::ListAt JSONNode::FloatsAt(std::string_view key, std::vector<float>* out, const char** holds) const {
+JSONNode::ListAt JSONNode::FloatsAt(std::string_view key, std::vector<float>* out) const {
     ZV_LIST_AT(float, ToFloat);
 }
-JSONNode::ListAt JSONNode::BoolsAt(std::string_view key, std::vector<bool>* out, const char** holds) const {
+JSONNode::ListAt JSONNode::BoolsAt(std::string_view key, std::vector<bool>* out) const {
     ZV_LIST_AT(bool, ToBool);
 }
-JSONNode::ListAt JSONNode::TextsAt(std::string_view key, std::vector<std::string>* out, const char** holds) const {
+JSONNode::ListAt JSONNode::TextsAt(std::string_view key, std::vector<std::string>* out) const {
     ZV_LIST_AT(std::string, TextOf);
 }
-JSONNode::ListAt JSONNode::FloatRowsAt(std::string_view key, std::vector<std::vector<float>>* out,
-                                       const char** holds) const {
+JSONNode::ListAt JSONNode::FloatRowsAt(std::string_view key, std::vector<std::vector<float>>* out) const {
     const auto row = [](const Value& r) { return ConvertArray<float>(&r, ToFloat); };
     ZV_LIST_AT(std::vector<float>, row);
 }

@@ -125,16 +125,15 @@ public:
     std::vector<std::vector<float>> GetFloatArrays(std::string_view key) const;
 
     // Lists under a key for readers that tell a missing list from a value that is none: the key
-    // looked up once, no node made. Missing (also null) and NotList leave out as it was; NotList
-    // names what the key holds ("an object", "a text", "a number", "a truth value"). The elements
-    // convert as the As...Array getters convert them, a failure naming the key.
+    // looked up once, no node made. Missing (also null) and NotList leave out as it was. The
+    // elements convert as the As...Array getters convert them, a failure naming the key.
     enum class ListAt : uint8_t { Missing, List, NotList };
-    ListAt IntsAt(std::string_view key, std::vector<int32_t>* out, const char** holds) const;
-    ListAt LongsAt(std::string_view key, std::vector<int64_t>* out, const char** holds) const;
-    ListAt FloatsAt(std::string_view key, std::vector<float>* out, const char** holds) const;
-    ListAt BoolsAt(std::string_view key, std::vector<bool>* out, const char** holds) const;
-    ListAt TextsAt(std::string_view key, std::vector<std::string>* out, const char** holds) const;
-    ListAt FloatRowsAt(std::string_view key, std::vector<std::vector<float>>* out, const char** holds) const;
+    ListAt IntsAt(std::string_view key, std::vector<int32_t>* out) const;
+    ListAt LongsAt(std::string_view key, std::vector<int64_t>* out) const;
+    ListAt FloatsAt(std::string_view key, std::vector<float>* out) const;
+    ListAt BoolsAt(std::string_view key, std::vector<bool>* out) const;
+    ListAt TextsAt(std::string_view key, std::vector<std::string>* out) const;
+    ListAt FloatRowsAt(std::string_view key, std::vector<std::vector<float>>* out) const;
 
     // elements of an array
     JSONNode ElementAt(size_t index) const;  // JsonError when out of range or not an array
@@ -190,7 +189,7 @@ private:
     Value Self() const;
     void VisitElements(void (*visit)(void*, const JSONNode&), void* fn) const;
     bool FindMember(std::string_view key, Value* out) const;
-    ListAt FindList(std::string_view key, Value* out, const char** holds) const;
+    ListAt FindList(std::string_view key, Value* out) const;
     static JSONNode Null();
     static JSONNode EmptyObject();  // shared, like Null
     JsonValue& Own();  // this node's value, copied out of a shared document first

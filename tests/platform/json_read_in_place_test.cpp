@@ -5,7 +5,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/json_node.h"
@@ -23,6 +22,12 @@ std::string Show(const std::vector<T>& v) {
     out << "[";
     for (const auto& e : v) out << e << ",";
     return out.str() + "]";
+}
+
+std::string Show(const std::vector<std::vector<float>>& rows) {
+    std::string out;
+    for (const auto& row : rows) out += Show(row);
+    return out;
 }
 
 // Every read of one key, each as its value or its error's words.
@@ -53,31 +58,14 @@ std::vector<std::string> Reads(const JSONNode& js, const std::string& key) {
     read("GetBoolArray", [&] { return Show(js.GetBoolArray(key)); });
     read("GetStringArray", [&] { return Show(js.GetStringArray(key)); });
     read("GetIntArrays", [&] { return std::to_string(js.GetIntArrays(key).size()); });
-    read("GetFloatArrays", [&] {
-        std::string s;
-        for (const auto& row : js.GetFloatArrays(key)) s += Show(row);
-        return s;
-    });
+    read("GetFloatArrays", [&] { return Show(js.GetFloatArrays(key)); });
     // the lists of the record readers: what the key holds, then the elements
-    const auto listAt = [&](auto at) {
-        using Out = typename decltype(at(std::declval<const char**>()))::second_type;
-        const char* holds = "";
-        const auto [found, list] = at(&holds);
-        const char* what[] = {"missing", "list", "not a list"};
-        std::string shown = std::string(what[static_cast<int>(found)]) + " " + holds;
-        if constexpr (std::is_same_v<Out, std::vector<std::vector<float>>>)
-            for (const auto& row : list) shown += Show(row);
-        else
-            shown += Show(list);
-        return shown;
-    };
-#define ZV_LIST_READ(name, Type)                                                       \
-    read(#name, [&] {                                                                  \
-        return listAt([&](const char** holds) {                                        \
-            std::vector<Type> out;                                                     \
-            const JSONNode::ListAt at = js.name(key, &out, holds);                     \
-            return std::pair<JSONNode::ListAt, std::vector<Type>>(at, std::move(out)); \
-        });                                                                            \
+#define ZV_LIST_READ(name, Type)                                                  \
+    read(#name, [&] {                                                             \
+        std::vector<Type> out;                                                    \
+        const char* found[] = {"missing", "list", "not a list"};                  \
+        const std::string shown = found[static_cast<int>(js.name(key, &out))];    \
+        return shown + Show(out);                                                 \
     })
     ZV_LIST_READ(IntsAt, int32_t);
     ZV_LIST_READ(LongsAt, int64_t);
