@@ -38,7 +38,7 @@ void ExpectSeamless(const fs::path& wav, double quietest) {
     const std::vector<int16_t> s = synth::ReadWavSamples(wav.string());
     ASSERT_GT(s.size(), 1000u);
     const double whole = Rms(s, 0, s.size());
-    ASSERT_GT(whole, 1000);
+    ASSERT_GT(whole, 500);  // -36 dBFS: not silent (the engine, the quietest, is made at -31)
     // every 50 ms of the loop, a window across the seam included, keeps a share of the clip's level
     const size_t window = static_cast<size_t>(info.rate * 0.05), hop = static_cast<size_t>(info.rate * 0.01);
     double low = whole;

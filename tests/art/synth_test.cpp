@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "synth.h"
 
@@ -98,6 +100,24 @@ TEST(Synth, RefusesEmptyRecipes) {
     EXPECT_THROW(synth::Render(none), std::invalid_argument);
     synth::Recipe silent{"silent", 0.5, false, {}};
     EXPECT_THROW(synth::Render(silent), std::invalid_argument);
+}
+
+TEST(Synth, AClipIsMadeAtItsLevelByPeakOrByRms) {
+    auto peakAndRms = [](const std::vector<int16_t>& s) {
+        double peak = 0, power = 0;
+        for (int16_t v : s) peak = std::max(peak, std::abs(v / 32767.0)), power += (v / 32767.0) * (v / 32767.0);
+        return std::pair<double, double>(peak, std::sqrt(power / static_cast<double>(s.size())));
+    };
+    synth::Recipe hit = NoiseBurst();
+    hit.peak = 0.25;  // -12 dBFS
+    EXPECT_NEAR(peakAndRms(synth::Render(hit)).first, 0.25, 0.001);
+    synth::Recipe loop = SweepLoop();
+    loop.rms = 0.04;  // -28 dBFS: a loop's level is its loudness, not its loudest sample
+    EXPECT_NEAR(peakAndRms(synth::Render(loop)).second, 0.04, 0.0005);
+    loop.rms = 0.9;  // its peaks would pass full scale
+    EXPECT_THROW(synth::Render(loop), std::invalid_argument);
+    hit.peak = 1.5;
+    EXPECT_THROW(synth::Render(hit), std::invalid_argument);
 }
 
 TEST(Synth, WavHeaderRoundTrips) {

@@ -1,5 +1,6 @@
 // The road and weapon data the build ships: a playable set that loads without an error line, and a
-// sound table holding every id the code plays and every id the texts name.
+// sound table holding every id the code plays and every id the texts name, each at full volume,
+// with a hit sound for every shot of the player's guns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/data_manager.h"
 #include "config/drone_ability_configs.h"
@@ -193,6 +196,33 @@ TEST_F(RoadShippedDataTest, TheLoadsCheckIsTheTemplatesFirstUse) {
 
 TEST_F(RoadShippedDataTest, EverySoundIdPlayedByCodeIsInTheTable) {
     for (const char* id : kSoundsPlayedByCode) EXPECT_EQ(data->audioConfigs.count(id), 1u) << id;
+}
+
+TEST_F(RoadShippedDataTest, EveryShotOfThePlayersGunsSoundsAsItHits) {
+    for (const auto& [vehicle, levels] : data->mainWeaponConfigs) {
+        std::vector<std::pair<std::string, const ProjectileConfig*>> shots;
+        for (size_t i = 0; i < levels.size(); ++i)
+            shots.emplace_back("main gun " + std::to_string(i + 1), &levels[i]->projectile);
+        const auto& sides = data->sideWeaponConfigs.at(vehicle);
+        for (size_t i = 0; i < sides.size(); ++i)
+            shots.emplace_back("side weapon " + std::to_string(i + 1), &sides[i]->projectile);
+        const auto& turrets = data->turretWeaponConfigs.at(vehicle);
+        for (size_t i = 0; i < turrets.size(); ++i)
+            if (turrets[i]->template_.factory == "TurretShoot")
+                shots.emplace_back("turret " + std::to_string(i + 1), &turrets[i]->template_.projectile);
+        for (const auto& [what, shot] : shots) {
+            SCOPED_TRACE(vehicle + " " + what);
+            ASSERT_TRUE(shot->explosion);
+            ASSERT_FALSE(shot->explosion->sounds.start.empty());
+            for (const auto& id : shot->explosion->sounds.start) EXPECT_EQ(data->audioConfigs.count(id), 1u) << id;
+        }
+    }
+}
+
+// The mix is set in the clips (data/audio/sounds.json): the table plays every sound as made, so
+// turning the sound back on, which raises every source to full volume, keeps it.
+TEST_F(RoadShippedDataTest, TheTablePlaysEverySoundAtFullVolume) {
+    for (const auto& [id, c] : data->audioConfigs) EXPECT_FLOAT_EQ(c->volume, 1.0f) << id;
 }
 
 // Sound sets anywhere in the authored texts: "sounds" and "onHitSound" objects, "damageTypeSound" lists.

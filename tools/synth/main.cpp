@@ -1,7 +1,10 @@
-// Makes the game's sounds: every recipe of the list becomes a mono WAV under the output folder.
+// Makes the game's sounds: every recipe of the list becomes a mono WAV under the output folder,
+// at the level of its group ("levels": {"group": {"peak" or "rms": dBFS, "why": ...}}, a clip's
+// "level": "group"), so the mix is kept in one place.
 // Usage: zv_synth RECIPES OUTDIR
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -37,9 +40,34 @@ double Pitch(const std::string& n) {
     return 440.0 * std::pow(2.0, (semi - 9 + 12 * (octave - 4)) / 12.0);
 }
 
-synth::Recipe RecipeOf(const json& j) {
+struct Level {
+    double peak = 0, rms = 0;  // of full scale; one of them set
+};
+
+// The level groups by name.
+std::map<std::string, Level> LevelsOf(const json& list) {
+    std::map<std::string, Level> levels;
+    if (!list.contains("levels")) throw std::invalid_argument("no \"levels\" table");
+    for (const auto& [name, g] : list.at("levels").items()) {
+        const std::string what = "level \"" + name + "\"";
+        if (g.contains("peak") == g.contains("rms")) throw std::invalid_argument(what + ": give \"peak\" or \"rms\"");
+        const double db = g.contains("peak") ? g["peak"].get<double>() : g["rms"].get<double>();
+        if (!(db <= 0) || db < -60) throw std::invalid_argument(what + ": must be -60..0 dBFS");
+        if (g.value("why", std::string()).empty()) throw std::invalid_argument(what + " says no \"why\"");
+        (g.contains("peak") ? levels[name].peak : levels[name].rms) = std::pow(10.0, db / 20.0);
+    }
+    return levels;
+}
+
+synth::Recipe RecipeOf(const json& j, const std::map<std::string, Level>& levels) {
     synth::Recipe r;
     r.out = j.at("out").get<std::string>();
+    const std::string level = j.value("level", std::string());
+    const auto it = levels.find(level);
+    if (it == levels.end())
+        throw std::invalid_argument(level.empty() ? "no \"level\" group" : "unknown level \"" + level + "\"");
+    if (it->second.peak > 0) r.peak = it->second.peak;
+    r.rms = it->second.rms;
     r.length = j.at("length").get<double>();
     r.loop = j.value("loop", false);
     for (const auto& lj : j.at("layers")) {
@@ -83,11 +111,12 @@ int main(int argc, char** argv) {
         std::ifstream in(argv[1]);
         if (!in) throw std::runtime_error("cannot read");
         json list = json::parse(in);
+        const std::map<std::string, Level> levels = LevelsOf(list);
         std::set<std::string> made;
         std::ostringstream stamp;
         for (const auto& j : list.at("clips")) {
             context = j.value("out", std::string("(a clip without \"out\")"));
-            synth::Recipe r = RecipeOf(j);
+            synth::Recipe r = RecipeOf(j, levels);
             // the game names clips by their path without extension; they are written as WAV
             fs::path rel = fs::path(r.out).replace_extension(".wav");
             if (!made.insert(rel.string()).second) throw std::runtime_error("made twice");

@@ -75,6 +75,8 @@ void Voice(std::vector<double>& mix, const Layer& l, double f0, double f1, doubl
 std::vector<int16_t> Render(const Recipe& r, int rate) {
     if (!(r.length > 0) || r.length > 120) throw std::invalid_argument(r.out + ": length must be 0..120 s");
     if (r.layers.empty()) throw std::invalid_argument(r.out + ": no layers");
+    if (!(r.peak > 0) || r.peak > 1 || r.rms < 0 || r.rms > 1)
+        throw std::invalid_argument(r.out + ": a level must be above 0 and at most full scale");
     const size_t n = static_cast<size_t>(std::llround(r.length * rate));
     const size_t fade = r.loop ? std::min(n / 4, static_cast<size_t>(kLoopCrossfade * rate)) : 0;
     const double clip = static_cast<double>(n) / rate;
@@ -121,13 +123,20 @@ std::vector<int16_t> Render(const Recipe& r, int rate) {
     }
     mix.resize(n);
     for (size_t i = 0; i < n; ++i) mix[i] += notes[i];
-    double peak = 0;
+    double peak = 0, power = 0;
     for (double& v : mix) {
         if (!std::isfinite(v)) v = 0;
         peak = std::max(peak, std::abs(v));
+        power += v * v;
+    }
+    const double rms = n ? std::sqrt(power / static_cast<double>(n)) : 0;
+    double scale = peak > 0 ? r.peak * 32767.0 / peak : 0;
+    if (r.rms > 0 && rms > 0) {
+        scale = r.rms * 32767.0 / rms;
+        if (peak * scale > 32767.0)
+            throw std::invalid_argument(r.out + ": at that rms level its peak would pass full scale");
     }
     std::vector<int16_t> out(n);
-    double scale = peak > 0 ? kPeak * 32767.0 / peak : 0;
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::lround(mix[i] * scale));
     return out;
 }

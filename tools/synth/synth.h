@@ -26,17 +26,23 @@ struct Layer {
     std::vector<Note> notes;                                  // when set, the layer plays these instead
 };
 
+constexpr double kPeak = 0.8;           // of full scale, unless a recipe sets its own
+
 struct Recipe {
     std::string out;
     double length = 0;  // seconds
     bool loop = false;  // loops: whole periods, a seam without a click, notes held over the end sound on
     std::vector<Layer> layers;
+    // The clip's level in the game's mix, of full scale: its loudest sample, or for a clip that
+    // sounds on (music, loops) its root mean square when rms is set.
+    double peak = kPeak;
+    double rms = 0;
 };
 
-constexpr double kPeak = 0.8;           // of full scale
 constexpr double kLoopCrossfade = 0.02;  // seconds of the tail faded into the head
 
-// Throws std::invalid_argument on a length that is not positive or a layer without sound.
+// Throws std::invalid_argument on a length that is not positive, a layer without sound, a level
+// outside 0..1 or an rms level that would take a sample past full scale.
 std::vector<int16_t> Render(const Recipe& r, int rate = 22050);
 
 void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate);

@@ -12,6 +12,21 @@
 
 namespace zvsdl {
 
+namespace {
+struct Limited {
+    MasterLimiter* limiter;
+    int channels;
+};
+Limited gLimited{nullptr, 0};  // read on the audio thread, set while it is locked out
+
+void SDLCALL LimitMix(void* udata, Uint8* stream, int len) {
+    const auto* l = static_cast<const Limited*>(udata);
+    if (!l || !l->limiter || l->channels <= 0) return;
+    const size_t frames = static_cast<size_t>(len) / (sizeof(int16_t) * static_cast<size_t>(l->channels));
+    l->limiter->Process(reinterpret_cast<int16_t*>(stream), frames, l->channels);
+}
+}  // namespace
+
 SdlMixerBackend::SdlMixerBackend() : generation_(kChannels, 0) {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         engine::Debug::LogWarning(std::string("[Audio] no sound: ") + Mix_GetError());
@@ -19,12 +34,28 @@ SdlMixerBackend::SdlMixerBackend() : generation_(kChannels, 0) {
     }
     Mix_AllocateChannels(kChannels);
     open_ = true;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16SYS && channels > 0) {
+        limiter_ = std::make_unique<MasterLimiter>(freq);
+        gLimited = {limiter_.get(), channels};
+        Mix_SetPostMix(LimitMix, &gLimited);
+    } else {
+        engine::Debug::LogWarning("[Audio] the mixer's output is not 16-bit: no limiter, no headroom");
+    }
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
+    gLimited = {nullptr, 0};
     Mix_CloseAudio();
+}
+
+int SdlMixerBackend::MixerVolume(float volume) const {
+    if (limiter_) return MasterLimiter::ChannelVolume(volume);
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 void SdlMixerBackend::InstallClipLoader() {
@@ -58,9 +89,12 @@ int SdlMixerBackend::ChannelOf(Voice v) const {
 
 engine::AudioBackend::Voice SdlMixerBackend::Play(const engine::AudioClip& clip, float volume, bool loop) {
     if (!open_ || !clip.native) return 0;
-    const int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
+    // the volume is set before the channel starts, so no buffer mixes it at its last voice's
+    int ch = Mix_GroupAvailable(-1);
     if (ch < 0 || ch >= kChannels) return 0;  // every channel busy: the sound is dropped
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, MixerVolume(volume));
+    ch = Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return 0;
     const uint32_t gen = ++generation_[static_cast<size_t>(ch)];
     return (static_cast<Voice>(gen) << 16) | static_cast<Voice>(ch + 1);
 }
@@ -79,8 +113,7 @@ bool SdlMixerBackend::IsPlaying(Voice v) const {
 
 void SdlMixerBackend::SetVolume(Voice v, float volume) {
     const int ch = ChannelOf(v);
-    if (ch >= 0)
-        Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (ch >= 0) Mix_Volume(ch, MixerVolume(volume));
 }
 
 void SdlMixerBackend::SetPaused(bool paused) {

@@ -1,9 +1,12 @@
-// Sound through SDL2_mixer: clips decoded from .ogg/.wav resources, one mixer channel per voice.
+// Sound through SDL2_mixer: clips decoded from .ogg/.wav resources, one mixer channel per voice,
+// every voice mixed with headroom and the sum brought back up by the master limiter.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "app/sdl/sdl_audio_limiter.h"
 #include "engine/audio/audio_backend.h"
 
 namespace zvsdl {
@@ -29,7 +32,10 @@ class SdlMixerBackend : public engine::AudioBackend {
 
   private:
     int ChannelOf(Voice v) const;  // -1 when the voice is over (its channel went to another)
+    int MixerVolume(float volume) const;
     bool open_ = false;
+    // none when the mixer's output is not 16-bit: the voices then play without headroom
+    std::unique_ptr<MasterLimiter> limiter_;
     std::vector<uint32_t> generation_;
 };
 

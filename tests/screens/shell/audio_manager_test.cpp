@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/pickup_configs.h"
 #include "engine/audio/audio_source.h"
 #include "engine/resources.h"
 #include "framework/action_manager.h"
@@ -46,7 +47,7 @@ class Audio : public ConfigFixture {
 TEST_F(Audio, ASoundAskedForBeforeAnyRunIsSetUpPlaysAtItsConfiguredVolume) {
     audio->PlaySFX("GoalAccomplished");  // no GameInitialized yet
     ASSERT_EQ(backend.Count("play", "resources/Audio/SFX/GoalAccomplished"), 1);
-    EXPECT_FLOAT_EQ(backend.calls.back().volume, 0.8f);
+    EXPECT_FLOAT_EQ(backend.calls.back().volume, audio->audioData.at("GoalAccomplished")->volume);
     EXPECT_FALSE(backend.calls.back().loop);
 
     audio->PlaySFX("NoSuchSound");  // a configuration fault: logged, nothing plays
@@ -105,7 +106,7 @@ TEST_F(Audio, SoundOffSilencesEveryLoopAndEffectWhileTheMusicFollowsItsOwnSwitch
 
     Managers::SettingsManager::Sound = true;
     ZVActionManager::Audio::SoundSettingChange.Invoke(true);
-    for (engine::AudioSource* s : audio->sfxSources) EXPECT_FLOAT_EQ(s->volume(), 1);  // not 0.8
+    for (engine::AudioSource* s : audio->sfxSources) EXPECT_FLOAT_EQ(s->volume(), 1);  // full, whatever the table says
 
     ZVActionManager::Audio::MusicSettingChange.Invoke(false);
     EXPECT_FLOAT_EQ(audio->BGSource->volume(), 0);
