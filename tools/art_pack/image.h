@@ -7,6 +7,8 @@
 
 namespace art {
 
+struct Icon;
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -17,7 +19,9 @@ struct Image {
 };
 
 // Fills ${token} in an SVG text from the paints; a token without a paint is an error (throws).
-std::string Recolour(const std::string& svg, const std::vector<std::pair<std::string, std::string>>& paints);
+// ${icon:token} is the icon's body painted with that token's paint (an error without an icon).
+std::string Recolour(const std::string& svg, const std::vector<std::pair<std::string, std::string>>& paints,
+                     const Icon* icon = nullptr);
 
 // Renders the SVG's whole document into a w x h image (throws std::runtime_error on a bad SVG).
 Image Rasterize(const std::string& svgText, int w, int h);

@@ -1,6 +1,6 @@
 // Builds the game's pictures: rasterizes the SVG sources the manifest lists into textures and
 // packed atlases, writes each atlas's description, and a contact sheet of everything for review.
-// Usage: zv_art_pack MANIFEST SVGDIR OUTDIR SHEET
+// Usage: zv_art_pack MANIFEST SVGDIR OUTDIR SHEET ICONDIR
 #include <cairo.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "icons.h"
 #include "image.h"
 #include "packer.h"
 
@@ -30,6 +31,7 @@ struct Made {
     std::string svg;
     int w = 0, h = 0;
     Paints paints;
+    std::string icon;  // "set:name" of an installed icon set, for the ${icon:...} tokens
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -94,6 +96,8 @@ std::vector<Made> Expand(const json& e, const Paints& globals, const std::string
             }
             m.name = Fill(e.at(nameKey).get<std::string>(), v);
             m.svg = Fill(e.at("svg").get<std::string>(), v);
+            for (const json* p : {e.contains("paint") ? &e["paint"] : nullptr, &paint})
+                if (p && p->contains("@icon")) m.icon = (*p)["@icon"].get<std::string>();
             std::string size = paint.contains("@size") ? paint["@size"].get<std::string>() : "";
             if (!size.empty()) {
                 if (std::sscanf(size.c_str(), "%dx%d", &m.w, &m.h) != 2) throw std::runtime_error("bad @size " + size);
@@ -107,10 +111,20 @@ std::vector<Made> Expand(const json& e, const Paints& globals, const std::string
     return out;
 }
 
-art::Image Render(const Made& m, const fs::path& svgDir, std::map<std::string, std::string>& cache) {
-    auto it = cache.find(m.svg);
-    if (it == cache.end()) it = cache.emplace(m.svg, ReadFile(svgDir / m.svg)).first;
-    return art::Rasterize(art::Recolour(it->second, m.paints), m.w, m.h);
+struct Sources {
+    fs::path svgDir;
+    std::map<std::string, std::string> svgs;
+    art::IconSets icons;
+};
+
+art::Image Render(const Made& m, Sources& src) {
+    auto it = src.svgs.find(m.svg);
+    if (it == src.svgs.end()) it = src.svgs.emplace(m.svg, ReadFile(src.svgDir / m.svg)).first;
+    if (m.icon.empty()) return art::Rasterize(art::Recolour(it->second, m.paints), m.w, m.h);
+    const art::Icon& icon = src.icons.Get(m.icon);
+    Paints paints = m.paints;
+    paints.emplace_back("iconView", icon.viewBox);
+    return art::Rasterize(art::Recolour(it->second, paints, &icon), m.w, m.h);
 }
 
 struct SheetCell {
@@ -190,17 +204,17 @@ bool Matches(const std::string& pattern, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: zv_art_pack MANIFEST SVGDIR OUTDIR SHEET\n";
+    if (argc != 6) {
+        std::cerr << "usage: zv_art_pack MANIFEST SVGDIR OUTDIR SHEET ICONDIR\n";
         return 2;
     }
-    fs::path svgDir = argv[2], outDir = argv[3];
+    fs::path outDir = argv[3];
     std::string context = argv[1];
     try {
         json manifest = json::parse(ReadFile(argv[1]));
         Paints globals;
         if (manifest.contains("paints")) AddPaints(globals, manifest["paints"]);
-        std::map<std::string, std::string> svgCache;
+        Sources src{argv[2], {}, art::IconSets(argv[5])};
         std::vector<std::string> outputs;
         std::vector<SheetCell> sheet;
         std::set<std::string> written;
@@ -210,7 +224,7 @@ int main(int argc, char** argv) {
                 context = m.name;
                 std::string rel = WithPng(m.name);
                 if (!written.insert(rel).second) throw std::runtime_error("made twice");
-                art::Image img = Render(m, svgDir, svgCache);
+                art::Image img = Render(m, src);
                 art::WritePng(img, (outDir / rel).string());
                 outputs.push_back(rel);
                 sheet.push_back({m.name, std::move(img)});
@@ -227,7 +241,7 @@ int main(int argc, char** argv) {
             for (const auto& e : a.value()["sprites"])
                 for (const Made& m : Expand(e, globals, "name")) {
                     context = atlas + "/" + m.name;
-                    sprites.emplace_back(m.name, Render(m, svgDir, svgCache));
+                    sprites.emplace_back(m.name, Render(m, src));
                 }
             size_t authored = sprites.size();
             for (size_t i = 0; i < authored; ++i)

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "icons.h"
 #include "image.h"
 
 namespace art {
 
-std::string Recolour(const std::string& svg, const std::vector<std::pair<std::string, std::string>>& paints) {
+std::string Recolour(const std::string& svg, const std::vector<std::pair<std::string, std::string>>& paints,
+                     const Icon* icon) {
     std::string out;
     out.reserve(svg.size());
     size_t i = 0;
@@ -22,12 +24,17 @@ std::string Recolour(const std::string& svg, const std::vector<std::pair<std::st
         size_t end = svg.find('}', at);
         if (end == std::string::npos) throw std::runtime_error("unclosed paint token");
         std::string token = svg.substr(at + 2, end - at - 2);
+        const bool iconToken = token.rfind("icon:", 0) == 0;
+        if (iconToken) {
+            if (!icon) throw std::runtime_error("no icon for token \"" + token + "\"");
+            token.erase(0, 5);
+        }
         const std::string* value = nullptr;
         // later paints override earlier ones (the variant over the family's defaults)
         for (const auto& [k, v] : paints)
             if (k == token) value = &v;
         if (!value) throw std::runtime_error("no paint for token \"" + token + "\"");
-        out += *value;
+        out += iconToken ? Recoloured(*icon, *value) : *value;
         i = end + 1;
     }
     return out;

@@ -3,6 +3,7 @@
 // with its smoke trail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/render/particle_system.h"
+#include "engine/resources.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/drone.h"
@@ -159,15 +161,28 @@ TEST_F(RunScreenshot, TwoEquippedDronesAreWholeSymmetricDronesBesideTheVehicle) 
         // the core a little below the middle (above it sits the eye)
         const ScreenCapture::Rgb core = shot.Pixel({mid, lo.y + h * 0.42f});
         EXPECT_TRUE(Near(core, p.core, 8)) << core.r << "," << core.g << "," << core.b;
-        // mirrored pixel pairs agree, apart from the odd antialiased edge
+        // mirrored pixel pairs agree, apart from the odd antialiased edge; only where the half
+        // picture is opaque, since elsewhere the road shows through, and it need not be symmetric
+        engine::Texture picture = *body.mainTexture;
+        ASSERT_TRUE(picture.rgba.size() == static_cast<size_t>(picture.width) * picture.height * 4 ||
+                    engine::Resources::LoadPixels(picture));
+        auto opaque = [&](float dx, float dy) {
+            // the left half's right edge is the drone's middle; texture rows run top to bottom
+            const int col =
+                std::clamp(static_cast<int>((1 - dx / half) * picture.width), 0, picture.width - 1);
+            const int row = std::clamp(static_cast<int>((1 - dy) * picture.height), 0, picture.height - 1);
+            return picture.rgba[(static_cast<size_t>(row) * picture.width + col) * 4 + 3] > 250;
+        };
         int pairs = 0, unlike = 0;
         for (float dy = 0.1f; dy < 0.9f; dy += 0.05f)
             for (float dx = 0.5f; dx < half - 1; dx += 2) {
+                if (!opaque(dx, dy)) continue;
                 const float y = lo.y + h * dy;
                 const ScreenCapture::Rgb a = shot.Pixel({mid - dx, y}), b = shot.Pixel({mid + dx, y});
                 ++pairs;
                 unlike += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
             }
+        EXPECT_GT(pairs, 40);
         EXPECT_LT(unlike, pairs / 10) << unlike << " of " << pairs;
     }
 }
