@@ -43,6 +43,7 @@
 #include "race/director.h"
 #include "platform/clock.h"
 #include "platform/entropy.h"
+#include "profile/saved_moments.h"
 #include "zv_settings.h"
 
 #ifndef ZV_FONT_FILE
@@ -89,6 +90,14 @@ std::string UtcText(int64_t ticks) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.Year(), t.Month(), t.Day(), t.Hour(),
                   t.Minute(), t.Second());
     return buf;
+}
+
+// A headless calendar moves with the frames, ahead of the wall clock: a launch right after another
+// starts where the saves say the last one got to, so their timers are not read as damage.
+int64_t HeadlessStartTicks() {
+    const int64_t now = platform::Clock::UtcNowTicks();
+    const int64_t saved = SavedMoments::Latest() * platform::DateTime::kTicksPerSecond;
+    return std::max(now, saved);
 }
 
 // Shown when no game content registered "SplashScene", so a run still shows that the shell works.
@@ -248,7 +257,7 @@ class Shell {
                 engine::MainThreadQueue::SetAnswerFrames(zvapp::kAnswerFrames);
             }
             if (opt_.headless || opt_.nowTicks) {
-                startTicks_ = opt_.nowTicks.value_or(platform::Clock::UtcNowTicks());
+                startTicks_ = opt_.nowTicks.value_or(HeadlessStartTicks());
                 platform::Clock::SetFixedTicks(startTicks_);
             }
             std::string mode = opt_.headless ? "headless" : "in a window";

@@ -364,7 +364,7 @@ void TurretNova::UpdateShoot(float dt, bool burstOn) {
         case TURRET_SHOOT_DISABLED:
             break;
         case TURRET_SHOOT_SLEEP:
-            if (Awake()) state = TURRET_SHOOT_AIM;
+            if (std::as_const(*this).Awake()) state = TURRET_SHOOT_AIM;
             break;
         case TURRET_SHOOT_AIM:
             shootDelay -= dt;

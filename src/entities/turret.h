@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/pickup_configs.h"
@@ -76,7 +77,11 @@ class Turret : public Entity {
     engine::Vector3 RoadPosition() const;  // of the turret's node
     static engine::Vector3 RoadPositionOf(const engine::Behaviour& b);
     float MountLocalY() const;  // the mount node's y on its carrier
-    bool Awake() const;         // 25 road units inside the top edge of the screen
+    // 25 road units inside the top edge of the screen. The engine's lifecycle hook of the same name
+    // stays visible beside it and is the better match on a turret that is not const: ask through
+    // std::as_const(*this).
+    using Entity::Awake;
+    bool Awake() const;
     // No limit, or a limit with min or max 0, allows every angle.
     bool IsAngleOK(float a) const;
     // The angle pointing at a quarter of the target's height below its centre.
@@ -107,7 +112,7 @@ void Turret::StepBurst(float dt, bool burstOn, bool strictLimits, Fire fire) {
         case TURRET_SHOOT_DISABLED:
             break;
         case TURRET_SHOOT_SLEEP:
-            if (Awake()) state = TURRET_SHOOT_AIM;
+            if (std::as_const(*this).Awake()) state = TURRET_SHOOT_AIM;
             break;
         case TURRET_SHOOT_AIM: {
             shootDelay -= dt;

@@ -131,7 +131,7 @@ void TurretLaser::UpdateShoot(float dt, bool burstOn) {
     const TurretTemplate& t = *Template();
     switch (state) {
         case TURRET_SHOOT_SLEEP:
-            if (Awake()) state = TURRET_SHOOT_AIM;
+            if (std::as_const(*this).Awake()) state = TURRET_SHOOT_AIM;
             beamTarget = false;
             break;
         case TURRET_SHOOT_AIM:

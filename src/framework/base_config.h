@@ -139,6 +139,7 @@ public:
             return;
         }
     }
+    using BaseModel::Save;  // the model's keyed save stays beside the configuration's own
     virtual void Save() {}
 
     static void ResetForTests() { _Instance.reset(); }

@@ -271,5 +271,18 @@ TEST_F(HeadlessRun, KeepsTheAudioDriverItIsGiven) {
     EXPECT_TRUE(fs::exists(recording)) << Read(dir / "s" / "logs" / "zelvana.log");
 }
 
+// Headless, a run's calendar moves with its frames, ahead of the wall clock: a launch right after
+// one without --now starts where the saves say the last got to, so its timers read as sound.
+TEST_F(HeadlessRun, ALaunchAfterAnotherStartsWhereTheSavesLeftOff) {
+    for (const char* console : {"first.console", "second.console"}) {
+        GameProcess game(Demo("c", {}), dir / console);
+        ASSERT_TRUE(game.started());
+        const auto status = game.Wait(kRunLimit);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(dir / console);
+    }
+    const std::string log = Read(dir / "c" / "logs" / "zelvana.log");
+    EXPECT_EQ(log.find("more than one period"), std::string::npos) << log.substr(0, 2000);
+}
+
 }  // namespace
 }  // namespace zvtest
