@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,6 +240,29 @@ TEST_F(GZipSwitches, BodiesOverThreeHundredBytesGoPackedAndForceUnzipSendsEveryt
     EXPECT_TRUE(Send("/status/check/a", "GET").success);
     EXPECT_FALSE(backend.Requests("GET", "/status/check/a")[0].Header("Content-Encoding"));
     EXPECT_EQ(backend.Requests("GET", "/status/check/a")[0].Header("Accept-Encoding"), "gzip");
+}
+
+// A send again after a 504 packs the plain body once more, never the packed one.
+TEST_F(GZipSwitches, ARetriedRequestIsPackedOnlyOnce) {
+    struct RetryOn {
+        RetryOn() { WWWRequest::RETRY_REQUESTS = true; }
+        ~RetryOn() { WWWRequest::RETRY_REQUESTS = false; }
+    } retry;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    backend.server().Route("POST", std::string(FakeBackend::kPrefix) + "/test/flaky",
+                           [calls](const RecordedRequest& r) {
+                               if (calls->fetch_add(1) == 0) return CannedReply::Status(504);
+                               return CannedReply::Json(R"({"n":)" + std::to_string(r.body.size()) + "}");
+                           });
+    const std::string body = R"({"t":")" + std::string(1000, 'y') + R"("})";
+    const Outcome out = Send("/test/flaky", "POST", body);
+    ASSERT_TRUE(out.success) << out.code;
+    const auto log = backend.Requests("POST", "/test/flaky");
+    ASSERT_EQ(log.size(), 2u);
+    for (const RecordedRequest& r : log) {
+        EXPECT_EQ(r.Header("Content-Encoding"), "gzip");
+        EXPECT_EQ(r.body, body);
+    }
 }
 
 TEST_F(GZipSwitches, APackedReplyIsReadUnpackedAndABrokenOneFailsAsNotJsonWithALine) {
