@@ -1,7 +1,12 @@
 // The backend's reply decoders: any text as a reply (dictionary, versions, last-update time,
-// texts) and as an access token (its expiry claim).
+// texts), as an access token (its expiry claim) and as a gzip reply to unpack.
+#include <istream>
+#include <sstream>
+
 #include "backend/access_token.h"
 #include "backend/api_replies.h"
+#include "backend/gzip_stream.h"
+#include "backend/www_request_executor.h"
 #include "framework/utils.h"
 #include "fuzz_support.h"
 
@@ -19,5 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AccessToken token;
     token.token = text;
     token.ExpiryTime();
+    GZipReadBuffer gz(text, 1u << 20);
+    std::istream packed(&gz);
+    std::ostringstream unpacked;
+    WWWRequestExecutor::CopyTo(packed, unpacked);
     return 0;
 }

@@ -27,7 +27,7 @@ class FacebookPictureDownloader {
     static constexpr double kAbandonSeconds = 100;  // still running then: ends without a callback
     static constexpr const char* kCacheFolder =
         "fbcache";  // under the cache folder; the only one ClearFBCache takes
-    static const std::array<uint8_t, 87> QuestionMarkPNG;  // the placeholder of a user without a picture
+    static const std::array<uint8_t, 122> QuestionMarkPNG;  // the placeholder of a user without a picture
 
     // ---- downloads
     // The download's routine handle; none (and no callback) for an empty address. Without

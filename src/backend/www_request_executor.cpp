@@ -1,6 +1,14 @@
 #include "backend/www_request_executor.h"
 
+#include <cctype>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "backend/gzip_stream.h"
 #include "backend/www_request.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "framework/utils.h"
 #include "platform/json_dict.h"
@@ -10,7 +18,40 @@ namespace {
 constexpr const char* kNotJson = "Invalid server response received - only JSON object allowed.";
 constexpr const char* kTopLevelArray =
     "Invalid server response received - only top-level JSON object allowed.";
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// The body gzipped through CopyTo; none (logged) when the compressor fails.
+std::optional<std::string> GZipped(const std::string& body) {
+    std::string packed;
+    GZipWriteBuffer gz(packed);
+    std::istringstream source(body);
+    std::ostream sink(&gz);
+    WWWRequestExecutor::CopyTo(source, sink);
+    if (!gz.Finish() || !sink) {
+        engine::Debug::LogError("[WWWRequestExecutor] could not gzip a body: " + gz.error() +
+                                "; sent as it is");
+        return std::nullopt;
+    }
+    return packed;
+}
 }  // namespace
+
+void WWWRequestExecutor::CopyTo(std::istream& src, std::ostream& dest) {
+    char buffer[kCopyBufferSize];
+    while (src && dest) {
+        src.read(buffer, sizeof buffer);
+        const std::streamsize n = src.gcount();
+        if (n <= 0) break;
+        dest.write(buffer, n);
+    }
+}
 
 void WWWRequestExecutor::Execute(std::shared_ptr<WWWRequest> req) {
     Instance()->InitExecute(std::move(req));
@@ -20,9 +61,24 @@ void WWWRequestExecutor::InitExecute(std::shared_ptr<WWWRequest> req) {
     StartRoutine(ExecuteRequest(std::move(req)));
 }
 
-// The desktop build never compresses: the gzip switches stay off, so a compressed reply is read as it came.
 std::string WWWRequestExecutor::GetBody(const platform::WebRequest& reply) {
-    return reply.data();
+    const std::string& bytes = reply.data();
+    const std::optional<std::string> encoding = reply.GetResponseHeader("CONTENT-ENCODING");
+    const bool gzip = EnableGZipResponse && encoding && EqualsIgnoringCase(*encoding, "gzip") &&
+                      bytes.size() > 1 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+                      static_cast<unsigned char>(bytes[1]) == 0x8B;
+    if (!gzip) return bytes;
+    GZipReadBuffer gz(bytes, kMaxUnzippedReply);
+    std::istream source(&gz);
+    std::ostringstream text;
+    CopyTo(source, text);
+    if (!gz.error().empty() || !gz.complete()) {
+        engine::Debug::LogWarning(
+            "[WWWRequestExecutor] the gzip reply of " + reply.url() + " does not unpack: " +
+            (gz.error().empty() ? std::string("it ends early") : gz.error()) + "; read as it came");
+        return bytes;
+    }
+    return std::move(text).str();
 }
 
 engine::Routine WWWRequestExecutor::ExecuteRequest(std::shared_ptr<WWWRequest> req) {
@@ -32,11 +88,18 @@ engine::Routine WWWRequestExecutor::ExecuteRequest(std::shared_ptr<WWWRequest> r
     req->AddHeader("Content-Type", "application/json");
     if (req->NeedsAuthorization()) req->AddHeader("Authorization", *req->AuthHeader);
     Utils::Log(std::string("needs auth = ") + (req->NeedsAuthorization() ? "True" : "False"));
-    // EnableGZipResponse / EnableGZipRequest would add the encodings here; both are off for good.
+    if (EnableGZipResponse && !req->ForceUnzip) req->AddHeader("Accept-Encoding", "gzip");
+    // The request keeps its plain body, so a send again (after a 504) packs it once, not twice.
+    std::optional<std::string> body = req->Body();
+    if (EnableGZipRequest && body && !req->ForceUnzip && body->size() > kGZipRequestMin)
+        if (std::optional<std::string> packed = GZipped(*body)) {
+            req->AddHeader("Content-Encoding", "gzip");
+            body = std::move(packed);
+        }
 
     auto web = platform::WebRequest::Create(req->Uri(), req->Method());
     web->SetTimeout(timeoutSeconds);
-    if (req->Body()) web->SetBody(*req->Body());
+    if (body) web->SetBody(std::move(*body));
     for (const auto& [name, value] : req->GetHeaders()) web->SetRequestHeader(name, value);
     Utils::Log("[WWWRequestExecutor] web request created");
     co_await web->SendWebRequest();

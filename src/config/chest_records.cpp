@@ -86,19 +86,6 @@ ResourceChangeReason ChestData::GetCoinGrantReasonForChest(ChestType type) {
     }
 }
 
-ResourceChangeReason ChestData::GetCoinSpentReasonForChest(ChestType type) {
-    switch (type) {
-        case ChestType::heroic:
-            return ResourceChangeReason::CoinsSinkHeroicChest;
-        case ChestType::epic:
-            return ResourceChangeReason::CoinsSinkEpicChest;
-        case ChestType::legendary:
-            return ResourceChangeReason::CoinsSinkLegendaryChest;
-        default:
-            return ResourceChangeReason::CoinsSinkFreeChest;
-    }
-}
-
 ResourceChangeReason ChestData::GetGemSpentReasonForChest(ChestType type) {
     switch (type) {
         case ChestType::heroic:

@@ -65,7 +65,6 @@ public:
     static ResourceChangeReason GetGemGrantReasonForChest(ChestType type);
     static ResourceChangeReason GetCoinGrantReasonForChest(ChestType type);
     static ResourceChangeReason GetGemSpentReasonForChest(ChestType type);
-    static ResourceChangeReason GetCoinSpentReasonForChest(ChestType type);  // a chest priced in gold
 
     static ChestData FromJSON(const platform::JSONObject& js);
     static std::vector<std::shared_ptr<ChestData>> List(const std::vector<platform::JSONNode>& array);

@@ -49,6 +49,8 @@ void Hazard::Init(std::shared_ptr<MissileTemplateConfig> c, float x, float y, en
         w->color = engine::Color::white();
     }
     age = 0;
+    // A pooled strike is reused: its blink opens on the down half, as a new one's would.
+    direction = 1;
     config = std::move(c);
     SetLocAndTransform(x, y);
     target = tgt;

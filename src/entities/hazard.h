@@ -61,7 +61,7 @@ class Hazard : public Entity {
     float trackTargetTime = 0;
     float stateTime = 0;
     float changeStateTime = 0;  // the warning's current half-period
-    float direction = 1;        // > 0: the down half of the blink; not reset by Init
+    float direction = 1;        // > 0: the down half of the blink; every strike opens on it
     float changeStateTimeMin = 0;
     QPSimplePoolable* poolable = nullptr;
     bool playSound = false;

@@ -91,6 +91,7 @@ void ZVActionManager::ResetForTests() {
     Clear(P::UpdateBountyCollected);
     Clear(P::UpdatePlayerLeague);
     Clear(P::DataOutOfSync);
+    Clear(P::ProfileReplaced);
     Clear(P::KeyConsumed);
     Clear(P::KeysPurchased);
 

@@ -25,12 +25,11 @@ void GameInit::Awake() {
 }
 
 void GameInit::Start() {
-    if (!trackingStarted) {  // once per process, also when a second boot object starts
-        trackingStarted = true;
-        AnalyticsEvents::Instance();  // the facade exists before any menu opens or run ends
-        GameAnalyticsEventTracker::StartTracking(AnalyticsEvents::APP_NAME, AnalyticsEvents::APP_CODE,
-                                                 &AnalyticsEvents::GetParameterValue);
-    }
+    // Every boot object, also one of a later "SplashScene": the tracker starts the game's visit
+    // again; the platform's launch is counted once per process all the same.
+    AnalyticsEvents::Instance();  // the facade exists before any menu opens or run ends
+    GameAnalyticsEventTracker::StartTracking(AnalyticsEvents::APP_NAME, AnalyticsEvents::APP_CODE,
+                                             &AnalyticsEvents::GetParameterValue);
     engine::Application::SetTargetFrameRate(60);
     Halvorn::Core::CrashlyticsManager::Instance()->SetUp();
 }

@@ -12,7 +12,6 @@ public:
     std::vector<const engine::Template*> InitPrefabs;  // the manager templates, in creation order
     static inline bool ran = false;
     static inline bool InitComplete = false;
-    static inline bool trackingStarted = false;  // the analytics tracker was started this process
 
     void Awake() override;
     void Start() override;
@@ -20,7 +19,6 @@ public:
     static void ResetForTests() {
         ran = false;
         InitComplete = false;
-        trackingStarted = false;
     }
 
 private:

@@ -371,7 +371,7 @@ engine::Routine GachaManager::RunChestOpening(const ChestType type, const int32_
                 break;
             }
             const ChestRewardItem* item = RandomSelector::GetRandomChestReward(candidates);
-            if (!item) break;  // weights of nothing: the selector logged it
+            if (!item) break;  // nothing to draw from
             if (draws > kMaxRedraws)
                 Utils::Log("not valid selected item " +
                            std::string(platform::EnumToName(item->Type, CaseRewardTypeNames())) + " spin " +

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "config/data_manager.h"
 #include "config/vehicle_configs.h"
 #include "engine/log.h"
 #include "meta/kestrel_ranking_manager.h"
@@ -125,9 +124,8 @@ void NotificationManager::RegisterMissionsReminder() {
 }
 
 void NotificationManager::RegisterDailyReminder() {
-    const DataManager* data = DataManager::Instance();
-    if (!data || !data->IsDailyUnlocked()) return;
     const DataSchema::DailyChallengeData& daily = PlayerData::DailyChallengeData();
+    if (!daily.IsDailyChallengeUnlocked()) return;
     // the stored stamp is the start of the current challenge day: the next one begins a day later
     if (daily.dailyTimeStamp > 0) {
         const int64_t next = daily.dailyTimeStamp + DAY_IN_SECS;

@@ -1,24 +1,15 @@
 #include "meta/random_selector.h"
 
-#include <string>
-
-#include "engine/log.h"
 #include "engine/random.h"
 
 namespace Models {
 
 namespace {
 // S' = S + w, r in [0, S'], r >= S picks: the later element replaces by its share of the sum.
-// Weights that add up to nothing would hand every draw to the last element: no pick, logged.
+// Over weights that add up to nothing every step replaces, so the last element is picked (the
+// configuration checker refuses such tables when the game loads).
 template <class T, class Weight>
 int32_t PickIndex(const std::vector<T>& items, Weight weight) {
-    float total = 0;
-    for (const T& item : items) total += weight(item);
-    if (!items.empty() && !(total > 0)) {
-        engine::Debug::LogError("[RandomSelector] the " + std::to_string(items.size()) +
-                                " weights add up to " + std::to_string(total) + ": nothing drawn");
-        return -1;
-    }
     float sum = 0;
     int32_t pick = -1;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -1,6 +1,6 @@
 // Weighted picks by running sums, one uniform draw per element: each element is picked with
-// probability weight / total; an empty list, or weights that add up to 0 or less (logged), give
-// none (or -1) rather than the last element.
+// probability weight / total; an empty list gives none (or -1), weights that are all 0 the last
+// element.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "profile/daily_challenge_data.h"
 
+#include "config/data_manager.h"
+#include "config/player_level_config.h"
+#include "engine/log.h"
 #include "framework/action_manager.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
@@ -81,6 +84,17 @@ void DailyChallengeData::UpdateDailyChallengeData(const std::vector<int32_t>& pa
 void DailyChallengeData::RewardCollected() {
     dailyRewardGem = 0;
     dailyRewardGold = 0;
+}
+
+bool DailyChallengeData::IsDailyChallengeUnlocked() const {
+    const DataManager* data = DataManager::Instance();
+    const PlayerLevelConfig* levels = data ? data->playerLevelConfig.get() : nullptr;
+    if (!levels) {
+        engine::Debug::LogWarning(
+            "[DailyChallengeData] no level table yet; the daily challenge counts as locked");
+        return false;
+    }
+    return PlayerData::CurrentPlayerLevel() >= levels->DAILY_UNLOCK_LEVEL;
 }
 
 }  // namespace DataSchema

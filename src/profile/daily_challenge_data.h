@@ -31,6 +31,10 @@ public:
     void UpdateDailyChallengeData(const std::vector<int32_t>& param);  // streak, progress, games, gems, gold
     void RewardCollected();
 
+    // The player's level has reached the daily challenge's unlock level (false, logged, before
+    // the level table is loaded).
+    bool IsDailyChallengeUnlocked() const;
+
     int64_t dailyTimeStamp = 0;  // UTC seconds at which the current day began; 0 not started
     int32_t dailyStreak = 0;     // completed days in a row; the day number of goal and reward
     int32_t dailyProgress = 0;   // -1: today's challenge is done

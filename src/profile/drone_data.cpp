@@ -143,9 +143,11 @@ bool DroneData::Upgrade() {
         [this](const Charge& paid) {
             if (auto& e = ZVActionManager::Drone::OnUpdate) e.Invoke();
             if (auto& e = ZVActionManager::Game::Upgrade) e.Invoke(Missions::UpgradeData("drone", CurrentLevel()));
-            KestrelSyncManager::AddDroneSyncTask(ToSync(), DroneAction::Upgrade,
-                                                 paid.inGold() ? DroneActionMethod::Coins : DroneActionMethod::Gems,
-                                                 paid.amount);
+            // the backend reads the record as the price of the next level (a drone always has one)
+            const Charge next = Cost ? Charge{Cost->type(), Cost->price()} : paid;
+            KestrelSyncManager::AddDroneSyncTask(
+                ToSync(), DroneAction::Upgrade,
+                next.inGold() ? DroneActionMethod::Coins : DroneActionMethod::Gems, next.amount);
         },
         {});
 }
@@ -173,27 +175,33 @@ bool DroneData::Evo(const DataStructures::Cost& evoCost) {
         return false;
     }
 
-    // the evolution runs only once it is paid, and the record only once it evolved
+    // The evolution runs only once it is paid. The record is the payment's, queued whatever its
+    // outcome: the backend counts the attempt, as it does for an evolution from a chest.
     pendingPurchase_ = true;
     const DroneActionMethod method = charge->inGold() ? DroneActionMethod::Coins : DroneActionMethod::Gems;
     const int32_t amount = charge->amount;
-    auto evolve = [this, method, amount] {
-        QueueEvolution([this, method, amount](bool evolved) {
+    auto record = [this, method, amount] {
+        KestrelSyncManager::AddDroneSyncTask(ToSync(), DroneAction::Evolution, method, amount);
+    };
+    auto evolve = [this] {
+        QueueEvolution([this](bool evolved) {
             pendingPurchase_ = false;
             if (!evolved) {
                 engine::Debug::LogWarning("DroneData: the paid evolution of " + Id() + " did not run");
                 return;
             }
-            KestrelSyncManager::AddDroneSyncTask(ToSync(), DroneAction::Evolution, method, amount);
             UpdateMaxCards();
         });
     };
     if (charge->free()) {
+        record();
         evolve();
     } else {
-        const ResourceChangeReason reason = charge->inGold() ? ResourceChangeReason::CoinsSinkDroneEvolution
-                                                             : ResourceChangeReason::GemsSinkDroneEvolution;
-        QueuePurchase(*charge, reason, [this, evolve](bool paid) {
+        // only a price with gems has a reason of its own; a gold-only one is booked under none
+        const ResourceChangeReason reason =
+            evoCost.gem > 0 ? ResourceChangeReason::GemsSinkDroneEvolution : ResourceChangeReason{};
+        QueuePurchase(*charge, reason, [this, record, evolve](bool paid) {
+            record();
             if (!paid) {
                 pendingPurchase_ = false;
                 engine::Debug::Log("DroneData: the evolution of " + Id() + " was not paid; nothing evolves");
@@ -224,9 +232,10 @@ void DroneData::OnClaimFullDroneReward(CaseRewardType, const std::string& id, in
         if (auto& e = ZVActionManager::PlayerDataEvents::DroneEvoDone) e.Invoke(false);
         return;
     }
-    // a second copy of an owned drone evolves it; recorded only when the evolution ran
-    QueueEvolution([this](bool evolved) {
-        if (evolved) KestrelSyncManager::AddDroneSyncTask(ToSync(), DroneAction::Evolution, DroneActionMethod::DroneChest, 1);
+    // a second copy of an owned drone evolves it; the record follows whatever the outcome
+    QueueEvolution([this](bool) {
+        KestrelSyncManager::AddDroneSyncTask(ToSync(), DroneAction::Evolution, DroneActionMethod::DroneChest,
+                                             1);
     });
 }
 

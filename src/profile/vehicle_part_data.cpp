@@ -82,13 +82,21 @@ bool VehiclePartState<ConfigT>::Upgrade() {
         reason_, [this] { LoadLevel(); },
         [this](const Charge& paid) {
             if (auto& e = ZVActionManager::Vehicle::OnUpdate) e.Invoke();
-            KestrelSyncManager::AddVehiclePartUpgradeTask(vehicleId, part_,
-                                                          paid.inGold() ? CurrencyType::coins
-                                                                                       : CurrencyType::gems,
-                                                          paid.amount, ToSync());
+            const Charge booked = RecordedCharge(paid);
+            KestrelSyncManager::AddVehiclePartUpgradeTask(
+                vehicleId, part_, booked.inGold() ? CurrencyType::coins : CurrencyType::gems, booked.amount,
+                ToSync());
             if (auto& e = ZVActionManager::Game::Upgrade) e.Invoke(Missions::UpgradeData(upgradeName_, CurrentLevel()));
         },
         [this, oldConfig] { Config = oldConfig; });
+}
+
+template <class ConfigT>
+BaseData::Charge VehiclePartState<ConfigT>::RecordedCharge(const Charge& paid) const {
+    // The backend reads the weapons' and the turret's record as the price of their next level;
+    // the armour's as the price paid. After the last level there is no next price: the paid one.
+    if (part_ == VehiclePart::Armor || !Cost) return paid;
+    return Charge{Cost->type(), Cost->price()};
 }
 
 template class VehiclePartState<MainWeaponLevelConfig>;

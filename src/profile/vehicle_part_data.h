@@ -29,8 +29,9 @@ public:
     // After FromJSON, so the saved level is seen; a part whose first level is free starts owned.
     void LoadConfig(const std::string& vehicleId);
     // The shared step with the part's reason, then the new level's record, price and card need;
-    // the update event, the upload record (with the price paid) and the upgrade event follow the
-    // payment, and a purchase that fails takes the level back.
+    // the update event, the upload record and the upgrade event follow the payment, and a purchase
+    // that fails takes the level back. The record carries the next level's price (the armour's:
+    // the price paid; after the last level, with no next price, the price paid too).
     bool Upgrade() override;
     using BaseData::Upgrade;
 
@@ -55,6 +56,7 @@ protected:
 
 private:
     void OnClaimCarReward(CaseRewardType type, const std::string& id, int32_t count);
+    Charge RecordedCharge(const Charge& paid) const;  // the currency and amount the record carries
     void LoadLevel();  // record, price and card need of the current level
 
     CaseRewardType rewardKind_;

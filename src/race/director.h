@@ -16,6 +16,9 @@
 
 class EntityManager;
 class Game;
+namespace Entities {
+class Pickup;
+}
 class GameSpawner;
 struct GameDirectorConfig;
 struct ScenarioChartConfig;
@@ -80,6 +83,12 @@ class GameDirector : public engine::Behaviour {
     // ---- hub handlers
     void OnAvatarRevive(ReviveMethod method, int32_t cost);
     void OnGameInitalized() {}
+
+    // ---- steps the run takes elsewhere: the run start sets the director up (OnStarted), and a
+    // pickup's effect is the avatar's; these change nothing
+    void OnActivate() {}
+    void Initialize(const GameDirectorConfig& /*config*/) {}
+    void OnAvatarPickedUp(Entities::Pickup* /*pickup*/) {}
 
   private:
     // Boss and daily picks are refused while their gates are shut, unless ungated.

@@ -1,5 +1,10 @@
-// The attribution, session and crash-reporting adapters, and that no service key reaches a log.
+// The attribution, session and crash-reporting adapters as the boot starts them (also again, by a
+// second splash), and that no service key reaches a log.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "analytics/analytic_utils.h"
 #include "analytics/analytics_events.h"
@@ -10,7 +15,9 @@
 #include "analytics/flurry_manager.h"
 #include "analytics/singular_manager.h"
 #include "analytics_fixture.h"
+#include "engine/application.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
 #include "framework/boot_content.h"
 #include "platform/services/services.h"
 #include "zv_settings.h"
@@ -108,6 +115,33 @@ TEST_F(Adapters, TheSplashStartsAttributionAndTheCrashReporterStartsWhenAvailabl
     Halvorn::Core::CrashlyticsManager::Instance()->SetUp();
     StepFrames(1);
     EXPECT_FALSE(refused->isReporting());
+}
+
+// "SplashScene" loaded again in the same process boots nothing twice, but its boot object starts
+// the tracker again (a new visit of the game; the platform's launch stays counted once), sets the
+// frame rate and sets up the crash reporter again.
+TEST_F(Adapters, ASecondSplashRestartsTheTrackerTheFrameRateAndTheCrashReporter) {
+    ::Boot::RegisterContent();
+    engine_->LoadSceneNow("SplashScene");
+    StepFrames(static_cast<int>(::Boot::ManagerTemplatePaths().size()) + 4);
+    const auto count = [this](const std::string& name) {
+        const std::vector<std::string> events = AmplitudeEvents();
+        return std::count(events.begin(), events.end(), name);
+    };
+    ASSERT_EQ(count("first_launch/zorva"), 1);
+    const auto visits = count("session_start/zq");
+    ASSERT_EQ(visits, 1);
+    ASSERT_EQ(crash->Count("SetLogLevel"), 1u);
+    engine::Application::SetTargetFrameRate(30);
+
+    engine::SceneManager::LoadScene("SplashScene");
+    StepFrames(5);
+    EXPECT_EQ(count("session_start/zq"), 2) << "a new visit of the game";
+    EXPECT_EQ(count("session_end/zq"), 1) << "the first visit ends";
+    EXPECT_EQ(count("first_launch/zorva"), 1);
+    EXPECT_EQ(count("session_start/zorva"), 1) << "the platform's launch is counted once per process";
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    EXPECT_EQ(crash->Count("SetLogLevel"), 2u);
 }
 
 TEST_F(Adapters, ServiceKeysNeverReachTheLog) {

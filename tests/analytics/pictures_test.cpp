@@ -1,9 +1,13 @@
 // Profile pictures: the disk cache and its placeholder check, downloads by user id, local faces,
 // and the cache clearing that takes only the cache's own folder.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "analytics/facebook_picture_downloader.h"
 #include "analytics_fixture.h"
@@ -63,6 +67,52 @@ TEST_F(Pictures, ACachedPictureIsReadFromDiskWithoutASecondDownload) {
     StepFrames(2);
     EXPECT_EQ(got, (std::vector<int>{7, 7}));
     EXPECT_EQ(web->RequestCount(), 1u);
+}
+
+// The placeholder is a whole PNG picture of 122 bytes: signature, a 50 x 50 one-bit grey header,
+// one data chunk that unpacks to its 50 rows, the end chunk, every check sum right.
+TEST(PlaceholderPicture, IsAWhole122BytePngOfFiftyByFiftyPixels) {
+    const std::string png = std::string(D::QuestionMarkPNG.begin(), D::QuestionMarkPNG.end());
+    ASSERT_EQ(png.size(), 122u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const auto u32 = [&png](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
+        return v;
+    };
+    std::vector<std::string> kinds;
+    std::string pixels;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = u32(at);
+        ASSERT_LE(at + 12 + length, png.size());
+        const std::string kind = png.substr(at + 4, 4);
+        const std::string data = png.substr(at + 8, length);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), 4 + length);
+        EXPECT_EQ(crc, u32(at + 8 + length)) << kind;
+        kinds.push_back(kind);
+        if (kind == "IHDR") {
+            ASSERT_EQ(length, 13u);
+            EXPECT_EQ(u32(at + 8), 50u);                               // width
+            EXPECT_EQ(u32(at + 12), 50u);                              // height
+            EXPECT_EQ(data.substr(8, 2), std::string("\x01\x00", 2));  // one bit, grey
+        }
+        if (kind == "IDAT") {
+            pixels.resize(50 * (1 + 7));
+            uLongf size = static_cast<uLongf>(pixels.size());
+            EXPECT_EQ(
+                uncompress(reinterpret_cast<Bytef*>(pixels.data()), &size,
+                           reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size())),
+                Z_OK);
+            EXPECT_EQ(size, pixels.size());
+        }
+        at += 12 + length;
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    // a mark on a blank ground: its first and last rows are white, some row in between is not
+    ASSERT_EQ(pixels.size(), 400u);
+    const auto row = [&pixels](int y) { return pixels.substr(static_cast<size_t>(y) * 8 + 1, 7); };
+    EXPECT_EQ(row(0).find_first_not_of('\xff'), 6u);  // the row's last byte holds padding bits
+    EXPECT_NE(row(25), row(0));
 }
 
 TEST_F(Pictures, ThePlaceholderPictureIsNeverCachedOrHandedOut) {

@@ -96,7 +96,7 @@ int Count(const engine::LogCapture& log, const std::string& line) {
 
 // A vehicle priced at -6000 gold and a chest window whose buckets weigh nothing: the boot logs both
 // rules once, loads on, and the game falls back where it meets them: the wallet refuses the
-// negative price, and the chest draw takes the kind's first chest instead of the last bucket.
+// negative price, and the chest draw over weights of nothing takes the last bucket.
 TEST_F(DataManagerBootTest, ABrokenCopyIsLoggedRuleByRuleOnceAndTheGamePlaysOnWithItsFallbacks) {
     CopyShippedResources();
     auto vehicles = Authored("PLAYER_VEHICLE");
@@ -142,11 +142,13 @@ TEST_F(DataManagerBootTest, ABrokenCopyIsLoggedRuleByRuleOnceAndTheGamePlaysOnWi
     EXPECT_EQ(PlayerData::ResourceHandler().GetCurrentResourceAmount(ResourceType::gold), gold);
     EXPECT_TRUE(log_->ContainsError("Refused to spend -6000 gold"));
 
-    // the draw over weights of nothing picks no bucket; the free chest falls back to the first
-    const auto chest = Managers::GachaManager::Instance()->GetRewardChest(ChestType::free, 4);
-    ASSERT_NE(chest, nullptr);
-    EXPECT_EQ(chest->Id, "CH_FREE_01");
-    EXPECT_TRUE(log_->ContainsError("[RandomSelector] the 2 weights add up to 0.000000: nothing drawn"));
+    // the draw over weights of nothing picks the last bucket, every time
+    for (int i = 0; i < 20; ++i) {
+        const auto chest = Managers::GachaManager::Instance()->GetRewardChest(ChestType::free, 4);
+        ASSERT_NE(chest, nullptr);
+        EXPECT_EQ(chest->Id, "CH_FREE_02");
+    }
+    EXPECT_FALSE(log_->ContainsError("no chest bucket"));
 }
 
 }  // namespace

@@ -95,6 +95,38 @@ TEST_F(Hazards, TheSignBlinksDownFirstWithShrinkingHalfPeriodsAndTheLineFollowsA
     }
 }
 
+// The strike's object is pooled: one that ended on the up half of its blink comes back, set up
+// again, opening on the down values as a new one does.
+TEST_F(Hazards, AReusedStrikeOpensItsBlinkOnTheDownValuesLikeANewOne) {
+    auto c = Template();
+    c->delayLine = 1;
+    c->delayObject = 0.1f;
+    c->warning.changeStateTime = 0.3f;  // flips at 0.3, 0.6 and 0.9 s: the sign ends on the up half
+    c->warning.changeStateTimeAccelK = 1;
+    c->warning.changeStateTimeMin = 0.3f;
+    c->warning.scaleUp = 1.5f;
+    c->warning.scaleDown = 1;
+    Hazard* first = Strike(c, 0, Game::MAX_Y, nullptr);
+    ASSERT_NE(first, nullptr);
+    while (first->currentState <= Hazard::WARNING_DOING_STATE) first->OnUpdate(kDt, 0);
+    ASSERT_LT(first->direction, 0) << "the blink ended on its up half";
+    for (int i = 0; i < 600 && !entities().hazards.empty(); ++i) first->OnUpdate(kDt, 0);
+    ASSERT_TRUE(entities().hazards.empty());
+    Step();
+
+    // the pool holds warmed strikes too: take them until it hands this one out again
+    Hazard* again = nullptr;
+    for (int i = 0; i < 64 && again != first; ++i)
+        again = entities().SpawnHazard("MISSILE_TEMPLATE_01", 0, 0, nullptr);
+    ASSERT_EQ(again, first) << "the pool hands the same strike out again";
+    again->Init(c, 0, Game::MAX_Y, nullptr);
+    entities().hazards.push_back(again);
+    again->OnUpdate(kDt, 0);  // the warning shows
+    again->OnUpdate(kDt, 0);  // its first blink step
+    EXPECT_EQ(again->warning->color, c->warning.colorDown);
+    EXPECT_FLOAT_EQ(again->warning->transform().localScale.x, 1.0f);
+}
+
 TEST_F(Hazards, TheLineShowsGrowsInAndFadesOutAroundTheMissileOnOneClock) {
     auto c = Template();
     c->delayLine = 1;

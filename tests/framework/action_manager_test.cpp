@@ -159,9 +159,11 @@ TEST_F(Hub, PayloadsReachHandlersAndResetClearsEverything) {
 
     ZVActionManager::Controls::OnKeepDrag[4].Add(&owner, "five", [](const Zelvana::TCKTouchData&) {});
     ZVActionManager::Controls::OnBackButton.Add(&owner, "back", [] {});
+    ZVActionManager::PlayerDataEvents::ProfileReplaced.Add(&owner, "profile", [] {});
     ZVActionManager::ResetForTests();
     EXPECT_FALSE(ZVActionManager::Game::ShowNotification);
     EXPECT_FALSE(ZVActionManager::PlayerDataEvents::UpdatePlayerLeague);
+    EXPECT_FALSE(ZVActionManager::PlayerDataEvents::ProfileReplaced);
     EXPECT_FALSE(ZVActionManager::Controls::OnKeepDrag[4]);
     EXPECT_FALSE(ZVActionManager::Controls::OnBackButton);
 }

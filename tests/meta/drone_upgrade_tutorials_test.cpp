@@ -197,6 +197,51 @@ TEST_F(MenuTutorials, TheRightMountTutorialNamesTheFirstRaisedDroneOrWritesItsFl
     }
 }
 
+// The right mount's text and the upgrade walk due at one check: one shows, the other waits for a
+// later check, and each closes in turn. Shown over the walk, the right mount's text would take the
+// walk's step handler and leave the walk on screen with nothing to close it.
+TEST_F(MenuTutorials, TheRightMountTextAndTheUpgradeWalkDueTogetherShowInTurnAndBothClose) {
+    ASSERT_NO_FATAL_FAILURE(LoadMenu());
+    SetLevel(Levels().DRONE_RIGHT_UNLOCK_LEVEL);
+    SetFlag(Misc::LeftDroneTutorial, true);
+    SetFlag(Misc::RightDroneTutorial, false);
+    const std::vector<std::string> names = RightDrones(1);
+    SetWeaponLevel(1);
+    Wallet().SetFreeAmount(ResourceType::gold, 1000000);
+    Step();
+    Recheck();
+    const auto droneShown = [this] { return drones->currentStep != DroneStep::NONE; };
+    const auto walkShown = [this] { return upgrade->HoldsRunningFlag(); };
+    ASSERT_NE(droneShown(), walkShown()) << "one tutorial at a time";
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_NE(droneShown(), walkShown()) << "one tutorial at a time";
+        if (droneShown()) {
+            ASSERT_EQ(drones->currentStep, DroneStep::RIGHT_UNLOCKED);
+            Click(menu()->DronesButton);
+            StepSeconds(2.1);
+            EXPECT_EQ(drones->currentStep, DroneStep::NONE);
+            EXPECT_EQ(drones->mainPanel->alpha, 0);
+        } else {
+            ASSERT_EQ(upgrade->currentStep, UpgradeStep::START);
+            StepSeconds(0.5);  // the menu's switch takes a moment
+            Click(menu()->UpgradesButton);
+            ASSERT_EQ(upgrade->currentStep, UpgradeStep::ENTER_SHOP) << "the walk still holds its step";
+            ZVActionManager::Onboarding::GotoNextStep.Invoke();  // the main-weapon card's upgrade
+            EXPECT_EQ(upgrade->currentStep, UpgradeStep::UPGRADE_WEAPON);
+            EXPECT_EQ(upgrade->mainPanel->alpha, 0);
+            SetWeaponLevel(2);  // upgraded: the walk is not due again
+        }
+        EXPECT_FALSE(FlagHeld());
+        EXPECT_FALSE(ZVActionManager::Onboarding::GotoNextStep);
+        Recheck();
+    }
+    EXPECT_FALSE(droneShown());
+    EXPECT_FALSE(walkShown());
+    EXPECT_TRUE(Saved(Misc::RightDroneTutorial));
+    EXPECT_EQ(drones->message->text(), names[0] + " equipped! ");
+}
+
 TEST_F(MenuTutorials, TheUpgradeTutorialNeedsAnUnupgradedStartingCarAndTheGold) {
     struct Case {
         const char* name;

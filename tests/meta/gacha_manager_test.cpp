@@ -128,17 +128,23 @@ class Gacha : public ProfileFixture {
     std::vector<std::string> logs;
 };
 
-TEST_F(Gacha, TheSelectorPicksByWeightAndNoneOfNothingOrOfWeightsAddingUpToZero) {
+TEST_F(Gacha, TheSelectorPicksByWeightNoneOfNothingAndTheLastOfWeightsAllZero) {
     int second = 0;
     for (int i = 0; i < 4000; ++i) second += RandomSelector::PickWeightedIndex({1, 3}) == 1;
     EXPECT_NEAR(second / 4000.0, 0.75, 0.03);
     EXPECT_EQ(RandomSelector::PickWeightedIndex({}), -1);
     EXPECT_EQ(RandomSelector::GetRandomChestReward({}), nullptr);
     EXPECT_EQ(RandomSelector::GetRandomBucket({}), nullptr);
-    // weights that add up to nothing draw nothing, said on the error log, not the last bucket
-    EXPECT_EQ(RandomSelector::PickWeightedIndex({0, 0, 0}), -1);
-    EXPECT_TRUE(Logged("[RandomSelector] the 3 weights add up to 0.000000: nothing drawn"));
-    EXPECT_EQ(RandomSelector::GetRandomBucket(std::vector<BucketConfig>(4)), nullptr);
+    // weights that add up to nothing: every step replaces, so the last element, every time
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(RandomSelector::PickWeightedIndex({0, 0, 0}), 2);
+        ASSERT_EQ(RandomSelector::PickWeightedIndex({0}), 0);
+    }
+    const std::vector<BucketConfig> nothing(4);
+    EXPECT_EQ(RandomSelector::GetRandomBucket(nothing), &nothing[3]);
+    const std::vector<ChestRewardItem> weightless = {Item(CaseRewardType::Gold, 0),
+                                                     Item(CaseRewardType::Gem, 0)};
+    EXPECT_EQ(RandomSelector::GetRandomChestReward(weightless), &weightless[1]);
 
     std::vector<BucketConfig> buckets(2);
     buckets[0].probability = 3;

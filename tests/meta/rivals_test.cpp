@@ -218,7 +218,7 @@ TEST_F(Rivals, ARewardWithoutAnIdNamesTheItemItConcerns) {
         EXPECT_EQ(GachaManager::GetRewardEntityId(item), c.entity) << static_cast<int>(c.type);
     }
     EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({}), -1);
-    EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({0, 0, 0}), -1);  // nothing weighs: no pick
+    EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({0, 0, 0}), 2);  // nothing weighs: the last
     for (int i = 0; i < 20; ++i) EXPECT_EQ(Models::RandomSelector::PickWeightedIndex({0, 5}), 1);
 }
 

@@ -1,16 +1,19 @@
-// The daily challenge's day clock: the 19:30 UTC start and the roll-over on a fixed clock.
+// The daily challenge's day clock (the 19:30 UTC start and the roll-over on a fixed clock) and its unlock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "analytics/analytics_events.h"
+#include "config/data_manager.h"
+#include "config/player_level_config.h"
 #include "framework/action_manager.h"
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
 #include "platform/clock.h"
 #include "profile/daily_challenge_data.h"
 #include "profile/player_data.h"
+#include "profile/player_schema.h"
 #include "support/config_fixture.h"
 
 namespace zvtest {
@@ -150,6 +153,25 @@ TEST_F(DailyChallengeTest, JsonAndHubEvents) {
     EXPECT_EQ(daily.dailyRewardGem, 0);
     EXPECT_EQ(daily.dailyRewardGold, 0);
     EXPECT_EQ(daily.dailyStreak, 2);
+}
+
+TEST_F(DailyChallengeTest, UnlockedFromTheDailyUnlockLevelOn) {
+    const int32_t unlock = DataManager::Instance()->playerLevelConfig->DAILY_UNLOCK_LEVEL;
+    ASSERT_GT(unlock, 1);
+    for (const int32_t level : {unlock - 1, unlock, unlock + 1}) {
+        SCOPED_TRACE(level);
+        platform::JSONNode profile = PlayerData::ToJSON();
+        profile.Set(Vireo::NewPlayerSchema::Level, level);
+        ASSERT_TRUE(PlayerData::FromJSON(profile));
+        EXPECT_EQ(PlayerData::DailyChallengeData().IsDailyChallengeUnlocked(), level >= unlock);
+        EXPECT_EQ(PlayerData::DailyChallengeData().IsDailyChallengeUnlocked(),
+                  DataManager::Instance()->IsDailyUnlocked());
+    }
+    // before the level table is read it stays locked, and says why
+    const auto levels = std::move(DataManager::Instance()->playerLevelConfig);
+    EXPECT_FALSE(PlayerData::DailyChallengeData().IsDailyChallengeUnlocked());
+    EXPECT_TRUE(log_->Contains("[DailyChallengeData] no level table yet"));
+    DataManager::Instance()->playerLevelConfig = levels;
 }
 
 TEST_F(DailyChallengeTest, DiscardedStateStopsListening) {

@@ -1,5 +1,5 @@
-// The drone state: quality over rarities, cards, whole-drone rewards, evolution (paid first, then
-// evolved, then recorded) and upgrades through the real transaction queue.
+// The drone state: quality over rarities, cards, whole-drone rewards, evolution (paid and recorded
+// first, then evolved) and upgrades through the real transaction queue.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -147,7 +147,7 @@ TEST_F(DroneState, WholeDroneOwnsAnUnownedDroneAndEvolvesAnOwnedOne) {
     EXPECT_EQ(records[0].Quality, 16);
 }
 
-TEST_F(DroneState, WholeDroneWhoseEvolutionFailsIsNotRecorded) {
+TEST_F(DroneState, WholeDroneWhoseEvolutionFailsIsRecordedAllTheSame) {
     OwnedD1(3);
     // a listener that fails ends the evolution transaction with failure
     ZVActionManager::PlayerDataEvents::DroneEvo.Add(this, "boom",
@@ -155,7 +155,11 @@ TEST_F(DroneState, WholeDroneWhoseEvolutionFailsIsNotRecorded) {
     ZVActionManager::PlayerDataEvents::ClaimFullDroneReward.Invoke(CaseRewardType::FullDrone, "D1", 1);
     RunQueue();
     EXPECT_TRUE(log_->ContainsError("boom"));
-    EXPECT_TRUE(DroneRecords().empty());
+    const auto records = DroneRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Action, "e");
+    EXPECT_EQ(records[0].Method, static_cast<int32_t>(DroneActionMethod::DroneChest));
+    EXPECT_EQ(records[0].Value, 1);
 }
 
 TEST_F(DroneState, EvolutionEventStartsTheNextRarityAtLevelOne) {
@@ -176,46 +180,48 @@ TEST_F(DroneState, EvolutionEventStartsTheNextRarityAtLevelOne) {
     EXPECT_EQ(evoDone.size(), 1u);
 }
 
-TEST_F(DroneState, EvoPaysThenEvolvesThenRecords) {
+TEST_F(DroneState, EvoPaysAndRecordsThenEvolves) {
     DroneData& d = OwnedD1(15);
     const Cost price = Drones().GetDroneEvoCost(1);
     ASSERT_GT(price.gem, 0);
     SetWallet(0, price.gem + 5);
     ASSERT_TRUE(d.Evo(price));
     EXPECT_EQ(d.rarity, 1);
-    StepFrames(1);  // the purchase
+    EXPECT_TRUE(DroneRecords().empty());
+    StepFrames(1);  // the purchase and its record
     EXPECT_EQ(Wallet().CurrentGems(), 5);
     EXPECT_EQ(d.rarity, 1);
-    EXPECT_TRUE(DroneRecords().empty());
-    StepFrames(1);  // the evolution, then its record
-    EXPECT_EQ(d.rarity, 2);
-    EXPECT_EQ(d.CurrentLevel(), 1);
-    EXPECT_EQ(d.MaxCards, Drones().GetDroneMaxCard(1, 2));
-    EXPECT_EQ(d.Cost, Drones().GetDroneUpgradeCost(1, 2));
     const auto records = DroneRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Action, "e");
     EXPECT_EQ(records[0].Method, static_cast<int32_t>(DroneActionMethod::Gems));
     EXPECT_EQ(records[0].Value, price.gem);
+    EXPECT_EQ(records[0].Quality, 15);  // taken as the payment ran, before the evolution
     EXPECT_EQ(ItemRecords().back(), "12021 " + std::to_string(price.gem));
+    StepFrames(1);  // the evolution
+    EXPECT_EQ(d.rarity, 2);
+    EXPECT_EQ(d.CurrentLevel(), 1);
+    EXPECT_EQ(d.MaxCards, Drones().GetDroneMaxCard(1, 2));
+    EXPECT_EQ(d.Cost, Drones().GetDroneUpgradeCost(1, 2));
     RunQueue();
     EXPECT_EQ(d.rarity, 2);  // evolved once
+    EXPECT_EQ(DroneRecords().size(), 1u);
 }
 
-TEST_F(DroneState, GoldPricedEvoUsesTheCoinReasonAndRecordsCoins) {
+TEST_F(DroneState, GoldPricedEvoIsBookedUnderReasonZeroAndRecordsCoins) {
     DroneData& d = OwnedD1(30);
     SetWallet(600, 0);
     ASSERT_TRUE(d.Evo(Cost(500, 0)));
     RunQueue();
     EXPECT_EQ(d.rarity, 3);
     EXPECT_EQ(Wallet().CurrentGold(), 100);
-    EXPECT_EQ(ItemRecords().back(), "22021 500");
+    EXPECT_EQ(ItemRecords().back(), "0 500");
     ASSERT_EQ(DroneRecords().size(), 1u);
     EXPECT_EQ(DroneRecords()[0].Method, static_cast<int32_t>(DroneActionMethod::Coins));
     EXPECT_EQ(DroneRecords()[0].Value, 500);
 }
 
-TEST_F(DroneState, UnpaidEvoEvolvesNothingAndRecordsNothing) {
+TEST_F(DroneState, UnpaidEvoEvolvesNothingButIsRecorded) {
     DroneData& d = OwnedD1(15);
     SetWallet(0, 30);
     ASSERT_TRUE(d.Evo(Cost(0, 25)));
@@ -224,8 +230,12 @@ TEST_F(DroneState, UnpaidEvoEvolvesNothingAndRecordsNothing) {
     RunQueue();
     EXPECT_EQ(d.rarity, 1);
     EXPECT_TRUE(evoDone.empty());
-    EXPECT_TRUE(DroneRecords().empty());
     EXPECT_EQ(Wallet().CurrentGems(), 20);
+    // the record follows the payment whatever its outcome; the wallet books no spend
+    ASSERT_EQ(DroneRecords().size(), 1u);
+    EXPECT_EQ(DroneRecords()[0].Method, static_cast<int32_t>(DroneActionMethod::Gems));
+    EXPECT_EQ(DroneRecords()[0].Value, 25);
+    for (const std::string& r : ItemRecords()) EXPECT_NE(r, "12021 25");
 
     // refusals: below the top or at rarity 5 show nothing; a shortfall shows the dialog
     EXPECT_FALSE(d.Evo(Cost(0, 25)));
@@ -240,7 +250,7 @@ TEST_F(DroneState, UnpaidEvoEvolvesNothingAndRecordsNothing) {
     EXPECT_TRUE(GameManager::TransactionManager()->ToProcess.empty());
 }
 
-TEST_F(DroneState, UpgradeRecordsThePricePaidOncePaidAndFailedPaymentUndoesIt) {
+TEST_F(DroneState, UpgradeRecordsTheNextLevelsPriceOncePaidAndFailedPaymentUndoesIt) {
     DroneData& d = OwnedD1(1);
     const Cost paid = Drones().GetDroneUpgradeCost(1, 1);
     const Cost next = Drones().GetDroneUpgradeCost(2, 1);
@@ -258,8 +268,11 @@ TEST_F(DroneState, UpgradeRecordsThePricePaidOncePaidAndFailedPaymentUndoesIt) {
     EXPECT_EQ(upgrades, (std::vector<std::string>{"drone 2"}));
     ASSERT_EQ(DroneRecords().size(), 1u);
     EXPECT_EQ(DroneRecords()[0].Action, "u");
-    EXPECT_EQ(DroneRecords()[0].Method, static_cast<int32_t>(DroneActionMethod::Coins));
-    EXPECT_EQ(DroneRecords()[0].Value, paid.gold);
+    // the record names the new level's price; the wallet's spend is the one paid
+    EXPECT_EQ(DroneRecords()[0].Method,
+              static_cast<int32_t>(next.type() == ResourceType::gold ? DroneActionMethod::Coins
+                                                                     : DroneActionMethod::Gems));
+    EXPECT_EQ(DroneRecords()[0].Value, next.price());
     EXPECT_EQ(DroneRecords()[0].Quality, 2);
     EXPECT_EQ(ItemRecords().back(), "22020 " + std::to_string(paid.gold));
 

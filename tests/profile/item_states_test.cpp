@@ -327,7 +327,7 @@ TEST_F(ItemStates, CardsGoToTheRightPartOfTheRightVehicleAndAnyKindToAPickup) {
 
 // ---- part upgrades through the queue
 
-TEST_F(ItemStates, PartUpgradeRaisesItsEventsAndRecordsThePricePaidOnlyOncePaid) {
+TEST_F(ItemStates, PartUpgradeRaisesItsEventsAndRecordsTheNextPriceOnlyOncePaid) {
     const auto* dm = DataManager::Instance();
     SetWallet(1000, 0);
     auto& main = V1().MainWeapon;
@@ -351,34 +351,57 @@ TEST_F(ItemStates, PartUpgradeRaisesItsEventsAndRecordsThePricePaidOnlyOncePaid)
     EXPECT_EQ(records[0].VehicleId, "V1");
     EXPECT_EQ(records[0].PartType, "m");
     EXPECT_EQ(records[0].Quality, 2);
-    EXPECT_EQ(records[0].Resource, "c");
-    EXPECT_EQ(records[0].Amount, price);  // the price paid, not the next level's
+    // the part record names the next level's price; the wallet's record the one paid
+    const Cost next = dm->GetMainWeaponLevelConfig("V1", 3)->cost;
+    ASSERT_NE(next.price(), price);
+    EXPECT_EQ(records[0].Resource, next.type() == ResourceType::gold ? "c" : "g");
+    EXPECT_EQ(records[0].Amount, next.price());
     EXPECT_EQ(ItemRecords().back(), "22038 " + std::to_string(price));
 }
 
-TEST_F(ItemStates, EveryPartHasItsReasonLetterAndEventName) {
-    SetWallet(100000, 0);
+// The weapons and the turret record the price of their next level, the armour the price paid,
+// and the last upgrade (no next price) the price paid too.
+TEST_F(ItemStates, EveryPartHasItsReasonLetterEventNameAndRecordedPrice) {
+    SetWallet(1000000, 0);
     struct Case {
         BaseData* part;
+        int32_t fromLevel;
         const char* letter;
         const char* event;
         int32_t reason;
+        bool recordsNext;
     };
     VehicleData& v = V1();
-    const Case cases[] = {{&v.MainWeapon, "m", "main-weapon 2", 22038},
-                          {&v.SideWeapon, "s", "side-weapon 1", 22039},
-                          {&v.Turret, "t", "turret 1", 22040},
-                          {&v.Armor, "a", "armor 2", 22041}};
+    const Case cases[] = {{&v.MainWeapon, 1, "m", "main-weapon 2", 22038, true},
+                          {&v.SideWeapon, 0, "s", "side-weapon 1", 22039, true},
+                          {&v.Turret, 0, "t", "turret 1", 22040, true},
+                          {&v.Armor, 1, "a", "armor 2", 22041, false},
+                          {&v.MainWeapon, v.MainWeapon.MaxLevel - 1, "m", nullptr, 22038, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.letter);
+        SCOPED_TRACE(std::string(c.letter) + " from level " + std::to_string(c.fromLevel));
+        c.part->QualityBreakdown(c.fromLevel);
+        V1().LoadConfigs();
+        ASSERT_TRUE(c.part->Cost);
         const int32_t paid = c.part->Cost->gold;
+        ASSERT_GT(paid, 0);
         ASSERT_TRUE(c.part->Upgrade());
         RunQueue();
-        EXPECT_EQ(upgrades.back(), c.event);
+        if (c.event) {
+            EXPECT_EQ(upgrades.back(), c.event);
+        }
         EXPECT_EQ(PartRecords().back().PartType, c.letter);
-        EXPECT_EQ(PartRecords().back().Amount, paid);
+        if (c.recordsNext) {
+            ASSERT_TRUE(c.part->Cost);
+            EXPECT_NE(c.part->Cost->price(), paid);
+            EXPECT_EQ(PartRecords().back().Amount, c.part->Cost->price());
+        } else {
+            EXPECT_EQ(PartRecords().back().Amount, paid);
+        }
+        EXPECT_EQ(PartRecords().back().Resource, "c");
         EXPECT_EQ(ItemRecords().back(), std::to_string(c.reason) + " " + std::to_string(paid));
     }
+    EXPECT_TRUE(V1().MainWeapon.isMaxedOut());
+    EXPECT_FALSE(V1().MainWeapon.Cost);
     // a bought turret shows its price again from the configuration
     v.Turret.Cost = Cost(1, 1);
     v.Turret.ResetCost();
@@ -432,7 +455,8 @@ TEST_F(ItemStates, FreeUpgradeAnnouncesAtOnceWithNothingQueued) {
     EXPECT_EQ(vehicleUpdates, 1);
     EXPECT_EQ(upgrades, (std::vector<std::string>{"main-weapon 2"}));
     ASSERT_EQ(PartRecords().size(), 1u);
-    EXPECT_EQ(PartRecords()[0].Amount, 0);
+    ASSERT_TRUE(main.Cost);
+    EXPECT_EQ(PartRecords()[0].Amount, main.Cost->price());  // the next level's price
 }
 
 TEST_F(ItemStates, ReplacedStateIgnoresItsLatePurchase) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/data_manager.h"
@@ -221,6 +222,23 @@ TEST_F(DirectorTest, RunTimesPastTheLastScenarioChartPickNothing) {
 
 // The developer's --boss-run: a run opens at its boss, past the chart and the boss gates (a new
 // player, no runs since a boss); the first-run walk-through's run is left alone.
+TEST_F(DirectorTest, TheActivateInitializeAndPickupStepsChangeNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    StepSeconds(1);
+    GameDirector& d = director();
+    const auto before =
+        std::make_tuple(d.config, d.difficulty, d.gameSpeedK, d.reviveSlowGameSpeedK, d.scenarioTimer,
+                        d.scenarioInterval, d.updateGameSpeedKEnabled, d.scenario.get());
+    const auto otherBand = data().GetGameDirectorConfig(25);  // another band than the run's
+    ASSERT_NE(otherBand, nullptr);
+    d.OnActivate();
+    d.Initialize(*otherBand);
+    d.OnAvatarPickedUp(nullptr);
+    EXPECT_EQ(std::make_tuple(d.config, d.difficulty, d.gameSpeedK, d.reviveSlowGameSpeedK, d.scenarioTimer,
+                              d.scenarioInterval, d.updateGameSpeedKEnabled, d.scenario.get()),
+              before);
+}
+
 struct BossRunSwitch {
     BossRunSwitch() { GameDirector::startScenario = GameDirector::BOSS_SCENARIO; }
     ~BossRunSwitch() { GameDirector::startScenario.clear(); }

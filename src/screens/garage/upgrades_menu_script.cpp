@@ -295,9 +295,8 @@ void UpgradesMenuScript::VehiclePurchaseButtonOnTap(engine::GameObject*) {
                     if (auto& e = ZVActionManager::PlayerDataEvents::PurchaseCar) e.Invoke(id);
                 }
             });
-        purchase->ResourceSpendReason = currency == ResourceType::gold
-                                            ? ResourceChangeReason::CoinsSinkVehicleUnlock
-                                            : ResourceChangeReason::GemsSinkVehicleUnlock;
+        // the backend books every car bought under one reason, whatever it was paid in
+        purchase->ResourceSpendReason = ResourceChangeReason::GemsSinkVehicleUnlock;
         queue->QueueTransaction(purchase);
     } else if (HUDManager* hud = HUDManager::Instance()) {
         const std::string name(platform::EnumToName(currency, ResourceTypeNames()));

@@ -28,6 +28,7 @@ class UpdateScore : public engine::Behaviour {
     // Awaited by the result sequence; compares with the saved high score, still the old one.
     engine::Routine Init(int64_t totalScore, int64_t currency);
     engine::Routine PlayInAnim();
+    void Test() {}  // does nothing
 };
 
 }  // namespace UI

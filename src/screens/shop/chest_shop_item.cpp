@@ -212,9 +212,10 @@ void ChestShopItem::Purchase() {
     auto purchase = std::make_shared<Transactions::PurchaseItemTransaction>(Product, [self](bool success) {
         if (ChestShopItem* item = self.get()) item->OnPaymentAnswer(success);
     });
-    purchase->ResourceSpendReason = Chest->CostType == ResourceType::gold
-                                        ? DataSchema::ChestData::GetCoinSpentReasonForChest(Chest->Type)
-                                        : DataSchema::ChestData::GetGemSpentReasonForChest(Chest->Type);
+    // a chest paid in anything but gems is booked under the one reason the backend knows for it
+    purchase->ResourceSpendReason = Chest->CostType == ResourceType::gem
+                                        ? DataSchema::ChestData::GetGemSpentReasonForChest(Chest->Type)
+                                        : ResourceChangeReason::GemsSinkEpicChest;
     queue->QueueTransaction(purchase);
 }
 

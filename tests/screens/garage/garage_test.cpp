@@ -180,7 +180,7 @@ TEST_F(Garage, ACentredCarBecomesCurrentOnlyWhenOwned) {
     EXPECT_EQ(g->Name->text(), "BLAST CAR");
 }
 
-TEST_F(Garage, BuyingACarBooksItsCurrencysReasonOnceAndMakesItCurrent) {
+TEST_F(Garage, BuyingACarBooksTheCarReasonOnceWhateverItsCurrencyAndMakesItCurrent) {
     struct Row {
         const char* id;
         int index;
@@ -190,7 +190,7 @@ TEST_F(Garage, BuyingACarBooksItsCurrencysReasonOnceAndMakesItCurrent) {
         int32_t reason;
         const char* name;
     };
-    const Row rows[] = {{"V2", 1, 5, "Icon_Coin", 6000, 22035, "Hornet"},
+    const Row rows[] = {{"V2", 1, 5, "Icon_Coin", 6000, 12035, "Hornet"},
                         {"V4", 3, 17, "Icon_Gems", 150, 12035, "Striker"}};
     ASSERT_NO_FATAL_FAILURE(Open());
     UpgradesMenuScript* g = garage();

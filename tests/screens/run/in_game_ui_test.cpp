@@ -290,6 +290,10 @@ TEST_F(InGameUI, TheTitleSaysNewHighScoreOnlyAboveTheSavedBestAndOnlyThenStoresI
         Step(2);
         EXPECT_EQ(score().scoreTitleLabel->text(), c.title);
         for (const engine::GameObject* go : score().highScoreElements) EXPECT_EQ(go->activeSelf(), c.marks);
+        const std::string shown = score().scoreLabel->text() + " " + score().currencyLabel->text();
+        score().Test();  // changes nothing on the panel
+        EXPECT_EQ(score().scoreLabel->text() + " " + score().currencyLabel->text(), shown);
+        EXPECT_EQ(score().scoreTitleLabel->text(), c.title);
         RunQueue();
         EXPECT_EQ(PlayerData::GetSavedLongValue(Misc::HighScore), c.marks ? 101 : c.saved);
         EXPECT_EQ(std::count(savedKeys.begin(), savedKeys.end(), Misc::HighScore), c.marks ? 1 : 0);

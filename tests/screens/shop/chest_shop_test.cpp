@@ -3,6 +3,8 @@
 // tap on a buy button inside the shop's scrolling list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +205,7 @@ TEST_F(ChestShop, APaidChestIsDrawnOnlyOnceItsPriceIsTaken) {
     EXPECT_FALSE(heroic->IsPending());
 }
 
+// Gems are booked by chest kind; a chest priced in anything else under the one epic-chest reason.
 TEST_F(ChestShop, EachPriceIsBookedUnderItsChestsReason) {
     ASSERT_NO_FATAL_FAILURE(Open());
     struct Case {
@@ -211,22 +214,23 @@ TEST_F(ChestShop, EachPriceIsBookedUnderItsChestsReason) {
         int32_t reason;
     };
     const Case cases[] = {{2, ResourceType::gem, 12016},  {3, ResourceType::gem, 12017},
-                          {4, ResourceType::gem, 12018},  {2, ResourceType::gold, 22016},
-                          {3, ResourceType::gold, 22017}, {4, ResourceType::gold, 22018}};
+                          {4, ResourceType::gem, 12018},  {2, ResourceType::gold, 12017},
+                          {3, ResourceType::gold, 12017}, {4, ResourceType::gold, 12017}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.reason));
         ChestShopItem* offer = item(c.slot);
         offer->Chest->CostType = c.cost;  // the same offer priced in gold
         offer->Product->CostType = c.cost;
         SetWallet(1000, 1000);
+        const size_t before = ItemRecords().size();
         Click(offer->BuyButton);
         RunQueue();
         ClosePanel();
+        // the price's own record, among those this purchase added (the reward's follow it)
         const std::vector<Record> records = ItemRecords();
-        ASSERT_FALSE(records.empty());
-        bool found = false;
-        for (const Record& r : records) found = found || r.first == c.reason;
-        EXPECT_TRUE(found);
+        ASSERT_GT(records.size(), before);
+        const Record paid{c.reason, offer->Chest->Cost};
+        EXPECT_EQ(std::count(records.begin() + static_cast<std::ptrdiff_t>(before), records.end(), paid), 1);
         const int32_t spent =
             1000 - (c.cost == ResourceType::gem ? Wallet().CurrentGems() : Wallet().CurrentGold());
         EXPECT_EQ(spent, offer->Chest->Cost);
