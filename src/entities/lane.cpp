@@ -11,6 +11,9 @@ void Lane::Init(float xPos, float d1, float d2) {
     delay = d1;
     delay2 = d2;
     vehicles.clear();
+    // room for a crowded lane from the start: a steady frame adds to the list, never grows it
+    constexpr size_t kRoom = 16;
+    vehicles.reserve(kRoom);
 }
 
 }  // namespace Entities

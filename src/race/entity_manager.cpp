@@ -59,6 +59,7 @@ void EntityManager::OnActivate() {
         {explosionTemplate, kWarmExplosions},   {pickupTemplate, kWarmPickups},
         {barricadeTemplate, kWarmBarricades},   {hazardTemplate, kWarmHazards},
         {hitMarkerTemplate, kWarmHitMarkers},   {flyputScoreTemplate, kWarmFlyouts},
+        {powerupTemplate, kWarmPowerups},       {powerupMagnetTemplate, kWarmPowerups},
     };
     for (const auto& [tpl, count] : warm) {
         if (!tpl) continue;

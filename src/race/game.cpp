@@ -13,12 +13,15 @@
 #include "engine/render/camera.h"
 #include "engine/time.h"
 #include "entities/barricade.h"
+#include "entities/drone_gun.h"
 #include "entities/effects.h"
 #include "entities/hazard.h"
 #include "entities/lane.h"
 #include "entities/pickup.h"
 #include "entities/projectile.h"
+#include "entities/turret.h"
 #include "entities/vehicle.h"
+#include "entities/weapons.h"
 #include "framework/action_manager.h"
 #include "framework/qp_pool_manager.h"
 #include "framework/utils.h"
@@ -207,6 +210,22 @@ void Game::WarmRunArt() {
         Entity::WarmTexture(p->element2.texture);
         Entity::WarmTexture(p->tplPowerup.texture);
         clips(p->sounds);
+    }
+    // the player's own shots, whose hits are heard from the first one
+    if (avatar) {
+        const auto shot = [&clips](const ProjectileConfig& p) {
+            if (p.explosion) clips(p.explosion->sounds);
+        };
+        if (avatar->mainWeapon && avatar->mainWeapon->config) shot(avatar->mainWeapon->config->projectile);
+        for (const Entities::AvatarSideWeapon* side : {avatar->sideWeapon, avatar->sideWeaponDesaturated})
+            if (side && side->config) shot(side->config->projectile);
+        if (const Entities::Turret* t = avatar->turret.get(); t && t->config) shot(t->config->template_.projectile);
+        for (const auto& d : {avatar->leftDrone, avatar->rightDrone})
+            if (const auto* gun = dynamic_cast<const Entities::DroneGun*>(d.get())) {
+                shot(gun->config.projectile);
+                if (audio)
+                    for (const std::string& id : gun->shootSFX) audio->WarmClip(id);
+            }
     }
     // the cars of the player's spawn list, their shots and their sounds
     if (spawner && dataManager) {

@@ -89,6 +89,9 @@ TEST_F(SteadyRunFrames, AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {
     for (; frame < 1200; ++frame) {  // warming: every kind of the run's first uses
         KeepAlive();
         Weave(frame);
+        // every power-up once, whatever the road happens to drop: its first start may build
+        if (frame % 100 == 50 && static_cast<size_t>(frame / 100) < game().tplPickups.size())
+            if (const auto& p = game().tplPickups[static_cast<size_t>(frame / 100)]) avatar().AddPowerUp(*p);
         Step();
     }
     ASSERT_TRUE(game().started);

@@ -200,7 +200,7 @@ void AudioManager::PlayOnLoopSource(const std::shared_ptr<engine::AudioClip>& cl
     auto it = loopingSounds.find(id);
     if (it != loopingSounds.end() && it->second && it->second->isPlaying()) return;  // never doubled
     loopingSounds[id] = free;
-    running_.insert(id);
+    running_[id] = true;  // a key met before keeps its entry: no allocation
     free->SetVolume(Managers::SettingsManager::Sound ? volume : 0);
     free->clip = clip;
     free->Play();
@@ -210,5 +210,5 @@ void AudioManager::StopOnAudioSource(const std::string& id) {
     auto it = loopingSounds.find(id);
     if (it == loopingSounds.end()) return;
     if (it->second) it->second->Stop();
-    running_.erase(id);
+    if (auto r = running_.find(id); r != running_.end()) r->second = false;
 }

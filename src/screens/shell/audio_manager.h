@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,7 +54,10 @@ class AudioManager : public engine::Behaviour {
     void PlayLoop(const std::vector<std::string>& ids, const std::string& key);
     void StopLoop(const std::string& key);  // the key stays registered
     // A loop was started under the key and has not been stopped since (also when it plays silence).
-    bool IsLooping(const std::string& key) const { return running_.count(key) > 0; }
+    bool IsLooping(const std::string& key) const {
+        const auto it = running_.find(key);
+        return it != running_.end() && it->second;
+    }
 
     // ---- hub handlers
     void Init();                       // each run's set-up: the table again, empty cache and registry
@@ -80,6 +82,6 @@ class AudioManager : public engine::Behaviour {
     void TakeAudioTable();
     void StopAllLoops();
 
-    std::set<std::string> running_;  // keys started and not stopped
+    std::map<std::string, bool> running_;  // keys met, true while started and not stopped
     static inline AudioManager* instance_ = nullptr;
 };
