@@ -398,6 +398,9 @@ void Avatar::OnRevive(ReviveMethod, int32_t cost) {
     if (leftDrone) leftDrone->ShowDrone();
     if (rightDrone) rightDrone->ShowDrone();
     ShowParts(true);
+    // The finger that steered before the death was let go when the run paused, and another may
+    // be down now: steer on from where the vehicle stands, not from the old press.
+    forceResetMove = true;
     const GameDirector* director = GameDirector::Instance();
     if (!director || !director->IsBossScenario())
         if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();
