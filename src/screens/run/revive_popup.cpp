@@ -292,6 +292,12 @@ void RevivePopup::Hide() {
 void RevivePopup::ShowVideoWait(bool waiting) {
     if (Clock) Clock->SetActive(!waiting);
     if (VideoWait) VideoWait->SetActive(waiting);
+    // The choice is made while the video plays: both ways stand dimmed and take no taps.
+    for (engine::GameObject* button : {GemButton, AdsButton}) {
+        if (!button) continue;
+        if (auto* b = button->GetComponent<engine::Button>()) b->SetIsEnabled(!waiting);
+        if (auto* w = button->GetComponent<engine::Widget>()) w->SetAlpha(waiting ? kDimmedAlpha : 1);
+    }
 }
 
 // ---- the scene's offer
