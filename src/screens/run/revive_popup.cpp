@@ -292,12 +292,8 @@ void RevivePopup::Hide() {
 void RevivePopup::ShowVideoWait(bool waiting) {
     if (Clock) Clock->SetActive(!waiting);
     if (VideoWait) VideoWait->SetActive(waiting);
-    // The choice is made while the video plays: both ways stand dimmed and take no taps.
-    for (engine::GameObject* button : {GemButton, AdsButton}) {
-        if (!button) continue;
-        if (auto* b = button->GetComponent<engine::Button>()) b->SetIsEnabled(!waiting);
-        if (auto* w = button->GetComponent<engine::Widget>()) w->SetAlpha(waiting ? kDimmedAlpha : 1);
-    }
+    // The choice is made while the video plays: neither way to revive is offered meanwhile.
+    if (grid) grid->gameObject()->SetActive(!waiting);
 }
 
 // ---- the scene's offer

@@ -27,7 +27,6 @@ class RevivePopup : public engine::Behaviour {
     static constexpr float DECISION_TIME = 3;       // s on the clock
     static constexpr float kCountDownStep = 0.99f;  // s between the count-down's numbers
     static constexpr float kOpenTime = 0.1f;        // s of the opening scale
-    static constexpr float kDimmedAlpha = 0.4f;     // a button that takes no taps while the video plays
     static constexpr const char* kTimerLoop = "ReviveTimer";
     static constexpr const char* kClockRoutine = "StartClockAnim";
     static constexpr const char* kCountDownRoutine = "StartCountDown";

@@ -103,11 +103,10 @@ class Revive : public RunFixture {
     void TapGems() { Tap(popup->GemButton); }
     void TapVideo() { Tap(popup->AdsButton); }
     float Fill() const { return popup->ClockSprite->fillAmount(); }
-    // A button that offers itself: it takes taps and is drawn at full strength.
+    // A button that offers itself: on the screen and taking taps.
     static bool Lit(const engine::GameObject* button) {
         const auto* b = button->GetComponent<engine::Button>();
-        const auto* w = button->GetComponent<engine::Widget>();
-        return b && b->isEnabled() && w && w->finalAlpha() >= 1;
+        return button->activeInHierarchy() && b && b->isEnabled();
     }
     int RingsOnRoad() const {
         int n = 0;
