@@ -147,7 +147,7 @@ LevelUpBar* BuildLevelBar(GameObject* window) {
     go->AddComponent<engine::Widget>()->SetAlpha(0);  // the fade's widget: the bar's parts sit under it
     auto* bar = go->AddComponent<LevelUpBar>();
     bar->levelLabel = LabelOn(Child(go, "Level", {0, 48, 0}), 3, 30, "LEVEL");
-    SpriteOn(go, ZV_UI("HUD_LevelBarBack"), 2, 440, 40);
+    SpriteOn(Child(go, "Back"), ZV_UI("HUD_LevelBarBack"), 2, 440, 40);
     auto* fill = SpriteOn(Child(go, "Fill"), ZV_UI("HUD_LevelBarFill"), 3, 428, 28);
     fill->type = engine::Sprite::Type::Filled;
     bar->fillSlider = go->AddComponent<engine::ProgressBar>();
