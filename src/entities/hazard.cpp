@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/templates.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/visual.h"
 #include "framework/action_manager.h"
@@ -66,6 +67,8 @@ void Hazard::Init(std::shared_ptr<MissileTemplateConfig> c, float x, float y, en
         missile->Init(object.width, object.height + object.fire.height, false, true, 1);
         engine::Transform& m = missile->transform();
         m.localPosition = {0, 0, m.localPosition.z};
+        // The art points up the road like every road sprite; the missile only ever falls.
+        if (missile->sprite) missile->sprite->transform().SetLocalRotationZ(kFallHeading);
         missile->gameObject()->SetActive(false);
     }
     if (missileShadow) missileShadow->Init(&object.shadow);

@@ -24,7 +24,8 @@ class ZVPlaySpriteAnim;
 
 class Hazard : public Entity {
   public:
-    static constexpr float kFallAccel = -1200;     // the missile speeds up down the road
+    static constexpr float kFallAccel = -1200;       // the missile speeds up down the road
+    static constexpr float kFallHeading = 180;       // the missile's nose points down the road
     static constexpr float kSoundRandomMax = 0.25f;  // the strike's sound comes a little late
 
     enum HazardMissileState : int {

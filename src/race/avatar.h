@@ -106,6 +106,8 @@ class Avatar : public Entities::Entity {
     // by type; an ended one leaves an empty value
     std::map<std::string, Entities::EntityRef<Entities::Powerup>, std::less<>> powerUps;  // found by string_view
     std::vector<std::string> powerupsToRemove;
+    // barricade pieces touched whose contact has not counted yet
+    std::vector<engine::Handle<ObstacleCollision>> barricadeContactsPending;
     ExplosionConfig explosion;                 // shown when the vehicle dies
     float timeK = 1;                           // time scale of its own step: 0 after death
     float controlMoveK = 0;                    // steering gain of this frame
@@ -160,6 +162,10 @@ class Avatar : public Entities::Entity {
     // ---- contacts and life
     // By the other object's tag: an enemy car, a barricade piece, a missile or an enemy shot.
     void OnTriggerEnter(engine::Collider& other) override;
+    // A barricade piece met before the solver sees the two overlap (a slow vehicle's first frame
+    // of contact) is asked about again each frame the boxes stay together, until it counts once.
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
     // The entity rule, AvatarDamaged, and on a fatal hit the slow-motion death; true when fatal.
     bool OnDamage(float d) override;
     void TriggerGameOver();  // the run paused, then AvatarDead with the run time
@@ -180,7 +186,9 @@ class Avatar : public Entities::Entity {
     // Stores p under the type; a live powerup still held there goes back to the pool first.
     void SetPowerUp(const std::string& type, Entities::Powerup* p);
     void OnVehicleContact(Entities::Vehicle& car);
-    void OnBarricadeContact(ObstacleCollision& piece);
+    // False while the solver sees no overlap yet: the contact is still to count.
+    bool OnBarricadeContact(ObstacleCollision& piece);
+    void ForgetBarricadeContact(const ObstacleCollision* piece);
     void OnMissileContact(HazardCollision& missile);
     void OnShotContact(Entities::Projectile& shot);
     void ShowParts(bool on);  // paint, shadow and armour

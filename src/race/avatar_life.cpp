@@ -264,12 +264,34 @@ void Avatar::OnTriggerEnter(engine::Collider& other) {
     if (go->CompareTag(Tags::EnemyVehicle)) {
         if (auto* car = go->GetComponent<Entities::Vehicle>()) OnVehicleContact(*car);
     } else if (go->CompareTag(Tags::Barricade)) {
-        if (auto* piece = go->GetComponent<ObstacleCollision>()) OnBarricadeContact(*piece);
+        if (auto* piece = go->GetComponent<ObstacleCollision>()) {
+            ForgetBarricadeContact(piece);
+            if (!OnBarricadeContact(*piece)) barricadeContactsPending.emplace_back(piece);
+        }
     } else if (go->CompareTag(Tags::Hazard)) {
         if (auto* missile = go->GetComponent<HazardCollision>()) OnMissileContact(*missile);
     } else if (go->CompareTag(Tags::EnemyProjectile)) {
         if (auto* shot = go->GetComponent<Entities::Projectile>()) OnShotContact(*shot);
     }
+}
+
+void Avatar::OnTriggerStay(engine::Collider& other) {
+    if (barricadeContactsPending.empty()) return;
+    const auto* piece = other.gameObject()->GetComponent<ObstacleCollision>();
+    const auto it = std::find(barricadeContactsPending.begin(), barricadeContactsPending.end(), piece);
+    if (it != barricadeContactsPending.end() && OnBarricadeContact(**it)) barricadeContactsPending.erase(it);
+}
+
+void Avatar::OnTriggerExit(engine::Collider& other) {
+    if (!barricadeContactsPending.empty())
+        ForgetBarricadeContact(other.gameObject()->GetComponent<ObstacleCollision>());
+}
+
+// Also lets go of pieces gone from the road meanwhile (destroyed or pooled: no exit comes).
+void Avatar::ForgetBarricadeContact(const ObstacleCollision* piece) {
+    std::erase_if(barricadeContactsPending, [piece](const engine::Handle<ObstacleCollision>& h) {
+        return !h || h == piece || !h->gameObject()->activeInHierarchy();
+    });
 }
 
 void Avatar::OnVehicleContact(Entities::Vehicle& car) {
@@ -307,11 +329,11 @@ void Avatar::OnVehicleContact(Entities::Vehicle& car) {
     forceResetMove = true;
 }
 
-void Avatar::OnBarricadeContact(ObstacleCollision& piece) {
+bool Avatar::OnBarricadeContact(ObstacleCollision& piece) {
     const std::optional<CollisionData> c = Collisions::GenerateCollisionData(this, &piece);
-    if (!c || c->type == CollisionType::NONE) return;
+    if (!c || c->type == CollisionType::NONE) return false;
     piece.avatarContact = true;
-    if (IsDead()) return;
+    if (IsDead()) return true;
     const float ex = c->entityExpel[0][0], ey = c->entityExpel[0][1];
     const float speedY = GetSpeedY(true);
 
@@ -341,6 +363,7 @@ void Avatar::OnBarricadeContact(ObstacleCollision& piece) {
     mSpeed.x = 0;
     if (input.isInit) UpdateLoc();  // no anchors before the first steering step
     forceResetMove = true;
+    return true;
 }
 
 void Avatar::OnMissileContact(HazardCollision& missile) {
@@ -398,6 +421,9 @@ void Avatar::OnRevive(ReviveMethod, int32_t cost) {
     if (leftDrone) leftDrone->ShowDrone();
     if (rightDrone) rightDrone->ShowDrone();
     ShowParts(true);
+    // The finger that steered before the death was let go when the run paused, and another may
+    // be down now: steer on from where the vehicle stands, not from the old press.
+    forceResetMove = true;
     const GameDirector* director = GameDirector::Instance();
     if (!director || !director->IsBossScenario())
         if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();

@@ -77,7 +77,8 @@ enum Depth {
     kArmorDepth = 6,
     kTurretDepth = 7,
     kShotDepth = 8,
-    kEffectDepth = 9
+    kEffectDepth = 9,
+    kSignDepth = 12  // the gantries span the road overhead: over the cars and their bars
 };
 
 constexpr float kTileHeight = BackgroundManager::HOLDER_SPACING / 3;  // three tiles per holder
@@ -449,7 +450,7 @@ void BuildMarkers(GameObject* road) {
         // off the top of the screen until placed
         GameObject* sign = Child(holder, "Marker" + std::to_string(start), {0, static_cast<float>(start), 0});
         auto* m = sign->AddComponent<Entities::Marker>();
-        m->marker = Texture(sign, kEffectDepth, kSignboardWidth, kSignboardHeight);
+        m->marker = Texture(sign, kSignDepth, kSignboardWidth, kSignboardHeight);
         m->start = start;
         manager->markers.push_back(m);
     }

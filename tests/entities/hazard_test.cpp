@@ -11,6 +11,8 @@
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/visual.h"
 #include "framework/action_manager.h"
@@ -261,6 +263,30 @@ TEST_F(Hazards, OnlyAMissileThatNeitherHitNorWasShotDownIsAvoidedOnceAndTheStrik
         EXPECT_TRUE(entities().hazards.empty());
         Step();  // the strike's object goes at the end of the frame
     }
+}
+
+// The missile's art has its nose at the top of the picture and its flame below, as every road
+// sprite points up the road; on the screen the falling missile leads with its nose.
+TEST_F(Hazards, TheFallingMissileIsDrawnNoseFirstDownTheRoad) {
+    Hazard* h = Strike(Template(), 0, Game::MAX_Y, nullptr);
+    ASSERT_NE(h, nullptr);
+    for (int i = 0; i < 64 * 10 && h->currentState != Hazard::MISSILE_DOING_STATE; ++i) h->OnUpdate(kDt, 0);
+    ASSERT_EQ(h->currentState, Hazard::MISSILE_DOING_STATE);
+    const float before = h->missile->transform().localPosition.y;
+    h->OnUpdate(kDt, 0);
+    h->OnUpdate(kDt, 0);
+    ASSERT_LT(h->missile->transform().localPosition.y, before) << "the missile falls down the road";
+
+    const engine::DrawItem* drawn = nullptr;
+    for (const engine::DrawItem& it : engine::BuildDrawList())
+        if (it.widget == h->missile->sprite && it.kind == engine::DrawItem::Kind::Quad) drawn = &it;
+    ASSERT_NE(drawn, nullptr) << "the missile is not drawn";
+    // corners run lower-left, upper-left, upper-right, lower-right of the picture: its upper edge
+    // is the nose, its lower edge the flame; screen y runs up
+    const float noseY = (drawn->corners[1].y + drawn->corners[2].y) / 2;
+    const float flameY = (drawn->corners[0].y + drawn->corners[3].y) / 2;
+    EXPECT_LT(noseY, flameY) << "the missile falls tail first";
+    engine::ReleaseDrawList();
 }
 
 TEST_F(Hazards, AStrikeLockedOnThePlayersVehicleFallsOnItInTheRunAndIsNotCountedAsAvoided) {

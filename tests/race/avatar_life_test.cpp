@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,50 @@ TEST_F(AvatarLife, EveryBarricadeContactCountsAndHurtsOnlyAboveTwentyUnitsPerSec
         EXPECT_EQ(swipes, (std::vector<std::string>{"barricade", "barricade"}));
         piece->gameObject()->parent()->SetActive(false);
     }
+}
+
+// The shipped barricades laid on the vehicle's line and driven into head-on through the run's own
+// trigger contacts, at the lowest, a middle and the top forward speed: the solid piece ahead hurts
+// the vehicle by its head-on damage whatever the speed. The boxes meet some units before the
+// solver sees the two overlap, more than a slow vehicle closes in a frame: the contact is asked
+// about again each frame the boxes stay together, and counts once.
+TEST_F(AvatarLife, AShippedBarricadeDrivenIntoHeadOnHurtsAtEverySpeed) {
+    Avatar& a = avatar();
+    GameSpawner::Instance()->DisableSpawn();
+    for (const char* id : {"BARRICADE_TEMPLATE_01", "BARRICADE_TEMPLATE_02", "BARRICADE_TEMPLATE_03"}) {
+        for (const float speed : {310.0f, 520.0f, 840.0f}) {
+            SCOPED_TRACE(std::string(id) + " at " + std::to_string(static_cast<int>(speed)));
+            a.SetDamageValue(0);
+            a.collideMove = {};
+            a.collisionImpulse = {};
+            a.SetSpeed(0, speed);
+            swipes.clear();
+            // the piece the vehicle meets head-on: the solid one nearest the vehicle's line
+            Entities::Barricade* b = entities().SpawnBarricade(id, 0, Game::MAX_Y, 2);
+            ASSERT_NE(b, nullptr);
+            entities().barricades.push_back(b);
+            const Obstacle* ahead = nullptr;
+            float x = 0;
+            for (const Obstacle& o : b->config->obstacles)
+                if (o.collisionWidth != 0 && o.collisionHeight != 0 &&
+                    (!ahead || std::fabs(o.delta[0]) < std::fabs(ahead->delta[0]))) {
+                    ahead = &o;
+                    x = o.delta[0];
+                }
+            ASSERT_NE(ahead, nullptr);
+            b->SetLocAndTransform(a.transform().localPosition.x - x, Game::MAX_Y);  // on the vehicle's line
+            ASSERT_EQ(ahead->damageToAvatar.size(), 2u);
+            ASSERT_LT(ahead->damageToAvatar[1], a.GetHealthMax());
+            for (int i = 0; i < 60 * 8 && !b->done; ++i) {
+                a.SetSpeed(0, speed);  // held: no finger, no shots
+                Step();
+            }
+            EXPECT_TRUE(b->done) << "the barricade never left the road";
+            EXPECT_FALSE(swipes.empty()) << "the vehicle drove through the barricade";
+            EXPECT_GE(a.GetDamageValue(), ahead->damageToAvatar[1]);
+        }
+    }
+    a.SetDamageValue(0);
 }
 
 TEST_F(AvatarLife, MissilesKillAtOnceShotsHurtAndWhileDeadNoContactCounts) {

@@ -23,6 +23,7 @@
 #include "race/game.h"
 #include "race/spawner.h"
 #include "screens/run/respawn_ring.h"
+#include "screens/run/revive_method.h"
 #include "screens/run/revive_popup.h"
 #include "support/run_fixture.h"
 #include "support/traffic_texts.h"
@@ -147,6 +148,60 @@ TEST_F(ReviveHeadless, ASeededRunDiesIsRevivedByTheRingDiesAgainAndEnds) {
     Step(10);
     EXPECT_TRUE(results.proceedWithUI);  // the award went through
     EXPECT_EQ(deaths.size(), 2u);
+}
+
+// The player steers with one finger, dies, and taps the offer with a second finger while the
+// first stays down: the revived vehicle drives on from where it died, frame by frame, and the
+// first finger steers it again once the second is lifted.
+TEST_F(ReviveHeadless, AVehicleRevivedUnderTwoFingersDrivesOnFromWhereItDied) {
+    UseTexts(TrafficTexts());
+    ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    engine_->FindObjectOfType<UI::RevivePopup>()->SetEnabled(false);
+    ASSERT_NO_FATAL_FAILURE(TapToStart());
+    GameSpawner::Instance()->DisableSpawn();  // an empty road: nothing but the steering moves it
+    Avatar& a = avatar();
+    auto x = [&a] { return a.transform().localPosition.x; };
+
+    const float fingerY = -300;
+    FingerDown(0, ScreenOf({0, fingerY}));
+    Step(20);
+    for (int i = 1; i <= 30; ++i) {
+        FingerMove(0, ScreenOf({5.0f * i, fingerY}));
+        Step();
+    }
+    Step(30);
+    const float steered = x();
+    ASSERT_GT(steered, 100) << "the finger did not steer the vehicle";
+
+    a.OnDamage(9000000);
+    for (int i = 0; i < 120 && deaths.empty(); ++i) Step();
+    ASSERT_EQ(deaths.size(), 1u);
+    FingerDown(1, ScreenOf({0, 200}));  // the second finger, on the offer
+    Step(10);
+    const float diedAt = x();
+    EXPECT_NEAR(diedAt, steered, 1);
+
+    ZVActionManager::Game::AvatarRevive.Invoke(ReviveMethod::Gems, 1);
+    float last = diedAt;
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        ASSERT_LT(std::fabs(x() - last), 2) << "the vehicle jumped at frame " << frame << " after the revive";
+        last = x();
+    }
+    EXPECT_NEAR(x(), diedAt, 2);
+
+    // the second finger lifts: the first one, moved, steers again from here
+    FingerUp(1);
+    Step(5);
+    for (int i = 1; i <= 20; ++i) {
+        FingerMove(0, ScreenOf({150.0f - 5.0f * i, fingerY}));
+        Step();
+    }
+    Step(30);
+    EXPECT_LT(x(), diedAt - 50) << "the first finger no longer steers";
+    EXPECT_GT(x(), diedAt - 400);
+    FingerUp(0);
+    Step();
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ namespace UI {
 namespace {
 constexpr int kPanelDepth = 15;  // above the tap-to-start overlay, so items take their taps first
 constexpr int kItemW = 180, kItemH = 220;
-constexpr float kRowY = -250, kSpacing = 200;
+// Above the screen's middle: below it the tap-to-start picture shows its tap.
+constexpr float kRowY = 180, kSpacing = 200;
 }  // namespace
 
 Managers::ConsumableManager* BuildConsumablesPanel(engine::GameObject* ui) {

@@ -48,45 +48,54 @@ GameObject* Shade(GameObject* parent, float alpha) {
 // ---- over the road
 
 void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
-    // the figures along the top, inside the screen's safe area
+    // The figures along the top, inside the screen's safe area, in one band no deeper than
+    // kHudBandDepth: below it the road's own signs come in (a strike's warning, the boss's bar).
     GameObject* safe = SafeAreaFrame(hudObject, hudObject->GetComponentInParent<engine::UIRoot>(), "SafeArea");
     GameObject* top = PinToEdge(safe, "Top", SafeAreaEdge::Edge::Top, 0);
 
     // the score at the top centre, the run's gold under it
-    GameObject* score = Child(top, "Score", {0, -55, 0});
-    SpriteOn(score, ZV_UI("HUD_ScorePlate"), kHudDepth, 250, 70);
-    hud->scoreLabel = LabelOn(Child(score, "Label"), kHudDepth + 1, 40);
-    GameObject* gold = Child(top, "Gold", {0, -122, 0});
-    SpriteOn(gold, ZV_UI("HUD_GoldPlate"), kHudDepth, 160, 44);
-    SpriteOn(Child(gold, "Icon_Coin", {-55, 0, 0}), ZV_UI("Icon_Coin"), kHudDepth + 1, 36, 36);
-    hud->currencyLabel = LabelOn(Child(gold, "Label", {12, 0, 0}), kHudDepth + 1, 28);
+    GameObject* score = Child(top, "Score", {0, -31, 0});
+    SpriteOn(score, ZV_UI("HUD_ScorePlate"), kHudDepth, 176, 52);
+    hud->scoreLabel = LabelOn(Child(score, "Label"), kHudDepth + 1, 34);
+    hud->scoreLabel->SetWidth(156);
+    hud->scoreLabel->shrinkToFit = true;
+    GameObject* gold = Child(top, "Gold", {0, -71, 0});
+    SpriteOn(gold, ZV_UI("HUD_GoldPlate"), kHudDepth, 132, 28);
+    SpriteOn(Child(gold, "Icon_Coin", {-48, 0, 0}), ZV_UI("Icon_Coin"), kHudDepth + 1, 24, 24);
+    // the gold counts from 0 as the run starts
+    hud->currencyLabel = LabelOn(Child(gold, "Label", {10, 0, 0}), kHudDepth + 1, 22, "0");
 
-    // the next target, top left: rank and name, then the gap
-    GameObject* target = Child(top, "Target", {-222, -55, 0});
-    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 176, 76);
-    hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 14, 0}), kHudDepth + 1, 20);
-    hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -16, 0}), kHudDepth + 1, 22);
+    // the next target, left of the score (the pause button keeps the corner): rank and name,
+    // then the gap
+    GameObject* target = Child(top, "Target", {-170, -40, 0});
+    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 156, 68);
+    hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 13, 0}), kHudDepth + 1, 18);
+    hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -14, 0}), kHudDepth + 1, 20);
+    for (engine::Label* l : {hud->targetNameLabel, hud->targetScoreLabel}) {
+        l->SetWidth(140);
+        l->shrinkToFit = true;
+    }
     hud->targetScoreLabel->color = {1, 0.85f, 0.3f, 1};
     hud->targetPanel = target;
     target->SetActive(false);
 
     // the health bar, top right: the trail shows the lost share, white, then fades
     constexpr float kBarLeft = -InGameUIController::HEALTH_BAR_WIDTH / 2.0f;
-    hud->healthBarParent = Child(top, "HealthBar", {208, -55, 0});
+    hud->healthBarParent = Child(top, "HealthBar", {212, -28, 0});
     SpriteOn(hud->healthBarParent, ZV_UI("HUD_HealthBack"), kHudDepth,
-             InGameUIController::HEALTH_BAR_WIDTH + 14, 34);
+             InGameUIController::HEALTH_BAR_WIDTH + 14, 30);
     hud->lifeDelta =
         SpriteOn(Child(hud->healthBarParent, "Trail", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthTrail"),
-                 kHudDepth + 1, InGameUIController::HEALTH_BAR_WIDTH, 22);
+                 kHudDepth + 1, InGameUIController::HEALTH_BAR_WIDTH, 20);
     hud->lifeDelta->pivot = engine::Pivot::Left;
     hud->lifeDelta->color = {1, 1, 1, 0};
     hud->lifeSprite = SpriteOn(Child(hud->healthBarParent, "Life", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthFill"),
-                               kHudDepth + 2, InGameUIController::HEALTH_BAR_WIDTH, 22);
+                               kHudDepth + 2, InGameUIController::HEALTH_BAR_WIDTH, 20);
     hud->lifeSprite->pivot = engine::Pivot::Left;
     // the caption on a plate of its own: under it the traffic passes
-    engine::GameObject* caption = Child(hud->healthBarParent, "Caption", {0, -32, 0});
-    SpriteOn(caption, ZV_UI("softSquare"), kHudDepth, 120, 24)->color = {0.06f, 0.07f, 0.1f, 0.75f};
-    LabelOn(Child(caption, "Label"), kHudDepth + 1, 18, "ARMOR");
+    engine::GameObject* caption = Child(hud->healthBarParent, "Caption", {0, -31, 0});
+    SpriteOn(caption, ZV_UI("softSquare"), kHudDepth, 110, 22)->color = {0.06f, 0.07f, 0.1f, 0.75f};
+    LabelOn(Child(caption, "Label"), kHudDepth + 1, 17, "ARMOR");
 
     // the damage flash over the whole screen, under the HUD's figures
     GameObject* flash = Child(hudObject, "DamageFlash");
@@ -138,7 +147,7 @@ LevelUpBar* BuildLevelBar(GameObject* window) {
     go->AddComponent<engine::Widget>()->SetAlpha(0);  // the fade's widget: the bar's parts sit under it
     auto* bar = go->AddComponent<LevelUpBar>();
     bar->levelLabel = LabelOn(Child(go, "Level", {0, 48, 0}), 3, 30, "LEVEL");
-    SpriteOn(go, ZV_UI("HUD_LevelBarBack"), 2, 440, 40);
+    SpriteOn(Child(go, "Back"), ZV_UI("HUD_LevelBarBack"), 2, 440, 40);
     auto* fill = SpriteOn(Child(go, "Fill"), ZV_UI("HUD_LevelBarFill"), 3, 428, 28);
     fill->type = engine::Sprite::Type::Filled;
     bar->fillSlider = go->AddComponent<engine::ProgressBar>();

@@ -10,6 +10,9 @@ class InGameUIController;
 
 namespace UI {
 
+// How far below the top of the safe area the run's figures and the pause button reach.
+constexpr float kHudBandDepth = 86;
+
 InGameUIController* BuildInGameHUD(engine::GameObject* uiRoot);
 
 }  // namespace UI

@@ -178,9 +178,9 @@ Countdown* BuildCountdown(GameObject* ui) {
 }  // namespace
 
 void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
-    // under the health bar, kept with the HUD's top figures inside the safe area
+    // in the top left corner, in the band of the HUD's top figures inside the safe area
     GameObject* top = hud->gameObject()->FindChild("SafeArea/Top");
-    GameObject* pause = MakeButton(top, "PauseButton", ZV_UI("softSquare"), {268, -140, 0}, 20, 72, 72, "II");
+    GameObject* pause = MakeButton(top, "PauseButton", ZV_UI("softSquare"), {-286, -38, 0}, 20, 56, 56, "II");
     pause->GetComponent<engine::Sprite>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
     MatchInk(pause);
     OnClick(pause, [hud] { hud->OnPauseButtonClicked(); });

@@ -292,6 +292,8 @@ void RevivePopup::Hide() {
 void RevivePopup::ShowVideoWait(bool waiting) {
     if (Clock) Clock->SetActive(!waiting);
     if (VideoWait) VideoWait->SetActive(waiting);
+    // The choice is made while the video plays: neither way to revive is offered meanwhile.
+    if (grid) grid->gameObject()->SetActive(!waiting);
 }
 
 // ---- the scene's offer

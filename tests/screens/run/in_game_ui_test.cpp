@@ -244,6 +244,9 @@ TEST_F(InGameUI, TheResultSequenceWaitsForTheResultsShowsScoreAndBarThenContinue
     StepSeconds(1);
     EXPECT_NEAR(score().coinScoreTween->transform().localPosition.x, score().coinScoreTween->to.x, 0.5f);
     EXPECT_NE(start, score().coinScoreTween->to.x);
+    // nothing of the experience bar shows before it fades in, its frame neither
+    for (const engine::Widget* w : hud().levelUp->GetComponentsInChildren<engine::Widget>())
+        EXPECT_LT(w->finalAlpha(), 0.01f) << w->gameObject()->name();
 
     // a second later the experience bar fills from 0 to 101 / 358
     UI::LevelUpBar& bar = *hud().levelUp;

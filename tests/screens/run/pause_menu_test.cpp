@@ -376,8 +376,8 @@ TEST_F(PauseMenu, TheHUDsTopFiguresAndThePauseButtonKeepToTheSafeArea) {
     }
     Step();
     // the desktop's whole screen is safe: where the layout puts them (screen pixels from the bottom)
-    EXPECT_FLOAT_EQ(hud().healthBarParent->transform().position().y, 1136 - 55);
-    EXPECT_FLOAT_EQ(hud().pauseButton->transform().position().y, 1136 - 140);
+    EXPECT_FLOAT_EQ(hud().healthBarParent->transform().position().y, 1136 - 28);
+    EXPECT_FLOAT_EQ(hud().pauseButton->transform().position().y, 1136 - 38);
 }
 
 // The damage flash reaches every edge of a window taller than the interface's shape.

@@ -103,6 +103,11 @@ class Revive : public RunFixture {
     void TapGems() { Tap(popup->GemButton); }
     void TapVideo() { Tap(popup->AdsButton); }
     float Fill() const { return popup->ClockSprite->fillAmount(); }
+    // A button that offers itself: on the screen and taking taps.
+    static bool Lit(const engine::GameObject* button) {
+        const auto* b = button->GetComponent<engine::Button>();
+        return button->activeInHierarchy() && b && b->isEnabled();
+    }
     int RingsOnRoad() const {
         int n = 0;
         for (auto* r : engine_->FindObjectsOfType<RespawnRing>())
@@ -262,11 +267,16 @@ TEST_F(ReviveWhileTheVideoPlays, TheClockGivesWayToTheWaitingSignUntilTheRevive)
     ASSERT_TRUE(popup->AdsButton->activeSelf()) << "the desktop video is ready";
     EXPECT_TRUE(popup->Clock->activeInHierarchy());
     EXPECT_FALSE(popup->VideoWait->activeInHierarchy());
+    EXPECT_TRUE(Lit(popup->GemButton));
+    EXPECT_TRUE(Lit(popup->AdsButton));
     TapVideo();
     int frames = 0;
     for (; frames < 60 * 5 && revives.empty(); ++frames) {
         ASSERT_FALSE(popup->Clock->activeInHierarchy()) << "frame " << frames;
         ASSERT_TRUE(popup->VideoWait->activeInHierarchy()) << "frame " << frames;
+        // neither way to revive offers itself while the video plays
+        ASSERT_FALSE(Lit(popup->GemButton)) << "frame " << frames;
+        ASSERT_FALSE(Lit(popup->AdsButton)) << "frame " << frames;
         Step();
     }
     ASSERT_EQ(revives.size(), 1u);
@@ -279,6 +289,7 @@ TEST_F(ReviveWhileTheVideoPlays, TheClockGivesWayToTheWaitingSignUntilTheRevive)
     Die();
     EXPECT_TRUE(popup->Clock->activeInHierarchy());
     EXPECT_FALSE(popup->VideoWait->activeInHierarchy());
+    EXPECT_TRUE(Lit(popup->GemButton));
 }
 
 TEST_F(Revive, AVideoNotShownBringsTheClockBackInPlaceOfTheWaitingSign) {
@@ -288,11 +299,14 @@ TEST_F(Revive, AVideoNotShownBringsTheClockBackInPlaceOfTheWaitingSign) {
     TapVideo();
     EXPECT_FALSE(popup->Clock->activeInHierarchy());
     EXPECT_TRUE(popup->VideoWait->activeInHierarchy());
+    EXPECT_FALSE(Lit(popup->GemButton));
     Step(3);
     EXPECT_TRUE(revives.empty());
     EXPECT_TRUE(popup->Clock->activeInHierarchy());
     EXPECT_FALSE(popup->VideoWait->activeInHierarchy());
     EXPECT_EQ(popup->RemainingTimeLabel->text(), "3");
+    EXPECT_TRUE(Lit(popup->GemButton));
+    EXPECT_TRUE(Lit(popup->AdsButton));
 }
 
 TEST_F(Revive, ShortOfGemsTheClockWaitsForTheShopAndTheReturnWithGemsRevives) {
