@@ -150,11 +150,9 @@ bool Files::CreateDirectory(const std::string& path, std::string* error) {
         return false;
     }
     // A folder the game uses that another build or the user left open is narrowed too; only the
-    // levels above it (the user's own cache folder, say) are left as they are.
-    if ((st.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0) {
-        SetError(error, ErrnoText("Cannot make folder " + path + " owner-only", errno));
-        return false;
-    }
+    // levels above it (the user's own cache folder, say) are left as they are. One the user does
+    // not own stays as it is and is used all the same.
+    if ((st.st_mode & 07777) != 0700) ::chmod(path.c_str(), 0700);
     return true;
 }
 
@@ -270,6 +268,12 @@ bool Files::KeepPrevious(const std::string& path, const std::string& backup, std
     const std::optional<std::string> current = ReadAllText(path);
     if (current && *current == held) {
         const std::string folder = ParentOf(path);
+        // Already the same file (a replacement that never came after the last backup): a rename
+        // between two names of one file would do nothing and leave the new name behind.
+        struct stat file {}, kept {};
+        if (::lstat(path.c_str(), &file) == 0 && ::lstat(backup.c_str(), &kept) == 0 &&
+            file.st_dev == kept.st_dev && file.st_ino == kept.st_ino)
+            return true;
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::string link = Join(folder, "." + BaseName(backup) + ".tmp-XXXXXX");
             const int fd = ::mkstemp(link.data());  // a free name, then the link takes it

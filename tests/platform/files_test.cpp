@@ -117,6 +117,11 @@ TEST_F(FilesTest, KeepPreviousMakesTheBackupOfWhatTheFileHolds) {
     EXPECT_EQ(Files::ReadAllText(backup), "what I wrote");
     EXPECT_TRUE(Files::KeepPrevious(cacheDir() + "/gone", backup, "known"));
     EXPECT_EQ(Files::ReadAllText(backup), "known");
+    // kept twice with no replacement between (one cut short by a kill): still one backup, no leftover
+    ASSERT_TRUE(Files::WriteAllTextAtomic(path, "third"));
+    EXPECT_TRUE(Files::KeepPrevious(path, backup, "third"));
+    EXPECT_TRUE(Files::KeepPrevious(path, backup, "third"));
+    EXPECT_EQ(Files::ReadAllText(backup), "third");
     EXPECT_EQ(Files::List(cacheDir()),
               (std::vector<std::string>{"store", "store.backup"}));  // no temporary left
 }
