@@ -324,6 +324,10 @@ TEST_F(PlayerDataTest, ASessionWithoutStoreDataKeepsItsRunsGoldAfterARestart) {
     RemoveConfigText("STORE_DATA");
     Load();
     EXPECT_TRUE(dm_->IAPProducts.empty());
+    const auto named = std::count_if(log_->lines().begin(), log_->lines().end(), [](const auto& line) {
+        return line.text.find("Configuration text \"STORE_DATA\"") != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << "the log says once which text is missing";
     AddTransactionQueue();
     const int32_t before = PlayerData::ResourceHandler().CurrentGold();
     EXPECT_EQ(Run(std::make_shared<Transactions::RaceEndTransaction>(75)), 1);
