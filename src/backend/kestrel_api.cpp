@@ -11,6 +11,7 @@
 #include "backend/i_sync_data.h"
 #include "backend/login_manager.h"
 #include "backend/www_request.h"
+#include "config/data_manager.h"
 #include "engine/handle.h"
 #include "engine/log.h"
 #include "framework/action_manager.h"
@@ -468,6 +469,8 @@ void KestrelAPI::PlayerGet(Success successCallback, Failure failureCallback) {
                 return;
             }
             if (!nickname.empty()) PlayerData::SetNickname(nickname);
+            // over missing texts, only a profile that loses nothing by it is saved
+            if (DataManager* dm = DataManager::Instance()) dm->JudgeProfileSaves(platform::SerializeJSON(*reply));
             PlayerData::Save();
             const int64_t stored = Store().GetLongOrDefault(LocalStoreKey::LastPlayerDataSyncTimestamp);
             Store().SetLong(LocalStoreKey::LastPlayerDataSyncTimestamp, LastUpdated(*reply).value_or(stored));

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "analytics/analytics_events.h"
 #include "config/config_rules.h"
 #include "config/config_validation.h"
 #include "config/game_element.h"
@@ -10,9 +11,12 @@
 #include "engine/log.h"
 #include "engine/templates.h"
 #include "framework/action_manager.h"
+#include "framework/local_storage.h"
+#include "framework/local_store_key.h"
 #include "meta/drone_manager.h"
 #include "profile/bounty_data.h"
 #include "profile/player_data.h"
+#include "profile/profile_loss_check.h"
 #include "profile/settings_manager.h"
 
 void DataManager::Awake() {
@@ -146,8 +150,25 @@ void DataManager::InitDroneManager() {
 
 void DataManager::InitProfile() {
     PlayerData::Init();
+    if (PlayerData::initialised())
+        JudgeProfileSaves(LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME)
+                              .GetStringOrDefault(LocalStoreKey::PlayerData));
     Managers::SettingsManager::Init();
     DataSchema::BountyData::Init();
+}
+
+void DataManager::JudgeProfileSaves(const std::string& loadedFrom) {
+    profileSaveRefusal_.reset();
+    saveRefusalTold_ = false;
+    if (loadFailures_.empty()) return;
+    // The profile keeps what no table matches; what it reads against a table that is now empty
+    // (a part's level, the current mission) would be written back changed.
+    const std::optional<std::string> lost = ProfileLossCheck::LossOnSave(loadedFrom);
+    if (!lost) return;
+    std::string texts;
+    for (const std::string& name : loadFailures_) texts += (texts.empty() ? "\"" : ", \"") + name + "\"";
+    profileSaveRefusal_ =
+        "with the configuration text(s) " + texts + " missing or broken, saving would lose " + *lost;
 }
 
 void DataManager::RaiseInitComplete() {

@@ -43,10 +43,17 @@ public:
     // Runs the steps in order; the first error is logged with its step and text and ends the load.
     void LoadConfigData();
     int32_t lastCompletedStep() const { return lastCompletedStep_; }  // 41 after a full load
-    // Texts of the start-up load that were missing or broken. While any are listed the loaded
-    // configuration is incomplete, and the profile built on it is never saved.
+    // Texts of the start-up load that were missing or broken: their tables are empty and the load
+    // went on. The profile is saved over them as long as that loses nothing it was loaded from.
     const std::vector<std::string>& loadFailures() const { return loadFailures_; }
     bool configLoadFailed() const { return !loadFailures_.empty(); }
+    // Why the profile is not saved this run: set when, with texts missing, writing the profile
+    // loaded at start would lose a value of its stored text (a part's level read against a part
+    // table that is missing, say). None while saving is safe.
+    const std::optional<std::string>& profileSaveRefusal() const { return profileSaveRefusal_; }
+    // Decides it for the profile just loaded from `loadedFrom` (the stored text at start, a
+    // downloaded profile later); nothing to decide while every text loaded.
+    void JudgeProfileSaves(const std::string& loadedFrom);
     bool FirstSaveRefusal() { return !std::exchange(saveRefusalTold_, true); }  // true once
 
     // ---- queries (answered from the loaded tables; the profile-dependent ones read PlayerData) ----
@@ -180,5 +187,6 @@ private:
     static inline DataManager* _instance = nullptr;
     int32_t lastCompletedStep_ = 0;
     std::vector<std::string> loadFailures_;
+    std::optional<std::string> profileSaveRefusal_;
     bool saveRefusalTold_ = false;
 };

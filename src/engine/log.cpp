@@ -1,5 +1,9 @@
 #include "engine/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,27 @@ Debug::Sink gSink;
 bool gEcho = true;
 bool gFaultsOnly = false;
 std::FILE* gFile = nullptr;
+
+// The log is the game's own file: owner-only whatever the umask, and never written through a
+// symbolic link left in its place (the link goes, what it points to is untouched).
+std::FILE* OpenOwnLog(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+        fd = ::open(path.c_str(), flags | O_EXCL, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if ((st.st_mode & 07777) != 0600) ::fchmod(fd, 0600);
+    std::FILE* file = ::fdopen(fd, "w");
+    if (!file) ::close(fd);
+    return file;
+}
 
 const char* LevelName(LogType type) {
     return type == LogType::Error ? "error" : (type == LogType::Warning ? "warn" : "info");
@@ -68,7 +93,7 @@ bool Debug::SetLogFile(const std::string& path, std::string* error) {
     if (gFile) std::fclose(gFile);
     gFile = nullptr;
     if (path.empty()) return true;
-    gFile = std::fopen(path.c_str(), "w");
+    gFile = OpenOwnLog(path);
     if (!gFile && error) *error = path + ": " + std::strerror(errno);
     return gFile != nullptr;
 }

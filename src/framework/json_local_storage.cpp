@@ -1,8 +1,14 @@
 #include "framework/json_local_storage.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "engine/log.h"
 #include "platform/clock.h"
@@ -15,6 +21,8 @@ using platform::Files;
 using platform::JsonValue;
 
 namespace {
+
+constexpr const char* kEmptyFile = "the file is empty";  // nothing in it to keep aside
 
 // Conversions of a stored value, as the keys were written with one kind and may be read as another.
 int64_t ToInt64(const JsonValue& v) {
@@ -175,30 +183,75 @@ void JSONLocalStorage::Initialize(const std::string& productName) {
     ProductName = productName;
     writesRefused_ = false;
     refusalLogged_ = false;
+    backupLogged_ = false;
     onDisk_.reset();
     Files::ProductPath(ProductName);  // owner-only
     // Only an interrupted write leaves a temporary behind; nothing will ever rename it in.
-    if (const int stale = Files::RemoveStaleTemporaries(FilePath()); stale > 0)
+    const int stale = Files::RemoveStaleTemporaries(FilePath()) + Files::RemoveStaleTemporaries(BackupPath());
+    if (stale > 0)
         engine::Debug::LogWarning("[JSONLocalStorage] Removed " + std::to_string(stale) +
                                   " temporary file(s) left by an interrupted save");
     ReadDataFromFile();
     if (DATA.is_null()) DATA = platform::JsonDict::object();
 }
 
-void JSONLocalStorage::ReadDataFromFile() {
+std::string JSONLocalStorage::BackupPath() const {
+    return FilePath() + BACKUP_SUFFIX;
+}
+
+std::optional<std::string> JSONLocalStorage::ReadStoreFile(const std::string& path, std::string& fault) {
+    fault.clear();
     std::string error;
-    const std::optional<std::string> text = Files::ReadAllText(FilePath(), &error);
-    if (!text && !error.empty()) {
-        engine::Debug::LogError("[JSONLocalStorage] Error in ReadDataFromFile - " + error);
-        KeepAside(error);
+    std::optional<std::string> text = Files::ReadAllText(path, &error);
+    if (!text) {
+        fault = error;  // empty when the file is missing
+        return std::nullopt;
+    }
+    // The store never writes an empty file (an empty store is "{}"): an empty one was cut short.
+    if (text->empty()) {
+        fault = kEmptyFile;
+        return std::nullopt;
     }
     Deserialize(text);
-    if (text && !text->empty() && DATA.is_null()) {
-        engine::Debug::LogError("[JSONLocalStorage] Error in ReadDataFromFile - the file does not hold a JSON object");
-        KeepAside("not a JSON object");
+    if (DATA.is_null()) {
+        fault = "the file does not hold a JSON object";
+        return std::nullopt;
+    }
+    return text;
+}
+
+void JSONLocalStorage::ReadDataFromFile() {
+    // The file, else its backup (the generation before the last write), else an empty store.
+    std::string fault;
+    if (const auto text = ReadStoreFile(FilePath(), fault)) {
+        onDisk_ = *text;
         return;
     }
-    if (text) onDisk_ = *text;
+    const bool damaged = !fault.empty();
+    if (damaged) {
+        engine::Debug::LogError("[JSONLocalStorage] Error in ReadDataFromFile - " + fault);
+        if (fault != kEmptyFile) KeepAside(FilePath(), fault);
+    }
+    std::string backupFault;
+    if (const auto text = ReadStoreFile(BackupPath(), backupFault)) {
+        engine::Debug::LogWarning("[JSONLocalStorage] The store was restored from its backup " +
+                                  BackupPath() + (damaged ? "" : " (the store file was missing)"));
+        if (writesRefused_) return;  // the damaged file stays in place; this run writes nothing
+        std::string error;
+        if (Files::WriteAllTextAtomic(FilePath(), *text, &error))
+            onDisk_ = *text;
+        else  // the next save writes it
+            engine::Debug::LogError("[JSONLocalStorage] Error in WriteDataToFile - " + error);
+        return;
+    }
+    if (!backupFault.empty()) {
+        engine::Debug::LogError("[JSONLocalStorage] The backup " + BackupPath() + " does not read either - " +
+                                backupFault);
+        if (backupFault != kEmptyFile) KeepAside(BackupPath(), backupFault, false);
+    }
+    if (damaged || !backupFault.empty())
+        engine::Debug::LogWarning("[JSONLocalStorage] No backup of the store reads: the store starts empty");
+    DATA = platform::JsonDict::object();
 }
 
 void JSONLocalStorage::Deserialize(const std::optional<std::string>& text) {
@@ -236,6 +289,17 @@ void JSONLocalStorage::WriteSnapshot(const platform::JsonDict& snapshot, bool re
         // Saves come often and each costs a synced replacement: bytes the file holds already are
         // not written again.
         if (FileHolds(*text)) return;
+        // The generation being replaced is kept beside it, on disk before the new one replaces it,
+        // so a file damaged later still has one to fall back on. Without it the save goes on.
+        if (onDisk_) {
+            std::string backupError;
+            if (!Files::KeepPrevious(FilePath(), BackupPath(), *onDisk_, &backupError) && !backupLogged_) {
+                backupLogged_ = true;
+                engine::Debug::LogWarning(
+                    "[JSONLocalStorage] The store's previous generation could not be kept (" + backupError +
+                    "); saving without it");
+            }
+        }
         onDisk_.reset();
         if (Files::WriteAllTextAtomic(FilePath(), *text, &error)) {
             onDisk_ = *text;
@@ -256,17 +320,63 @@ bool JSONLocalStorage::FileHolds(const std::string& text) const {
     return current && *current == text;
 }
 
-void JSONLocalStorage::KeepAside(const std::string& reason) {
-    const std::string path = FilePath();
-    const std::string stem = path + ".unreadable-" + std::to_string(platform::Clock::UtcNowSeconds());
-    std::string aside = stem;
-    for (int n = 1; Files::Exists(aside); ++n) aside = stem + "-" + std::to_string(n);
+void JSONLocalStorage::KeepAside(const std::string& path, const std::string& reason, bool refuseWrites) {
+    // A name of its own that sorts after every one taken in the same second, even after the oldest
+    // of them were dropped.
+    const std::string stem = path + ASIDE_MARK + std::to_string(platform::Clock::UtcNowSeconds());
+    const std::string stemName = stem.substr(stem.find_last_of('/') + 1);
+    int64_t next = Present(stem) ? 1 : 0;
+    for (const std::string& name : Files::List(stem.substr(0, stem.find_last_of('/')))) {
+        if (!name.starts_with(stemName + "-")) continue;
+        next = std::max<int64_t>(next, std::strtoll(name.c_str() + stemName.size() + 1, nullptr, 10) + 1);
+    }
+    const std::string aside = next == 0 ? stem : stem + "-" + std::to_string(next);
     std::string error;
     if (Files::Rename(path, aside, &error)) {
         engine::Debug::LogWarning("[JSONLocalStorage] The unreadable store file (" + reason + ") was kept as " + aside);
-    } else {
+        DropOldAside();
+    } else if (refuseWrites) {
         writesRefused_ = true;
         engine::Debug::LogError("[JSONLocalStorage] Could not keep the unreadable store file aside (" + error +
                                 "): " + path + "; it stays in place and this run writes no store file");
+    } else {
+        engine::Debug::LogError("[JSONLocalStorage] Could not keep the unreadable store file aside (" +
+                                error + "): " + path);
+    }
+}
+
+bool JSONLocalStorage::Present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;  // whatever it is, a link included
+}
+
+void JSONLocalStorage::DropOldAside() {
+    // Names are <file or backup>.unreadable-<seconds>[-<n>]: ordered by the time, then by n.
+    struct Aside {
+        int64_t seconds;
+        int64_t n;
+        std::string name;
+    };
+    const std::string folder = Files::Join(FILE_ROOT_PATH(), ProductName);
+    std::vector<Aside> kept;
+    for (const std::string& name : Files::List(folder)) {
+        if (!name.starts_with(FILENAME)) continue;
+        const size_t mark = name.find(ASIDE_MARK);
+        if (mark == std::string::npos) continue;
+        const char* p = name.c_str() + mark + std::char_traits<char>::length(ASIDE_MARK);
+        char* end = nullptr;
+        Aside a{std::strtoll(p, &end, 10), 0, name};
+        if (end == p) continue;
+        if (*end == '-') a.n = std::strtoll(end + 1, nullptr, 10);
+        kept.push_back(std::move(a));
+    }
+    if (kept.size() <= KEPT_ASIDE) return;
+    std::sort(kept.begin(), kept.end(), [](const Aside& a, const Aside& b) {
+        return std::tie(a.seconds, a.n, a.name) < std::tie(b.seconds, b.n, b.name);
+    });
+    for (size_t i = 0; i + KEPT_ASIDE < kept.size(); ++i) {
+        std::string error;
+        if (!Files::Delete(Files::Join(folder, kept[i].name), &error))
+            engine::Debug::LogWarning("[JSONLocalStorage] " + error);
     }
 }

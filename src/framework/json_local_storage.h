@@ -1,7 +1,8 @@
 // The store that keeps a string-keyed dictionary and mirrors it in one JSON text file per product,
 // replaced atomically after a change. Inside an engine frame the changes of the whole frame are
 // written once, at its end; the write itself (serialising, syncing, renaming) runs on the save
-// worker (platform/save_worker.h), in order with every other save.
+// worker (platform/save_worker.h), in order with every other save. The generation a write
+// replaces stays beside the file as its backup, and a file that does not read is replaced by it.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,9 @@
 class JSONLocalStorage : public LocalStorage {
 public:
     static constexpr const char* FILENAME = "e91e9171-5352-4e90-8369-edc2ada14307";  // of every store
+    static constexpr const char* BACKUP_SUFFIX = ".backup";  // the generation before the file's
+    static constexpr const char* ASIDE_MARK = ".unreadable-";  // files that did not read, kept aside
+    static constexpr size_t KEPT_ASIDE = 3;                     // the newest ones kept
     static std::string FILE_ROOT_PATH();  // the platform's temporary cache folder
 
     explicit JSONLocalStorage(const std::string& productName);
@@ -40,7 +44,8 @@ public:
     std::string Description() const override { return "JSONLocalStorage (" + FilePath() + ")"; }
 
     // file
-    std::string FilePath() const;  // <cache>/<product>/<FILENAME>
+    std::string FilePath() const;    // <cache>/<product>/<FILENAME>
+    std::string BackupPath() const;  // the file's path and BACKUP_SUFFIX
     virtual void ReadDataFromFile();
     virtual void Deserialize(const std::optional<std::string>& text);  // null DATA unless an object
     // Hands the file's new text over to the save worker and waits for it.
@@ -62,8 +67,14 @@ protected:
     bool writesRefused() const { return writesRefused_; }
 
 private:
-    // An unreadable or broken file is moved aside so the next save cannot overwrite it.
-    void KeepAside(const std::string& reason);
+    // The file's text when it reads as the store's object (DATA then holds it); else none, with
+    // the fault (empty when the file is missing).
+    std::optional<std::string> ReadStoreFile(const std::string& path, std::string& fault);
+    // An unreadable or broken file is moved aside so the next save cannot overwrite it; when the
+    // store file itself cannot be moved, this run writes nothing (`refuseWrites`).
+    void KeepAside(const std::string& path, const std::string& reason, bool refuseWrites = true);
+    void DropOldAside();  // all but the newest KEPT_ASIDE
+    static bool Present(const std::string& path);
     // Whether the file already holds exactly these bytes, safely: the bytes this store last read
     // from it or wrote to it completely, and the file still holds them.
     bool FileHolds(const std::string& text) const;
@@ -78,5 +89,6 @@ private:
     bool frameChanged_ = false;   // a change of this frame waits for the frame's end
     bool writesRefused_ = false;
     bool refusalLogged_ = false;
+    bool backupLogged_ = false;  // a backup that could not be kept is told once a run
     std::optional<std::string> onDisk_;  // the file's bytes as last read or fully written; none when unknown
 };

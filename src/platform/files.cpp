@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/application.h"
+#include "engine/log.h"
 
 namespace platform {
 namespace {
@@ -53,12 +54,64 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
-// The folders the game creates are owner-only (they hold the saves and the token). A folder that
-// already exists keeps its mode: it may be shared, and narrowing it would lock others out.
+// The game's folders are owner-only (they hold the saves and the token), also one that existed
+// before with a wider mode.
 std::string OwnerOnlyFolder(const std::string& path) {
     std::string error;
     Files::CreateDirectory(path, &error);
     return path;
+}
+
+// Opens an existing or new file of the game's own: never through a symbolic link in its place
+// (O_NOFOLLOW), never a fifo or a device (O_NONBLOCK keeps a fifo from blocking the open), and
+// owner-only whatever the umask or the mode an older build left. -1 with errno on failure.
+int OpenOwnFile(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (writing && (st.st_mode & 07777) != 0600) ::fchmod(fd, 0600);
+    return fd;
+}
+
+std::string OpenErrorText(const std::string& path, int err) {
+    if (err == ELOOP) return "Cannot open " + path + ": it is a symbolic link";
+    if (err == EINVAL || err == ENXIO)
+        return "Cannot open " + path + ": not a regular file";  // ENXIO: a fifo
+    return ErrnoText("Cannot open " + path, err);
+}
+
+// For a file the game writes: a symbolic link planted in its place is removed (not what it points
+// to) and a file of the game's own is made there.
+int OpenOwnFileForWriting(const std::string& path, int flags) {
+    int fd = OpenOwnFile(path, flags);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        errno = ELOOP;
+        return -1;
+    }
+    engine::Debug::LogWarning("[Files] A symbolic link in the place of " + path + " was replaced by a file");
+    fd = OpenOwnFile(path, flags | O_CREAT | O_EXCL);
+    return fd;
+}
+
+bool SyncFolder(const std::string& folder, std::string* error) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        SetError(error, ErrnoText("Cannot open folder " + folder + " to flush it", errno));
+        return false;
+    }
+    const bool synced = ::fsync(dfd) == 0;
+    const int err = errno;
+    ::close(dfd);
+    if (!synced) SetError(error, ErrnoText("Cannot flush folder " + folder, err));
+    return synced;
 }
 
 }  // namespace
@@ -91,10 +144,15 @@ bool Files::CreateDirectory(const std::string& path, std::string* error) {
         }
         if (pos == std::string::npos) break;
     }
-    if (!DirectoryExists(path)) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         SetError(error, "Not a folder: " + path);
         return false;
     }
+    // A folder the game uses that another build or the user left open is narrowed too; only the
+    // levels above it (the user's own cache folder, say) are left as they are. One the user does
+    // not own stays as it is and is used all the same.
+    if ((st.st_mode & 07777) != 0700) ::chmod(path.c_str(), 0700);
     return true;
 }
 
@@ -128,9 +186,9 @@ std::vector<std::string> Files::List(const std::string& folder) {
 }
 
 std::optional<std::string> Files::ReadAllText(const std::string& path, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenOwnFile(path, O_RDONLY);
     if (fd < 0) {
-        SetError(error, errno == ENOENT ? std::string() : ErrnoText("Cannot open " + path, errno));
+        SetError(error, errno == ENOENT ? std::string() : OpenErrorText(path, errno));
         return std::nullopt;
     }
     std::string out;
@@ -153,11 +211,12 @@ std::optional<std::string> Files::ReadAllText(const std::string& path, std::stri
 bool Files::WriteAllTextAtomic(const std::string& path, std::string_view contents, std::string* error) {
     const std::string folder = ParentOf(path);
     std::string tmp = Join(folder, "." + BaseName(path) + ".tmp-XXXXXX");
-    const int fd = ::mkstemp(tmp.data());  // 0600
+    const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         SetError(error, ErrnoText("Cannot create a temporary file in " + folder, errno));
         return false;
     }
+    ::fchmod(fd, 0600);  // exactly, whatever the umask
     const auto fail = [&](std::string text) {
         ::unlink(tmp.c_str());
         SetError(error, std::move(text));
@@ -201,6 +260,42 @@ bool Files::WriteAllTextAtomic(const std::string& path, std::string_view content
     return true;
 }
 
+bool Files::KeepPrevious(const std::string& path, const std::string& backup, std::string_view held,
+                         std::string* error) {
+    // The file as it stands becomes the backup by a second name (a hard link: no bytes copied), when
+    // it still holds what the caller knows it to hold; otherwise, or where the file system has no
+    // hard links, the known bytes are written as the backup.
+    const std::optional<std::string> current = ReadAllText(path);
+    if (current && *current == held) {
+        const std::string folder = ParentOf(path);
+        // Already the same file (a replacement that never came after the last backup): a rename
+        // between two names of one file would do nothing and leave the new name behind.
+        struct stat file {}, kept {};
+        if (::lstat(path.c_str(), &file) == 0 && ::lstat(backup.c_str(), &kept) == 0 &&
+            file.st_dev == kept.st_dev && file.st_ino == kept.st_ino)
+            return true;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::string link = Join(folder, "." + BaseName(backup) + ".tmp-XXXXXX");
+            const int fd = ::mkstemp(link.data());  // a free name, then the link takes it
+            if (fd < 0) break;
+            ::close(fd);
+            ::unlink(link.c_str());
+            if (::link(path.c_str(), link.c_str()) != 0) {
+                if (errno == EEXIST) continue;
+                break;
+            }
+            if (::rename(link.c_str(), backup.c_str()) != 0) {
+                const int err = errno;
+                ::unlink(link.c_str());
+                SetError(error, ErrnoText("Cannot replace " + backup, err));
+                return false;
+            }
+            return SyncFolder(folder, error);
+        }
+    }
+    return WriteAllTextAtomic(backup, held, error);
+}
+
 bool Files::Rename(const std::string& from, const std::string& to, std::string* error) {
     int pending = gFailNextRenames.load();
     while (pending > 0 && !gFailNextRenames.compare_exchange_weak(pending, pending - 1)) {
@@ -233,9 +328,9 @@ int Files::RemoveStaleTemporaries(const std::string& path) {
 }
 
 bool Files::Append(const std::string& path, std::string_view contents, std::string* error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = OpenOwnFileForWriting(path, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) {
-        SetError(error, ErrnoText("Cannot open " + path, errno));
+        SetError(error, OpenErrorText(path, errno));
         return false;
     }
     const bool ok = WriteFully(fd, contents);
@@ -249,12 +344,13 @@ bool Files::Append(const std::string& path, std::string_view contents, std::stri
 }
 
 bool Files::AppendSynced(const std::string& path, std::string_view contents, std::string* error) {
-    const bool created = !Exists(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = OpenOwnFileForWriting(path, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0) {
-        SetError(error, ErrnoText("Cannot open " + path, errno));
+        SetError(error, OpenErrorText(path, errno));
         return false;
     }
+    struct stat st {};
+    const bool created = ::fstat(fd, &st) != 0 || st.st_size == 0;  // new, or as good as new
     if (!WriteFully(fd, contents)) {
         const int err = errno;
         ::close(fd);
@@ -273,17 +369,16 @@ bool Files::AppendSynced(const std::string& path, std::string_view contents, std
     }
     if (!created) return true;
     // a new file's name reaches the disk with its folder
-    const std::string folder = ParentOf(path);
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        SetError(error, ErrnoText("Cannot open folder " + folder + " to flush it", errno));
-        return false;
-    }
-    const bool synced = ::fsync(dfd) == 0;
-    const int err = errno;
-    ::close(dfd);
-    if (!synced) SetError(error, ErrnoText("Cannot flush folder " + folder, err));
-    return synced;
+    return SyncFolder(ParentOf(path), error);
+}
+
+bool Files::MakeOwnerOnly(const std::string& path) {
+    const int fd = OpenOwnFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && ((st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0);
+    ::close(fd);
+    return ok;
 }
 
 bool Files::Delete(const std::string& path, std::string* error) {

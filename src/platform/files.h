@@ -12,7 +12,8 @@ namespace platform {
 
 class Files {
 public:
-    // folders (the levels created here are 0700; existing folders keep their mode)
+    // folders: the levels created here are 0700, and so is the folder asked for when it existed
+    // with another mode (the levels above it keep theirs)
     static std::string CachePath();                          // engine::Application::temporaryCachePath()
     static std::string ProductPath(std::string_view product);  // the cache folder / product ("Zelvana")
     static std::string Join(std::string_view a, std::string_view b);
@@ -23,15 +24,26 @@ public:
     static bool DirectoryExists(const std::string& path);
     static std::vector<std::string> List(const std::string& folder);  // entry names, sorted
 
+    // Every file is opened without following a symbolic link in its place and must be a regular
+    // file; what the game writes is 0600 whatever the umask.
     // reading: none when the file is missing or cannot be read (error set in the second case)
     static std::optional<std::string> ReadAllText(const std::string& path, std::string* error = nullptr);
 
     // writing (files 0600). A failure reports false with the reason and leaves the old file intact.
     static bool WriteAllTextAtomic(const std::string& path, std::string_view contents,
                                    std::string* error = nullptr);
+    // A symbolic link planted where an appended file belongs is replaced by a file (its target untouched).
     static bool Append(const std::string& path, std::string_view contents, std::string* error = nullptr);
     // Append, then flushed to the disk (the file's data, and the folder when the file is new).
     static bool AppendSynced(const std::string& path, std::string_view contents, std::string* error = nullptr);
+    // Makes `backup` hold the file's present generation, on disk before this returns, so that a
+    // replacement made after it keeps the previous one. `held` is what the file is known to hold;
+    // when the file holds something else, `held` itself is written as the backup.
+    static bool KeepPrevious(const std::string& path, const std::string& backup, std::string_view held,
+                             std::string* error = nullptr);
+    // An existing file of the game's own made owner-only (one an older build left wider); false
+    // when it is missing, not a regular file or a link.
+    static bool MakeOwnerOnly(const std::string& path);
     static bool Delete(const std::string& path, std::string* error = nullptr);  // true when gone
     static bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
     // Temporaries an interrupted atomic write of path left behind (".<name>.tmp-XXXXXX"); the count removed.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "analytics/analytics_events.h"
+#include "engine/log.h"
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
 
@@ -40,8 +41,8 @@ void BountyListSaveData::FromJSON(const platform::JSONNode& js) {
 
 void BountyData::Init() {
     const std::optional<std::string> text = Store().GetString(LocalStoreKey::BountData);
-    if (!text || text->empty()) return;
-    FromJSON(platform::JSONNode::Parse(*text));
+    if (text && !text->empty()) FromJSON(platform::JSONNode::Parse(*text));
+    initialised = true;
 }
 
 void BountyData::FromJSON(const platform::JSONNode& js) {
@@ -76,6 +77,13 @@ platform::JSONNode BountyData::ToJSON() {
 }
 
 void BountyData::Save() {
+    if (!initialised) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            engine::Debug::LogWarning(
+                "BountyData: not saved, the stored bounty save was never read this run");
+        return;
+    }
     Store().SetString(LocalStoreKey::BountData, ToJSON().ToString());
 }
 
@@ -88,6 +96,7 @@ void BountyData::UpdateGuestSaveData(std::vector<GuestStat> stats, const int32_t
 }
 
 void BountyData::ResetForTests() {
+    initialised = false;
     bountyListSavedData.reset();
     rankWeeklyResetTime = 0;
     ghostSaveData.reset();

@@ -38,7 +38,9 @@ public:
     static void Init();  // nothing happens when no text is stored
     static void FromJSON(const platform::JSONNode& js);
     static platform::JSONNode ToJSON();
-    static void Save();  // no event
+    // No event. Nothing is written until Init has read the stored save: a start whose load ended
+    // early must not replace it with an empty one.
+    static void Save();
 
     // replace one part of the state; callers Save() afterwards
     static void UpdateBountyListSaveData(bool reset, int32_t size, std::shared_ptr<BountyStateMap> list);
@@ -52,6 +54,7 @@ public:
     static inline int64_t rankWeeklyResetTime = 0;  // UTC seconds of the next weekly reset; 0 unset
     static inline std::optional<std::vector<PlayerRanking>> ghostSaveData;
     static inline std::optional<GuestSaveData> guestSaveData;
+    static inline bool initialised = false;  // Init has read the stored save (or found none)
 };
 
 }  // namespace DataSchema

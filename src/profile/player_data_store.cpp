@@ -162,11 +162,12 @@ bool PlayerData::MaySave() {
         engine::Debug::LogWarning("PlayerData: not saved, the profile was never initialised");
         return false;
     }
+    // Missing texts alone do not stop the saves: only a save that would lose stored values does.
     DataManager* dm = DataManager::Instance();
-    if (dm && dm->configLoadFailed()) {
+    if (dm && dm->profileSaveRefusal()) {
         if (dm->FirstSaveRefusal())  // once per load is enough
-            engine::Debug::LogError("PlayerData: not saved, the configuration did not load whole (\"" +
-                                    dm->loadFailures().front() + "\"); the stored profile is kept as it is");
+            engine::Debug::LogError("PlayerData: not saved, " + *dm->profileSaveRefusal() +
+                                    "; the stored profile is kept as it is");
         return false;
     }
     return true;
@@ -182,7 +183,7 @@ void PlayerData::Save() {
 std::optional<platform::JsonDict> PlayerData::ToDictionary() {
     // an empty or incomplete profile must never reach the server
     if (!initialised_) return std::nullopt;
-    if (const DataManager* dm = DataManager::Instance(); dm && dm->configLoadFailed()) return std::nullopt;
+    if (const DataManager* dm = DataManager::Instance(); dm && dm->profileSaveRefusal()) return std::nullopt;
     const std::string text = ToJSON().ToString();
     Utils::Log("PlayerDAta to dictionary. String  = " + text);
     if (text.empty()) return std::nullopt;

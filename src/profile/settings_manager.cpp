@@ -1,8 +1,10 @@
 #include "profile/settings_manager.h"
 
 #include <optional>
+#include <utility>
 
 #include "analytics/analytics_events.h"
+#include "engine/log.h"
 #include "framework/action_manager.h"
 #include "framework/local_storage.h"
 #include "framework/local_store_key.h"
@@ -21,6 +23,7 @@ void SettingsManager::Init() {
     } else {
         LoadDefaults();
     }
+    initialised = true;
 }
 
 void SettingsManager::LoadDefaults() {
@@ -44,13 +47,21 @@ std::string SettingsManager::ToJSON() {
 }
 
 void SettingsManager::Save() {
-    Store().SetString(LocalStoreKey::Settings, ToJSON());
+    if (initialised) {
+        Store().SetString(LocalStoreKey::Settings, ToJSON());
+    } else {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            engine::Debug::LogWarning(
+                "SettingsManager: not saved, the stored settings were never read this run");
+    }
     ZVActionManager::Audio::MusicSettingChange.Invoke(Music);
     ZVActionManager::Audio::SoundSettingChange.Invoke(Sound);
 }
 
 void SettingsManager::ResetForTests() {
     LoadDefaults();
+    initialised = false;
 }
 
 }  // namespace Managers

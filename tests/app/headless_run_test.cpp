@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +229,45 @@ TEST_F(HeadlessRun, RepeatsOfflineAndSaysLittle) {
         EXPECT_NE(log.find("[GAMEANALYTICS] Log event: session_start"), std::string::npos);
         EXPECT_EQ(console.find("[GAMEANALYTICS]"), std::string::npos);
     }
+}
+
+// Under an open umask, in a cache folder left open and with links planted where its files go, the
+// game's every file is its own and owner-only, and what the links pointed to is untouched.
+TEST_F(HeadlessRun, OwnsEveryFileItWritesWhateverTheUmask) {
+    const fs::path cache = dir / "open";
+    fs::create_directories(cache / "services");
+    fs::create_directories(cache / "logs");
+    fs::permissions(cache, fs::perms::all);
+    fs::permissions(cache / "services", fs::perms::all);
+    const fs::path outside = dir / "outside";
+    std::ofstream(outside) << "theirs";
+    fs::create_symlink(outside, cache / "services" / "analytics.jsonl");
+    fs::create_symlink(outside, cache / "logs" / "zelvana.log");
+    const mode_t before = ::umask(0);
+    std::vector<std::string> args = Demo("open", {"--now", kNow});
+    args[8] = "400";  // --frames: the boot, the menu and the first analytics events are enough
+    GameProcess game(args, dir / "open.console");
+    ::umask(before);
+    ASSERT_TRUE(game.started());
+    const auto status = game.Wait(kRunLimit);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Read(dir / "open.console");
+
+    EXPECT_EQ(Read(outside), "theirs");
+    EXPECT_NE(Read(cache / "services" / "analytics.jsonl").find("session_start"), std::string::npos);
+    int files = 0;
+    const auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::mask; };
+    EXPECT_EQ(mode(cache), fs::perms::owner_all);
+    for (const auto& e : fs::recursive_directory_iterator(cache)) {
+        const fs::path& p = e.path();
+        ASSERT_FALSE(fs::is_symlink(fs::symlink_status(p))) << p;
+        if (fs::is_directory(fs::symlink_status(p))) {
+            EXPECT_EQ(mode(p), fs::perms::owner_all) << p;
+        } else {
+            EXPECT_EQ(mode(p), fs::perms::owner_read | fs::perms::owner_write) << p;
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 10);
 }
 
 TEST_F(HeadlessRun, EndsOnSigtermAsAQuit) {

@@ -1,6 +1,7 @@
 // Session logs: each start writes a new zelvana.log, the earlier ones move up and the oldest beyond
-// five goes.
+// five goes; every log is owner-only.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,22 @@ TEST_F(SessionLog, KeepsTheLastFiveSessions) {
     int files = 0;
     for (const auto& e : fs::directory_iterator(logs)) files += e.is_regular_file();
     EXPECT_EQ(files, zvapp::kKeptSessionLogs);
+}
+
+TEST_F(SessionLog, LogsAreOwnerOnlyWhateverTheUmaskOrTheModeAnOlderBuildLeft) {
+    fs::create_directories(dir / "logs");
+    std::ofstream(dir / "logs" / "zelvana.log") << "an older build's session";
+    fs::permissions(dir / "logs" / "zelvana.log", fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "logs", fs::perms::all);
+    const mode_t before = ::umask(0);
+    Session(1);
+    ::umask(before);
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    EXPECT_EQ(mode(dir / "logs"), fs::perms::owner_all);
+    EXPECT_EQ(mode(dir / "logs" / "zelvana.log"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(dir / "logs" / "zelvana.1.log"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Read(dir / "logs" / "zelvana.1.log"), "an older build's session");
 }
 
 TEST_F(SessionLog, ConsoleShowsFaultsAndAnnouncementsOnly) {

@@ -6,6 +6,8 @@
 
 #include "backend/i_sync_data.h"
 #include "backend_fixture.h"
+#include "config/data_manager.h"
+#include "engine/resources.h"
 
 namespace zvtest {
 namespace {
@@ -293,6 +295,44 @@ TEST_F(KestrelApiTest, ADownloadedProfileThatFailsItsChecksLeavesTheRunningOneAn
         EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), saved);
         EXPECT_FALSE(Store().HasKey(LocalStoreKey::LastPlayerDataSyncTimestamp));
     }
+}
+
+// Over a data set with a text missing, a downloaded profile is saved only when that loses nothing
+// of it: V2's armor level, read against a missing armor table, would be written back as 0.
+TEST_F(KestrelApiTest, ADownloadedProfileIsSavedOverMissingTextsOnlyWhenItLosesNothing) {
+    engine::Resources::SetRoot(resourceRoot());
+    CopyShippedResources();
+    WriteConfigText("Vehicles/PLAYER_V2_ARMOR", "not json");
+    DataManager::ResetForTests();
+    PlayerData::ResetForTests();
+    CreateDataManager();
+    ASSERT_TRUE(DataManager::Instance()->configLoadFailed());
+    SignIn();
+    PlayerData::Save();
+    const std::string saved = Store().GetStringOrDefault(LocalStoreKey::PlayerData);
+    ASSERT_NE(saved.find("\"i\":\"V1\""), std::string::npos) << "a new profile, saved: it loses nothing";
+
+    platform::JsonDict download = PlayerData::ToDictionary().value();
+    download["l"] = 7;
+    backend.SetProfile(download, 7000);
+    Answers plain;
+    api->PlayerGet(plain.OnSuccess(), plain.OnFailure());
+    ASSERT_TRUE(Answered(plain));
+    EXPECT_EQ(plain.successes, 1);
+    EXPECT_NE(Store().GetStringOrDefault(LocalStoreKey::PlayerData).find("\"l\":7"), std::string::npos);
+
+    download["v"]["a"].push_back(platform::ParseJson(R"({"i":"V2","m":{"c":0,"q":3},"a":{"c":0,"q":5}})"));
+    download["l"] = 8;
+    backend.SetProfile(download, 8000);
+    const std::string before = Store().GetStringOrDefault(LocalStoreKey::PlayerData);
+    log_->Clear();
+    Answers lossy;
+    api->PlayerGet(lossy.OnSuccess(), lossy.OnFailure());
+    ASSERT_TRUE(Answered(lossy));
+    EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 8) << "the running profile is the server's";
+    EXPECT_TRUE(log_->ContainsError("saving would lose v.a[1]"));
+    EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), before) << "not saved over";
+    EXPECT_FALSE(PlayerData::ToDictionary().has_value()) << "nor sent back";
 }
 
 TEST_F(KestrelApiTest, OtherFailuresReachTheCallerUnchanged) {

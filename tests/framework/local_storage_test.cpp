@@ -1,5 +1,7 @@
 // Local store: the file per product (ROT47 of the whole JSON, owner-only), restarts, conversions,
 // failures (a broken file kept aside, a failed write kept in memory), the facade and the hash.
+#include "framework/local_storage.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/json_local_storage.h"
-#include "framework/local_storage.h"
 #include "framework/local_storage_keys.h"
 #include "framework/rot_secured_local_storage.h"
 #include "framework/util.h"
@@ -58,8 +60,20 @@ protected:
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(Folder()))
             if (e.path().filename().string().find(".unreadable-") != std::string::npos) out.push_back(e.path());
+        std::sort(out.begin(), out.end());
         return out;
     }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Folder())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string BackupName() {
+        return std::string(JSONLocalStorage::FILENAME) + JSONLocalStorage::BACKUP_SUFFIX;
+    }
+    std::string BackupPath() const { return Folder() + "/" + BackupName(); }
+    static std::string Rot47(const std::string& text) { return Kestrel::Util::ROT47Str(text); }  // both ways
 };
 
 TEST_F(Store, FirstStartMakesAnOwnerOnlyFolderAndAnEmptyStore) {
@@ -95,7 +109,8 @@ TEST_F(Store, RestartReadsBackWhatTheFileHoldsAndTheFileIsRot47OfTheJson) {
     EXPECT_EQ(Game().GetFloat("f"), 0.33f);
     EXPECT_EQ(Game().GetString("t"), "h\xC3\xA9llo w\xC3\xB6rld");
     EXPECT_TRUE(Game().GetBool("on"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);  // no temp files left
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{JSONLocalStorage::FILENAME, BackupName()}));  // no temporaries
 }
 
 TEST_F(Store, ReadsConvertBetweenKinds) {
@@ -232,11 +247,118 @@ TEST_F(Store, TemporariesOfInterruptedSavesAreRemovedWhenTheStoreOpens) {
     EXPECT_EQ(names, (std::vector<std::string>{JSONLocalStorage::FILENAME, "notes.txt"}));
 }
 
-TEST_F(Store, AnEmptyFileIsAnEmptyStoreWithoutAMessage) {
-    WriteFile("");
-    EXPECT_FALSE(Game().HasKey("k"));
+TEST_F(Store, EachWriteKeepsTheGenerationItReplacesAsTheBackup) {
+    Game().SetInt("a", 1);
+    EXPECT_FALSE(fs::exists(BackupPath())) << "the first write replaces nothing";
+    Game().SetInt("a", 2);
+    EXPECT_EQ(platform::ParseJson(Rot47(ReadFile(BackupPath()))), platform::ParseJson(R"({"a":1})"));
+    Game().SetInt("b", 3);
+    EXPECT_EQ(platform::ParseJson(Rot47(ReadFile(BackupPath()))), platform::ParseJson(R"({"a":2})"));
+    EXPECT_EQ(platform::ParseJson(Rot47(ReadFile(FilePath()))), platform::ParseJson(R"({"a":2,"b":3})"));
+    EXPECT_EQ(Mode(BackupPath()), 0600u);
+    Game().Save();  // the file holds it already: neither file is touched
+    EXPECT_EQ(platform::ParseJson(Rot47(ReadFile(BackupPath()))), platform::ParseJson(R"({"a":2})"));
     EXPECT_EQ(log_->ErrorCount(), 0);
-    EXPECT_TRUE(AsideFiles().empty());
+}
+
+// A store file that does not read (whatever damaged it) gives way to its backup, the generation
+// before it; the damaged bytes are kept aside, and the file holds the backup's again.
+TEST_F(Store, ADamagedFileIsReplacedByItsBackup) {
+    Game().SetString("kestrel-player-data", R"({"l":3,"c":{"f":250}})");
+    Game().SetInt("n", 1);
+    Game().SetInt("n", 2);
+    const std::string good = ReadFile(FilePath());
+    const std::string previous = ReadFile(BackupPath());
+    ASSERT_FALSE(previous.empty());
+    std::string flipped = good;
+    flipped[0] = static_cast<char>(flipped[0] ^ 0x01);  // "{" no more
+    const std::vector<std::pair<const char*, std::optional<std::string>>> damages = {
+        {"cut after one byte", good.substr(0, 1)},
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"cut before its last byte", good.substr(0, good.size() - 1)},
+        {"a flipped byte", flipped},
+        {"empty", ""},
+        {"{} as it stands", "{}"},
+        {"null as it stands", "null"},
+        {"null", Rot47("null")},
+        {"a list", Rot47("[1,2]")},
+        {"missing", std::nullopt},
+    };
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        Restart();
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        std::ofstream(BackupPath(), std::ios::binary) << previous;
+        if (bytes) WriteFile(*bytes);
+        log_->Clear();
+
+        EXPECT_EQ(Game().GetInt("n"), 1) << "the generation before";
+        EXPECT_EQ(Game().GetString("kestrel-player-data"), R"({"l":3,"c":{"f":250}})");
+        EXPECT_TRUE(log_->Contains("[JSONLocalStorage] The store was restored from its backup"));
+        EXPECT_EQ(ReadFile(FilePath()), previous) << "the file holds the backup's bytes again";
+        const auto aside = AsideFiles();
+        if (!bytes || bytes->empty()) {
+            EXPECT_TRUE(aside.empty()) << "nothing to keep";
+        } else {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(ReadFile(aside[0]), *bytes);
+        }
+        Game().SetInt("n", 5);  // and the run goes on from there
+        Restart();
+        EXPECT_EQ(Game().GetInt("n"), 5);
+    }
+}
+
+TEST_F(Store, WhenTheFileAndItsBackupBothFailTheStoreStartsEmpty) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\x01{not json", Rot47("[1]")},
+        {"", ""},
+        {Rot47(R"({"a":)"), std::string()},  // an empty backup is no backup
+    };
+    for (const auto& [file, backup] : cases) {
+        Restart();
+        fs::remove_all(Folder());
+        WriteFile(file);
+        std::ofstream(BackupPath(), std::ios::binary) << backup;
+        log_->Clear();
+        EXPECT_FALSE(Game().HasKey("a"));
+        EXPECT_TRUE(log_->ContainsError("[JSONLocalStorage] Error in ReadDataFromFile - "));
+        EXPECT_TRUE(log_->Contains("No backup of the store reads: the store starts empty"));
+        EXPECT_EQ(AsideFiles().size(), (file.empty() ? 0u : 1u) + (backup.empty() ? 0u : 1u));
+        Game().SetInt("a", 1);
+        Restart();
+        EXPECT_EQ(Game().GetInt("a"), 1);
+    }
+}
+
+TEST_F(Store, OnlyTheNewestThreeSetAsideFilesAreKept) {
+    // one damaged start after another, in the same second: the names count up past 9
+    for (int boot = 0; boot < 12; ++boot) {
+        Restart();
+        WriteFile("damage " + std::to_string(boot));
+        EXPECT_FALSE(Game().HasKey("k"));
+        EXPECT_LE(AsideFiles().size(), JSONLocalStorage::KEPT_ASIDE);
+    }
+    std::vector<std::string> kept;
+    for (const std::string& path : AsideFiles()) kept.push_back(ReadFile(path));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damage 10", "damage 11", "damage 9"}));
+}
+
+TEST_F(Store, ALinkInTheFilesPlaceIsNotFollowed) {
+    Game().SetInt("n", 1);
+    Game().SetInt("n", 2);
+    const std::string outside = cacheDir() + "/elsewhere";
+    std::ofstream(outside) << Kestrel::Util::ROT47Str(R"({"n":99})");
+    fs::remove(FilePath());
+    fs::create_symlink(outside, FilePath());
+    Restart();
+    EXPECT_EQ(Game().GetInt("n"), 1) << "read from the backup, not through the link";
+    EXPECT_TRUE(log_->ContainsError("symbolic link"));
+    Game().SetInt("n", 3);
+    EXPECT_FALSE(fs::is_symlink(FilePath()));
+    EXPECT_EQ(ReadFile(outside), Kestrel::Util::ROT47Str(R"({"n":99})")) << "what it pointed to is untouched";
 }
 
 TEST_F(Store, TheFacadeKeepsOneGameStoreAndThePlatformStoreApart) {

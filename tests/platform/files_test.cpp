@@ -1,11 +1,13 @@
 // The cache folder and its files: owner-only modes, whole-file reads, appends, and atomic
 // replacement that leaves the old file when a write fails.
-#include <gtest/gtest.h>
+#include "platform/files.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/application.h"
-#include "platform/files.h"
 #include "support/platform_fixture.h"
 
 using namespace platform;
@@ -32,19 +34,96 @@ TEST_F(FilesTest, FoldersAreOwnerOnly) {
     EXPECT_EQ(ModeOf(cacheDir() + "/a/b"), 0700);
 }
 
-TEST_F(FilesTest, AnExistingFolderKeepsItsMode) {
-    const std::string shared = cacheDir() + "/shared";
-    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
-    engine::Application::SetTemporaryCachePath(shared);
-    EXPECT_EQ(Files::CachePath(), shared);
-    EXPECT_EQ(ModeOf(shared), 0775);  // pointing the game at a shared folder leaves it shared
+TEST_F(FilesTest, AnExistingFolderTheGameUsesIsMadeOwnerOnly) {
+    const std::string open = cacheDir() + "/open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+    engine::Application::SetTemporaryCachePath(open);
+    EXPECT_EQ(Files::CachePath(), open);
+    EXPECT_EQ(ModeOf(open), 0700);
     const std::string product = Files::ProductPath("Zelvana");
-    EXPECT_EQ(ModeOf(product), 0700);  // what the game creates in it is its own
     ASSERT_EQ(::chmod(product.c_str(), 0750), 0);
     Files::ProductPath("Zelvana");
-    EXPECT_EQ(ModeOf(product), 0750);
+    EXPECT_EQ(ModeOf(product), 0700);
+    ASSERT_EQ(::chmod(cacheDir().c_str(), 0755), 0);
+    EXPECT_TRUE(Files::CreateDirectory(open + "/a/b"));
+    EXPECT_EQ(ModeOf(cacheDir()), 0755) << "the levels above the game's folder keep their mode";
     engine::Application::SetTemporaryCachePath(cacheDir());
+}
+
+// Whatever the umask, and whatever mode an older build left on a file it wrote.
+TEST_F(FilesTest, EveryFileAndFolderIsOwnerOnlyUnderAnOpenUmask) {
+    const mode_t before = ::umask(0);
+    const std::string folder = cacheDir() + "/new/inner";
+    EXPECT_TRUE(Files::CreateDirectory(folder));
+    const std::string written = folder + "/written", appended = folder + "/appended",
+                      synced = folder + "/synced";
+    EXPECT_TRUE(Files::WriteAllTextAtomic(written, "w"));
+    EXPECT_TRUE(Files::Append(appended, "a"));
+    EXPECT_TRUE(Files::AppendSynced(synced, "s"));
+    EXPECT_TRUE(Files::WriteAllTextAtomic(written, "w2"));
+    EXPECT_TRUE(Files::KeepPrevious(written, folder + "/kept", "w2"));
+    const std::string old = folder + "/old";
+    ASSERT_GE(::creat(old.c_str(), 0666), 0);
+    EXPECT_EQ(ModeOf(old), 0666);
+    EXPECT_TRUE(Files::Append(old, "more"));
+    ::umask(before);
+    for (const std::string& path : {written, appended, synced, folder + "/kept", old})
+        EXPECT_EQ(ModeOf(path), 0600) << path;
+    EXPECT_EQ(ModeOf(cacheDir() + "/new"), 0700);
+    EXPECT_EQ(ModeOf(folder), 0700);
+}
+
+TEST_F(FilesTest, NoFileIsOpenedThroughALinkInItsPlace) {
+    const std::string target = cacheDir() + "/target";
+    ASSERT_TRUE(Files::WriteAllTextAtomic(target, "theirs"));
+    const auto plant = [&target](const std::string& path) {
+        ::unlink(path.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    };
+    const std::string path = cacheDir() + "/events.jsonl";
+    plant(path);
+    std::string error;
+    EXPECT_EQ(Files::ReadAllText(path, &error), std::nullopt);
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    EXPECT_TRUE(Files::Append(path, "ours\n"));  // the link goes, a file of the game's own takes its place
+    EXPECT_EQ(Files::ReadAllText(path), "ours\n");
+    plant(path);
+    EXPECT_TRUE(Files::AppendSynced(path, "ours\n"));
+    EXPECT_EQ(Files::ReadAllText(path), "ours\n");
+    plant(path);
+    EXPECT_TRUE(Files::WriteAllTextAtomic(path, "whole"));
+    EXPECT_EQ(Files::ReadAllText(path), "whole");
+    EXPECT_EQ(Files::ReadAllText(target), "theirs") << "what the links pointed to is untouched";
+    EXPECT_EQ(ModeOf(path), 0600);
+
+    // a fifo is no file: neither read nor written, and the open does not wait for a reader
+    const std::string fifo = cacheDir() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Files::ReadAllText(fifo, &error), std::nullopt);
+    EXPECT_FALSE(Files::Append(fifo, "x", &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST_F(FilesTest, KeepPreviousMakesTheBackupOfWhatTheFileHolds) {
+    const std::string path = cacheDir() + "/store", backup = cacheDir() + "/store.backup";
+    ASSERT_TRUE(Files::WriteAllTextAtomic(path, "first"));
+    EXPECT_TRUE(Files::KeepPrevious(path, backup, "first"));
+    ASSERT_TRUE(Files::WriteAllTextAtomic(path, "second"));
+    EXPECT_EQ(Files::ReadAllText(backup), "first");
+    EXPECT_EQ(Files::ReadAllText(path), "second");
+    // a file changed behind the caller's back: what the caller knew is kept
+    EXPECT_TRUE(Files::KeepPrevious(path, backup, "what I wrote"));
+    EXPECT_EQ(Files::ReadAllText(backup), "what I wrote");
+    EXPECT_TRUE(Files::KeepPrevious(cacheDir() + "/gone", backup, "known"));
+    EXPECT_EQ(Files::ReadAllText(backup), "known");
+    // kept twice with no replacement between (one cut short by a kill): still one backup, no leftover
+    ASSERT_TRUE(Files::WriteAllTextAtomic(path, "third"));
+    EXPECT_TRUE(Files::KeepPrevious(path, backup, "third"));
+    EXPECT_TRUE(Files::KeepPrevious(path, backup, "third"));
+    EXPECT_EQ(Files::ReadAllText(backup), "third");
+    EXPECT_EQ(Files::List(cacheDir()),
+              (std::vector<std::string>{"store", "store.backup"}));  // no temporary left
 }
 
 TEST_F(FilesTest, AFailedFolderFlushIsReportedWithTheNewFileInPlace) {

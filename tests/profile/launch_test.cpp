@@ -92,7 +92,9 @@ TEST_F(LaunchTest, AStoreFileRemovedBehindTheGameIsWrittenAgainOnTheNextSave) {
     Boot();
     std::vector<std::string> writes;
     platform::Files::SetReplaceObserverForTests(
-        [&writes](const std::string&, std::string_view contents) { writes.emplace_back(contents); });
+        [&writes, store = StorePath()](const std::string& path, std::string_view contents) {
+            if (path == store) writes.emplace_back(contents);  // not its backup
+        });
     Store().Save();
     EXPECT_TRUE(writes.empty()) << "nothing changed";
     std::filesystem::remove(StorePath());

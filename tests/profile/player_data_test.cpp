@@ -1,15 +1,17 @@
 // The player profile: a new profile, the save format round trip, defaults for missing keys, a
 // stored text that cannot be loaded, experience, hub handlers and the seen-vehicle list.
+#include "profile/player_data.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
 #include "analytics/analytics_events.h"
 #include "config/chest_records.h"
 #include "config/data_manager.h"
+#include "config/pickup_data.h"
 #include "config/player_level_config.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -22,11 +24,11 @@
 #include "meta/unclaimed_reward_data.h"
 #include "profile/achievement_data.h"
 #include "profile/drone_data.h"
-#include "profile/player_data.h"
 #include "profile/player_pickup_data.h"
 #include "profile/player_schema.h"
-#include "profile/vehicle_data.h"
+#include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
+#include "profile/vehicle_data.h"
 #include "race/game.h"
 #include "support/profile_fixture.h"
 
@@ -244,14 +246,20 @@ std::string ProfileOwningV2AndD2() {
     return profile.ToString();
 }
 
-TEST_F(PlayerDataTest, ABootWithDamagedConfigurationKeepsTheStoredProfileAsItIs) {
+// A boot on a damaged data set saves over it only when that loses nothing of the stored profile:
+// what no table matches is kept as it was, but a value read against a table that is now empty (a
+// part's level against its missing level table) would be written back changed.
+TEST_F(PlayerDataTest, ABootWithDamagedConfigurationLosesNothingOfTheStoredProfile) {
     const struct {
         const char* text;
         const char* damage;  // none: the text is taken out
+        const char* lost;    // none: the saves go on
     } cases[] = {
-        {"PLAYER_VEHICLE", "{\"PlayerVehicles\": [{\"id\": \"V1\"},"},
-        {"PLAYER_DRONE", nullptr},
-        {"Vehicles/PLAYER_V2_ARMOR", "not json"},
+        {"PLAYER_VEHICLE", "{\"PlayerVehicles\": [{\"id\": \"V1\"},", nullptr},
+        {"PLAYER_DRONE", nullptr, nullptr},
+        {"STORE_DATA", nullptr, nullptr},
+        {"Vehicles/PLAYER_V2_ARMOR", "not json", "v.a[1]"},  // V2's armor level, with no armor table
+        {"TEMPLATE_PICKUP_BOOST_1", nullptr, "p.Boost.q"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -259,11 +267,13 @@ TEST_F(PlayerDataTest, ABootWithDamagedConfigurationKeepsTheStoredProfileAsItIs)
         ResetProfileStatics();
         engine_ = std::make_unique<engine::Engine>();
         UseShippedResources();
+        Store().DeleteKey(LocalStoreKey::PlayerData);  // a new profile, then V2 and D2
         Load();
-        const std::string saved = ProfileOwningV2AndD2();
-        Store(saved);
+        PlayerData::GetPlayerpickupData(PickupType::Boost)->QualityBreakdown(3);
+        Store(ProfileOwningV2AndD2());
+        const std::string saved = Store().GetStringOrDefault(LocalStoreKey::PlayerData);
 
-        // the next boot meets a damaged data set
+        // the next boot meets a damaged data set, and the player changes vehicle
         engine_.reset();
         ResetProfileStatics();
         engine_ = std::make_unique<engine::Engine>();
@@ -274,13 +284,65 @@ TEST_F(PlayerDataTest, ABootWithDamagedConfigurationKeepsTheStoredProfileAsItIs)
         log_->Clear();
         Load();
         EXPECT_TRUE(log_->ContainsError(std::string("Configuration text \"") + c.text + "\"")) << "the text is named";
-        EXPECT_TRUE(dm_->configLoadFailed());
-        PlayerData::Save();
+        EXPECT_EQ(dm_->lastCompletedStep(), 41) << "the load goes on";
         PlayerData::UpdateCurrentVehicle("V1");
-        EXPECT_TRUE(log_->ContainsError("PlayerData: not saved, the configuration did not load whole"));
-        EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), saved) << "nothing written over it";
-        EXPECT_FALSE(PlayerData::ToDictionary().has_value()) << "nor sent to the server";
-        CopyShippedResources();  // repaired for the next case
+        if (c.lost) {
+            EXPECT_TRUE(
+                log_->ContainsError(std::string("PlayerData: not saved, with the configuration text(s) \"") +
+                                    c.text + "\" missing or broken, saving would lose " + c.lost));
+            EXPECT_EQ(Store().GetStringOrDefault(LocalStoreKey::PlayerData), saved)
+                << "nothing written over it";
+            EXPECT_FALSE(PlayerData::ToDictionary().has_value()) << "nor sent to the server";
+        } else {
+            for (const auto& line : log_->lines())
+                EXPECT_EQ(line.text.find("not saved"), std::string::npos) << line.text;
+            EXPECT_NE(Store().GetStringOrDefault(LocalStoreKey::PlayerData), saved) << "the change is saved";
+            EXPECT_TRUE(PlayerData::ToDictionary().has_value());
+        }
+
+        // repaired, the next boot finds every stored value, and the change when it was saved
+        engine_.reset();
+        ResetProfileStatics();
+        engine_ = std::make_unique<engine::Engine>();
+        CopyShippedResources();
+        Load();
+        ASSERT_NE(PlayerData::GetPlayerVehicleById("V2"), nullptr);
+        EXPECT_EQ(PlayerData::GetPlayerVehicleById("V2")->Armor.Quality(), 5);
+        EXPECT_EQ(PlayerData::GetPlayerVehicleById("V2")->MainWeapon.Quality(), 4);
+        ASSERT_NE(PlayerData::GetPlayerDroneById("D2"), nullptr);
+        EXPECT_EQ(PlayerData::GetPlayerDroneById("D2")->Quality(), 7);
+        EXPECT_EQ(PlayerData::GetPlayerpickupData(PickupType::Boost)->Quality(), 3);
+        EXPECT_EQ(PlayerData::CurrentVehicleId(), c.lost ? "V2" : "V1");
+    }
+}
+
+// Without the store's products (a text the load treats as normal to miss) a session's run still
+// pays and saves, and the next start finds its gold.
+TEST_F(PlayerDataTest, ASessionWithoutStoreDataKeepsItsRunsGoldAfterARestart) {
+    engine::Resources::SetRoot(resourceRoot());
+    CopyShippedResources();
+    RemoveConfigText("STORE_DATA");
+    Load();
+    EXPECT_TRUE(dm_->IAPProducts.empty());
+    const auto named = std::count_if(log_->lines().begin(), log_->lines().end(), [](const auto& line) {
+        return line.text.find("Configuration text \"STORE_DATA\"") != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << "the log says once which text is missing";
+    AddTransactionQueue();
+    const int32_t before = PlayerData::ResourceHandler().CurrentGold();
+    EXPECT_EQ(Run(std::make_shared<Transactions::RaceEndTransaction>(75)), 1);
+    EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), before + 75);
+    EXPECT_FALSE(log_->Contains("not saved"));
+    ASSERT_TRUE(PlayerData::ToDictionary().has_value()) << "and it may be uploaded";
+
+    for (const bool repaired : {false, true}) {
+        SCOPED_TRACE(repaired ? "the data set repaired" : "still without STORE_DATA");
+        engine_.reset();
+        ResetProfileStatics();
+        engine_ = std::make_unique<engine::Engine>();
+        if (repaired) CopyShippedResources();
+        Load();
+        EXPECT_EQ(PlayerData::ResourceHandler().CurrentGold(), before + 75);
     }
 }
 

@@ -1,6 +1,6 @@
 // Saves that a kill interrupts: a child process raises a counter in the profile and saves it in a
-// loop until it is killed at a random moment, 200 times. After every kill the store file decodes
-// to a whole profile, and the counter is never below what the child had seen saved.
+// loop until it is killed at a random moment, 200 times. After every kill the store file and its
+// backup decode to whole profiles, and the counter is never below what the child had seen saved.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -85,6 +85,16 @@ TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
             seenSaved = std::max(seenSaved, reported);
         ::close(fds[0]);
 
+        // the backup, one generation behind, decodes too and is never ahead of the file
+        const std::optional<std::string> kept = Files::ReadAllText(file + JSONLocalStorage::BACKUP_SUFFIX);
+        ASSERT_TRUE(kept.has_value()) << "round " << round;
+        const auto backup = platform::TryParseDictionary(Kestrel::Util::ROT47Str(*kept));
+        ASSERT_TRUE(backup.has_value()) << "round " << round << ": the backup does not decode";
+        const int64_t backedUp =
+            platform::JSONNode::Parse(backup->at(LocalStoreKey::PlayerData).get<std::string>())
+                .GetObject("z")
+                .GetLong(kCounter);
+
         // the store file decodes, and its profile is a whole one
         const std::optional<std::string> bytes = Files::ReadAllText(file);
         ASSERT_TRUE(bytes.has_value()) << "round " << round;
@@ -98,14 +108,16 @@ TEST_F(SaveKillTest, EveryKillLeavesAWholeProfileAndTheCounterNeverGoesBack) {
         const int64_t counter = json.GetObject("z").GetLong(kCounter);
         EXPECT_GE(counter, onDisk) << "round " << round << ": the counter went back";
         EXPECT_GE(counter, seenSaved) << "round " << round << ": a save that returned was lost";
+        EXPECT_LE(backedUp, counter) << "round " << round;
         onDisk = counter;
     }
     EXPECT_GE(onDisk, 200) << "every round saved at least once";
-    // nothing but the store file is left behind once a new run opens the store
+    // nothing but the store file and its backup is left behind once a new run opens the store
     LocalStorage::ResetForTests();
     LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME);
     EXPECT_EQ(Files::List(Files::ProductPath(AnalyticsEvents::APP_NAME)),
-              (std::vector<std::string>{JSONLocalStorage::FILENAME}));
+              (std::vector<std::string>{JSONLocalStorage::FILENAME, std::string(JSONLocalStorage::FILENAME) +
+                                                                        JSONLocalStorage::BACKUP_SUFFIX}));
 }
 
 }  // namespace

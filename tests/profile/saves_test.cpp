@@ -76,7 +76,19 @@ TEST_F(SavesTest, ReadRules) {
     EXPECT_EQ(BountyData::guestSaveData->index, 0);
 }
 
+TEST_F(SavesTest, NothingIsWrittenBeforeTheStoredSaveWasRead) {
+    store().SetString(LocalStoreKey::BountData, R"({"rwrt":1700600000})");
+    BountyData::Save();  // a start whose load ended before the bounty save was read
+    EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::BountData), R"({"rwrt":1700600000})");
+    EXPECT_TRUE(log_->Contains("BountyData: not saved"));
+    BountyData::Init();
+    BountyData::Save();
+    EXPECT_EQ(platform::JSONNode::Parse(store().GetStringOrDefault(LocalStoreKey::BountData)).GetLong("rwrt"),
+              1700600000);
+}
+
 TEST_F(SavesTest, WriteAndReadBack) {
+    BountyData::Init();  // nothing stored yet
     auto list = std::make_shared<BountyStateMap>();
     (*list)["m1"] = 2;
     BountyData::UpdateBountyListSaveData(false, 1, list);

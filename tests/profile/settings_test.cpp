@@ -66,7 +66,19 @@ TEST_F(SettingsTest, FirstLaunchStoresNothingUntilSaved) {
     EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::Settings), R"({"sound":true,"music":true,"sensitivity":0.33})");
 }
 
+TEST_F(SettingsTest, BeforeTheStoredSettingsWereReadASaveOnlyRaisesTheEvents) {
+    Stored(R"({"sound":false,"music":true,"sensitivity":0.8})");
+    bool heard = false;
+    ZVActionManager::Audio::MusicSettingChange.Add(this, "t", [&heard](bool) { heard = true; });
+    SettingsManager::Music = false;
+    SettingsManager::Save();  // a start whose load ended before the settings were read
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(store().GetStringOrDefault(LocalStoreKey::Settings),
+              R"({"sound":false,"music":true,"sensitivity":0.8})");
+}
+
 TEST_F(SettingsTest, SaveRaisesMusicThenSound) {
+    SettingsManager::Init();
     std::vector<std::string> heard;
     ZVActionManager::Audio::SoundSettingChange.Add(this, "t", [&heard](bool on) { heard.push_back(on ? "sound on" : "sound off"); });
     ZVActionManager::Audio::MusicSettingChange.Add(this, "t", [&heard](bool on) { heard.push_back(on ? "music on" : "music off"); });
