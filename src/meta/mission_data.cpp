@@ -178,14 +178,19 @@ void MissionData::ToJSON(platform::JSONNode& store) const {
     store.Set("m", std::move(m));
 }
 
-void MissionData::FromJSON(const platform::JSONNode& store) {
-    const int32_t id = store.GetInt("i");
+void MissionData::FromJSON(const DataSchema::SavedFields& store) {
+    const int32_t id = store.Int("i", 0);
     goalProgress.assign(kGoals, 0);
     goalRaces.assign(kGoals, 0);
-    const std::vector<platform::JSONNode> goals = store.GetArray("g");
+    const std::vector<DataSchema::SavedFields> goals = store.List("g");
     for (int32_t k = 0; k < kGoals && k < static_cast<int32_t>(goals.size()); ++k) {
-        goalProgress[k] = goals[k].GetLong("p");
-        goalRaces[k] = goals[k].GetInt("r");
+        const DataSchema::SavedFields& goal = goals[static_cast<size_t>(k)];
+        if (!goal.IsObject()) {
+            goal.Report("not an object", "the goal starts at 0");
+            continue;
+        }
+        goalProgress[k] = goal.Long("p", 0);  // below 0: completed
+        goalRaces[k] = goal.Int("r", 0, 0);
     }
     ClearMission();
     if (id == 0) {
@@ -207,8 +212,8 @@ void MissionData::FromJSON(const platform::JSONNode& store) {
     currentMissionId = savedId;
     currentMissionConfig = std::move(config);
     currentMission = std::make_unique<Mission>(this, currentMissionConfig);
-    spawnTime = store.GetLong("s");
-    activationTime = store.GetLong("a");
+    spawnTime = store.Long("s", 0, 0);
+    activationTime = store.Long("a", 0, 0);
     currentMission->Activate(activationTime);
 }
 

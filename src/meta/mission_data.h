@@ -9,6 +9,7 @@
 
 #include "meta/mission_goal.h"
 #include "platform/json_node.h"
+#include "profile/saved_fields.h"
 
 class MissionConfig;
 class MissionGoalConfig;
@@ -56,7 +57,8 @@ class MissionData {
 
     void Init();                                     // issues the first mission of the pack now
     void ToJSON(platform::JSONNode& store) const;    // writes "m"
-    void FromJSON(const platform::JSONNode& store);  // the "m" object; an empty id issues the first mission
+    // the "m" object; an empty id issues the first mission, a damaged field reads as missing (logged)
+    void FromJSON(const DataSchema::SavedFields& store);
 
     // A claim (true: only once the mission is completed) or a skip: the next mission of the pack.
     void GetNextMission(bool checkCompleted);

@@ -1,6 +1,7 @@
 #include "meta/unclaimed_reward_data.h"
 
 #include "config/chest_records.h"
+#include "platform/errors.h"
 
 namespace Missions {
 
@@ -20,15 +21,34 @@ platform::JSONNode UnclaimedRewardData::ToJson() const {
     return js;
 }
 
-bool UnclaimedRewardData::FromJson(const platform::JSONNode& js, const std::string& id) {
-    if (id.empty() || !js.IsObject()) return false;
+bool UnclaimedRewardData::FromJson(const DataSchema::SavedFields& js, const std::string& id) {
+    if (id.empty()) return false;
+    if (!js.IsObject()) {
+        js.Report("not an object", "the reward is left out");
+        return false;
+    }
     for (const char* key : {"c", "e", "i", "a"})
-        if (!js.HasKey(key)) return false;
+        if (!js.node().HasKey(key)) {
+            js.Report(std::string("without \"") + key + "\"", "the reward is left out");
+            return false;
+        }
+    // a kind the game does not know could never be claimed, and would hold up the rewards after it
+    const DataSchema::SavedFields kindField = js.Member("i");
+    int32_t kind = -1;
+    try {
+        kind = kindField.node().AsInt();
+    } catch (const platform::Error&) {
+    }
+    if (kind < static_cast<int32_t>(CaseRewardType::Gold_Low) ||
+        kind > static_cast<int32_t>(CaseRewardType::RepairPart)) {
+        kindField.Report("not a reward kind", "the reward is left out");
+        return false;
+    }
     unique_id = id;
-    chest_id = js.GetString("c");
-    entity_id = js.GetString("e");
-    reward_type = js.GetInt("i");
-    amt = js.GetInt("a");
+    chest_id = js.Text("c");
+    entity_id = js.Text("e");
+    reward_type = kind;
+    amt = js.Int("a", 0, 0);
     // a restart must not hand this id to a new draw: one claim would remove both records
     Models::ChestRewardItem::ReserveUniqueId(unique_id);
     return true;

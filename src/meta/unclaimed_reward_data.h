@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/json_node.h"
+#include "profile/saved_fields.h"
 
 namespace Models {
 class ChestRewardItem;
@@ -18,8 +19,10 @@ public:
     UnclaimedRewardData(const std::string& chestId, const Models::ChestRewardItem& item);
 
     platform::JSONNode ToJson() const;  // {"i" type, "c" chest id, "e" entity id, "a" amount}
-    // False when the id is empty or any of "c", "e", "i", "a" is missing.
-    bool FromJson(const platform::JSONNode& js, const std::string& id);
+    // False when the id is empty, the entry is no object, any of "c", "e", "i", "a" is missing or
+    // the reward kind does not read as one the game grants (each but an empty id logged); a
+    // negative amount reads as 0.
+    bool FromJson(const DataSchema::SavedFields& js, const std::string& id);
 
     std::string unique_id;
     std::string chest_id;

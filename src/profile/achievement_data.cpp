@@ -25,9 +25,13 @@ void AchievementData::ToJSON(platform::JSONNode& store) const {
     store.Set("r", Rank);
 }
 
-void AchievementData::FromJSON(const platform::JSONNode& store) {
-    Progress = store.GetLong("p");
-    Rank = store.GetInt("r");
+void AchievementData::FromJSON(const SavedFields& store) {
+    Progress = store.Long("p", 0);
+    if (Progress < -1) {  // -1 alone marks a pending reward; a damaged mark earns none
+        store.Member("p").Report("below -1", "0 is used");
+        Progress = 0;
+    }
+    Rank = store.Int("r", 0, 0);
 }
 
 void AchievementData::AddToDictionary(platform::JsonDict& store) const {

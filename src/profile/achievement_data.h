@@ -7,6 +7,7 @@
 
 #include "platform/json_dict.h"
 #include "platform/json_node.h"
+#include "profile/saved_fields.h"
 
 class AchievementConfig;
 
@@ -21,9 +22,9 @@ public:
     void SetDefault();  // progress 0, rank 0, the configuration's id
     std::string ShortId() const;  // the configuration's short id; "" without a configuration
 
-    // stored form {"p", "r"}
+    // stored form {"p", "r"}; progress below -1 and a negative rank load as 0 (logged)
     void ToJSON(platform::JSONNode& store) const;
-    void FromJSON(const platform::JSONNode& store);
+    void FromJSON(const SavedFields& store);
     void AddToDictionary(platform::JsonDict& store) const;
 
     void UpdateProgress(int64_t progress) { Progress = progress; }

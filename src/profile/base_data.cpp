@@ -73,9 +73,9 @@ void BaseData::ToJSON(platform::JSONNode& store) const {
     store.Set("q", Quality());
 }
 
-void BaseData::FromJSON(const platform::JSONNode& store) {
-    QualityBreakdown(store.GetInt("q"));
-    Cards = store.GetInt("c");
+void BaseData::FromJSON(const SavedFields& store) {
+    QualityBreakdown(store.Int("q", 0, 0, MaxQuality));
+    Cards = store.Int("c", 0);  // may be below 0 after an upgrade
 }
 
 bool BaseData::Upgrade() { throw std::runtime_error("BaseData: Upgrade should not be called without parameter"); }

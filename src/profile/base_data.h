@@ -12,6 +12,7 @@
 #include "config/cost.h"
 #include "platform/json_node.h"
 #include "profile/resource_change_reason.h"
+#include "profile/saved_fields.h"
 
 namespace DataSchema {
 
@@ -43,9 +44,10 @@ public:
     bool CanUpgrade() const { return true; }
     bool HasCurrencyToUpgrade() const;  // the wallet's test of Cost, alerting on a shortfall
 
-    // saved form {"c": cards, "q": quality}, written into the given object
+    // saved form {"c": cards, "q": quality}, written into the given object; a quality past the
+    // highest loads as the highest, a negative one as 0 (both logged)
     virtual void ToJSON(platform::JSONNode& store) const;
-    virtual void FromJSON(const platform::JSONNode& store);
+    virtual void FromJSON(const SavedFields& store);
 
     // upgrades: every item class overrides the one without a reason
     virtual bool Upgrade();

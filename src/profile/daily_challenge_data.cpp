@@ -62,13 +62,13 @@ void DailyChallengeData::ToJSON(platform::JSONNode& json) const {
     json.Set(kDaily, std::move(js));
 }
 
-void DailyChallengeData::FromJSON(const platform::JSONNode& js) {
-    dailyTimeStamp = js.GetLong("t");
-    dailyStreak = js.GetInt("s");
-    dailyProgress = js.GetInt("p");
-    dailyGamePlayed = js.GetInt("r");
-    dailyRewardGem = js.GetInt("g");
-    dailyRewardGold = js.GetInt("c");
+void DailyChallengeData::FromJSON(const SavedFields& js) {
+    dailyTimeStamp = js.Long("t", 0, 0);
+    dailyStreak = js.Int("s", 0, 0);
+    dailyProgress = js.Int("p", 0, -1);  // -1: today's challenge is done
+    dailyGamePlayed = js.Int("r", 0, 0);
+    dailyRewardGem = js.Int("g", 0, 0);
+    dailyRewardGold = js.Int("c", 0, 0);
     UpdateDaily(false);
 }
 

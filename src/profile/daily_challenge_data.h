@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/json_node.h"
+#include "profile/saved_fields.h"
 
 namespace DataSchema {
 
@@ -25,7 +26,9 @@ public:
 
     // stored form: "h" = {"t", "s", "p", "r", "g", "c"}
     void ToJSON(platform::JSONNode& json) const;
-    void FromJSON(const platform::JSONNode& js);  // js: the "h" object; then rolls over without saving
+    // js: the "h" object; then rolls over without saving. Values below what the state holds (a
+    // negative count, progress below -1) load as the nearest it holds.
+    void FromJSON(const SavedFields& js);
 
     // hub handlers
     void UpdateDailyChallengeData(const std::vector<int32_t>& param);  // streak, progress, games, gems, gold

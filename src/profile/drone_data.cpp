@@ -114,7 +114,10 @@ void DroneData::ToJSON(platform::JSONNode& store) const {
     store.Set("i", Id());
 }
 
-void DroneData::FromJSON(const platform::JSONNode& store) { DataSchema::BaseData::FromJSON(store); }
+void DroneData::FromJSON(const SavedFields& store) {
+    QualityBreakdown(store.Int("q", 0, 0, MaxDroneQuality));
+    Cards = store.Int("c", 0);
+}
 
 void DroneData::LoadConfigs(std::shared_ptr<DroneConfig> config) {
     Config = std::move(config);

@@ -46,9 +46,9 @@ public:
     int32_t Quality() const override;
     void QualityBreakdown(int32_t quality) override;  // std::runtime_error "Invalid Quality Value" above 75
 
-    // saved form {"c", "q", "i": drone id}
+    // saved form {"c", "q", "i": drone id}; a quality past 75 loads as 75, a negative one as 0
     void ToJSON(platform::JSONNode& store) const override;
-    void FromJSON(const platform::JSONNode& store) override;
+    void FromJSON(const SavedFields& store) override;
 
     // After FromJSON: the highest level, the price and the card need of the saved level and rarity.
     void LoadConfigs(std::shared_ptr<DroneConfig> config);

@@ -1,13 +1,15 @@
-// The save format: the profile read from its JSON text (checked first when downloaded) and
-// written back to it, with what no configuration matched kept as it was.
+// The save format: the profile read from its JSON text field by field (checked first when
+// downloaded) and written back to it, with what no configuration matched kept as it was.
 #include "profile/player_data.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "config/chest_records.h"
 #include "config/data_manager.h"
 #include "config/drone_configs.h"
+#include "config/league_configs.h"
 #include "config/pickup_data.h"
 #include "config/player_level_config.h"
 #include "config/vehicle_configs.h"
@@ -21,6 +23,7 @@
 #include "profile/player_data_detail.h"
 #include "profile/player_pickup_data.h"
 #include "profile/player_schema.h"
+#include "profile/saved_fields.h"
 #include "profile/vehicle_data.h"
 
 using PKey = Vireo::NewPlayerSchema;
@@ -31,14 +34,112 @@ using player_data_detail::Config;
 
 namespace {
 
-// Owned-item counts are read through their text form; anything but a whole number is refused.
-int32_t ReadCount(const JSONNode& value) {
-    const std::string text = value.AsString();
-    int32_t out = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        throw platform::JsonError("owned item count '" + text + "' is not a whole number");
-    return out;
+using DataSchema::SavedFields;
+
+// The selected vehicle when the player owns it (an empty selection is the default vehicle); else
+// the default vehicle, or the first owned when that is not owned either, with a line saying so.
+std::string OwnedCurrentVehicle(const SavedFields& vehicles, const std::vector<std::string>& owned) {
+    const std::string saved = vehicles.Text("i");
+    const auto owns = [&owned](const std::string& id) {
+        return std::find(owned.begin(), owned.end(), id) != owned.end();
+    };
+    if (owns(saved.empty() ? PlayerData::DEFAULT_VEHICLE_ID : saved)) return saved;
+    const std::string used =
+        owns(PlayerData::DEFAULT_VEHICLE_ID) ? PlayerData::DEFAULT_VEHICLE_ID : owned.front();
+    vehicles.Member("i").Report("not a vehicle owned in the loaded configuration",
+                                "\"" + used + "\" is used");
+    return used;
+}
+
+// How the game reads each saved value of "z" (through PlayerData's typed getters).
+enum class SavedKind : uint8_t { Int, Long, Bool, Text };
+struct SavedValueKind {
+    const char* key;
+    SavedKind kind;
+    bool hasDefault;  // filled again by the next save
+};
+constexpr SavedValueKind kSavedValueKinds[] = {
+    {Misc::HighScore, SavedKind::Long, true},
+    {Misc::MaxDistance, SavedKind::Long, true},
+    {Misc::LaunchCount, SavedKind::Int, true},
+    {Misc::FirstLaunchTime, SavedKind::Long, true},
+    {Misc::FirstVersion, SavedKind::Text, true},
+    {Misc::CurrentVersion, SavedKind::Text, true},
+    {Misc::LeftDroneTutorial, SavedKind::Bool, true},
+    {Misc::RightDroneTutorial, SavedKind::Bool, true},
+    {Misc::DailyChallengeTutorial, SavedKind::Bool, true},
+    {Misc::MissionTutorial, SavedKind::Bool, true},
+    {Misc::ShowMissionNotification, SavedKind::Bool, true},
+    {Misc::BackgroundIndex, SavedKind::Int, true},
+    {Misc::AchievementGames, SavedKind::Int, true},
+    {Misc::BossGames, SavedKind::Int, true},
+    {Misc::DailyGames, SavedKind::Int, true},
+    {Misc::MissionGames, SavedKind::Int, true},
+    {Misc::LevelUpTime, SavedKind::Long, true},
+    {Misc::RacesSinceLevelUp, SavedKind::Int, true},
+    {Misc::TotalRaces, SavedKind::Int, true},
+    {Misc::BountyTutorial, SavedKind::Bool, true},
+    {Misc::LeagueTutorial, SavedKind::Bool, true},
+    {Misc::KeyRegenTimestamp, SavedKind::Long, false},
+    {Misc::GuestTargetScore, SavedKind::Long, false},
+};
+
+// Why the game's getter of that kind cannot read the value; none when it can.
+const char* SavedValueFault(const JSONNode& value, SavedKind kind) {
+    try {
+        switch (kind) {
+            case SavedKind::Int:
+                (void)value.AsInt();
+                return nullptr;
+            case SavedKind::Long:
+                (void)value.AsLong();
+                return nullptr;
+            case SavedKind::Bool:
+                (void)value.AsBool();
+                return nullptr;
+            case SavedKind::Text:
+                return value.IsString() || value.IsNumber() ? nullptr : "not a text";
+        }
+    } catch (const platform::OverflowError&) {
+        return kind == SavedKind::Int ? "out of range for a 32-bit integer"
+                                      : "out of range for a 64-bit integer";
+    } catch (const platform::Error&) {
+        return kind == SavedKind::Bool ? "not a truth value" : "not a number";
+    }
+    return nullptr;
+}
+
+// The saved-values map without the values its readers could not read: those go, so the next
+// save writes their defaults. Every other value, known or not, is kept as it is.
+JSONNode ReadableSavedValues(const SavedFields& z) {
+    JSONNode values = z.node();
+    for (const SavedValueKind& entry : kSavedValueKinds) {
+        if (!z.Has(entry.key)) continue;
+        const SavedFields value = z.Member(entry.key);
+        const char* fault = SavedValueFault(value.node(), entry.kind);
+        if (!fault) continue;
+        value.Report(fault, entry.hasDefault ? "its default is used" : "it is left out");
+        values.Remove(entry.key);
+    }
+    return values;
+}
+
+// League placement: not placed (-1, -1) without "e"; else within the league table when the
+// configuration holds one.
+void ReadLeague(const SavedFields& profile, const DataManager& dm, PlayerData::State& st) {
+    st.LeagueIndex = -1;
+    st.DivisionIndex = -1;
+    if (!profile.Has(PKey::LeagueIndex)) return;
+    const auto leagues = static_cast<int32_t>(dm.leagues.size());
+    st.LeagueIndex = profile.Int(PKey::LeagueIndex, -1, -1, leagues > 0 ? leagues - 1 : SavedFields::kIntMax);
+    if (st.LeagueIndex < 0) return;  // not placed: no division either
+    const auto* league =
+        st.LeagueIndex < leagues ? dm.leagues[static_cast<size_t>(st.LeagueIndex)].get() : nullptr;
+    if (league && !league->division.empty())
+        st.DivisionIndex =
+            profile.Int(PKey::DivisionIndex, 0, 0, static_cast<int32_t>(league->division.size()) - 1);
+    else
+        st.DivisionIndex = profile.Int(PKey::DivisionIndex, 0);
 }
 
 int32_t AvatarNumber(const std::string& avatar) {
@@ -63,13 +164,23 @@ JSONNode SavedByKey(const List& states, KeyOf keyOf) {
 }  // namespace
 
 bool PlayerData::FromJSON(const JSONNode& json) {
+    return LoadOver(json, false);
+}
+
+bool PlayerData::LoadOver(const JSONNode& json, bool wholeOnly) {
     try {
         if (!json.IsObject()) throw platform::JsonError("the profile is not a JSON object");
         auto staged = std::make_unique<State>();
         if (state_) staged->ownedItems = state_->ownedItems;
         DataSchema::PlayerResourceHandler wallet;
         std::vector<std::unique_ptr<Missions::UnclaimedRewardData>> rewards;
-        LoadInto(*staged, wallet, json, rewards);
+        const int damaged = LoadInto(*staged, wallet, json, rewards);
+        if (wholeOnly && damaged > 0) {
+            engine::Debug::LogError(
+                "PlayerData: the downloaded profile is refused (" + std::to_string(damaged) +
+                (damaged == 1 ? " damaged field" : " damaged fields") + "); the running one is kept");
+            return false;
+        }
         ResourceHandler().handlers = wallet.handlers;
         TakeOver(std::move(staged));
         for (auto& r : rewards) unclaimedRewards_.push_back(std::move(r));
@@ -121,7 +232,8 @@ bool PlayerData::FromDownloadedJSON(const JSONNode& json) {
         engine::Debug::LogError("PlayerData: the downloaded profile is refused (" + *fault + "); the running one is kept");
         return false;
     }
-    return FromJSON(json);
+    // the running profile is whole: a download that is not stays out
+    return LoadOver(json, true);
 }
 
 bool PlayerData::FromJSON(const platform::JsonDict& document) {
@@ -132,29 +244,36 @@ bool PlayerData::FromJSON(const platform::JsonDict& document) {
     return FromJSON(JSONNode(document));
 }
 
-void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, const JSONNode& json,
-                          std::vector<std::unique_ptr<Missions::UnclaimedRewardData>>& rewards) {
+int PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, const JSONNode& json,
+                         std::vector<std::unique_ptr<Missions::UnclaimedRewardData>>& rewards) {
     if (!json.IsObject()) throw platform::JsonError("the profile is not a JSON object");
     DataManager& dm = Config();
+    // Field by field: what does not read, or reads outside what the game can use, takes its
+    // fallback with one log line; everything else loads as saved.
+    const SavedFields profile(json);
 
-    wallet.FromJSON(json);
-    st.CurrentPlayerLevel = json.GetInt(PKey::Level);
-    st.CurrentPlayerXP = json.GetLong(PKey::XP);
-    st.Avatar = json.HasKey(PKey::Avatar) ? std::to_string(json.GetInt(PKey::Avatar)) : DEFAULT_AVATAR_SPRITE_NAME;
-    st.BountyCollectedCount = json.GetInt(PKey::BountyCollectedCount);
+    wallet.FromJSON(profile);
+    const bool levelTable = dm.playerLevelConfig && dm.playerLevelConfig->MAX_PLAYER_LEVEL >= 1;
+    st.CurrentPlayerLevel = profile.Int(
+        PKey::Level, 1, 1, levelTable ? dm.playerLevelConfig->MAX_PLAYER_LEVEL : SavedFields::kIntMax);
+    st.CurrentPlayerXP = profile.Long(PKey::XP, 0, 0);
+    st.Avatar = std::to_string(profile.Int(PKey::Avatar, 1, 1));  // avatar pictures are named 1, 2, ...
+    st.BountyCollectedCount = profile.Int(PKey::BountyCollectedCount, 0, 0);
 
     // vehicles: the saved ones in their order, then every other configured vehicle, not owned
-    const JSONNode vehicles = json.GetObject(PKey::VehicleSet);
-    st.CurrentVehicleId = vehicles.GetString("i");
+    const SavedFields vehicles = profile.Object(PKey::VehicleSet);
     st.AllPlayerVehicles.clear();
     st.OwnedPlayerVehicles.clear();
     st.unmatchedVehicles.clear();
-    for (const JSONNode& saved : vehicles.GetArray("a")) {
-        if (!saved.IsObject()) throw platform::JsonError("a saved vehicle is not an object");
-        const std::string id = saved.GetString("i");
+    for (const SavedFields& saved : vehicles.List("a")) {
+        if (!saved.IsObject()) {
+            saved.Report("not an object", "it is left out");
+            continue;
+        }
+        const std::string id = saved.Text("i");
         if (st.AllPlayerVehicles.contains(id)) continue;
         if (dm.playerVehicleConfigs.find(id) == dm.playerVehicleConfigs.end()) {
-            st.unmatchedVehicles.push_back(saved);
+            st.unmatchedVehicles.push_back(saved.node());
             continue;
         }
         auto vehicle = std::make_unique<DataSchema::VehicleData>(dm.GetPlayerVehicleById(id));
@@ -171,20 +290,24 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
         vehicle->LoadConfigs();
         st.AllPlayerVehicles[id] = std::move(vehicle);
     }
+    st.CurrentVehicleId = OwnedCurrentVehicle(vehicles, st.OwnedPlayerVehicles);
 
     // drones: the saved ones first, then fresh states for the rest in number order
-    const JSONNode drones = json.GetObject(PKey::DroneSet);
-    st.CurrentLeftDroneId = drones.GetString("l");
-    st.CurrentRightDroneId = drones.GetString("r");
+    const SavedFields drones = profile.Object(PKey::DroneSet);
+    st.CurrentLeftDroneId = drones.Text("l");
+    st.CurrentRightDroneId = drones.Text("r");
     st.AllPlayerDrones.clear();
     st.unmatchedDrones.clear();
     std::vector<std::string> loaded;
-    for (const JSONNode& saved : drones.GetArray("a")) {
-        if (!saved.IsObject()) throw platform::JsonError("a saved drone is not an object");
-        const std::string id = saved.GetString("i");
+    for (const SavedFields& saved : drones.List("a")) {
+        if (!saved.IsObject()) {
+            saved.Report("not an object", "it is left out");
+            continue;
+        }
+        const std::string id = saved.Text("i");
         if (std::find(loaded.begin(), loaded.end(), id) != loaded.end()) continue;
         if (dm.playerDroneConfigs.find(id) == dm.playerDroneConfigs.end()) {
-            st.unmatchedDrones.push_back(saved);
+            st.unmatchedDrones.push_back(saved.node());
             loaded.push_back(id);
             continue;
         }
@@ -203,68 +326,73 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
         st.AllPlayerDrones.push_back(std::move(drone));
     }
 
-    st.savedData = json.GetObject(PKey::Miscellaneous);
+    st.savedData = ReadableSavedValues(profile.Object(PKey::Miscellaneous));
 
-    const JSONNode achievements = json.GetObject(PKey::AchievementSet);
+    const SavedFields achievements = profile.Object(PKey::AchievementSet);
     st.AllPlayerAchievements.clear();
     st.unmatchedAchievements = JSONNode::Object();
     for (const std::string& key : achievements.Keys()) {
         const bool known = std::any_of(dm.achievementConfigs.begin(), dm.achievementConfigs.end(),
                                        [&key](const auto& config) { return config->shortId == key; });
-        if (!known) st.unmatchedAchievements.Set(key, achievements.Get(key));
+        if (!known) st.unmatchedAchievements.Set(key, achievements.node().Get(key));
     }
     for (const auto& config : dm.achievementConfigs) {
         auto record = std::make_unique<DataSchema::AchievementData>(config);
         record->SetDefault();
-        if (achievements.HasKey(config->shortId)) {
-            const JSONNode entry = achievements.Get(config->shortId);
-            if (!entry.IsObject()) throw platform::JsonError("achievement '" + config->shortId + "' is not an object");
-            record->FromJSON(entry);
+        if (achievements.Has(config->shortId)) {
+            const SavedFields entry = achievements.Member(config->shortId);
+            if (entry.IsObject())
+                record->FromJSON(entry);
+            else
+                entry.Report("not an object", "the achievement starts afresh");
         }
         st.AllPlayerAchievements.push_back(std::move(record));
     }
 
     st.CurrentMission = std::make_unique<Missions::MissionData>();
-    st.CurrentMission->FromJSON(json.GetObject(PKey::Mission));
+    st.CurrentMission->FromJSON(profile.Object(PKey::Mission));
 
-    st.DailyChallengeData->FromJSON(json.GetObject(PKey::DailyChallenge));
+    st.DailyChallengeData->FromJSON(profile.Object(PKey::DailyChallenge));
 
-    const JSONNode pickups = json.GetObject(PKey::PickupSet);
+    const SavedFields pickups = profile.Object(PKey::PickupSet);
     st.playerPickupData.clear();
     st.unmatchedPickups = JSONNode::Object();
     for (const std::string& key : pickups.Keys()) {
         const bool known = std::any_of(dm.Pickups.begin(), dm.Pickups.end(), [&key](const auto& entry) {
             return (entry.second->shortName.empty() ? entry.second->Id : entry.second->shortName) == key;
         });
-        if (!known) st.unmatchedPickups.Set(key, pickups.Get(key));
+        if (!known) st.unmatchedPickups.Set(key, pickups.node().Get(key));
     }
     for (const auto& [type, pickup] : dm.Pickups) {
         auto item = std::make_unique<DataSchema::PlayerPickupData>();
         const std::string key = pickup->shortName.empty() ? pickup->Id : pickup->shortName;
-        if (pickups.HasKey(key)) {
-            const JSONNode entry = pickups.Get(key);
-            if (!entry.IsObject()) throw platform::JsonError("pickup '" + key + "' is not an object");
-            item->FromJSON(entry);
+        if (pickups.Has(key)) {
+            const SavedFields entry = pickups.Member(key);
+            if (entry.IsObject())
+                item->FromJSON(entry);
+            else
+                entry.Report("not an object", "the pickup starts afresh");
         }
         item->LoadConfig(pickup->Id);
         st.playerPickupData.push_back(std::move(item));
     }
 
-    const JSONNode spins = json.GetObject(PKey::SpinSet);
-    st.CommonSpinCount = spins.GetInt("f");
-    st.RareSpinCount = spins.GetInt("h");
-    st.EpicSpinCount = spins.GetInt("e");
-    st.LegendarySpinCount = spins.GetInt("l");
+    const SavedFields spins = profile.Object(PKey::SpinSet);
+    st.CommonSpinCount = spins.Int("f", 0, 0);
+    st.RareSpinCount = spins.Int("h", 0, 0);
+    st.EpicSpinCount = spins.Int("e", 0, 0);
+    st.LegendarySpinCount = spins.Int("l", 0, 0);
 
-    const JSONNode owned = json.GetObject(PKey::Possessions);
+    // a count that does not read is 0, which the chest draw takes as never received
+    const SavedFields owned = profile.Object(PKey::Possessions);
     st.ownedItems.clear();
-    for (const std::string& id : owned.Keys()) st.ownedItems[id] = ReadCount(owned.Get(id));
+    for (const std::string& id : owned.Keys()) st.ownedItems[id] = owned.Int(id, 0, 0);
 
     // Unclaimed rewards join the list kept across loads; one already listed is not listed twice.
-    const JSONNode saved = json.GetObject(PKey::Rewards);
+    const SavedFields saved = profile.Object(PKey::Rewards);
     for (const std::string& uid : saved.Keys()) {
         auto reward = std::make_unique<Missions::UnclaimedRewardData>();
-        if (!reward->FromJson(saved.Get(uid), uid)) continue;
+        if (!reward->FromJson(saved.Member(uid), uid)) continue;
         const auto same = [&uid](const std::unique_ptr<Missions::UnclaimedRewardData>& r) {
             return r->unique_id == uid;
         };
@@ -276,26 +404,25 @@ void PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, 
 
     // absent in saves of older builds: nothing pending
     st.PendingGrants.clear();
-    const JSONNode pending = json.GetObject(PKey::PendingGrants);
+    const SavedFields pending = profile.Object(PKey::PendingGrants);
     for (const std::string& id : pending.Keys()) {
+        const SavedFields saved = pending.Member(id);
+        if (!saved.IsObject()) {
+            saved.Report("not an object", "it is dropped");
+            continue;
+        }
         try {
-            const JSONNode g = pending.Get(id);
+            const JSONNode& g = saved.node();
             PendingGrant grant{id, g.GetEnum("t", ResourceTypeNames()), g.GetInt("a"), g.GetInt("r")};
             if (grant.amount < 0) throw platform::JsonError("a negative amount");
             st.PendingGrants.push_back(std::move(grant));
         } catch (const std::exception& e) {
-            engine::Debug::LogError("PlayerData: the pending grant \"" + id + "\" is dropped, it does not read (" +
-                                    e.what() + ")");
+            saved.Report(std::string("not a pending grant (") + e.what() + ")", "it is dropped");
         }
     }
 
-    if (json.HasKey(PKey::LeagueIndex)) {
-        st.LeagueIndex = json.GetInt(PKey::LeagueIndex);
-        st.DivisionIndex = json.GetInt(PKey::DivisionIndex);
-    } else {
-        st.LeagueIndex = -1;
-        st.DivisionIndex = -1;
-    }
+    ReadLeague(profile, dm, st);
+    return profile.Damaged();
 }
 
 void PlayerData::ValidateSavedData() {

@@ -1,8 +1,9 @@
 // The player profile: one static holder of everything the player keeps between launches.
 //
 // Initialised by the configuration load (and again after a newer server copy was taken over); saved
-// whole as one JSON text under "kestrel-player-data". Loads go through a staging profile that is
-// taken over only when the whole text loaded, so a bad value never leaves a half-loaded profile.
+// whole as one JSON text under "kestrel-player-data". Loads go field by field: a damaged field takes
+// its fallback (one log line) and the rest loads; only a text that is no JSON object is refused.
+// They go through a staging profile, taken over once the load is through.
 #pragma once
 
 #include <cstdint>
@@ -106,11 +107,13 @@ public:
     static void Save();
     static bool MaySave();
     static platform::JSONNode ToJSON();
-    // Loads a profile object over the running one; false (with a log line) leaves it untouched.
+    // Loads a profile object over the running one; false (with a log line) leaves it untouched,
+    // which only a value that is no object earns.
     static bool FromJSON(const platform::JSONNode& json);
     static bool FromJSON(const platform::JsonDict& document);
     // A profile from the server: checked first (the keys a saved profile always holds, values in
-    // range, at least one owned vehicle); one that fails is logged and the running one stays.
+    // range, at least one owned vehicle) and taken only whole, with no field at a fallback; one
+    // that fails is logged and the running one stays.
     static bool FromDownloadedJSON(const platform::JSONNode& json);
     static std::optional<std::string> CheckDownloadedProfile(const platform::JSONNode& json);  // the fault
     static void ValidateSavedData();
@@ -215,8 +218,13 @@ public:
 private:
     static State& s();
     static void BuildNewProfile(State& state);
-    static void LoadInto(State& state, DataSchema::PlayerResourceHandler& wallet, const platform::JSONNode& json,
-                         std::vector<std::unique_ptr<Missions::UnclaimedRewardData>>& rewards);
+    // The profile object into a staging state, field by field; answers how many fields were
+    // damaged (each logged and at its fallback). Throws only for a value that is no object.
+    static int LoadInto(State& state, DataSchema::PlayerResourceHandler& wallet,
+                        const platform::JSONNode& json,
+                        std::vector<std::unique_ptr<Missions::UnclaimedRewardData>>& rewards);
+    // FromJSON's load; wholeOnly (a download) refuses a profile with a damaged field.
+    static bool LoadOver(const platform::JSONNode& json, bool wholeOnly);
     static void TakeOver(std::unique_ptr<State> state);
     static void KeepUnreadable(const std::string& text);
     static std::vector<std::string> SeenVehicles();

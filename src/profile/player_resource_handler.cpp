@@ -25,10 +25,10 @@ platform::JSONNode Amounts(const Transactions::ResourceTypeHandler& h) {
     return js;
 }
 
-void ReadAmounts(const platform::JSONNode& js, Transactions::ResourceTypeHandler& h) {
-    h.FreeAmount = js.GetInt(kFree);
-    h.PaidAmount = js.GetInt(kPaid);
-    h.TotalAccumulated = js.GetInt(kTotal);
+void ReadAmounts(const SavedFields& js, Transactions::ResourceTypeHandler& h) {
+    h.FreeAmount = js.Int(kFree, 0, 0);
+    h.PaidAmount = js.Int(kPaid, 0, 0);
+    h.TotalAccumulated = js.Int(kTotal, 0, 0);
 }
 }  // namespace
 
@@ -100,14 +100,14 @@ void PlayerResourceHandler::ToJSON(platform::JSONNode& store) const {
     store.Set(kKeys, Amounts(handler(ResourceType::keys)));
 }
 
-void PlayerResourceHandler::FromJSON(const platform::JSONNode& js) {
-    ReadAmounts(js.GetObject(kGold), handler(ResourceType::gold));
-    ReadAmounts(js.GetObject(kGems), handler(ResourceType::gem));
+void PlayerResourceHandler::FromJSON(const SavedFields& js) {
+    ReadAmounts(js.Object(kGold), handler(ResourceType::gold));
+    ReadAmounts(js.Object(kGems), handler(ResourceType::gem));
     auto& keys = handler(ResourceType::keys);
-    if (js.HasKey(kKeys)) {
-        ReadAmounts(js.GetObject(kKeys), keys);
+    if (const auto saved = js.FindObject(kKeys)) {
+        ReadAmounts(*saved, keys);
     } else {
-        // profiles from before keys existed start with a full key wallet
+        // profiles from before keys existed (and a damaged key wallet) start with a full key wallet
         keys.FreeAmount = GameConfig::INITIAL_KEYS;
         keys.PaidAmount = 0;
         keys.TotalAccumulated = GameConfig::INITIAL_KEYS;

@@ -7,6 +7,7 @@
 #include "config/config_enums.h"
 #include "platform/json_node.h"
 #include "profile/resource_type_handler.h"
+#include "profile/saved_fields.h"
 
 namespace Models {
 class IAPProductPrototype;
@@ -51,7 +52,8 @@ public:
 
     // stored form
     void ToJSON(platform::JSONNode& store) const;
-    void FromJSON(const platform::JSONNode& js);  // replaces all nine amounts
+    // Replaces all nine amounts; one that does not read, or reads below 0, is 0 (logged).
+    void FromJSON(const SavedFields& js);
 
     std::map<ResourceType, Transactions::ResourceTypeHandler> handlers;
 

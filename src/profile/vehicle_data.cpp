@@ -90,15 +90,15 @@ void VehicleData::ToJSON(platform::JSONNode& store) const {
     Utils::Log("vehicle data tojson store OK");
 }
 
-void VehicleData::FromJSON(const platform::JSONNode& store) {
-    // the profile always writes all four; a missing one reads as an empty object (level 0)
+void VehicleData::FromJSON(const SavedFields& store) {
+    // the profile always writes all four; a missing (or damaged) one reads as an empty object (level 0)
     const std::pair<const char*, BaseData*> parts[] = {
         {"m", &MainWeapon}, {"s", &SideWeapon}, {"t", &Turret}, {"a", &Armor}};
     for (const auto& [key, part] : parts) {
-        if (!store.HasKey(key))
-            engine::Debug::LogWarning(std::string("VehicleData: saved vehicle without its \"") + key +
-                                      "\" part; it starts afresh");
-        part->FromJSON(store.GetObject(key));
+        if (!store.Has(key))
+            engine::Debug::LogWarning("VehicleData: the saved vehicle \"" + store.path() +
+                                      "\" is without its \"" + key + "\" part; it starts afresh");
+        part->FromJSON(store.Object(key));
     }
 }
 

@@ -45,7 +45,7 @@ public:
 
     // saved form {"i": id, "m", "s", "t", "a": the parts' {"c", "q"}}, written into the given object
     void ToJSON(platform::JSONNode& store) const;
-    void FromJSON(const platform::JSONNode& store);
+    void FromJSON(const SavedFields& store);
 
     // what the upload records read
     SyncVehicle ToSync() const;

@@ -199,8 +199,8 @@ TEST_F(GrantsTest, APendingGrantThatDoesNotReadIsDroppedWithALogLineAndTheRestLo
     LoadProfile();
     ASSERT_EQ(PlayerData::PendingGrants().size(), 1u);
     EXPECT_EQ(PlayerData::PendingGrants()[0].id, "level-7");
-    EXPECT_TRUE(log.ContainsError("the pending grant \"level-9\" is dropped"));
-    EXPECT_TRUE(log.ContainsError("the pending grant \"level-8\" is dropped"));
+    EXPECT_TRUE(log.ContainsError("the saved field \"pg.level-9\""));
+    EXPECT_TRUE(log.ContainsError("the saved field \"pg.level-8\""));
 }
 
 }  // namespace
