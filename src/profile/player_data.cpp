@@ -291,6 +291,11 @@ int PlayerData::LoadInto(State& st, DataSchema::PlayerResourceHandler& wallet, c
         st.AllPlayerVehicles[id] = std::move(vehicle);
     }
     st.CurrentVehicleId = OwnedCurrentVehicle(vehicles, st.OwnedPlayerVehicles);
+    st.keptVehicleSelection.clear();
+    if (const JSONNode saved = vehicles.node().Get("i"); saved.IsString() && saved.AsString() != st.CurrentVehicleId)
+        for (const JSONNode& kept : st.unmatchedVehicles)
+            if (const JSONNode id = kept.Get("i"); id.IsString() && id.AsString() == saved.AsString())
+                st.keptVehicleSelection = id.AsString();  // owned, not configured
 
     // drones: the saved ones first, then fresh states for the rest in number order
     const SavedFields drones = profile.Object(PKey::DroneSet);
@@ -475,7 +480,7 @@ JSONNode PlayerData::ToJSON() {
     }
     for (const JSONNode& kept : st.unmatchedVehicles) owned.Add(kept);
     vehicles.Set("a", std::move(owned));
-    vehicles.Set("i", st.CurrentVehicleId);
+    vehicles.Set("i", st.keptVehicleSelection.empty() ? st.CurrentVehicleId : st.keptVehicleSelection);
     js.Set(PKey::VehicleSet, std::move(vehicles));
 
     JSONNode drones;

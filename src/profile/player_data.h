@@ -90,6 +90,9 @@ public:
         int32_t LeagueIndex = -1, DivisionIndex = -1;
         int32_t BountyCollectedCount = 0;
         std::string CurrentVehicleId = DEFAULT_VEHICLE_ID;
+        // The saved selection while the game drives another in its place: a vehicle the player owns
+        // that the loaded configuration lacks. Written back as saved until the player picks one.
+        std::string keptVehicleSelection;
         std::string CurrentLeftDroneId, CurrentRightDroneId;
         // Saved entries no configuration matches (a damaged or older data set): written back as
         // they were read, so a boot with broken data loses nothing.
@@ -188,7 +191,10 @@ public:
     static int32_t BountyCollectedCount() { return s().BountyCollectedCount; }
     static void SetBountyCollectedCount(int32_t v) { s().BountyCollectedCount = v; }
     static const std::string& CurrentVehicleId() { return s().CurrentVehicleId; }
-    static void SetCurrentVehicleId(const std::string& id) { s().CurrentVehicleId = id; }
+    static void SetCurrentVehicleId(const std::string& id) {
+        s().CurrentVehicleId = id;
+        s().keptVehicleSelection.clear();
+    }
     static const std::string& CurrentLeftDroneId() { return s().CurrentLeftDroneId; }
     static void SetCurrentLeftDroneId(const std::string& id) { s().CurrentLeftDroneId = id; }
     static const std::string& CurrentRightDroneId() { return s().CurrentRightDroneId; }

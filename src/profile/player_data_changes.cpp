@@ -16,6 +16,7 @@ using player_data_detail::Store;
 
 void PlayerData::UpdateCurrentVehicle(const std::string& vehicleId) {
     s().CurrentVehicleId = vehicleId;
+    s().keptVehicleSelection.clear();  // the player's own pick now
     Save();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "analytics/analytics_events.h"
 #include "backend/kestrel_sync_manager.h"
@@ -148,6 +149,14 @@ void PlayerData::RewardClaimFinished(const std::string& uniqueId) {
     if (auto& e = ZVActionManager::PlayerDataEvents::RecheckOnboarding) e.Invoke();
 }
 
+namespace {
+// The level record carries the longest distance as a 32-bit number; the profile keeps it in 64.
+int32_t MaxDistanceForRecord() {
+    const int64_t d = PlayerData::GetSavedLongValue(Vireo::MiscellaneousSchema::MaxDistance);
+    return static_cast<int32_t>(std::clamp<int64_t>(d, 0, std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
 void PlayerData::OnPlayerLevelledUp(int32_t newLevel) {
     int64_t start = GetSavedLongValue(Misc::LevelUpTime);
     if (start == 0) start = GetSavedLongValue(Misc::FirstLaunchTime);
@@ -156,7 +165,7 @@ void PlayerData::OnPlayerLevelledUp(int32_t newLevel) {
     const auto days = static_cast<int32_t>(std::floor(static_cast<float>(span) / 86400.0f));
     const auto& wallet = ResourceHandler();
     KestrelSyncManager::AddLevelSyncTask(newLevel, GetSavedIntValue(Misc::RacesSinceLevelUp),
-                                         GetSavedIntValue(Misc::TotalRaces), GetSavedIntValue(Misc::MaxDistance),
+                                         GetSavedIntValue(Misc::TotalRaces), MaxDistanceForRecord(),
                                          GetSavedLongValue(Misc::HighScore), wallet.CurrentGold(),
                                          wallet.TotalAccumulatedGold(), wallet.CurrentGems(),
                                          wallet.TotalAccumulatedGems(), days, span / 60, now,

@@ -113,6 +113,7 @@ void PlayerData::BuildNewProfile(State& state) {
 
     state.Avatar = DEFAULT_AVATAR_SPRITE_NAME;
     state.CurrentVehicleId = DEFAULT_VEHICLE_ID;
+    state.keptVehicleSelection.clear();
     state.CurrentLeftDroneId.clear();
     state.CurrentRightDroneId.clear();
     state.CurrentPlayerLevel = 1;

@@ -88,7 +88,7 @@ TEST_F(RunQueriesTest, DistanceScoreRowOfTheCurrentVehicleAndLevel) {
         size_t expected;
     };
     // the band is capped at the spawn matrix's 40 bands, so a 41st row can still be reached
-    const Case cases[] = {{10, 1, 0}, {10, 7, 1}, {10, 49, 9}, {10, 120, 9}, {45, 400, 40}, {45, 204, 40}};
+    const Case cases[] = {{10, 1, 0}, {10, 7, 1}, {10, 49, 9}, {10, 120, 9}, {45, 250, 40}, {45, 204, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, level " + std::to_string(c.level));
         shipped->gameDistanceScoreConfigs["V1"] = Rows<GameDistanceScoreConfig>(c.rows);

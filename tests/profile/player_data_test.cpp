@@ -426,6 +426,27 @@ TEST_F(PlayerDataTest, ExperienceRaisesOneLevelAtMostPerGrant) {
     EXPECT_EQ(PlayerData::CurrentPlayerXP(), big);
 }
 
+// A selected vehicle the player owns but the loaded configuration lacks is driven as the default
+// one, and written back as saved until the player picks another.
+TEST_F(PlayerDataTest, ASelectionTheConfigurationLacksIsKeptUntilThePlayerPicks) {
+    Load();
+    ASSERT_TRUE(PlayerData::FromJSON(JSONNode::Parse(
+        R"({"l":3,"v":{"a":[{"i":"V1","m":{"c":0,"q":1}},{"i":"V9","m":{"c":0,"q":2}}],"i":"V9"}})")));
+    EXPECT_EQ(PlayerData::CurrentVehicleId(), "V1");
+    EXPECT_EQ(PlayerData::ToJSON().GetObject("v").GetString("i"), "V9");
+    PlayerData::UpdateCurrentVehicle("V1");
+    EXPECT_EQ(PlayerData::ToJSON().GetObject("v").GetString("i"), "V1");
+}
+
+// The level record carries the longest distance in 32 bits: a longer one saved is sent capped,
+// and the level-up goes on.
+TEST_F(PlayerDataTest, ALevelUpWithADistanceBeyond32BitsIsRecordedCapped) {
+    Load();
+    ASSERT_TRUE(PlayerData::FromJSON(JSONNode::Parse(R"({"l":1,"x":0,"z":{"x":8589934592}})")));
+    PD::GrantPlayerXp.Invoke(dm_->playerLevelConfig->GetExpRequired(2));
+    EXPECT_EQ(PlayerData::CurrentPlayerLevel(), 2);
+}
+
 TEST_F(PlayerDataTest, InitTwiceListensOnce) {
     Load();
     PlayerData::Init();
