@@ -204,52 +204,62 @@ ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
     return shop;
 }
 
-// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys. The bar keeps
-// to the screen's safe area.
+// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys, each pill
+// whole inside the bar with its rim clear of the screen's edges. The bar keeps to the screen's
+// safe area.
 void BuildTopBar(GameObject* ui, HUDManager* hud) {
     GameObject* safe = UI::SafeAreaFrame(ui, ui->GetComponent<engine::UIRoot>(), "TopBarSafeArea");
     GameObject* pin = UI::PinToEdge(safe, "Top", UI::SafeAreaEdge::Edge::Top, kBarHeight / 2);
     GameObject* bar = PanelChild(pin, "TopBar", TopBar);
     SpriteOn(bar, ZV_UI("TopBar"), 0, kW, static_cast<int>(kBarHeight));
 
+    // x spans, from the left: Back -304..-224, gold -214..-38 (on the main menu -304..-128),
+    // gems -28..122, keys 132..304
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
-    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", ZV_UI("Button_Back"), {-265, 0, 0},
-                                 2, 90, 76, "<");
+    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", ZV_UI("Button_Back"), {-264, 0, 0},
+                                 2, 80, 70, "<");
     UI::AddBackKey(hud->BackButton);  // shown off the main menu only, so the key steps back a view
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
         GameObject* button =
-            MakeButton(container, "CoinsButton", ZV_UI("Button_Coins"), {x, 0, 0}, 2, 200, 70);
-        SpriteOn(Child(button, "Icon_Coin", {-70, 0, 0}), ZV_UI("Icon_Coin"), 4, 48, 48);
+            MakeButton(container, "CoinsButton", ZV_UI("Button_Coins"), {x, 0, 0}, 2, 176, 70);
+        SpriteOn(Child(button, "Icon_Coin", {-58, 0, 0}), ZV_UI("Icon_Coin"), 4, 46, 46);
         label = button->GetComponentInChildren<engine::Label>();
-        label->transform().localPosition = {25, 0, 0};
-        label->SetDimensions(140, 70);
+        label->transform().localPosition = {22, 0, 0};
+        label->SetDimensions(110, 70);
         return button;
     };
     hud->MainMenuCoinsButtonContainer = Child(bar, "MainMenuCoinsButtonContainer");
-    hud->MainMenuCoinsButton = goldButton(hud->MainMenuCoinsButtonContainer, -200, hud->MainMenuCoinsLabel);
+    hud->MainMenuCoinsButton = goldButton(hud->MainMenuCoinsButtonContainer, -216, hud->MainMenuCoinsLabel);
     hud->CoinsButtonContainer = Child(bar, "CoinsButtonContainer");
-    hud->CoinsButton = goldButton(hud->CoinsButtonContainer, -90, hud->CoinsLabel);
+    hud->CoinsButton = goldButton(hud->CoinsButtonContainer, -126, hud->CoinsLabel);
+    // the bar as the main menu has it until the first view is shown under the cover
+    hud->BackButtonContainer->SetActive(false);
+    hud->CoinsButtonContainer->SetActive(false);
 
-    hud->GemsButton = MakeButton(bar, "GemsButton", ZV_UI("Button_Gems"), {125, 0, 0}, 2, 180, 70);
-    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-60, 0, 0}), ZV_UI("Icon_Gem"), 4, 44, 44);
+    hud->GemsButton = MakeButton(bar, "GemsButton", ZV_UI("Button_Gems"), {47, 0, 0}, 2, 150, 70);
+    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-48, 0, 0}), ZV_UI("Icon_Gem"), 4, 44, 44);
     hud->GemsLabel = hud->GemsButton->GetComponentInChildren<engine::Label>();
     hud->GemsLabel->transform().localPosition = {20, 0, 0};
-    hud->GemsLabel->SetDimensions(120, 70);
+    hud->GemsLabel->SetDimensions(90, 70);
 
-    hud->KeysButton = MakeButton(bar, "KeysButton", ZV_UI("Button_Keys"), {270, 0, 0}, 2, 84, 70);
-    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-20, 0, 0}), ZV_UI("Icon_Key"), 4, 44, 44);
+    // the count, then the time to the next key or MAX when the wallet is full, in the pill
+    hud->KeysButton = MakeButton(bar, "KeysButton", ZV_UI("Button_Keys"), {218, 0, 0}, 2, 172, 70);
+    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-60, 0, 0}), ZV_UI("Icon_Key"), 4, 44, 44);
     auto* keys = hud->KeysButton->AddComponent<KeysUIScript>();
     keys->KeyCountLabel = hud->KeysButton->GetComponentInChildren<engine::Label>();
-    keys->KeyCountLabel->transform().localPosition = {22, 0, 0};
-    keys->KeyCountLabel->SetDimensions(40, 70);
-    // under the button: the time to the next key, or MAX when the wallet is full
-    keys->MaxKeysLabel = Child(hud->KeysButton, "MaxKeysLabel", {0, -48, 0});
-    LabelOn(keys->MaxKeysLabel, 4, 20, "MAX");
+    keys->KeyCountLabel->transform().localPosition = {-20, 0, 0};
+    keys->KeyCountLabel->SetDimensions(30, 70);
+    keys->MaxKeysLabel = Child(hud->KeysButton, "MaxKeysLabel", {36, 0, 0});
+    LabelOn(keys->MaxKeysLabel, 4, 22, "MAX")->SetDimensions(74, 40);
     keys->MaxKeysLabel->SetActive(false);
-    keys->CountdownTimerContainer = Child(hud->KeysButton, "CountdownTimerContainer", {0, -48, 0});
-    keys->TimerLabel = LabelOn(Child(keys->CountdownTimerContainer, "TimerLabel"), 4, 20, "");
+    keys->CountdownTimerContainer = Child(hud->KeysButton, "CountdownTimerContainer", {36, 0, 0});
+    keys->TimerLabel = LabelOn(Child(keys->CountdownTimerContainer, "TimerLabel"), 4, 22, "");
+    keys->TimerLabel->SetDimensions(74, 40);
     keys->CountdownTimerContainer->SetActive(false);
+    for (engine::Label* l : {keys->TimerLabel, keys->MaxKeysLabel->GetComponent<engine::Label>()})
+        l->shrinkToFit = true;
+    UI::MatchInk(hud->KeysButton);
 }
 
 // The popups that are not views: their owners switch them on and off.
