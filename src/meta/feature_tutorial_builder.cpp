@@ -53,7 +53,7 @@ T* MakeTutorial(GameObject* parent, const std::string& name, MainMenuScript& men
     auto* panel = go->GetComponent<engine::Panel>();
     panel->SetAlpha(0);
     // no collider: the switched-off menu buttons keep their touches away, the lifted button takes its own
-    SpriteOn(Child(go, "Shade"), ZV_UI("softSquare"), 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
+    UI::ShadeOn(Child(go, "Shade"), 0, {0, 0, 0, 0.6f});
     auto* tutorial = go->AddComponent<T>();
     tutorial->OnboardingPanelDepth = kPanelDepth;
     tutorial->mainPanel = panel;

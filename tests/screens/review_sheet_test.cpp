@@ -284,6 +284,13 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     PlayerData::SetCurrentRightDroneId("D4");
     ReloadMenu();
     Snap("main_menu");
+    // a view change half-way: the cover grown over most of the screen
+    hud()->ShowView(ViewState::Achievement, false);
+    Step(10);
+    Snap("view_change");
+    StepUntilIdle();
+    hud()->ShowView(ViewState::MainMenu, false);
+    StepUntilIdle();
 
     // the popups of the main menu
     Click(menu()->SettingsButton);

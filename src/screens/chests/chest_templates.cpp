@@ -167,7 +167,7 @@ void RegisterChestTemplates() {
 ChestRewardScript* BuildChestRewardPanel(GameObject* parent, int depth) {
     RegisterChestTemplates();
     GameObject* go = PanelChild(parent, "ChestRewardPanel", depth);
-    MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(go, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(go, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 640);
     auto* panel = go->AddComponent<ChestRewardScript>();
@@ -175,8 +175,8 @@ ChestRewardScript* BuildChestRewardPanel(GameObject* parent, int depth) {
     panel->OpenButton =
         MakeButton(window, "OpenButton", ZV_UI("Button_Open"), {0, -200, 0}, 4, 260, 90, "OPEN");
     panel->RewardPanel = Child(go, "RewardPanel");
-    MakeBlocker(panel->RewardPanel, "Shade", kCaseDepth - 1)->GetComponent<engine::Sprite>()->color = {
-        0.05f, 0.06f, 0.12f, 0.96f};
+    // opaque: the closed chest's window and title would show through the reveal
+    MakeShade(panel->RewardPanel, "Shade", kCaseDepth - 1, {0.05f, 0.06f, 0.12f, 1});
     panel->RewardPanel->SetActive(false);
     panel->FreeCasePrefab = engine::Templates::Find(kFreeCasePath);
     panel->HeroicCasePrefab = engine::Templates::Find(kHeroicCasePath);

@@ -114,7 +114,7 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
 
 void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
     GameObject* popup = PanelChild(view, "InfoPopup", 20);
-    MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(popup, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(popup, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     menu->InfoTitle = LabelOn(Child(window, "Title", {0, 230, 0}), 3, 34);
@@ -149,8 +149,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     RegisterDroneTemplates();
     GameObject* go = Child(views, "DronesContainer");
     go->SetActive(false);  // filled before its first enable
-    SpriteOn(go, ZV_UI("Background_DronesMenu"), 0, kW, kH);
-    FitToScreen(go);
+    BackdropOn(go, 0, {0.8f, 0.9f, 1, 1});
     LabelOn(Child(go, "Title", {0, kTop - 150, 0}), 2, 40, "DRONES");
     auto* menu = go->AddComponent<DronesMenuScript>();
     menu->DronesMenu = menu;
@@ -174,8 +173,9 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
 
 DroneEvoContainer* BuildDroneEvoContainer(GameObject* parent, int depth) {
     GameObject* go = PanelChild(parent, "DroneEvoContainer", depth);
-    GameObject* tap = MakeBlocker(go, "Shade", 0);
-    tap->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.85f};
+    // a screen of its own: the menu under it is hidden whole, and a tap anywhere answers
+    BackdropOn(Child(go, "Backdrop"), 0, {0.7f, 0.75f, 1, 1});
+    GameObject* tap = MakeShade(go, "Shade", 1, {0, 0, 0, 0.35f})->gameObject();
     tap->AddComponent<engine::Button>();
     auto* evo = go->AddComponent<DroneEvoContainer>();
     OnClick(tap, [evo] { evo->OnPanelTapped(); });
@@ -191,7 +191,7 @@ DroneEvoContainer* BuildDroneEvoContainer(GameObject* parent, int depth) {
         return parentGo;
     };
     evo->godRays = Child(go, "GodRays", {0, 80, 0});
-    SpriteOn(evo->godRays, ZV_UI("GodRays"), 1, 520, 520);
+    SpriteOn(evo->godRays, ZV_UI("GodRays"), 2, 520, 520);
     evo->prevDroneParent = stage("PrevDrone", evo->startPos, evo->prevDroneName, evo->prevDroneLeft,
                                  evo->prevDroneRight, evo->prevStars);
     evo->nextDroneParent = stage("NextDrone", {160, 80, 0}, evo->nextDroneName, evo->nextDroneLeft,

@@ -166,7 +166,7 @@ PickupsShopScript* BuildPickupsShop(PickupsShopScript* view) {
 
     GameObject* popup = PanelChild(go, "PickupInfoPopup", kPopupDepth);
     view->PickupInfoPopup = popup;
-    MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(popup, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(popup, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     view->InfoTitle = LabelOn(Child(window, "InfoTitle", {0, 230, 0}), 3, 34);
