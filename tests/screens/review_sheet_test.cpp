@@ -324,6 +324,24 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     garage->CenterVehicle(0);
     ShowView(ViewState::DronesMenu);
     Snap("drones");
+    {
+        // a garage without drones: each side says where one comes from
+        const std::string left = PlayerData::CurrentLeftDroneId(), right = PlayerData::CurrentRightDroneId();
+        for (const char* id : {"D1", "D2", "D3", "D4"}) {
+            PlayerData::GetPlayerDroneById(id)->rarity = 0;
+            PlayerData::GetPlayerDroneById(id)->Stars = 0;
+        }
+        ReloadMenu();
+        ShowView(ViewState::DronesMenu);
+        Snap("drones_none");
+        for (const char* id : {"D1", "D2", "D3", "D4"}) {
+            PlayerData::GetPlayerDroneById(id)->rarity = 1;
+            PlayerData::GetPlayerDroneById(id)->Stars = 1;
+        }
+        PlayerData::SetCurrentLeftDroneId(left);
+        PlayerData::SetCurrentRightDroneId(right);
+        ReloadMenu();
+    }
     ShowView(ViewState::PickupsShop);
     Snap("pickups");
     auto* pickups = dynamic_cast<UI::PickupsShopScript*>(hud()->PickupsShopContainer);

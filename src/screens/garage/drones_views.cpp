@@ -69,6 +69,8 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
     const bool left = side == "left";
     GameObject* slot = Child(view, left ? "LeftDrones" : "RightDrones", {x, kListY, 0});
     SpriteOn(slot, ZV_UI("Drone_Slot"), 1, kListW, kListH);
+    // the mount's name on the frame's header band, left of the info button
+    LabelOn(Child(slot, "Side", {-16, kListH * 0.5f - 47, 0}), 3, 22, left ? "LEFT" : "RIGHT");
     GameObject* list = Child(slot, "List");
     auto* clip = list->AddComponent<engine::Panel>();
     clip->depth = 1;
@@ -82,7 +84,7 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
     auto* grid = gridGo->AddComponent<engine::Grid>();
     grid->arrangement = engine::Grid::Arrangement::Vertical;
     grid->cellWidth = kListW;
-    grid->cellHeight = 190;
+    grid->cellHeight = kListH;  // one drone in the window at a time: the next comes in as it scrolls
     grid->pivot = engine::Pivot::Top;
     auto* center = gridGo->AddComponent<engine::CenterOnChild>();
     GameObject* up =
@@ -110,6 +112,19 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
         OnClick(info, [menu] { menu->RightDroneInfoOnTap(); });
         menu->RightDroneLockedObjects.push_back(slot);
     }
+}
+
+// In a card's place while its side has no drone: the title on the plate's header band and
+// where a drone comes from.
+GameObject* EmptyNote(GameObject* view, const std::string& name, engine::Vector3 at) {
+    GameObject* go = Child(view, name, at);
+    SpriteOn(go, ZV_UI("MissionRow"), 3, kCardWidth, kCardHeight);
+    LabelOn(Child(go, "Title", {0, kCardHeight * 0.5f - 32, 0}), 4, 26, "NO DRONE YET");
+    engine::Label* text = LabelOn(Child(go, "Text", {0, -20, 0}), 4, 24, "Open a DRONE CHEST to win one");
+    text->SetDimensions(kCardWidth - 50, 120);
+    text->wordWrap = true;
+    go->SetActive(false);
+    return go;
 }
 
 void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
@@ -161,10 +176,16 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     menu->LeftDroneCard = BuildCard(go, "LeftDroneCard", CardType::LeftDrone, {-150, -250, 0}, false);
     menu->RightDroneCard = BuildCard(go, "RightDroneCard", CardType::RightDrone, {150, -250, 0}, false);
     menu->RightDroneLockedObjects.push_back(menu->RightDroneCard->gameObject());
-    GameObject* buy = MakeButton(go, "DroneChestButton", ZV_UI("Button_DroneChest"), {0, -480, 0}, 4, 300, 96,
-                                 "DRONE CHEST");
-    SpriteOn(Child(buy, "GemIcon", {90, -24, 0}), ZV_UI("Icon_Gems"), 5, 28, 28);
-    menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {50, -24, 0}), 5, 22);
+    menu->LeftDroneEmpty = EmptyNote(go, "LeftDroneEmpty", {-150, -250, 0});
+    menu->RightDroneEmpty = EmptyNote(go, "RightDroneEmpty", {150, -250, 0});
+    GameObject* buy = MakeButton(go, "DroneChestButton", ZV_UI("Button_DroneChest"), {0, -472, 0}, 4, 300,
+                                 110, "DRONE CHEST");
+    // the name over the price, each on a line of its own under the art's shine
+    buy->FindChild("Label")->transform().localPosition = {0, 4, 0};
+    buy->FindChild("Label")->GetComponent<engine::Label>()->SetHeight(36);
+    SpriteOn(Child(buy, "GemIcon", {34, -30, 0}), ZV_UI("Icon_Gems"), 5, 28, 28);
+    menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {-10, -30, 0}), 5, 24);
+    menu->DroneChestCostLabel->SetDimensions(60, 30);
     MatchInk(buy);
     OnClick(buy, [menu] { menu->DroneChestBuyButtonOnTap(); });
     BuildInfoPopup(go, menu);
