@@ -171,7 +171,8 @@ ChestRewardScript* BuildChestRewardPanel(GameObject* parent, int depth) {
     GameObject* window = Child(go, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 640);
     auto* panel = go->AddComponent<ChestRewardScript>();
-    panel->ChestIcon = SpriteOn(Child(window, "ChestIcon", {0, 60, 0}), ZV_UI("01_Free Case"), 2, 256, 213);
+    panel->Title = LabelOn(Child(window, "Title", {0, 240, 0}), 3, 36);  // on the window's header band
+    panel->ChestIcon = SpriteOn(Child(window, "ChestIcon", {0, 40, 0}), ZV_UI("01_Free Case"), 2, 256, 213);
     panel->OpenButton =
         MakeButton(window, "OpenButton", ZV_UI("Button_Open"), {0, -200, 0}, 4, 260, 90, "OPEN");
     panel->RewardPanel = Child(go, "RewardPanel");
