@@ -21,7 +21,9 @@
 #include "engine/tween/tweener.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
+#include "meta/bounty_on_boarding.h"
 #include "meta/kestrel_ranking_manager.h"
+#include "meta/trigger_next_step_event.h"
 #include "meta/league_type.h"
 #include "meta/unclaimed_reward_data.h"
 #include "engine/ui/sprite.h"
@@ -475,6 +477,14 @@ TEST_P(ReviewSheet, TheMenuScreens) {
         ZVActionManager::PlayerDataEvents::RecheckOnboarding.Invoke();
         Wait(3);  // typed out
         Snap(t.name);
+        if (std::string(t.name) == "tutorial_bounty") {
+            // the second step, which waits for the leaderboards button
+            auto* bounty = engine_->FindObjectOfType<Tutorials::BountyOnBoarding>();
+            ASSERT_NE(bounty, nullptr);
+            Click(bounty->nextStep->gameObject()->FindChild("Hit"));
+            Wait(3);
+            Snap("tutorial_bounty_second");
+        }
     }
     SetAllTutorialsSeen();
 

@@ -142,8 +142,9 @@ MainMenuScript* BuildMainView(GameObject* views) {
     grid->cellWidth = 200;
     grid->cellHeight = 130;
     grid->maxPerLine = 3;
+    // the garage sells the cars and their upgrades: the tutorials that lead there call it the shop
     const std::vector<std::pair<std::string, std::string>> buttons = {
-        {"Upgrades", "UPGRADES"},   {"Drones", "DRONES"},
+        {"Upgrades", "CAR SHOP"},   {"Drones", "DRONES"},
         {"PickupsShop", "PICKUPS"}, {"DailyGift", "DAILY"},
         {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
         {"Missions", "MISSIONS"},   {"DailyChallenge", "CHALLENGE"},
@@ -392,7 +393,8 @@ HUDManager* BuildMenu() {
     GameObject* views = PanelChild(ui, "Views", Views);
     MainMenuScript* menu = BuildMainView(views);
     hud->MainContainer = menu;
-    hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
+    hud->UpgradesContainer = UI::BuildUpgradesMenu(
+        MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "CAR SHOP"));
     UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
     hud->DronesContainer = drones;
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
