@@ -31,10 +31,11 @@ T* BuildTutorial(engine::GameObject* parent, const std::string& name, MainMenuSc
     t->mainPanel->SetAlpha(0);
     t->OnboardingPanelDepth = kDepth;
     // no collider: the highlighted button lifted above the shade must take the tap
-    UI::SpriteOn(UI::Child(go, "Shade"), ZV_UI("softSquare"), 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
-    // the presenter peeks over the box's lower left corner, clear of the message beside it
-    t->characterArt = UI::Child(go, "Character", {-225, 175, 0});
-    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 1, 150, 195);
+    UI::ShadeOn(UI::Child(go, "Shade"), 0, {0, 0, 0, 0.6f});
+    // the presenter peeks over the box's lower left corner, clear of the message beside it and of
+    // the arrow over the garage button
+    t->characterArt = UI::Child(go, "Character", {-235, 215, 0});
+    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 1, 120, 156);
     t->messageBox = UI::Child(go, "MessageBox", {0, 330, 0});
     UI::SpriteOn(t->messageBox, ZV_UI("Tutorial_MessageBox"), 2, 560, 220);
     t->title = UI::LabelOn(UI::Child(t->messageBox, "Title", {0, 60, 0}), 3, 32);

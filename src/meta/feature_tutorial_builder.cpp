@@ -53,13 +53,14 @@ T* MakeTutorial(GameObject* parent, const std::string& name, MainMenuScript& men
     auto* panel = go->GetComponent<engine::Panel>();
     panel->SetAlpha(0);
     // no collider: the switched-off menu buttons keep their touches away, the lifted button takes its own
-    SpriteOn(Child(go, "Shade"), ZV_UI("softSquare"), 0, 1280, 2272)->color = {0, 0, 0, 0.6f};
+    UI::ShadeOn(Child(go, "Shade"), 0, {0, 0, 0, 0.6f});
     auto* tutorial = go->AddComponent<T>();
     tutorial->OnboardingPanelDepth = kPanelDepth;
     tutorial->mainPanel = panel;
-    // the presenter peeks over the box's lower left corner, clear of the message beside it
-    tutorial->characterArt = Child(go, "Character", {-225, 175, 0});
-    SpriteOn(tutorial->characterArt, ZV_UI("Tutorial_Character"), 2, 150, 195);
+    // the presenter peeks over the box's lower left corner, clear of the message beside it and of
+    // the arrow over a button
+    tutorial->characterArt = Child(go, "Character", {-235, 215, 0});
+    SpriteOn(tutorial->characterArt, ZV_UI("Tutorial_Character"), 2, 120, 156);
     tutorial->messageBox = Child(go, "MessageBox", {0, 330, 0});
     SpriteOn(tutorial->messageBox, ZV_UI("Tutorial_MessageBox"), 1, 560, 220);
     tutorial->title = LabelOn(Child(tutorial->messageBox, "Title", {0, 60, 0}), 3, 32);

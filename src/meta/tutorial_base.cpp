@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/tween/tween.h"
@@ -157,19 +158,59 @@ void TutorialBase::Closing(engine::Panel* container, engine::GameObject* pulsed)
     ReleaseRunningFlag();
 }
 
-void Pulse(engine::GameObject* button) {
+namespace {
+constexpr const char* kTapHint = "TapHint";
+constexpr float kHintGap = 22;  // from the button's top edge to the arrow's middle
+
+// Above the button, or under it pointing up (mirrored) when something of the step stands above.
+float HintY(const engine::GameObject* button, bool below) {
+    const auto* art = button->GetComponent<engine::Widget>();
+    const float y = (art ? art->height() * 0.5f : 50) + kHintGap;
+    return below ? -y : y;
+}
+
+// The arrow over a highlighted button, pointing down at it, made the first time it is needed.
+engine::GameObject* TapHint(engine::GameObject* button, bool make) {
+    engine::GameObject* hint = button->FindChild(kTapHint);
+    if (hint || !make) return hint;
+    const auto* art = button->GetComponent<engine::Widget>();
+    hint = engine::GameObject::Create(kTapHint, button);
+    auto* arrow = hint->AddComponent<engine::Sprite>();
+    arrow->spriteName = ZV_UI("Tap_Arrow");
+    arrow->SetAtlas("UI");
+    arrow->depth = (art ? art->depth : 3) + 4;  // over the button's label and badge
+    arrow->SetDimensions(48, 56);
+    return hint;
+}
+}  // namespace
+
+void Pulse(engine::GameObject* button, bool hintBelow) {
     if (!button) return;
     // a second pulse of the same button (the menu shown again) must not stack on the first
     engine::Tweens::Kill(button);
     engine::Tweens::Scale(button->transform(), {1.15f, 1.15f, 1.15f}, 1.0f)
         ->SetLoops(-1, engine::LoopType::Yoyo)
         .SetTarget(button);
+    // the step waits for a tap on this button alone: an arrow says which
+    engine::GameObject* hint = TapHint(button, true);
+    engine::Tweens::Kill(hint);
+    hint->SetActive(true);
+    hint->transform().localPosition = {0, HintY(button, hintBelow), 0};
+    hint->transform().localScale = {1, hintBelow ? -1.0f : 1.0f, 1};
+    engine::Tweens::LocalMove(hint->transform(), {0, HintY(button, hintBelow) + (hintBelow ? -14 : 14), 0},
+                              0.5f)
+        ->SetLoops(-1, engine::LoopType::Yoyo)
+        .SetTarget(hint);
 }
 
 void StopPulse(engine::GameObject* button) {
     if (!button) return;
     engine::Tweens::Kill(button);
     button->transform().localScale = engine::Vector3::one();
+    if (engine::GameObject* hint = TapHint(button, false)) {
+        engine::Tweens::Kill(hint);
+        hint->SetActive(false);
+    }
 }
 
 engine::Panel* LiftablePanel(engine::GameObject* button) {

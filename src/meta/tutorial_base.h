@@ -94,8 +94,9 @@ struct TypedStep {
 std::vector<TypedStep> TypedSteps(const std::string& message);
 
 // The highlight of a button: scale 1.15 over 1 s and back, without end (an earlier pulse of the
-// same button is replaced).
-void Pulse(engine::GameObject* button);
+// same button is replaced), and a bobbing arrow at it that says the step waits for this tap; the
+// arrow stands above the button, or under it when the step's text is above.
+void Pulse(engine::GameObject* button, bool hintBelow = false);
 void StopPulse(engine::GameObject* button);
 // The button's own panel, so it can be lifted above a tutorial; made at depth 1 when it has none.
 engine::Panel* LiftablePanel(engine::GameObject* button);

@@ -286,6 +286,11 @@ TEST_F(MenuTutorials, TheUpgradeWalkEndsWithTheMainWeaponAndRestoresTheMenu) {
     EXPECT_TRUE(log_->Contains("text_car_upgrade"));
     StepSeconds(2.5);
     EXPECT_EQ(upgrade->message->text(), "You can upgrade your car in the SHOP. Press the button below..");
+    // the button it points at reads as that shop, and stands below the text
+    const auto* label = menu()->UpgradesButton->FindChild("Label")->GetComponent<engine::Label>();
+    EXPECT_NE(label->text().find("SHOP"), std::string::npos) << label->text();
+    EXPECT_LT(menu()->UpgradesButton->transform().position().y,
+              upgrade->messageBox->transform().position().y);
 
     Click(menu()->UpgradesButton);
     EXPECT_EQ(upgrade->currentStep, UpgradeStep::ENTER_SHOP);

@@ -88,6 +88,11 @@ class FeatureTutorials : public MenuFixture {
     // The trigger's full-screen hit area.
     static void Tap(TriggerNextStepEvent* trigger) { Click(trigger->gameObject()->FindChild("Hit")); }
     static bool Pulsing(engine::GameObject* go) { return engine::Tweens::IsTweening(go); }
+    // The arrow that points at the one button a step waits for.
+    static bool Pointed(engine::GameObject* go) {
+        const engine::GameObject* hint = go->FindChild("TapHint");
+        return hint && hint->activeInHierarchy() && hint->GetComponent<engine::Sprite>();
+    }
 };
 
 // ---- start checks
@@ -198,6 +203,7 @@ TEST_F(FeatureTutorials, BountyWalksFromTheTapAnywhereToTheLeaderboardsButton) {
     EXPECT_EQ(bounty->message->text(), "You can now hunt other racers to earn gem bounties");
     EXPECT_FALSE(ColliderOn(button));
     EXPECT_FALSE(ColliderOn(menu()->PlayButton));
+    EXPECT_FALSE(Pointed(button)) << "the first text waits for a tap anywhere";
 
     Tap(bounty->nextStep);
     EXPECT_EQ(bounty->currentState, LeaderboardTutorial::CURRENT_STATE::START2);
@@ -208,6 +214,7 @@ TEST_F(FeatureTutorials, BountyWalksFromTheTapAnywhereToTheLeaderboardsButton) {
     EXPECT_TRUE(ColliderOn(button));
     EXPECT_FALSE(ColliderOn(menu()->PlayButton));
     EXPECT_TRUE(Pulsing(button));
+    EXPECT_TRUE(Pointed(button)) << "the only tap the second text takes is on the leaderboards button";
     EXPECT_TRUE(Logged("text_bounty_unlocked_2"));
     TypeOut();
     EXPECT_EQ(bounty->message->text(), "Destroy racer cars and collect their pictures to claim bounties!");
@@ -220,6 +227,7 @@ TEST_F(FeatureTutorials, BountyWalksFromTheTapAnywhereToTheLeaderboardsButton) {
     EXPECT_FALSE(FlagUp());
     EXPECT_FALSE(Slot());
     EXPECT_FALSE(Pulsing(button));
+    EXPECT_FALSE(Pointed(button));
     EXPECT_FLOAT_EQ(button->transform().localScale.x, 1.0f);
     EXPECT_EQ(bounty->buttonsContainer->depth, 1);
     EXPECT_TRUE(Logged("bounty_screen"));
@@ -309,6 +317,7 @@ TEST_P(FeatureScreenWalk, OpensTheFeatureThenEndsWithATapAndWritesItsFlag) {
     EXPECT_EQ(t->buttonsContainer->depth, 23);
     EXPECT_TRUE(Slot());
     EXPECT_TRUE(Pulsing(button));
+    EXPECT_TRUE(Pointed(button));
     EXPECT_TRUE(Logged(c.steps[0]));
     TypeOut();
     EXPECT_EQ(t->message->text(), c.first);
@@ -357,6 +366,24 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"text_missions_1", "text_missions_2", "missions_screen"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// At its level the missions tutorial comes with the menu's next finished reward claim: the menu's
+// own loads (the one after the run that reached the level, the one after a relaunch) do not start
+// it, since the scene-loaded check is raised once per process, before the menu exists.
+TEST_F(FeatureTutorials, MissionsStartWithAFinishedClaimNotWithAMenuLoad) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(2));
+    engine::SceneManager::LoadScene("MainMenuScene");
+    Step(2);
+    StepUntilIdle();
+    StepSeconds(1);
+    auto* missions = Find<MissionsOnBoarding>();
+    ASSERT_NE(missions, nullptr);
+    EXPECT_FALSE(Shown(missions));
+    ZVActionManager::PlayerDataEvents::RewardClaimFinished.Invoke("a-claimed-chest");
+    Step();
+    EXPECT_TRUE(Shown(missions));
+    EXPECT_TRUE(Pointed(menu()->MissionsButton));
+}
+
 TEST_F(FeatureTutorials, NewCarCountsAsSeenAtOnceAndEndsAtTheGarageButton) {
     ASSERT_NO_FATAL_FAILURE(OpenMenu(5));
     Recheck();
@@ -373,6 +400,9 @@ TEST_F(FeatureTutorials, NewCarCountsAsSeenAtOnceAndEndsAtTheGarageButton) {
     EXPECT_TRUE(Logged("text_new_car_unlocked"));
     TypeOut();
     EXPECT_EQ(car->message->text(), "Looks like we got a new car in the shop! Check it out!");
+    // the pulsing button is that shop by its label
+    const auto* label = menu()->UpgradesButton->FindChild("Label")->GetComponent<engine::Label>();
+    EXPECT_NE(label->text().find("SHOP"), std::string::npos) << label->text();
 
     Click(menu()->UpgradesButton);
     Step();

@@ -21,7 +21,9 @@
 #include "engine/tween/tweener.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
+#include "meta/bounty_on_boarding.h"
 #include "meta/kestrel_ranking_manager.h"
+#include "meta/trigger_next_step_event.h"
 #include "meta/league_type.h"
 #include "meta/unclaimed_reward_data.h"
 #include "engine/ui/sprite.h"
@@ -284,6 +286,13 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     PlayerData::SetCurrentRightDroneId("D4");
     ReloadMenu();
     Snap("main_menu");
+    // a view change half-way: the cover grown over most of the screen
+    hud()->ShowView(ViewState::Achievement, false);
+    Step(10);
+    Snap("view_change");
+    StepUntilIdle();
+    hud()->ShowView(ViewState::MainMenu, false);
+    StepUntilIdle();
 
     // the popups of the main menu
     Click(menu()->SettingsButton);
@@ -317,6 +326,24 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     garage->CenterVehicle(0);
     ShowView(ViewState::DronesMenu);
     Snap("drones");
+    {
+        // a garage without drones: each side says where one comes from
+        const std::string left = PlayerData::CurrentLeftDroneId(), right = PlayerData::CurrentRightDroneId();
+        for (const char* id : {"D1", "D2", "D3", "D4"}) {
+            PlayerData::GetPlayerDroneById(id)->rarity = 0;
+            PlayerData::GetPlayerDroneById(id)->Stars = 0;
+        }
+        ReloadMenu();
+        ShowView(ViewState::DronesMenu);
+        Snap("drones_none");
+        for (const char* id : {"D1", "D2", "D3", "D4"}) {
+            PlayerData::GetPlayerDroneById(id)->rarity = 1;
+            PlayerData::GetPlayerDroneById(id)->Stars = 1;
+        }
+        PlayerData::SetCurrentLeftDroneId(left);
+        PlayerData::SetCurrentRightDroneId(right);
+        ReloadMenu();
+    }
     ShowView(ViewState::PickupsShop);
     Snap("pickups");
     auto* pickups = dynamic_cast<UI::PickupsShopScript*>(hud()->PickupsShopContainer);
@@ -450,6 +477,14 @@ TEST_P(ReviewSheet, TheMenuScreens) {
         ZVActionManager::PlayerDataEvents::RecheckOnboarding.Invoke();
         Wait(3);  // typed out
         Snap(t.name);
+        if (std::string(t.name) == "tutorial_bounty") {
+            // the second step, which waits for the leaderboards button
+            auto* bounty = engine_->FindObjectOfType<Tutorials::BountyOnBoarding>();
+            ASSERT_NE(bounty, nullptr);
+            Click(bounty->nextStep->gameObject()->FindChild("Hit"));
+            Wait(3);
+            Snap("tutorial_bounty_second");
+        }
     }
     SetAllTutorialsSeen();
 

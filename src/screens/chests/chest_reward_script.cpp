@@ -7,6 +7,7 @@
 #include "engine/templates.h"
 #include "engine/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "framework/utils.h"
 #include "screens/chests/case_reward_script.h"
@@ -34,18 +35,23 @@ void ChestRewardScript::OnDisable() {
 
 void ChestRewardScript::UpdateDisplay() {
     if (!ChestIcon) return;
+    const char* title = "FREE CHEST";
     switch (Type) {
         case ChestType::heroic:
             ChestIcon->spriteName = ZV_UI("02_Heroic Case");
+            title = "HEROIC CHEST";
             break;
         case ChestType::epic:
             ChestIcon->spriteName = ZV_UI("03_Epic Case");
+            title = "EPIC CHEST";
             break;
         case ChestType::legendary:
             ChestIcon->spriteName = ZV_UI("04_Legendary Case");
+            title = "LEGENDARY CHEST";
             break;
         case ChestType::drone:
             ChestIcon->spriteName = ZV_UI("05_Drone Case");
+            title = "DRONE CHEST";
             if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
                 analytics->LogFTUEvent(42, "drone_chest_got");
             break;
@@ -53,6 +59,7 @@ void ChestRewardScript::UpdateDisplay() {
             ChestIcon->spriteName = ZV_UI("01_Free Case");
             break;
     }
+    if (Title) Title->SetText(title);
 }
 
 const engine::Template* ChestRewardScript::CaseTemplate() const {

@@ -13,6 +13,7 @@
 
 namespace engine {
 class GameObject;
+class Label;
 class Sprite;
 struct Template;
 }  // namespace engine
@@ -23,6 +24,7 @@ class ChestRewardScript : public engine::Behaviour {
     engine::GameObject* RewardPanel = nullptr;  // receives the case object
     engine::GameObject* OpenButton = nullptr;
     engine::Sprite* ChestIcon = nullptr;
+    engine::Label* Title = nullptr;  // the kind's name, in the window's header band
     const engine::Template* FreeCasePrefab = nullptr;
     const engine::Template* HeroicCasePrefab = nullptr;
     const engine::Template* EpicCasePrefab = nullptr;

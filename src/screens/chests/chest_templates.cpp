@@ -167,16 +167,17 @@ void RegisterChestTemplates() {
 ChestRewardScript* BuildChestRewardPanel(GameObject* parent, int depth) {
     RegisterChestTemplates();
     GameObject* go = PanelChild(parent, "ChestRewardPanel", depth);
-    MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(go, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(go, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 640);
     auto* panel = go->AddComponent<ChestRewardScript>();
-    panel->ChestIcon = SpriteOn(Child(window, "ChestIcon", {0, 60, 0}), ZV_UI("01_Free Case"), 2, 256, 213);
+    panel->Title = LabelOn(Child(window, "Title", {0, 240, 0}), 3, 36);  // on the window's header band
+    panel->ChestIcon = SpriteOn(Child(window, "ChestIcon", {0, 40, 0}), ZV_UI("01_Free Case"), 2, 256, 213);
     panel->OpenButton =
         MakeButton(window, "OpenButton", ZV_UI("Button_Open"), {0, -200, 0}, 4, 260, 90, "OPEN");
     panel->RewardPanel = Child(go, "RewardPanel");
-    MakeBlocker(panel->RewardPanel, "Shade", kCaseDepth - 1)->GetComponent<engine::Sprite>()->color = {
-        0.05f, 0.06f, 0.12f, 0.96f};
+    // opaque: the closed chest's window and title would show through the reveal
+    MakeShade(panel->RewardPanel, "Shade", kCaseDepth - 1, {0.05f, 0.06f, 0.12f, 1});
     panel->RewardPanel->SetActive(false);
     panel->FreeCasePrefab = engine::Templates::Find(kFreeCasePath);
     panel->HeroicCasePrefab = engine::Templates::Find(kHeroicCasePath);

@@ -23,6 +23,7 @@ using engine::GameObject;
 
 constexpr int kOverWidgetsQueue = 3100;  // widgets draw at 3000
 constexpr float kFlashTime = 0.25f;      // the colour flash, which also delays the star blink
+constexpr float kIconY = 12;             // the part's picture, under the star row
 
 // Fills a card object built by the caller with the shared widgets.
 void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets, int depth) {
@@ -40,7 +41,8 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->Name = LabelOn(Child(go, "Name", {0, h * 0.5f - 22, 0}), depth + 3, 22);
     card->Name->SetDimensions(w - 48, 40);  // inside the header strip's rounded ends
     card->Name->shrinkToFit = true;
-    card->Icon = SpriteOn(Child(go, "Icon", {0, 28, 0}), ZV_UI("Icon_Shield"), depth + 2, 96, 96);
+    // between the stars and the bar, clear of both
+    card->Icon = SpriteOn(Child(go, "Icon", {0, kIconY, 0}), ZV_UI("Icon_Shield"), depth + 2, 78, 78);
     // the icon flashes on an upgrade (the frame keeps its tier colour)
     card->tweenColor = card->Icon->gameObject()->AddComponent<engine::TweenColor>();
     card->tweenColor->duration = kFlashTime;
@@ -80,9 +82,10 @@ void FillCard(CardScript* card, GameObject* go, CardType type, bool withBullets,
     card->cost = cost;
 
     if (withBullets) {
-        card->BulletIcon = SpriteOn(Child(go, "BulletIcon", {w * 0.5f - 50, 28, 0}), ZV_UI("Icon_Bullet"),
+        card->BulletIcon = SpriteOn(Child(go, "BulletIcon", {w * 0.5f - 50, kIconY, 0}), ZV_UI("Icon_Bullet"),
                                     depth + 3, 20, 20);
-        card->BulletCount = LabelOn(Child(go, "BulletCount", {w * 0.5f - 24, 28, 0}), depth + 3, 18, "x1");
+        card->BulletCount =
+            LabelOn(Child(go, "BulletCount", {w * 0.5f - 24, kIconY, 0}), depth + 3, 18, "x1");
     }
 
     // the shine strip sweeps across the card

@@ -101,6 +101,7 @@ void DronesMenuScript::OnProfileReplaced() {
                 display->Drone = PlayerData::GetPlayerDroneById(display->DroneId);
     }
     UpdateDronesDisplay();
+    ShowSideCards();
     if (started_) ShowVehicle();
 }
 
@@ -135,6 +136,7 @@ void DronesMenuScript::OnEnable() {
         claimTaken_ = true;
     }
     UpdateRightDroneGameobjects();
+    ShowSideCards();
     ZVActionManager::PlayerDataEvents::DroneEvoDone.Add(this, &DronesMenuScript::OnDroneEvoDoneCheck);
 }
 
@@ -148,6 +150,31 @@ void DronesMenuScript::OnDisable() {
         ChestRewardPanel->OnClaimFinished = std::exchange(previousClaim_, nullptr);
     claimTaken_ = false;
     ZVActionManager::PlayerDataEvents::DroneEvoDone.Remove(this, &DronesMenuScript::OnDroneEvoDoneCheck);
+}
+
+void DronesMenuScript::ShowSideCards() {
+    const bool rightShown = PlayerData::CurrentPlayerLevel() >= RightUnlockLevel();
+    const struct {
+        bool shown;
+        const StoreDroneScript* centred;
+        CardScript* card;
+        engine::GameObject* note;
+        const std::optional<std::vector<engine::GameObject*>>& list;
+        engine::GameObject* up;
+        engine::GameObject* down;
+    } sides[] = {{true, CurrentLeftDrone, LeftDroneCard, LeftDroneEmpty, LeftDrones, LeftDroneUpArrow,
+                  LeftDroneDownArrow},
+                 {rightShown, CurrentRightDrone, RightDroneCard, RightDroneEmpty, RightDrones,
+                  RightDroneUpArrow, RightDroneDownArrow}};
+    for (const auto& side : sides) {
+        const bool drone = side.centred && side.centred->Drone;
+        if (side.card) Show(side.card->gameObject(), side.shown && drone);
+        Show(side.note, side.shown && !drone);
+        // an empty list has nothing to step through
+        const bool entries = side.list && !side.list->empty();
+        Show(side.up, entries);
+        Show(side.down, entries);
+    }
 }
 
 void DronesMenuScript::UpdateRightDroneGameobjects() {
@@ -214,6 +241,7 @@ void DronesMenuScript::AddDronesToGrid(const std::string& side) {
     const std::vector<DataSchema::DroneData*> drones = GetDroneData(side);
     if (drones.empty()) {
         Show(info, false);
+        ShowSideCards();
         return;
     }
     const std::string& equipped =
@@ -239,6 +267,7 @@ void DronesMenuScript::LeftDronesCenterOn(engine::GameObject* go) {
     if (!display || !display->Drone) return;
     CurrentLeftDrone = display;
     UpdateLeftDroneDisplay(*display->Drone);
+    ShowSideCards();
 }
 
 void DronesMenuScript::RightDronesCenterOn(engine::GameObject* go) {
@@ -246,6 +275,7 @@ void DronesMenuScript::RightDronesCenterOn(engine::GameObject* go) {
     if (!display || !display->Drone) return;
     CurrentRightDrone = display;
     UpdateRightDroneDisplay(*display->Drone);
+    ShowSideCards();
 }
 
 // The card names no icon for a drone: the view gives it the drone's picture.

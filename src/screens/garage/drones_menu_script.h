@@ -64,6 +64,9 @@ class DronesMenuScript : public AbstractView {
     engine::GameObject* RightDroneInfoButton = nullptr;
     std::vector<engine::GameObject*> RightDroneLockedObjects;
     engine::Label* RightSlotLockedMessage = nullptr;
+    // in a side's card place while its list has no drone centred: where a drone comes from
+    engine::GameObject* LeftDroneEmpty = nullptr;
+    engine::GameObject* RightDroneEmpty = nullptr;
     engine::Label* DroneChestCostLabel = nullptr;
     ChestRewardScript* ChestRewardPanel = nullptr;
     DroneEvoContainer* evoContainer = nullptr;
@@ -116,6 +119,9 @@ class DronesMenuScript : public AbstractView {
     bool purchasePending() const { return purchasePending_; }
 
   private:
+    // Each side's card shows only with a drone centred on its list, the note in its place
+    // otherwise; a locked right side shows neither.
+    void ShowSideCards();
     void OnProfileReplaced();
     void ShowVehicle();
     std::optional<std::vector<engine::GameObject*>>& ListOf(const std::string& side);

@@ -69,6 +69,8 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
     const bool left = side == "left";
     GameObject* slot = Child(view, left ? "LeftDrones" : "RightDrones", {x, kListY, 0});
     SpriteOn(slot, ZV_UI("Drone_Slot"), 1, kListW, kListH);
+    // the mount's name on the frame's header band, left of the info button
+    LabelOn(Child(slot, "Side", {-16, kListH * 0.5f - 47, 0}), 3, 22, left ? "LEFT" : "RIGHT");
     GameObject* list = Child(slot, "List");
     auto* clip = list->AddComponent<engine::Panel>();
     clip->depth = 1;
@@ -82,7 +84,7 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
     auto* grid = gridGo->AddComponent<engine::Grid>();
     grid->arrangement = engine::Grid::Arrangement::Vertical;
     grid->cellWidth = kListW;
-    grid->cellHeight = 190;
+    grid->cellHeight = kListH;  // one drone in the window at a time: the next comes in as it scrolls
     grid->pivot = engine::Pivot::Top;
     auto* center = gridGo->AddComponent<engine::CenterOnChild>();
     GameObject* up =
@@ -112,9 +114,22 @@ void BuildList(GameObject* view, DronesMenuScript* menu, const std::string& side
     }
 }
 
+// In a card's place while its side has no drone: the title on the plate's header band and
+// where a drone comes from.
+GameObject* EmptyNote(GameObject* view, const std::string& name, engine::Vector3 at) {
+    GameObject* go = Child(view, name, at);
+    SpriteOn(go, ZV_UI("MissionRow"), 3, kCardWidth, kCardHeight);
+    LabelOn(Child(go, "Title", {0, kCardHeight * 0.5f - 32, 0}), 4, 26, "NO DRONE YET");
+    engine::Label* text = LabelOn(Child(go, "Text", {0, -20, 0}), 4, 24, "Open a DRONE CHEST to win one");
+    text->SetDimensions(kCardWidth - 50, 120);
+    text->wordWrap = true;
+    go->SetActive(false);
+    return go;
+}
+
 void BuildInfoPopup(GameObject* view, DronesMenuScript* menu) {
     GameObject* popup = PanelChild(view, "InfoPopup", 20);
-    MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(popup, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(popup, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     menu->InfoTitle = LabelOn(Child(window, "Title", {0, 230, 0}), 3, 34);
@@ -149,8 +164,7 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     RegisterDroneTemplates();
     GameObject* go = Child(views, "DronesContainer");
     go->SetActive(false);  // filled before its first enable
-    SpriteOn(go, ZV_UI("Background_DronesMenu"), 0, kW, kH);
-    FitToScreen(go);
+    BackdropOn(go, 0, {0.8f, 0.9f, 1, 1});
     LabelOn(Child(go, "Title", {0, kTop - 150, 0}), 2, 40, "DRONES");
     auto* menu = go->AddComponent<DronesMenuScript>();
     menu->DronesMenu = menu;
@@ -162,10 +176,16 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     menu->LeftDroneCard = BuildCard(go, "LeftDroneCard", CardType::LeftDrone, {-150, -250, 0}, false);
     menu->RightDroneCard = BuildCard(go, "RightDroneCard", CardType::RightDrone, {150, -250, 0}, false);
     menu->RightDroneLockedObjects.push_back(menu->RightDroneCard->gameObject());
-    GameObject* buy = MakeButton(go, "DroneChestButton", ZV_UI("Button_DroneChest"), {0, -480, 0}, 4, 300, 96,
-                                 "DRONE CHEST");
-    SpriteOn(Child(buy, "GemIcon", {90, -24, 0}), ZV_UI("Icon_Gems"), 5, 28, 28);
-    menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {50, -24, 0}), 5, 22);
+    menu->LeftDroneEmpty = EmptyNote(go, "LeftDroneEmpty", {-150, -250, 0});
+    menu->RightDroneEmpty = EmptyNote(go, "RightDroneEmpty", {150, -250, 0});
+    GameObject* buy = MakeButton(go, "DroneChestButton", ZV_UI("Button_DroneChest"), {0, -472, 0}, 4, 300,
+                                 110, "DRONE CHEST");
+    // the name over the price, each on a line of its own under the art's shine
+    buy->FindChild("Label")->transform().localPosition = {0, 4, 0};
+    buy->FindChild("Label")->GetComponent<engine::Label>()->SetHeight(36);
+    SpriteOn(Child(buy, "GemIcon", {34, -30, 0}), ZV_UI("Icon_Gems"), 5, 28, 28);
+    menu->DroneChestCostLabel = LabelOn(Child(buy, "Cost", {-10, -30, 0}), 5, 24);
+    menu->DroneChestCostLabel->SetDimensions(60, 30);
     MatchInk(buy);
     OnClick(buy, [menu] { menu->DroneChestBuyButtonOnTap(); });
     BuildInfoPopup(go, menu);
@@ -174,8 +194,9 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
 
 DroneEvoContainer* BuildDroneEvoContainer(GameObject* parent, int depth) {
     GameObject* go = PanelChild(parent, "DroneEvoContainer", depth);
-    GameObject* tap = MakeBlocker(go, "Shade", 0);
-    tap->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.85f};
+    // a screen of its own: the menu under it is hidden whole, and a tap anywhere answers
+    BackdropOn(Child(go, "Backdrop"), 0, {0.7f, 0.75f, 1, 1});
+    GameObject* tap = MakeShade(go, "Shade", 1, {0, 0, 0, 0.35f})->gameObject();
     tap->AddComponent<engine::Button>();
     auto* evo = go->AddComponent<DroneEvoContainer>();
     OnClick(tap, [evo] { evo->OnPanelTapped(); });
@@ -191,7 +212,7 @@ DroneEvoContainer* BuildDroneEvoContainer(GameObject* parent, int depth) {
         return parentGo;
     };
     evo->godRays = Child(go, "GodRays", {0, 80, 0});
-    SpriteOn(evo->godRays, ZV_UI("GodRays"), 1, 520, 520);
+    SpriteOn(evo->godRays, ZV_UI("GodRays"), 2, 520, 520);
     evo->prevDroneParent = stage("PrevDrone", evo->startPos, evo->prevDroneName, evo->prevDroneLeft,
                                  evo->prevDroneRight, evo->prevStars);
     evo->nextDroneParent = stage("NextDrone", {160, 80, 0}, evo->nextDroneName, evo->nextDroneLeft,

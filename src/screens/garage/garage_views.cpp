@@ -34,8 +34,11 @@ using engine::GameObject;
 
 constexpr int kW = 640;
 // The garage's layout, in the view's space (screen centre at 0, the title under the top bar).
-constexpr float kCarouselY = 160;
-constexpr int kCarouselHeight = 330;
+// The car stands high in its window so the panel of a car not yet owned fits under it, over
+// nothing but the gap above the cards.
+constexpr float kCarouselY = 218;
+constexpr int kCarouselHeight = 200;
+constexpr float kLockPanelY = 35;  // its texts stand where the car's purchase puts them
 constexpr float kArrowX = 285, kNeighbourX = 222;
 constexpr int kViewsDepth = 0;  // the menu's views panel
 constexpr float kCardX = 150, kCardTopY = -150, kCardBottomY = -425;
@@ -120,16 +123,17 @@ UpgradesMenuScript* BuildUpgradesMenu(UpgradesMenuScript* view) {
     view->UpgradesLeftArrow = side("LeftCar", ZV_UI("Button_ArrowLeft"), -1, view->LeftCar);
     view->UpgradesRightArrow = side("RightCar", ZV_UI("Button_ArrowRight"), 1, view->RightCar);
 
-    // over the car: why it cannot be driven yet, and what it costs
+    // under the car, which stays in sight: why it cannot be driven yet (the level above the
+    // description), or what it costs (the description above the price)
     view->LockPanel = PanelChild(go, "LockPanel", kViewsDepth + 2);
-    view->LockPanel->transform().localPosition = {0, kCarouselY, 0};
-    SpriteOn(view->LockPanel, ZV_UI("LockPanel"), 0, 560, 300)->color.a = 0.85f;
-    view->UnlockLevel = LabelOn(Child(view->LockPanel, "UnlockLevel", {0, 50, 0}), 2, 32);
+    view->LockPanel->transform().localPosition = {0, kLockPanelY, 0};
+    SpriteOn(Child(view->LockPanel, "Plate", {0, 20, 0}), ZV_UI("LockPanel"), 0, 560, 140);
+    view->UnlockLevel = LabelOn(Child(view->LockPanel, "UnlockLevel", {0, 58, 0}), 2, 30);
     view->VehicleDescription = LabelOn(Child(view->LockPanel, "VehicleDescription", {0, -20, 0}), 2, 22);
-    view->VehicleDescription->SetDimensions(500, 120);
+    view->VehicleDescription->SetDimensions(500, 54);
     view->VehicleDescription->wordWrap = true;
     view->VehiclePurchaseButton =
-        MakeButton(view->LockPanel, "VehiclePurchaseButton", ZV_UI("Button_BuyCar"), {0, -80, 0}, 3, 220, 70);
+        MakeButton(view->LockPanel, "VehiclePurchaseButton", ZV_UI("Button_BuyCar"), {0, -16, 0}, 3, 220, 60);
     view->VehiclePurchaseButtonIcon =
         SpriteOn(Child(view->VehiclePurchaseButton, "Icon", {-60, 0, 0}), ZV_UI("Icon_Gems"), 4, 40, 40);
     view->VehiclePurchaseButtonPrice =
@@ -166,7 +170,7 @@ PickupsShopScript* BuildPickupsShop(PickupsShopScript* view) {
 
     GameObject* popup = PanelChild(go, "PickupInfoPopup", kPopupDepth);
     view->PickupInfoPopup = popup;
-    MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(popup, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(popup, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 560);
     view->InfoTitle = LabelOn(Child(window, "InfoTitle", {0, 230, 0}), 3, 34);

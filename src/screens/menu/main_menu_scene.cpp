@@ -16,6 +16,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/ui_texture.h"
 #include "framework/game_init.h"
 #include "framework/game_manager.h"
 #include "meta/drone_upgrade_tutorial_builder.h"
@@ -70,11 +71,9 @@ constexpr int kW = 640, kH = 1136;
 constexpr float kTop = kH / 2.0f;
 constexpr float kBarHeight = 100;
 
-// Views' backgrounds and the feature buttons are named "Background_" or "Button_" and the view.
+// The shop's sections and the feature buttons are named "Background_" or "Button_" and the view.
 const engine::ArtUse kViewArt(engine::ArtKind::Sprite, "UI",
-                              {"Background_Shop", "Background_UpgradesMenu", "Background_PickupsShop",
-                               "Background_DailyRewards", "Background_Achievement", "Background_Leaderboards",
-                               "Background_ChestsShop", "Background_CoinsShop", "Background_GemsShop",
+                              {"Background_ChestsShop", "Background_CoinsShop", "Background_GemsShop",
                                "Background_KeysShop", "Button_Upgrades", "Button_Drones",
                                "Button_PickupsShop", "Button_DailyGift", "Button_Achievements",
                                "Button_Leaderboards", "Button_Missions", "Button_DailyChallenge",
@@ -83,17 +82,29 @@ const engine::ArtUse kViewArt(engine::ArtKind::Sprite, "UI",
 
 // Panel depths, back to front.
 enum Layer : int { Views = 0, TopBar = 10, Popups = 20, Reward = 25, Alert = 30, Loading = 35, Cover = 40 };
+// The popups' windows stand this far under the screen's middle, clear of the banners.
+constexpr float kPopupY = -60;
 // The onboarding overlay and the tutorials, over the popups; a highlighted button goes one above.
 constexpr int kOnboardingDepth = 22;
 
-// A full-screen view with its background and a title under the top bar; the screen of each
-// view fills it in.
+// Each view's hue over the menus' backdrop.
+engine::Color ViewTint(const std::string& view) {
+    static const std::map<std::string, engine::Color> tints = {
+        {"Shop", {1, 0.86f, 0.8f, 1}},         {"UpgradesMenu", {0.8f, 1, 0.86f, 1}},
+        {"PickupsShop", {0.86f, 0.96f, 1, 1}}, {"DailyRewards", {0.95f, 0.8f, 1, 1}},
+        {"Achievement", {0.96f, 0.84f, 1, 1}}, {"Leaderboards", {0.8f, 0.96f, 0.96f, 1}},
+    };
+    const auto it = tints.find(view);
+    return it == tints.end() ? engine::Color::white() : it->second;
+}
+
+// A full-screen view with its backdrop and a title under the top bar; the screen of each view
+// fills it in.
 template <class View = AbstractView>
 View* MakeView(GameObject* parent, const std::string& name, const std::string& background,
                const std::string& title) {
     GameObject* go = Child(parent, name);
-    SpriteOn(go, "Background_" + background, 0, kW, kH);
-    UI::FitToScreen(go);  // a tall window's view reaches its edges
+    UI::BackdropOn(go, 0, ViewTint(background));  // a tall window's view reaches its edges
     if (!title.empty()) LabelOn(Child(go, "Title", {0, kTop - kBarHeight - 50, 0}), 2, 40, title);
     return go->AddComponent<View>();
 }
@@ -114,8 +125,7 @@ Avatar* BuildVehiclePreview(GameObject* menu) {
 MainMenuScript* BuildMainView(GameObject* views) {
     GameObject* go = Child(views, "MainContainer");
     go->SetActive(false);  // its view manager shows it once it has started
-    SpriteOn(go, ZV_UI("Background_MainMenu"), 0, kW, kH);
-    UI::FitToScreen(go);
+    UI::BackdropOn(go, 0);
     auto* view = go->AddComponent<MainMenuScript>();
     LabelOn(Child(go, "Logo", {0, 330, 0}), 2, 72, "ZELVANA");
     GameObject* avatar = Child(go, "PlayerAvatar", {-250, 420, 0});
@@ -132,8 +142,9 @@ MainMenuScript* BuildMainView(GameObject* views) {
     grid->cellWidth = 200;
     grid->cellHeight = 130;
     grid->maxPerLine = 3;
+    // the garage sells the cars and their upgrades: the tutorials that lead there call it the shop
     const std::vector<std::pair<std::string, std::string>> buttons = {
-        {"Upgrades", "UPGRADES"},   {"Drones", "DRONES"},
+        {"Upgrades", "CAR SHOP"},   {"Drones", "DRONES"},
         {"PickupsShop", "PICKUPS"}, {"DailyGift", "DAILY"},
         {"Achievements", "AWARDS"}, {"Leaderboards", "RANKS"},
         {"Missions", "MISSIONS"},   {"DailyChallenge", "CHALLENGE"},
@@ -204,52 +215,62 @@ ShopScript* BuildShop(GameObject* views, HUDManager* hud) {
     return shop;
 }
 
-// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys. The bar keeps
-// to the screen's safe area.
+// Left: Back (off the main menu) or the main menu's gold; then gold, gems and keys, each pill
+// whole inside the bar with its rim clear of the screen's edges. The bar keeps to the screen's
+// safe area.
 void BuildTopBar(GameObject* ui, HUDManager* hud) {
     GameObject* safe = UI::SafeAreaFrame(ui, ui->GetComponent<engine::UIRoot>(), "TopBarSafeArea");
     GameObject* pin = UI::PinToEdge(safe, "Top", UI::SafeAreaEdge::Edge::Top, kBarHeight / 2);
     GameObject* bar = PanelChild(pin, "TopBar", TopBar);
     SpriteOn(bar, ZV_UI("TopBar"), 0, kW, static_cast<int>(kBarHeight));
 
+    // x spans, from the left: Back -304..-224, gold -214..-38 (on the main menu -304..-128),
+    // gems -28..122, keys 132..304
     hud->BackButtonContainer = Child(bar, "BackButtonContainer");
-    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", ZV_UI("Button_Back"), {-265, 0, 0},
-                                 2, 90, 76, "<");
+    hud->BackButton = MakeButton(hud->BackButtonContainer, "BackButton", ZV_UI("Button_Back"), {-264, 0, 0},
+                                 2, 80, 70, "<");
     UI::AddBackKey(hud->BackButton);  // shown off the main menu only, so the key steps back a view
 
     auto goldButton = [](GameObject* container, float x, engine::Label*& label) {
         GameObject* button =
-            MakeButton(container, "CoinsButton", ZV_UI("Button_Coins"), {x, 0, 0}, 2, 200, 70);
-        SpriteOn(Child(button, "Icon_Coin", {-70, 0, 0}), ZV_UI("Icon_Coin"), 4, 48, 48);
+            MakeButton(container, "CoinsButton", ZV_UI("Button_Coins"), {x, 0, 0}, 2, 176, 70);
+        SpriteOn(Child(button, "Icon_Coin", {-58, 0, 0}), ZV_UI("Icon_Coin"), 4, 46, 46);
         label = button->GetComponentInChildren<engine::Label>();
-        label->transform().localPosition = {25, 0, 0};
-        label->SetDimensions(140, 70);
+        label->transform().localPosition = {22, 0, 0};
+        label->SetDimensions(110, 70);
         return button;
     };
     hud->MainMenuCoinsButtonContainer = Child(bar, "MainMenuCoinsButtonContainer");
-    hud->MainMenuCoinsButton = goldButton(hud->MainMenuCoinsButtonContainer, -200, hud->MainMenuCoinsLabel);
+    hud->MainMenuCoinsButton = goldButton(hud->MainMenuCoinsButtonContainer, -216, hud->MainMenuCoinsLabel);
     hud->CoinsButtonContainer = Child(bar, "CoinsButtonContainer");
-    hud->CoinsButton = goldButton(hud->CoinsButtonContainer, -90, hud->CoinsLabel);
+    hud->CoinsButton = goldButton(hud->CoinsButtonContainer, -126, hud->CoinsLabel);
+    // the bar as the main menu has it until the first view is shown under the cover
+    hud->BackButtonContainer->SetActive(false);
+    hud->CoinsButtonContainer->SetActive(false);
 
-    hud->GemsButton = MakeButton(bar, "GemsButton", ZV_UI("Button_Gems"), {125, 0, 0}, 2, 180, 70);
-    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-60, 0, 0}), ZV_UI("Icon_Gem"), 4, 44, 44);
+    hud->GemsButton = MakeButton(bar, "GemsButton", ZV_UI("Button_Gems"), {47, 0, 0}, 2, 150, 70);
+    SpriteOn(Child(hud->GemsButton, "Icon_Gem", {-48, 0, 0}), ZV_UI("Icon_Gem"), 4, 44, 44);
     hud->GemsLabel = hud->GemsButton->GetComponentInChildren<engine::Label>();
     hud->GemsLabel->transform().localPosition = {20, 0, 0};
-    hud->GemsLabel->SetDimensions(120, 70);
+    hud->GemsLabel->SetDimensions(90, 70);
 
-    hud->KeysButton = MakeButton(bar, "KeysButton", ZV_UI("Button_Keys"), {270, 0, 0}, 2, 84, 70);
-    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-20, 0, 0}), ZV_UI("Icon_Key"), 4, 44, 44);
+    // the count, then the time to the next key or MAX when the wallet is full, in the pill
+    hud->KeysButton = MakeButton(bar, "KeysButton", ZV_UI("Button_Keys"), {218, 0, 0}, 2, 172, 70);
+    SpriteOn(Child(hud->KeysButton, "Icon_Key", {-60, 0, 0}), ZV_UI("Icon_Key"), 4, 44, 44);
     auto* keys = hud->KeysButton->AddComponent<KeysUIScript>();
     keys->KeyCountLabel = hud->KeysButton->GetComponentInChildren<engine::Label>();
-    keys->KeyCountLabel->transform().localPosition = {22, 0, 0};
-    keys->KeyCountLabel->SetDimensions(40, 70);
-    // under the button: the time to the next key, or MAX when the wallet is full
-    keys->MaxKeysLabel = Child(hud->KeysButton, "MaxKeysLabel", {0, -48, 0});
-    LabelOn(keys->MaxKeysLabel, 4, 20, "MAX");
+    keys->KeyCountLabel->transform().localPosition = {-20, 0, 0};
+    keys->KeyCountLabel->SetDimensions(30, 70);
+    keys->MaxKeysLabel = Child(hud->KeysButton, "MaxKeysLabel", {36, 0, 0});
+    LabelOn(keys->MaxKeysLabel, 4, 22, "MAX")->SetDimensions(74, 40);
     keys->MaxKeysLabel->SetActive(false);
-    keys->CountdownTimerContainer = Child(hud->KeysButton, "CountdownTimerContainer", {0, -48, 0});
-    keys->TimerLabel = LabelOn(Child(keys->CountdownTimerContainer, "TimerLabel"), 4, 20, "");
+    keys->CountdownTimerContainer = Child(hud->KeysButton, "CountdownTimerContainer", {36, 0, 0});
+    keys->TimerLabel = LabelOn(Child(keys->CountdownTimerContainer, "TimerLabel"), 4, 22, "");
+    keys->TimerLabel->SetDimensions(74, 40);
     keys->CountdownTimerContainer->SetActive(false);
+    for (engine::Label* l : {keys->TimerLabel, keys->MaxKeysLabel->GetComponent<engine::Label>()})
+        l->shrinkToFit = true;
+    UI::MatchInk(hud->KeysButton);
 }
 
 // The popups that are not views: their owners switch them on and off.
@@ -258,8 +279,9 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
     for (const char* name : {"SettingsPopup", "MissionsPopup", "DailyChallengePopup", "AvatarSelectPopup",
                              "LeagueResultsPopup"}) {
         GameObject* go = Child(popups, name);
-        UI::MakeBlocker(go, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
-        GameObject* window = Child(go, "Window");
+        UI::MakeShade(go, "Shade", 0, {0, 0, 0, 0.5f});
+        // low enough that a banner under the top bar never covers the window's title or close button
+        GameObject* window = Child(go, "Window", {0, kPopupY, 0});
         SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 760);
         go->AddComponent<ZVPopup>()->tweenTarget = window;
         go->SetActive(false);
@@ -282,7 +304,7 @@ void BuildPopups(GameObject* ui, MainMenuScript* menu) {
 void BuildOnboarding(GameObject* ui, MainMenuScript* menu, HUDManager* hud) {
     const std::vector<Utils::CheckIfUnlocked*> locks = UI::AddMenuLockDisplays(*menu);
     GameObject* go = PanelChild(ui, "Onboarding", kOnboardingDepth);
-    SpriteOn(Child(go, "Shade"), ZV_UI("softSquare"), 0, kW * 2, kH * 2)->color = {0, 0, 0, 0.6f};
+    UI::ShadeOn(Child(go, "Shade"), 0, {0, 0, 0, 0.6f});
     auto* onboarding = go->AddComponent<OnboardingScript>();
     onboarding->OnboardingPanelDepth = kOnboardingDepth;
     onboarding->OnboardingPanel = go->GetComponent<engine::Panel>();
@@ -308,9 +330,14 @@ ChestRewardScript* BuildRewardPanel(GameObject* ui) {
 
 void BuildLoading(GameObject* ui, HUDManager* hud) {
     hud->LoadingPanel = PanelChild(ui, "LoadingPanel", Loading);
-    UI::MakeBlocker(hud->LoadingPanel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
-    SpriteOn(Child(hud->LoadingPanel, "LoadingSpinner", {0, 60, 0}), ZV_UI("LoadingSpinner"), 1, 96, 96);
-    hud->LoadingLabel = LabelOn(Child(hud->LoadingPanel, "Label", {0, -40, 0}), 2, 30, "Loading...");
+    UI::MakeShade(hud->LoadingPanel, "Shade", 0, {0, 0, 0, 0.6f});
+    // on a plate of its own, over whatever button lies under the middle of the screen: the text
+    // on the plate's header band, the spinner under it
+    SpriteOn(Child(hud->LoadingPanel, "Plate", {0, 10, 0}), ZV_UI("PopupWindow"), 1, 380, 240);
+    SpriteOn(Child(hud->LoadingPanel, "LoadingSpinner", {0, -22, 0}), ZV_UI("LoadingSpinner"), 2, 96, 96);
+    hud->LoadingLabel = LabelOn(Child(hud->LoadingPanel, "Label", {0, 100, 0}), 3, 30, "Loading...");
+    hud->LoadingLabel->SetDimensions(320, 40);
+    hud->LoadingLabel->shrinkToFit = true;
     hud->LoadingPanel->SetActive(false);
 }
 
@@ -318,8 +345,15 @@ void BuildLoading(GameObject* ui, HUDManager* hud) {
 void BuildCovers(GameObject* ui, HUDManager* hud) {
     GameObject* covers = PanelChild(ui, "Covers", Cover);
     auto* transition = covers->AddComponent<ZVScreenTransition>();
+    // the game's round cover, at its full size as wide as the screen's diagonal: grown from
+    // nothing it hides every corner, and it is never drawn larger than its picture allows
     transition->transitionObject = Child(covers, "TransitionCover");
-    SpriteOn(transition->transitionObject, ZV_UI("TransitionCover"), 1, 2, 2);
+    auto* cover = transition->transitionObject->AddComponent<engine::UITexture>();
+    cover->SetTexturePath(ZV_TEXTURE("resources/UI/Cover"));
+    cover->depth = 1;
+    UI::FitToScreenDiagonal(transition->transitionObject);
+    transition->StartScale = {0, 0, 1};
+    transition->EndScale = {1, 1, 1};
     transition->transitionObject->transform().localScale = transition->StartScale;
     transition->blockCollider = UI::MakeBlocker(covers, "TransitionBlocker", 2);
     transition->blockCollider->SetActive(false);
@@ -359,7 +393,8 @@ HUDManager* BuildMenu() {
     GameObject* views = PanelChild(ui, "Views", Views);
     MainMenuScript* menu = BuildMainView(views);
     hud->MainContainer = menu;
-    hud->UpgradesContainer = UI::BuildUpgradesMenu(MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "UPGRADES"));
+    hud->UpgradesContainer = UI::BuildUpgradesMenu(
+        MakeView<UI::UpgradesMenuScript>(views, "UpgradesContainer", "UpgradesMenu", "CAR SHOP"));
     UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
     hud->DronesContainer = drones;
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));

@@ -74,7 +74,7 @@ void OnboardingScript::ShowStep(OnboardStep step) {
             SetTitle("HEY! WELCOME TO ZELVANA");
             Type("Lets get you in a car and see what you can do");
             ToggleColliders(false);
-            Tutorials::Pulse(playButtonTransform);
+            Tutorials::Pulse(playButtonTransform, true);  // the welcome's box stands right over Play
             LiftButtonContainer();
             if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
                 analytics->LogFTUEvent(2, "text_welcome");

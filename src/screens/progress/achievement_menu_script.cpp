@@ -187,8 +187,11 @@ void AchievementMenuScript::LoadAchievementEntries() {
 // ---- layout
 
 namespace {
-constexpr int kW = 600, kRowH = 130, kListH = 860;
+constexpr int kW = 600, kRowH = 136, kListH = 860;
+constexpr int kSocketSize = 33;  // a ring around the star of kStarSize
 
+// Top to bottom in a row: the title, the description, the bar and the stars, each on its own
+// socket, all inside the row's frame.
 void BuildEntry(engine::GameObject& root) {
     SpriteOn(&root, ZV_UI("MissionRow"), 2, kW - 10, kRowH - 10);
     auto* entry = root.AddComponent<AchievementEntry>();
@@ -197,25 +200,28 @@ void BuildEntry(engine::GameObject& root) {
     entry->icon->depth = 3;
     entry->icon->SetDimensions(96, 96);
 
-    entry->title = LabelOn(Child(&root, "Title", {-40, 38, 0}), 3, 26);
-    entry->description = LabelOn(Child(&root, "Description", {-40, 6, 0}), 3, 18);
-    entry->description->SetDimensions(300, 40);
-    entry->description->wordWrap = true;
+    entry->title = LabelOn(Child(&root, "Title", {-40, 42, 0}), 3, 26);
+    entry->description = LabelOn(Child(&root, "Description", {-40, 14, 0}), 3, 18);
+    entry->description->SetDimensions(300, 24);
+    entry->description->shrinkToFit = true;
 
-    engine::GameObject* bar = Child(&root, "Progress", {-40, -28, 0});
-    SpriteOn(bar, ZV_UI("softSquare"), 3, 300, 16)->color = {0.15f, 0.15f, 0.2f, 1};
-    auto* fill = SpriteOn(Child(bar, "Fill"), ZV_UI("softSquare"), 4, 300, 16);
-    fill->color = {0.3f, 0.8f, 0.4f, 1};
+    engine::GameObject* bar = Child(&root, "Progress", {-40, -12, 0});
+    SpriteOn(bar, ZV_UI("ProgressBar_Back"), 3, 300, 16);
+    auto* fill = SpriteOn(Child(bar, "Fill"), ZV_UI("ProgressBar_Fill"), 4, 292, 10);
     fill->type = engine::Sprite::Type::Filled;
     entry->slider = bar->AddComponent<engine::ProgressBar>();
     entry->slider->foregroundWidget = engine::Handle<engine::Widget>(fill);
     entry->slider->SetValue(0);
 
-    engine::GameObject* stars = Child(&root, "Stars", {-150, -52, 0});
+    // from under the bar's left end (the bar spans -190 .. 110)
+    engine::GameObject* stars = Child(&root, "Stars", {-190 + kSocketSize / 2.0f, -40, 0});
     entry->starGrid = stars->AddComponent<engine::Grid>();
-    entry->starGrid->cellWidth = 30;
-    for (int i = 0; i < kStars; ++i)
-        SpriteOn(Child(stars, "Star" + std::to_string(i)), ZV_UI("Icon_Star"), 4, 25, 25);
+    entry->starGrid->cellWidth = kSocketSize + 3;
+    for (int i = 0; i < kStars; ++i) {
+        engine::GameObject* star = Child(stars, "Star" + std::to_string(i));
+        SpriteOn(star, ZV_UI("Icon_Star"), 5, kStarSize, kStarSize);
+        AddStarSocket(star, 5, kSocketSize);
+    }
 
     entry->rewardsParent = Child(&root, "Rewards", {215, 0, 0});
     SpriteOn(Child(entry->rewardsParent, "Gem", {0, 18, 0}), ZV_UI("Icon_Gems"), 3, 40, 40);

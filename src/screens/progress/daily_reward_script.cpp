@@ -334,7 +334,7 @@ DailyRewardScript* BuildDailyRewardsView(DailyRewardScript* view) {
     // the daily gift: a free case to open, hidden until something shows it
     engine::GameObject* giftGo = PanelChild(root, "DailyGiftPopup", 3);
     auto* gift = giftGo->AddComponent<DailyGiftScript>();
-    MakeBlocker(giftGo, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(giftGo, "Shade", 0, {0, 0, 0, 0.6f});
     SpriteOn(Child(giftGo, "Icon", {0, 60, 0}), ZV_UI("01_Free Case"), 1, 256, 213);
     gift->OpenButton =
         MakeButton(giftGo, "OpenButton", ZV_UI("Button_Open"), {0, -200, 0}, 2, 260, 90, "OPEN");

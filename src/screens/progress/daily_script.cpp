@@ -26,8 +26,6 @@
 #include "screens/shell/zv_popup.h"
 
 namespace {
-// one icon per day of the week
-const engine::ArtUse kDayArt(engine::ArtKind::Sprite, "UI", "daily_day", 1, 7, 1, __FILE__);
 DataSchema::DailyChallengeData& Daily() {
     return PlayerData::DailyChallengeData();
 }
@@ -157,7 +155,8 @@ DailyDayDetails* BuildDay(engine::GameObject* parent, int i, engine::Vector3 at)
     entry->todayLabelColor = {0.11f, 0.11f, 0.15f, 1};
     entry->normalLabelColor = engine::Color::white();
     entry->day = LabelOn(Child(go, "Day", {0, 48, 0}), 4, 20);
-    entry->icon = SpriteOn(Child(go, "Icon", {0, 2, 0}), "daily_day" + std::to_string(i + 1), 3, 60, 60);
+    // the day's currency, from the challenge's configuration when the entry is filled
+    entry->icon = SpriteOn(Child(go, "Icon", {0, 2, 0}), "", 3, 60, 60);
     entry->reward = LabelOn(Child(go, "Reward", {0, -46, 0}), 4, 24);
     entry->tickMark = Child(go, "Tick", {40, 40, 0});
     SpriteOn(entry->tickMark, ZV_UI("Icon_Tick"), 5, 40, 40);

@@ -19,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_texture.h"
 #include "framework/game_manager.h"
 #include "framework/utils.h"
 #include "meta/kestrel_ranking_manager.h"
@@ -432,10 +433,13 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
     // the league cards over the list, top league first
     view->InfoPanel = PanelChild(go, "InfoPanel", kInfoDepth);
     MakeBlocker(view->InfoPanel, "Blocker", 0);
-    // a solid fill (its art is inset by 1.5% at each edge): the view's background art would let the tabs
+    // a solid fill from a flat picture near its own size: the view's backdrop would let the tabs
     // through
-    SpriteOn(Child(view->InfoPanel, "Backdrop", {0, -85, 0}), ZV_UI("Line"), 0, 680, 1000)->color = {
-        0.12f, 0.17f, 0.21f, 1};
+    auto* backdrop = Child(view->InfoPanel, "Backdrop", {0, -85, 0})->AddComponent<engine::UITexture>();
+    backdrop->SetTexturePath(ZV_TEXTURE("resources/UI/Shade"));
+    backdrop->depth = 0;
+    backdrop->SetDimensions(680, 1000);
+    backdrop->color = {0.12f, 0.17f, 0.21f, 1};
     // Each league's tier colour carries white numerals and reads as a title on a dimmed (black)
     // card: their luminance sits in the narrow band where both hold 4.5 : 1.
     const CardLook looks[] = {

@@ -13,6 +13,7 @@
 #include "profile/daily_challenge_data.h"
 #include "profile/player_data.h"
 #include "race/app_data.h"
+#include "screens/shell/menu_widgets.h"
 
 namespace UI {
 
@@ -23,7 +24,15 @@ std::string WithNumber(std::string text, int32_t n) {
 }
 }  // namespace
 
+void DailyPickupUI::AddSockets() {
+    if (socketed_) return;
+    socketed_ = true;
+    for (engine::UITexture* star : stars)
+        if (star) AddStarSocket(star->gameObject(), star->depth, star->width() * 11 / 10);
+}
+
 void DailyPickupUI::Init() {
+    AddSockets();
     const DataSchema::DailyChallengeData& daily = PlayerData::DailyChallengeData();
     const bool active = daily.dailyProgress >= 0;
     for (engine::UITexture* star : stars)

@@ -26,6 +26,9 @@ class DailyPickupUI : public engine::Behaviour {
     void Update() override;  // the timer, each frame
 
   private:
+    // a socket under each star, made once: an unlit (black) star reads on the dark panel
+    void AddSockets();
+    bool socketed_ = false;
     int64_t shownTimer_ = 0;
     bool timerShown_ = false;
 };

@@ -80,6 +80,8 @@ void HUDManager::OnDisable() {
 }
 
 void HUDManager::Start() {
+    // the bar shows the wallet from the first frame, while the opening cover still grows
+    UpdateHUDButtons();
     ShowView(ViewState::MainMenu, false);
     if (mainMenuSource) mainMenuSource->SetEnabled(Managers::SettingsManager::Music);
     CheckIfUnclaimedChest();

@@ -19,6 +19,7 @@
 #include "engine/ui/ui_texture.h"
 #include "screens/shell/alert_popup_script.h"
 #include "screens/shell/back_key_manager.h"
+#include "screens/shell/safe_area_adjust.h"
 
 namespace UI {
 
@@ -114,12 +115,40 @@ engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& n
     return go;
 }
 
+engine::UITexture* ShadeOn(engine::GameObject* go, int depth, engine::Color color) {
+    auto* t =
+        static_cast<engine::UITexture*>(Art(go, ZV_TEXTURE("resources/UI/Shade"), depth, kScreenW, kScreenH));
+    t->color = color;
+    FitToScreen(go);
+    return t;
+}
+
+engine::UITexture* MakeShade(engine::GameObject* parent, const std::string& name, int depth,
+                             engine::Color color) {
+    engine::GameObject* go = Child(parent, name);
+    engine::UITexture* t = ShadeOn(go, depth, color);
+    Collider(go, t);
+    return t;
+}
+
+engine::Sprite* AddStarSocket(engine::GameObject* star, int starDepth, int size) {
+    return SpriteOn(Child(star, "Socket"), ZV_UI("Star_Socket"), starDepth - 1, size, size);
+}
+
+engine::UITexture* BackdropOn(engine::GameObject* go, int depth, engine::Color tint) {
+    auto* t = static_cast<engine::UITexture*>(
+        Art(go, ZV_TEXTURE("resources/UI/Menu/Backdrop"), depth, kScreenW, kScreenH));
+    t->color = tint;
+    FitToScreen(go);
+    return t;
+}
+
 AlertPopupScript* BuildAlertPopup(engine::GameObject* parent, int panelDepth, const std::string& windowSprite,
                                   const std::string& buttonSprite) {
     engine::GameObject* popup = Child(parent, "AlertPopup");
     popup->AddComponent<engine::Panel>()->depth = panelDepth;
     // modal: the dialog takes the taps meant for what lies behind it
-    MakeBlocker(popup, "AlertShade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.5f};
+    MakeShade(popup, "AlertShade", 0, {0, 0, 0, 0.5f});
 
     engine::GameObject* window = Child(popup, "Window");
     Art(window, windowSprite, 1, 560, 340);  // dark art: the white texts read on it

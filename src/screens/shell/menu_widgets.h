@@ -12,6 +12,7 @@ namespace engine {
 class GameObject;
 class Label;
 class Sprite;
+class UITexture;
 class Widget;
 }  // namespace engine
 
@@ -44,6 +45,18 @@ void OnClick(engine::GameObject* button, std::function<void()> fn);
 void RemoveClicks(engine::GameObject* button, const void* owner);
 // A transparent full-screen widget that takes every touch under it and answers none.
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth);
+// A flat shade in the colour over the whole screen on go, drawn from a picture of the screen's
+// own size (never a small one stretched); it takes no touches.
+engine::UITexture* ShadeOn(engine::GameObject* go, int depth, engine::Color color);
+// The blocker, seen: a child named so with the shade above, that takes every touch under it.
+engine::UITexture* MakeShade(engine::GameObject* parent, const std::string& name, int depth,
+                             engine::Color color);
+// A round well under a star, lighter than the panels and darker than a lit star, so a star
+// tinted black (unlit) reads on a dark panel as well as a lit one; a child of the star, drawn
+// just under it and shown and hidden with it.
+engine::Sprite* AddStarSocket(engine::GameObject* star, int starDepth, int size);
+// The menus' night-road backdrop on go, fitted to the screen; a view tints it with its own hue.
+engine::UITexture* BackdropOn(engine::GameObject* go, int depth, engine::Color tint = engine::Color::white());
 
 // The alert popup under parent, hidden: a modal shade, a "Window" that slides, title, message,
 // OK (with the back-key handler) and Cancel; panelDepth orders it among the scene's panels.

@@ -1,5 +1,7 @@
 #include "screens/shell/safe_area_adjust.h"
 
+#include <cmath>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/ui_root.h"
@@ -35,12 +37,23 @@ void ScreenFit::FitToScreen() {
     }
     const engine::Vector2 screen = engine::UIRoot::screenSize();
     const float scale = root->GetPixelSizeAdjustment(platform::RoundToInt32(screen.y));
+    if (diagonal) {
+        const int side = static_cast<int>(std::ceil(std::hypot(screen.x, screen.y) * scale));
+        widget->SetDimensions(side, side);
+        return;
+    }
     widget->SetDimensions(platform::RoundToInt32(screen.x * scale), platform::RoundToInt32(screen.y * scale));
 }
 
 ScreenFit* FitToScreen(engine::GameObject* go) {
     auto* fit = go->AddComponent<ScreenFit>();
     fit->root = go->GetComponentInParent<engine::UIRoot>();
+    return fit;
+}
+
+ScreenFit* FitToScreenDiagonal(engine::GameObject* go) {
+    ScreenFit* fit = FitToScreen(go);
+    fit->diagonal = true;
     return fit;
 }
 

@@ -26,6 +26,9 @@ class SafeAreaAdjust : public engine::Behaviour {
 class ScreenFit : public engine::Behaviour {
   public:
     engine::UIRoot* root = nullptr;  // required
+    // A square as wide as the screen's diagonal instead: a round cover at this size hides the
+    // corners too.
+    bool diagonal = false;
 
     void Start() override { FitToScreen(); }
     void FitToScreen();
@@ -33,6 +36,7 @@ class ScreenFit : public engine::Behaviour {
 
 // Gives go a screen fit under the interface root above it.
 ScreenFit* FitToScreen(engine::GameObject* go);
+ScreenFit* FitToScreenDiagonal(engine::GameObject* go);
 
 // Keeps its object at the top or bottom edge of its parent's widget, inset toward the middle:
 // a bar or button pinned inside a fitted frame follows the fit. It reads the edge when it starts,

@@ -11,7 +11,6 @@
 #include "screens/shell/alert_popup_script.h"
 #include "screens/shell/back_key_manager.h"
 #include "screens/shell/menu_widgets.h"
-#include "screens/shell/safe_area_adjust.h"
 #include "screens/shop/shop_sections.h"
 
 namespace UI {
@@ -87,8 +86,7 @@ InGameShop* BuildInGameShop(engine::GameObject* uiRoot, AlertPopupScript* alert)
 
     shop->gemStore = Child(go, "GemStore");
     shop->gemStore->AddComponent<engine::Panel>()->depth = kShopDepth;
-    SpriteOn(shop->gemStore, ZV_UI("Background_GemsShop"), 0, 640, 1136);
-    FitToScreen(shop->gemStore);
+    BackdropOn(shop->gemStore, 0, {0.8f, 0.95f, 1, 1});
     LabelOn(Child(shop->gemStore, "Title", {0, 420, 0}), 1, 48, "GEMS");
     BuildGemsShop(Child(shop->gemStore, "Packs", {0, -40, 0}));
     shop->gemStore->SetActive(false);

@@ -117,15 +117,25 @@ class Reveal : public MenuFixture {
 
 TEST_F(Reveal, ThePanelShowsTheChestOfItsKindAndOpensOneCase) {
     ASSERT_NO_FATAL_FAILURE(Open());
-    const std::pair<ChestType, const char*> sprites[] = {
-        {ChestType::free, "01_Free Case"},   {ChestType::heroic, "02_Heroic Case"},
-        {ChestType::epic, "03_Epic Case"},   {ChestType::legendary, "04_Legendary Case"},
-        {ChestType::drone, "05_Drone Case"},
+    const struct {
+        ChestType type;
+        const char* sprite;
+        const char* title;  // on the window's header band
+    } kinds[] = {
+        {ChestType::free, "01_Free Case", "FREE CHEST"},
+        {ChestType::heroic, "02_Heroic Case", "HEROIC CHEST"},
+        {ChestType::epic, "03_Epic Case", "EPIC CHEST"},
+        {ChestType::legendary, "04_Legendary Case", "LEGENDARY CHEST"},
+        {ChestType::drone, "05_Drone Case", "DRONE CHEST"},
     };
-    for (const auto& [type, sprite] : sprites) {
-        panel->Init(Models::ChestRewardItem(CaseRewardType::Gold, 10, ""), type, GachaChestSource::Purchase);
+    for (const auto& k : kinds) {
+        panel->Init(Models::ChestRewardItem(CaseRewardType::Gold, 10, ""), k.type,
+                    GachaChestSource::Purchase);
         panel->gameObject()->SetActive(true);
-        EXPECT_EQ(panel->ChestIcon->spriteName, sprite);
+        EXPECT_EQ(panel->ChestIcon->spriteName, k.sprite);
+        ASSERT_NE(panel->Title, nullptr) << "the window's header band has no title";
+        EXPECT_EQ(panel->Title->text(), k.title);
+        EXPECT_TRUE(panel->Title->gameObject()->activeInHierarchy());
         panel->gameObject()->SetActive(false);
     }
 

@@ -3,6 +3,8 @@
 // lists; the garage's screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "config/player_level_config.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_texture.h"
@@ -289,6 +293,99 @@ TEST_F(DronesMenu, ASidesFirstWonDroneIsCentredAndGetsItsInfoButton) {
     EXPECT_EQ(Centred("right"), "D6");
     EXPECT_EQ(PlayerData::CurrentRightDroneId(), "D6");
     EXPECT_TRUE(view()->RightDroneInfoButton->activeSelf());
+}
+
+// No drone of either side: no card stands in for one (no placeholder, no "0/0", no price-less
+// button); each side says where a drone comes from instead.
+TEST_F(DronesMenu, WithoutDronesTheGarageShowsNoEmptyCardsButWhereADroneComesFrom) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    SetLevel(RightLevel());
+    for (const auto& d : PlayerData::AllPlayerDrones()) d->rarity = 0;
+    PlayerData::SetCurrentLeftDroneId("");
+    PlayerData::SetCurrentRightDroneId("");
+    engine::SceneManager::LoadScene("MainMenuScene");
+    Step(2);
+    StepUntilIdle();
+    hud()->ShowView(ViewState::DronesMenu, false);
+    StepUntilIdle();
+    StepSeconds(0.5);
+    ASSERT_TRUE(view()->LeftDrones.has_value() && view()->LeftDrones->empty());
+    ASSERT_TRUE(view()->RightDrones.has_value() && view()->RightDrones->empty());
+    EXPECT_FALSE(view()->LeftDroneCard->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(view()->RightDroneCard->gameObject()->activeInHierarchy());
+    for (engine::GameObject* note : {view()->LeftDroneEmpty, view()->RightDroneEmpty}) {
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->activeInHierarchy());
+        const auto* text = note->GetComponentInChildren<engine::Label>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->text().empty());
+    }
+    for (const engine::Label* l : view()->gameObject()->GetComponentsInChildren<engine::Label>())
+        if (l->gameObject()->activeInHierarchy()) {
+            EXPECT_NE(l->text(), "0/0") << l->gameObject()->name();
+        }
+
+    // the first drone won shows its card again
+    view()->droneRewardId = "D1";
+    ZVActionManager::PlayerDataEvents::ClaimFullDroneReward.Invoke(CaseRewardType::FullDrone, "D1", 1);
+    StepSeconds(0.5);
+    EXPECT_TRUE(view()->LeftDroneCard->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(view()->LeftDroneEmpty->activeInHierarchy());
+    EXPECT_FALSE(view()->RightDroneCard->gameObject()->activeInHierarchy());
+}
+
+// The list shows one drone at a time, inside its frame: nothing of the next entries is drawn
+// over the frame's rim or its header band.
+TEST_F(DronesMenu, OnlyTheCentredDroneOfAListIsDrawnAndInsideItsFrame) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    StepSeconds(0.5);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [](const engine::DrawItem& it) {
+        Box b{it.corners[0].x, it.corners[0].y, it.corners[0].x, it.corners[0].y};
+        for (const auto& c : it.corners) {
+            b.x0 = std::min(b.x0, c.x);
+            b.x1 = std::max(b.x1, c.x);
+            b.y0 = std::min(b.y0, c.y);
+            b.y1 = std::max(b.y1, c.y);
+        }
+        if (it.clipped) {
+            b.x0 = std::max(b.x0, it.clip.x);
+            b.y0 = std::max(b.y0, it.clip.y);
+            b.x1 = std::min(b.x1, it.clip.x + it.clip.width);
+            b.y1 = std::min(b.y1, it.clip.y + it.clip.height);
+        }
+        return b;
+    };
+    const auto& items = engine::BuildDrawList();
+    for (const char* side : {"left", "right"}) {
+        SCOPED_TRACE(side);
+        const bool left = std::string(side) == "left";
+        const engine::Grid* g = left ? view()->LeftDroneGrid : view()->RightDroneGrid;
+        const engine::GameObject* centred =
+            (left ? view()->CurrentLeftDrone : view()->CurrentRightDrone)->gameObject();
+        const engine::GameObject* slot = g->gameObject()->parent()->parent();
+        std::optional<Box> frame;
+        for (const engine::DrawItem& it : items)
+            if (it.widget && it.widget->gameObject() == slot) frame = boxOf(it);
+        ASSERT_TRUE(frame.has_value());
+        int drawn = 0;
+        for (const engine::DrawItem& it : items) {
+            if (!it.widget) continue;
+            const engine::GameObject* entry = nullptr;
+            for (const engine::GameObject* o = it.widget->gameObject(); o && o->parent(); o = o->parent())
+                if (o->parent() == g->gameObject()) entry = o;
+            if (!entry) continue;
+            const Box b = boxOf(it);
+            if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;  // clipped away
+            EXPECT_EQ(entry, centred) << entry->name() << " shows in the window";
+            if (entry != centred) continue;
+            ++drawn;
+            EXPECT_TRUE(b.x0 >= frame->x0 && b.x1 <= frame->x1 && b.y0 >= frame->y0 && b.y1 <= frame->y1);
+        }
+        EXPECT_GT(drawn, 0) << "the centred drone is drawn";
+    }
 }
 
 TEST_F(DronesMenu, Screenshot) {

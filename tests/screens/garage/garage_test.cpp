@@ -4,6 +4,7 @@
 // even when scrolled meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_texture.h"
 #include "framework/action_manager.h"
 #include "framework/game_manager.h"
 #include "profile/player_data.h"
@@ -178,6 +180,40 @@ TEST_F(Garage, ACentredCarBecomesCurrentOnlyWhenOwned) {
     EXPECT_TRUE(Saved());
     EXPECT_FALSE(Shown(g->LockPanel));
     EXPECT_EQ(g->Name->text(), "BLAST CAR");
+}
+
+// The panel of a car not owned stands under the car, which stays in sight: locked or for sale.
+TEST_F(Garage, TheLockPanelLeavesTheCarInSight) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    UpgradesMenuScript* g = garage();
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [](const engine::Widget* w) {
+        const auto c = w->worldCorners();
+        return Box{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+                   std::max(c[0].y, c[2].y)};
+    };
+    for (const int32_t level : {1, 5}) {
+        SCOPED_TRACE(level == 1 ? "locked" : "for sale");
+        SetLevel(level);
+        Centre(1);
+        ASSERT_TRUE(Shown(g->LockPanel));
+        const engine::GameObject* car = g->UpgradesVehicles.at(1)->gameObject();
+        int parts = 0;
+        for (const engine::UITexture* t : car->GetComponentsInChildren<engine::UITexture>()) {
+            if (!t->isVisible() || t->texturePath.empty()) continue;
+            ++parts;
+            const Box c = boxOf(t);
+            for (const engine::Widget* w : g->LockPanel->GetComponentsInChildren<engine::Widget>()) {
+                if (!w->isVisible()) continue;
+                const Box p = boxOf(w);
+                EXPECT_FALSE(p.x0 < c.x1 && c.x0 < p.x1 && p.y0 < c.y1 && c.y0 < p.y1)
+                    << w->gameObject()->name() << " over the car's " << t->gameObject()->name();
+            }
+        }
+        EXPECT_GT(parts, 0) << "the car is drawn";
+    }
 }
 
 TEST_F(Garage, BuyingACarBooksTheCarReasonOnceWhateverItsCurrencyAndMakesItCurrent) {

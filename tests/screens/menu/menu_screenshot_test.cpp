@@ -40,7 +40,8 @@ TEST_F(MenuScreenshot, TheMainMenuShowsTheTopBarWithGoldAndGems) {
     const engine::Vector3 coins = h->MainMenuCoinsButton->transform().position();
     ScreenCapture::ExpectColor(shot.Pixel({coins.x + 70, coins.y - 12}), engine::Color(0xf5 / 255.f, 0xc5 / 255.f, 0x42 / 255.f, 1), 8);
     const engine::Vector3 gems = h->GemsButton->transform().position();
-    ScreenCapture::ExpectColor(shot.Pixel({gems.x + 70, gems.y - 12}), engine::Color(0x3b / 255.f, 0xd0 / 255.f, 0xf0 / 255.f, 1), 8);
+    ScreenCapture::ExpectColor(shot.Pixel({gems.x + 58, gems.y - 12}),
+                               engine::Color(0x3b / 255.f, 0xd0 / 255.f, 0xf0 / 255.f, 1), 8);
     EXPECT_TRUE(shot.HasGlyphs(h->MainMenuCoinsLabel));
     EXPECT_TRUE(shot.HasGlyphs(h->GemsLabel));
 

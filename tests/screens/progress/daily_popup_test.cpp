@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/data_manager.h"
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -72,7 +73,7 @@ void ExpectEntries(const DailyScript& s, const std::vector<Entry>& want) {
         EXPECT_TRUE(e.gameObject()->activeSelf());
         EXPECT_EQ(e.day->text(), want[i].day);
         EXPECT_EQ(e.reward->text(), want[i].reward);
-        EXPECT_EQ(e.icon->spriteName, "daily_day" + std::to_string(i + 1));
+        EXPECT_EQ(e.icon->spriteName, DataManager::Instance()->GetDailyChallengeConfigs().at(i)->spritename);
         EXPECT_EQ(e.BGSprite->color, want[i].today ? e.todayColor : e.normalColor);
         EXPECT_EQ(e.day->color, want[i].today ? e.todayLabelColor : e.normalLabelColor);
         EXPECT_EQ(e.reward->color, want[i].today ? e.todayLabelColor : e.normalLabelColor);
@@ -80,6 +81,23 @@ void ExpectEntries(const DailyScript& s, const std::vector<Entry>& want) {
     }
     for (size_t i = want.size(); i < s.days.size(); ++i)
         EXPECT_FALSE(s.days[i]->gameObject()->activeSelf()) << "unconfigured entry " << i + 1;
+}
+
+// The shipped days say in what their reward is paid: a coin picture over a gold amount, a gem
+// picture over gems.
+TEST_F(DailyPopup, TheShippedDaysShowTheCurrencyOfTheirReward) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SetDay(0, 0);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto& configs = DataManager::Instance()->GetDailyChallengeConfigs();
+    ASSERT_FALSE(configs.empty());
+    for (size_t i = 0; i < configs.size() && i < popup()->days.size(); ++i) {
+        SCOPED_TRACE("day " + std::to_string(i + 1));
+        const engine::Sprite* icon = popup()->days[i]->icon;
+        const std::string want = configs[i]->cost.gold != 0 ? "Coins_" : "Gems_";
+        EXPECT_EQ(icon->spriteName.rfind(want, 0), 0u) << icon->spriteName;
+        EXPECT_NE(icon->GetAtlasSprite(), nullptr) << icon->spriteName << " is not drawn";
+    }
 }
 
 TEST_F(DailyPopup, DailyDisplayTableOnFiveDays) {
