@@ -380,7 +380,7 @@ TEST_F(BossScenario, ASwitchedOffTurretHoldsItsFire) {
     ASSERT_NO_FATAL_FAILURE(StepToFight(b));
     Entities::Turret* turret = b->Tank()->turret.get();
     ASSERT_NE(turret, nullptr);
-    const auto shells = [this] {
+    const auto shells = [] {
         return std::count_if(entities().projectiles.begin(), entities().projectiles.end(), [](const auto* p) {
             return p->gameObject()->tag == GameConstants::Tags::EnemyProjectile;
         });

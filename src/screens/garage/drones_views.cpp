@@ -31,7 +31,7 @@ namespace UI {
 namespace {
 using engine::GameObject;
 
-constexpr int kW = 640, kH = 1136;
+constexpr int kH = 1136;
 constexpr float kTop = kH / 2.0f;
 constexpr int kListW = 180, kListH = 380;
 constexpr float kListY = 200;
