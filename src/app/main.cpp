@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "app/sdl/sdl_renderer.h"
 #include "app/touch_script.h"
 #include "backend/kestrel_api.h"
+#include "config/config_text.h"
 #include "engine/application.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/debug/debug_gui.h"
@@ -55,6 +57,8 @@ namespace {
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr int kVirtualWidth = 640;
 constexpr int kVirtualHeight = 1136;
+// the text the configuration load begins with: a resource folder without it is not the game's
+constexpr const char* kFirstConfigText = "GameElements";
 
 // ---- signals
 
@@ -460,11 +464,26 @@ int main(int argc, char** argv) {
         std::fputs(zvapp::Usage().c_str(), stdout);
         return 0;
     }
+    if (opt->resources) {
+        // without its configuration the game would play with empty tables and flat sprites
+        std::error_code ec;
+        if (!std::filesystem::is_directory(*opt->resources, ec)) {
+            std::fprintf(stderr, "zelvana: --resources %s: no such folder\n", opt->resources->c_str());
+            return 2;
+        }
+        engine::Resources::SetRoot(*opt->resources);
+        if (!ConfigText::Exists(kFirstConfigText)) {
+            std::fprintf(stderr,
+                         "zelvana: --resources %s holds none of the game's resources (no configuration "
+                         "text \"%s\" in Configs)\n",
+                         opt->resources->c_str(), kFirstConfigText);
+            return 2;
+        }
+    }
     CatchEndSignals();
     if (opt->cacheDir) engine::Application::SetTemporaryCachePath(*opt->cacheDir);
     if (opt->verbose) Utils::IsLogEnabled = true;  // the game's own gated log lines
     if (opt->bossRun) GameDirector::startScenario = GameDirector::BOSS_SCENARIO;
-    if (opt->resources) engine::Resources::SetRoot(*opt->resources);
     if (opt->backend) KestrelAPI::EndPoints::BASE_URL = *opt->backend;
     if (opt->probe) GameManager::ProbeUrl = *opt->probe;
     engine::Application::SetVersion(zv::settings::kAppVersion);

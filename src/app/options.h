@@ -11,9 +11,10 @@
 //                      (default: now); headless the calendar then moves with the frames
 //   --backend URL      the backend's base address, ending in /v1 (default: the build's setting)
 //   --probe URL        the address the connectivity probe asks (default: the build's setting)
-//   --resources DIR    the resource root (default: "resources" next to the executable)
+//   --resources DIR    the resource root (default: "resources" next to the executable); a folder
+//                      without the game's configuration texts is refused
 //   --screenshot FILE  writes the last frame as a PNG (also headless)
-//   --touches FILE     plays a touch script (below)
+//   --touches FILE     plays a touch script (below); a folder is refused
 //   --verbose          turns on the game's gated logging and shows the whole log on the console
 //   --debug-screen NAME  opens a developer screen over the game (DemoLocalStorage, DemoFastBroker);
 //                      may be given more than once
@@ -53,8 +54,9 @@
 
 namespace zvapp {
 
-// Exit codes: 0 done, 1 failed, 2 bad command line or touch script, 3 no window could be opened
-// (no display, or SDL found no video device): scripts/play.sh then plays its headless demo.
+// Exit codes: 0 done, 1 failed, 2 bad command line, touch script or resource folder, 3 no window
+// could be opened (no display, or SDL found no video device): scripts/play.sh then plays its
+// headless demo.
 constexpr int kExitNoWindow = 3;
 // Frames from a web request to its reply in a headless run.
 constexpr int kAnswerFrames = 6;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -90,6 +91,12 @@ std::optional<std::vector<ScriptedTouch>> ParseTouchScript(std::string_view text
 }
 
 std::optional<std::vector<ScriptedTouch>> LoadTouchScript(const std::string& file, std::string& error) {
+    // a folder opens as a file that reads as nothing: it would play as an empty script
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "touch script " + file + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read touch script " + file;

@@ -1,6 +1,10 @@
 #include "config/config_rules.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/log.h"
@@ -35,6 +39,8 @@ struct State {
     std::vector<AssetName> assets;
     int quiet = 0;
     uint64_t traces = 0;
+    bool strict = false;
+    std::thread::id strictThread;  // the thread that reads strictly; lookups elsewhere are not its
 };
 
 // Never destroyed: a manager torn down at exit still clears its resolver here.
@@ -80,6 +86,9 @@ void AppendElementLabel(std::string& out, const Frame& f) {
     out += '[';
     out += std::to_string(f.index);
     out += ']';
+    // naming a record reads none of its members
+    const auto lookups = platform::JSONNode::LookupsObserved();
+    platform::JSONNode::ObserveLookups(nullptr);
     if (f.element && f.element->IsObject())
         for (const char* key : {"id", "Id", "accountId"}) {
             const platform::JSONNode v = f.element->Get(key);
@@ -90,6 +99,7 @@ void AppendElementLabel(std::string& out, const Frame& f) {
                 break;
             }
         }
+    platform::JSONNode::ObserveLookups(lookups);
 }
 
 // "\"text\": Record where: \"path.field\"" for the current place, made in one string: unresolved
@@ -379,11 +389,111 @@ void ResetForTests() {
     s.collectAssets = false;
     s.assets.clear();
     s.quiet = 0;
+    s.strict = false;
+}
+
+// ---- the strict reading
+
+struct StrictRecord {
+    const platform::JSONObject* object;
+    std::string_view record;        // empty: a text's document
+    std::vector<std::string> read;  // the keys looked up, in order
+    bool open = false;              // its members are not judged
+    int exceptions = 0;             // in flight when it began: a record a throw cut short is not judged
+};
+
+namespace {
+
+// The objects being read strictly, the innermost last.
+std::vector<StrictRecord*>& Strictly() {
+    static auto* open = new std::vector<StrictRecord*>;
+    return *open;
+}
+
+// Whoever looks a key up in an object being read (its record, or a helper the record hands the
+// object to) reads that member.
+void LookedUp(const platform::JSONNode& object, std::string_view key) {
+    if (std::this_thread::get_id() != S().strictThread) return;
+    for (StrictRecord* m : Strictly())
+        if (object.SamePlace(*m->object) && std::find(m->read.begin(), m->read.end(), key) == m->read.end())
+            m->read.emplace_back(key);
+}
+
+StrictRecord* BeginStrict(const platform::JSONObject& object, std::string_view record) {
+    auto* m = new StrictRecord{&object, record, {}, false, std::uncaught_exceptions()};
+    Strictly().push_back(m);
+    platform::JSONNode::ObserveLookups(&LookedUp);
+    return m;
+}
+
+// Each key the object gives more than once, at the current place.
+void ReportRepeats(const platform::JSONObject& object) {
+    for (const auto& [key, times] : object.RepeatedKeys())
+        Break(key,
+              "is given " + std::to_string(times) + " times in one object (the game reads only the last)");
+}
+
+// The object's members nothing looked up, each reported at the current place; with its repeats
+// when asked (a record reports them when it begins).
+void EndStrict(StrictRecord* record, bool repeats) {
+    const std::unique_ptr<StrictRecord> m(record);
+    std::vector<StrictRecord*>& open = Strictly();
+    open.erase(std::find(open.begin(), open.end(), m.get()));
+    if (open.empty()) platform::JSONNode::ObserveLookups(nullptr);
+    if (m->open || std::uncaught_exceptions() > m->exceptions || Quiet()) return;
+    if (repeats) ReportRepeats(*m->object);
+    std::string fields;  // what it reads, when few enough to name
+    for (const std::string& k : m->read) fields += std::string(fields.empty() ? "" : ", ") + "\"" + k + "\"";
+    const std::string reads =
+        !m->read.empty() && m->read.size() <= 6 ? "reads only " + fields + " and " : std::string();
+    const std::string rule = m->record.empty() ? "is no key of this text (the game " + reads + "ignores it)"
+                                               : "is no field of " + std::string(m->record) + " (the game " +
+                                                     reads + "ignores it)";
+    for (const std::string& key : m->object->Keys())
+        if (std::find(m->read.begin(), m->read.end(), key) == m->read.end()) Break(key, rule);
+}
+
+}  // namespace
+
+void SetStrict(bool on) {
+    S().strict = on;
+    S().strictThread = std::this_thread::get_id();
+}
+
+DocumentScope::DocumentScope(const platform::JSONObject& doc) {
+    if (S().strict) [[unlikely]]
+        members_ = BeginStrict(doc, "");
+}
+
+DocumentScope::~DocumentScope() {
+    if (members_) [[unlikely]]
+        EndStrict(members_, true);
 }
 
 // ---- the reader
 
-Reader::Reader(const platform::JSONObject& js, std::string_view record) : js_(js), record_(record) {}
+Reader::Reader(const platform::JSONObject& js, std::string_view record) : js_(js), record_(record) {
+    if (!S().strict) [[likely]]
+        return;
+    // a record that reads a text's document judges its members itself
+    for (StrictRecord* m : Strictly())
+        if (m->record.empty() && js.SamePlace(*m->object)) m->open = true;
+    members_ = BeginStrict(js, record);
+    ReportRepeats(js);
+}
+
+void Reader::OpenMembers() const {
+    if (!members_) return;
+    members_->open = true;
+    // a text's document this record reads a part of is judged by the text again
+    for (StrictRecord* m : Strictly())
+        if (m->record.empty() && m->object->SamePlace(js_)) m->open = false;
+}
+
+void Reader::EndMembers() {
+    EndStrict(members_, false);
+    members_ = nullptr;
+}
 
 int32_t Reader::IntTruncated(std::string_view key, const Number& rule) const {
     const int32_t v = js_.GetIntTruncated(key);

@@ -351,6 +351,30 @@ const std::vector<AssetName>& AssetNames();
 // Everything above back to its start-up state (also the place stack).
 void ResetForTests();
 
+// ---- the data checker's reading (off in the game)
+//
+// The game ignores the members it does not read and ends its load at a name that is no member of
+// its enumeration. The data checker reads the same texts strictly: every record reports the
+// members of its object it does not read (unless it says its object is open to more), every key
+// given more than once in one object, and a name that is no member is reported like any broken
+// rule and read as a stand-in, so that the load goes on to the texts after it.
+void SetStrict(bool on);
+// What the strict reading keeps of one object being read: the keys looked up in it.
+struct StrictRecord;
+// The document of the text being converted (ConfigText::ConvertDocument): its keys that nothing
+// looks up and its repeated keys are reported at the text, unless a record that reads the whole
+// document judges them itself.
+class DocumentScope {
+  public:
+    explicit DocumentScope(const platform::JSONObject& doc);
+    ~DocumentScope();
+    DocumentScope(const DocumentScope&) = delete;
+    DocumentScope& operator=(const DocumentScope&) = delete;
+
+  private:
+    StrictRecord* members_ = nullptr;  // only while reading strictly
+};
+
 // Rules broken, references and asset names noted so far (also while quiet): what tells a
 // conversion that left no trace.
 uint64_t Traces();
@@ -404,9 +428,16 @@ T ReadRecord(const platform::JSONObject& object) {
 class Reader {
   public:
     Reader(const platform::JSONObject& js, std::string_view record);
+    ~Reader() {
+        if (members_) [[unlikely]]
+            EndMembers();
+    }
 
     const platform::JSONObject& json() const { return js_; }
     bool Has(std::string_view key) const { return js_.HasValue(key); }
+    // The object may hold members that are no fields of this record (read elsewhere): the strict
+    // reading does not report them here; a text's document is then judged by the text.
+    void OpenMembers() const;
 
     // numbers
     int32_t Int(std::string_view key, const Number& rule) const {
@@ -440,16 +471,28 @@ class Reader {
     template <class E>
     E Enum(std::string_view key, const platform::EnumTable<E>& table,
            std::initializer_list<E> allowed = {}) const {
-        const E v = js_.GetEnum(key, table);
+        const E v =
+            members_ ? StrictMember(key, js_.GetString(key), table, static_cast<const E*>(nullptr), allowed)
+                     : js_.GetEnum(key, table);
         CheckMember(key, v, table, allowed);
         return v;
     }
     template <class E>
     E Enum(std::string_view key, const platform::EnumTable<E>& table, E whenEmpty,
            std::initializer_list<E> allowed = {}) const {
-        const E v = js_.GetEnum(key, table, whenEmpty);
+        const E v = members_ ? StrictMember(key, js_.GetString(key), table, &whenEmpty, allowed)
+                             : js_.GetEnum(key, table, whenEmpty);
         CheckMember(key, v, table, allowed);
         return v;
+    }
+    // the same of entry index of a list under key the record has read itself
+    template <class E>
+    E EnumAt(std::string_view key, size_t index, const platform::JSONNode& value,
+             const platform::EnumTable<E>& table) const {
+        if (!members_) [[likely]]
+            return value.AsEnum(table);
+        return StrictMember(std::string(key) + "[" + std::to_string(index) + "]", value.AsString(), table,
+                            static_cast<const E*>(nullptr), {});
     }
 
     // lists: the value under key must be a list when present; then the list's rule and each entry's
@@ -506,6 +549,22 @@ class Reader {
     void CheckSize(std::string_view field, size_t size, const ListRule& list) const;
 
   private:
+    void EndMembers();
+    // A name of the table, or the rule it breaks reported and a stand-in read: the default for
+    // empty when there is one, else the first member the game can use.
+    template <class E>
+    E StrictMember(std::string_view field, const std::string& name, const platform::EnumTable<E>& table,
+                   const E* whenEmpty, std::initializer_list<E> allowed) const {
+        if (name.empty() && whenEmpty) return *whenEmpty;
+        if (const auto v = platform::EnumFromName(name, table)) return *v;
+        std::string names;
+        for (const auto& [member, n] : table)
+            names += std::string(names.empty() ? "" : ", ") + "\"" + std::string(n) + "\"";
+        Break(field, "must be one of " + names + " (any other name ends the game's load at this text), not " +
+                         (name.empty() ? std::string("empty") : "\"" + name + "\""));
+        if (whenEmpty) return *whenEmpty;
+        return allowed.size() != 0 ? *allowed.begin() : table.front().first;
+    }
     void NumberBroken(std::string_view field, double value, const Number& rule) const;
     void CheckValues(std::string_view field, const std::vector<double>& values, const ListRule& list,
                      const Number& each) const;
@@ -526,6 +585,7 @@ class Reader {
 
     const platform::JSONObject& js_;
     RecordScope record_;
+    StrictRecord* members_ = nullptr;  // only while reading strictly
 };
 
 // The elements of an array under key, each converted by T::FromJSON (an element that is not an

@@ -43,7 +43,9 @@ struct ConfigText {
     template <class Convert>
     static auto ConvertDocument(const std::string& name, Convert&& convert) {
         const ConfigRules::TextScope scope(name);
-        return convert(ReadConfigDocument(name));
+        const platform::JSONObject doc = ReadConfigDocument(name);
+        const ConfigRules::DocumentScope document(doc);
+        return convert(doc);
     }
 
     // Texts kept in memory as plain JSON (not scrambled), for the fuzz targets: while a table is

@@ -267,17 +267,51 @@ void CheckGameElements(const DataManager& data) {
                   "names no drone of \"PLAYER_DRONE\"");
 }
 
-// Windows [start, end] cover first..last without a gap; "" when they do, else the first count left out.
-template <class Window>
-std::string Uncovered(std::vector<const Window*> windows, int64_t first, int64_t last) {
+// One window [start, end] of openings, and where it is in its text's list.
+struct Window {
+    size_t index;
+    int64_t start;
+    int64_t end;
+};
+
+// Where the game draws from the first window in the text that holds an opening: every opening
+// from first to last must be in a window, and in one only (a later window's openings that an
+// earlier one holds are never drawn from it). Each overlap and each gap is one line naming the
+// window after it.
+void CheckWindows(std::vector<Window> windows, int64_t first, int64_t last, const char* text, const char* key,
+                  const char* record, const char* startKey, const char* endKey, const std::string& what) {
+    const auto name = [&](const Window& w) { return std::string(record) + " " + At(key, w.index); };
+    for (size_t j = 0; j < windows.size(); ++j)
+        for (size_t i = 0; i < j; ++i) {
+            const int64_t from = std::max({windows[i].start, windows[j].start, first});
+            const int64_t to = std::min({windows[i].end, windows[j].end, last});
+            if (from > to) continue;
+            Fault(text, name(windows[j]), startKey,
+                  what + " " + std::to_string(from) + " to " + std::to_string(to) + " are in " +
+                      At(key, windows[i].index) +
+                      " too (the first window in the text that holds an opening is used)");
+            break;
+        }
+    // a window that ends before it starts holds none; its own rule says so
+    std::erase_if(windows, [](const Window& w) { return w.end < w.start; });
+    if (windows.empty()) return;  // the list's own rule says whether it may be empty
     std::sort(windows.begin(), windows.end(),
-              [](const Window* a, const Window* b) { return a->startSpinCount < b->startSpinCount; });
+              [](const Window& a, const Window& b) { return a.start < b.start; });
     int64_t next = first;
-    for (const Window* w : windows) {
-        if (w->startSpinCount > next) break;
-        next = std::max(next, int64_t{w->endSpinCount} + 1);
+    const Window* reach = &windows.front();  // the window that reaches furthest so far
+    for (const Window& w : windows) {
+        if (next > last) return;
+        if (w.start > next)
+            Fault(text, name(w), startKey,
+                  what + " " + std::to_string(next) + " to " + std::to_string(std::min(w.start - 1, last)) +
+                      " have no window");
+        if (w.end + 1 > next) {
+            next = w.end + 1;
+            reach = &w;
+        }
     }
-    return next > last ? "" : std::to_string(next);
+    if (next <= last)
+        Fault(text, name(*reach), endKey, what + " from " + std::to_string(next) + " have no window");
 }
 
 bool HasCandidate(const DataSchema::ChestData& chest, const std::vector<RewardItemConfig>& configs) {
@@ -309,21 +343,23 @@ void CheckChests(const DataManager& data) {
     constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
     for (const ChestType type :
          {ChestType::free, ChestType::heroic, ChestType::epic, ChestType::legendary, ChestType::drone}) {
-        std::vector<const DataStructures::GachaSpinCountConfig*> tables;
-        for (const auto& spin : data.gachaSpinConfigs)
-            if (spin->type == type) tables.push_back(spin.get());
+        std::vector<Window> windows;
+        for (size_t i = 0; i < data.gachaSpinConfigs.size(); ++i) {
+            const auto& spin = *data.gachaSpinConfigs[i];
+            if (spin.type == type) windows.push_back({i, spin.startSpinCount, spin.endSpinCount});
+        }
         const std::string name(platform::EnumToName(type, ChestTypeNames()));
         // a drone chest's count never advances: its first opening is every opening
-        const std::string gap = Uncovered(tables, 1, type == ChestType::drone ? 1 : kLast);
-        if (!gap.empty())
-            Fault("GACHA_SPIN_REWARD_CONFIG", "", "rewards",
-                  name + " openings from " + gap + " have no window");
+        CheckWindows(std::move(windows), 1, type == ChestType::drone ? 1 : kLast, "GACHA_SPIN_REWARD_CONFIG",
+                     "rewards", "GachaSpinCountConfig", "ssp", "esp", name + " openings");
     }
-    std::vector<const DataStructures::ChestRewardItemsConfig*> windows;
-    for (const auto& window : data.chestRewardItemsConfigs) windows.push_back(window.get());
-    const std::string gap = Uncovered(windows, 1, kLast);
-    if (!gap.empty())
-        Fault("CHEST_REWARD_ITEM_DATA", "", "items", "openings from " + gap + " have no window");
+    std::vector<Window> windows;
+    for (size_t i = 0; i < data.chestRewardItemsConfigs.size(); ++i) {
+        const auto& window = *data.chestRewardItemsConfigs[i];
+        windows.push_back({i, window.startSpinCount, window.endSpinCount});
+    }
+    CheckWindows(std::move(windows), 1, kLast, "CHEST_REWARD_ITEM_DATA", "items", "ChestRewardItemsConfig",
+                 "ssc", "esc", "openings");
 
     std::vector<std::string_view> drawn;  // each chest the buckets name, once
     for (const auto& spin : data.gachaSpinConfigs)
@@ -353,6 +389,42 @@ void CheckChests(const DataManager& data) {
                     WrongDroneSide(data, chest.rewardItems[i].Type, chest.rewardItems[i].RewardId))
                 Fault("CHEST_DATA", "ChestData \"" + chest.Id + "\"", "items.id",
                       NoDroneOfSide(chest.rewardItems[i].RewardId, side));
+    }
+}
+
+// The chests granted on reaching a level and for a run's distance: the level chest is the first
+// reward of that level, the distance chest the last one in the text whose distance the run passes
+// with one of its vehicles. A reward that a later or earlier one always takes the place of is
+// never granted.
+void CheckGrants(const DataManager& data) {
+    if (!data.chestGrantConfig) return;
+    const auto& grants = *data.chestGrantConfig;
+    for (size_t j = 0; j < grants.lsr.size(); ++j)
+        for (size_t i = 0; i < j; ++i)
+            if (grants.lsr[i].level == grants.lsr[j].level) {
+                Fault("CHEST_GRANT_CONFIG", "LevelSpecificReward " + At("lsr", j), "lvl",
+                      "level " + std::to_string(grants.lsr[j].level) + " has a reward in " + At("lsr", i) +
+                          " already (only the first reward of a level is granted)");
+                break;
+            }
+    for (size_t j = 0; j < grants.dsr.size(); ++j) {
+        const auto& later = grants.dsr[j];
+        bool reported = false;
+        for (size_t i = 0; i < j && !reported; ++i) {
+            const auto& earlier = grants.dsr[i];
+            if (later.distance > earlier.distance) continue;
+            for (const std::string& vehicle : later.vehc_id) {
+                if (std::find(earlier.vehc_id.begin(), earlier.vehc_id.end(), vehicle) ==
+                    earlier.vehc_id.end())
+                    continue;
+                Fault("CHEST_GRANT_CONFIG", "DistanceSpecificReward " + At("dsr", j), "dst",
+                      "must be above " + std::to_string(earlier.distance) + " of " + At("dsr", i) +
+                          " for \"" + vehicle + "\" (a run gets the last reward whose distance it passes: " +
+                          At("dsr", i) + " would never be granted)");
+                reported = true;
+                break;
+            }
+        }
     }
 }
 
@@ -409,6 +481,26 @@ void CheckRivals(const DataManager& data) {
                   "must not be above the league before (leagues run from the top down)");
             break;
         }
+    // the league a score reaches shares it among its divisions by its span: the spans meet, each
+    // league's top the bottom of the league above
+    for (size_t i = 1; i < data.leagues.size(); ++i) {
+        const auto& above = *data.leagues[i - 1];
+        const auto& league = *data.leagues[i];
+        if (league.minScore > above.minScore || league.maxScore == above.minScore) continue;
+        const std::string record = "LeagueConfig " + At("_leagues", i);
+        const std::string must =
+            "must be " + std::to_string(above.minScore) + ", the \"minScore\" of " + At("_leagues", i - 1);
+        if (league.maxScore > above.minScore)
+            Fault("LEAGUE_INFO", record, "maxScore",
+                  must + ": scores from " + std::to_string(above.minScore) + " to " +
+                      std::to_string(league.maxScore) + " are in this league's span too, but are placed in " +
+                      At("_leagues", i - 1));
+        else
+            Fault("LEAGUE_INFO", record, "maxScore",
+                  must + ": scores above " + std::to_string(league.maxScore) + " and below " +
+                      std::to_string(above.minScore) +
+                      " are in no league's span (they are placed in this league, past its top)");
+    }
     for (size_t i = 0; i < data.ghosts.size(); ++i) {
         const auto& ghost = *data.ghosts[i];
         const auto armour = data.vehicleArmorConfigs.find(ghost.vehc);
@@ -467,6 +559,7 @@ void CheckTables(const DataManager& data, bool readDroneTable) {
     CheckIds(data);
     CheckGameElements(data);
     CheckChests(data);
+    CheckGrants(data);
     CheckChestShop(data);
     CheckRivals(data);
     const DroneManager* drones = DroneManager::Instance();

@@ -94,6 +94,7 @@ DroneStats DroneStats::FromJSON(const JSONObject& js) {
         const JSONObject object = js.GetObject(kind);
         DroneStatConfig& stat = s.droneStats[kind] = DroneStatConfig::GetDroneStat(object);
         const Reader r(object, "DroneStatConfig");
+        r.OpenMembers();  // the rules of its kind on the values just read
         if (kind == "boost") {
             // "level": the kills that charge it; "rarity": the seconds of the boost it gives
             r.CheckList("level", stat.level, Items::Any(),

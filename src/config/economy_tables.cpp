@@ -78,6 +78,7 @@ void EconomyTables::LoadMissions() {
     Read("MISSION_PACK01", [this](const platform::JSONObject& doc) {
         {
             const ConfigRules::Reader r(doc, "MissionPack");
+            r.OpenMembers();  // one key of the text; its missions are read below
             mission_duration =
                 r.Int("missionDuration",
                       ConfigRules::Num::Positive().Because("seconds until the next mission becomes active"));

@@ -103,8 +103,10 @@ void CheckPowerup(const Reader& r, const std::string& kind, const TplPowerup& p)
                 "needs at least 4 entries: a speed boost pulses its warning in this colour");
         r.CheckNumber("tplPowerup.duration", p.duration, Num::Positive().Because("how long the boost lasts"));
         const FieldScope powerup("tplPowerup");
-        (void)Reader(r.json().GetObject("tplPowerup"), "TplPowerup")
-            .Record<ProjectileConfig>("tplProjectile");
+        const JSONObject object = r.json().GetObject("tplPowerup");  // the reader keeps a reference
+        const Reader tpl(object, "TplPowerup");
+        tpl.OpenMembers();  // a second look: its fields were read with the pickup
+        (void)tpl.Record<ProjectileConfig>("tplProjectile");
     }
     // every power-up but the power-time one itself starts stretched while power-time runs
     if (kind.rfind("powerup_", 0) == 0 && kind != "powerup_powertime")

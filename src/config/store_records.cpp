@@ -52,7 +52,7 @@ IAPProductPrototype IAPProductPrototype::FromJSON(const platform::JSONObject& js
         for (size_t i = 0; i < reward.size(); ++i) {
             IAPProductRewardPrototype reward_;
             reward_.Reward = reward[i];
-            reward_.RewardType = rewardType[i].AsEnum(ResourceTypeNames());
+            reward_.RewardType = r.EnumAt("rewardType", i, rewardType[i], ResourceTypeNames());
             reward_.RewardMult = rewardMult[i];
             if (i < rewardArgs.size()) reward_.RewardArgs = rewardArgs[i];
             p.Rewards.push_back(std::move(reward_));

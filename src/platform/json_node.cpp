@@ -622,6 +622,12 @@ void JSONNode::VisitElements(void (*visit)(void*, const JSONNode&), void* fn) co
 
 // ---- members
 
+JSONNode::LookupObserver JSONNode::lookupObserver_ = nullptr;
+
+void JSONNode::ObserveLookups(LookupObserver observer) { lookupObserver_ = observer; }
+
+JSONNode::LookupObserver JSONNode::LookupsObserved() { return lookupObserver_; }
+
 namespace {
 
 // A member of a tree object (trees are the writers' documents; the load reads in place).
@@ -651,6 +657,8 @@ namespace {
 }  // namespace
 
 bool JSONNode::FindMember(std::string_view key, Value* out) const {
+    if (lookupObserver_) [[unlikely]]
+        lookupObserver_(*this, key);
     if (!view_) [[unlikely]]
         return FindTreeMember(at_, key, out);
     const Tape self = Self().tape();
@@ -719,6 +727,26 @@ std::vector<std::string> JSONNode::Keys() const {
     EachField(self, [&](std::string_view key, const Tape&) {
         if (seen.insert(key).second) out.emplace_back(key);
     });
+    return out;
+}
+
+std::vector<std::pair<std::string, size_t>> JSONNode::RepeatedKeys() const {
+    std::vector<std::pair<std::string, size_t>> out;
+    if (!view_) return out;
+    const Tape self = Self().tape();
+    if (self.tape_ref_type() != TapeType::START_OBJECT || Known(*view_, self.json_index) != kRepeats)
+        return out;
+    std::vector<std::pair<std::string_view, size_t>> counts;
+    EachField(self, [&](std::string_view key, const Tape&) {
+        for (auto& [k, n] : counts)
+            if (k == key) {
+                ++n;
+                return;
+            }
+        counts.emplace_back(key, 1);
+    });
+    for (const auto& [k, n] : counts)
+        if (n > 1) out.emplace_back(std::string(k), n);
     return out;
 }
 

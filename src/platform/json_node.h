@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/enum_names.h"
@@ -82,6 +83,9 @@ public:
     bool HasKey(std::string_view key) const;    // true also when the value is null
     bool HasValue(std::string_view key) const;  // present and not null: where a default rides on presence
     std::vector<std::string> Keys() const;           // in document order
+    // Keys given more than once in this object, each once with the times it is given, in the
+    // order of their first place (lookups read the last). Always none in a tree, which keeps one.
+    std::vector<std::pair<std::string, size_t>> RepeatedKeys() const;
     JSONNode Get(std::string_view key) const;        // null node when missing
     JSONNode At(std::string_view key) const;         // required: JsonError when missing
     int32_t GetInt(std::string_view key) const;
@@ -177,6 +181,16 @@ public:
     JsonValue& raw() { return Own(); }
 
     bool operator==(const JSONNode& other) const;
+    // Told of every member looked up in any object while set (null: none, the usual case): the
+    // object and the key. The data checker learns from it which members its records read.
+    using LookupObserver = void (*)(const JSONNode& object, std::string_view key);
+    static void ObserveLookups(LookupObserver observer);
+    static LookupObserver LookupsObserved();
+
+    // Whether both are the same value of the same document (not a copy of it, nor an equal one).
+    bool SamePlace(const JSONNode& other) const {
+        return view_ ? view_ == other.view_ && index_ == other.index_ : !other.view_ && at_ == other.at_;
+    }
 
     // json_node.cpp's own: a document read in place, and a value of either kind of document
     struct View;
@@ -196,6 +210,8 @@ private:
     void Materialise() const;  // a read-in-place value becomes a tree of its own
     JsonValue& ObjectForWrite();
     JsonValue& ArrayForWrite();
+
+    static LookupObserver lookupObserver_;
 
     // A tree: the document the node lives in (never changed while shared) and the node's value in it.
     mutable std::shared_ptr<JsonValue> doc_;

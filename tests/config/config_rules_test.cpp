@@ -9,6 +9,7 @@
 
 #include "config/chest_records.h"
 #include "config/config_reading.h"
+#include "config/cost.h"
 #include "config/pickup_configs.h"
 #include "config/player_level_config.h"
 #include "config/projectile_configs.h"
@@ -161,6 +162,73 @@ TEST_F(ConfigRulesTest, ShotsReadFromTheirDefaultsShareNoSubRecord) {
     const TplPowerup a = r.Record<TplPowerup>("powerup"), b = r.Record<TplPowerup>("powerup");
     ASSERT_TRUE(a.tplProjectile.hitMarker && b.tplProjectile.hitMarker);
     EXPECT_NE(a.tplProjectile.hitMarker, b.tplProjectile.hitMarker);
+}
+
+// The data checker's reading of what the game ignores, against the game's own: a member no field
+// reads, a repeated key and a name that is no member. Read in place, as the load reads its texts
+// (a tree keeps one of a repeated key).
+TEST_F(ConfigRulesTest, TheStrictReadingReportsWhatTheGameIgnoresAndGoesOn) {
+    const auto read = [](const std::string& text) {
+        std::string error;
+        auto doc = JSONNode::ReadObject(text, &error);
+        EXPECT_TRUE(doc) << error;
+        return doc.value_or(JSONNode::Object());
+    };
+    const TextScope text("T");
+    const JSONNode price = read(R"({"gold": 5, "diamonds": 250, "gold": 7})");
+    const JSONNode reward = read(R"({"tp": "Diamonds", "amt": 3})");
+    const JSONNode cut = read(R"({"gold": "lots", "rubies": 1})");
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "as the game");
+        ResetBroken();
+        SetStrict(strict);
+        EXPECT_EQ(DataStructures::Cost::FromJSON(price).gold, 7);  // the last of a repeated key
+        if (strict) {
+            const auto item =
+                Models::ChestRewardItem::FromJSON(reward);  // read on, as the empty name's default
+            EXPECT_EQ(item.Type, CaseRewardType::Gold);
+            EXPECT_EQ(item.Count, 3);
+        } else {
+            EXPECT_THROW(Models::ChestRewardItem::FromJSON(reward), platform::JsonError);
+        }
+        // a record a value of the wrong kind cuts short says nothing of the members it did not reach
+        EXPECT_THROW(DataStructures::Cost::FromJSON(cut), platform::JsonError);
+        const std::vector<std::string> expected =
+            strict
+                ? std::vector<
+                      std::
+                          string>{R"("T": Cost: "gold": is given 2 times in one object (the game reads only the last))",
+                                  R"("T": Cost: "diamonds": is no field of Cost (the game reads only "gold", "gem" and ignores it))",
+                                  R"("T": ChestRewardItem: "tp": must be one of "Gold_Low", "Gold", "Gold_High", )"
+                                  R"("Gold_Legendary", "Gem_Low", "Gem", "Gem_High", "DroneLPart", "DroneRPart", "FullDrone", )"
+                                  R"("MainWeaponPart", "SideWeaponPart", "TurretPart", "ArmorPart", "BoostPart", "MagnetPart", )"
+                                  R"("Double_ShotPart", "Score_ModPart", "RepairPart" (any other name ends the game's load at )"
+                                  R"(this text), not "Diamonds")"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(Broken(), expected);
+    }
+    SetStrict(false);
+}
+
+// What a record hands its object to reads members too; a record that only looks again at values
+// already read says so, and nothing of its object is reported.
+TEST_F(ConfigRulesTest, TheStrictReadingCountsEveryLookUpInTheRecordsObject) {
+    SetStrict(true);
+    const TextScope text("T");
+    const JSONNode doc = JSONNode::Parse(R"({"tint": [1, 0, 0, 1], "level": 2, "spare": 1})");
+    {
+        const Reader r(doc, "Lamp");
+        (void)ConfigReading::ReadColor(r.json(), "tint");
+        (void)r.Int("level", Num::Any());
+    }
+    {
+        const Reader again(doc, "Lamp");
+        again.OpenMembers();
+    }
+    SetStrict(false);
+    const std::vector<std::string> expected = {
+        R"("T": Lamp: "spare": is no field of Lamp (the game reads only "tint", "level" and ignores it))"};
+    EXPECT_EQ(Broken(), expected);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "config/daily_reward_data.h"
 #include "config/data_manager.h"
+#include "engine/game_object.h"
 #include "framework/utils.h"
+#include "meta/drone_manager.h"
 #include "platform/numbers.h"
 #include "profile/player_data.h"
 #include "support/config_fixture.h"
@@ -86,6 +88,34 @@ TEST_F(EconLoadTest, TwoPickupsOfOneTypeEndTheLoadAtStep21) {
     EXPECT_FALSE(data->DailyRewards.empty());
     EXPECT_EQ(data->playerLevelConfig, nullptr);  // later steps did not run
     EXPECT_TRUE(data->missionConfigs.empty());
+    EXPECT_FALSE(PlayerData::initialised());
+}
+
+// The game reads what it knows and says nothing of the rest (the data checker reports it), and a
+// name that is no member ends its load at that step.
+TEST_F(EconLoadTest, TheGameIgnoresWhatItDoesNotReadAndStopsAtANameThatIsNoMember) {
+    CopyShippedResources();
+    WriteConfigText("TEMPLATE_REVIVE_COST", R"({"cost": [{"gem": 3, "gem": 4, "rubies": 9}, {"gem": 5},
+        {"gem": 10}, {"gem": 20}], "spare": true})");
+    engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
+    DataManager* data = CreateDataManager();
+    EXPECT_EQ(data->lastCompletedStep(), 41);
+    ASSERT_EQ(data->ReviveCosts.size(), 4u);
+    EXPECT_EQ(data->ReviveCosts[0].gem, 4);
+    EXPECT_EQ(OtherErrorLines(), 0);
+    for (const auto& line : log_->lines())
+        EXPECT_EQ(line.text.find("rubies"), std::string::npos) << line.text;
+}
+
+TEST_F(EconLoadTest, ANameThatIsNoMemberEndsTheGameLoadAtItsStep) {
+    CopyShippedResources();
+    WriteConfigText("STORE_DATA", R"({"IAPProducts": [{"id": "p", "store": "gems", "costType": "diamonds",
+        "reward": [5], "rewardType": ["gem"], "rewardMult": [1]}]})");
+    DataManager* data = CreateDataManager();
+    EXPECT_EQ(data->lastCompletedStep(), 18);
+    EXPECT_TRUE(log_->ContainsError(
+        "DataManager: load step 19 (STORE_DATA) failed: Key 'costType': 'diamonds' is not a member name"));
+    EXPECT_TRUE(data->IAPProducts.empty());
     EXPECT_FALSE(PlayerData::initialised());
 }
 

@@ -1,7 +1,9 @@
 // The data checker: loads a game data folder (laid out like data/) as the game loads it and prints
 // one line per broken rule, each naming the text, the record, the field and the rule; exits 1 when
-// anything is broken, 0 when the data is sound. Every picture, sprite, clip and template the data
-// or the code names must be in RESOURCES (the build's resources by default).
+// anything is broken, 0 when the data is sound. It reads more strictly than the game: a member no
+// field reads, a key given twice in one object and a name that is no member of its enumeration
+// are broken rules too, and the load goes on past the last. Every picture, sprite, clip and
+// template the data or the code names must be in RESOURCES (the build's resources by default).
 //
 //   zv_check_data DIR [RESOURCES]
 #include <stdlib.h>
@@ -88,6 +90,7 @@ void CheckLoad(Report& report) {
     engine::Engine eng;
     ConfigRules::ResetForTests();
     ConfigRules::CollectAssetNames(true);
+    ConfigRules::SetStrict(true);  // what the game ignores is reported too
     engine::GameObject::Create("DroneManager")->AddComponent<DroneManager>();
     DataManager* data = engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
     for (const std::string& text : data->loadFailures())
