@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ namespace {
 struct Shape {
     const char* name;
     int width, height;
+    // ctest names each case by what this prints (gtest by its place), the same from build to build
+    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 };
 // The phone the layouts are made for, a 9 : 16 window and a tall 9 : 21 one.
 constexpr Shape kShapes[] = {{"640x1136", 640, 1136}, {"9x16", 720, 1280}, {"9x21", 720, 1680}};
@@ -642,8 +645,7 @@ TEST_P(ReviewSheet, TheRun) {
     Finish();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ReviewSheet, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, ReviewSheet, ::testing::ValuesIn(kShapes));
 
 }  // namespace
 }  // namespace zvtest
