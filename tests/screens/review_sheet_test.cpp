@@ -479,6 +479,19 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     }
     SetAllTutorialsSeen();
 
+    // the drones garage of a player who owns no drone yet: both mounts open, then only the left
+    for (const auto& drone : PlayerData::AllPlayerDrones()) drone->rarity = 0;
+    PlayerData::SetCurrentLeftDroneId("");
+    PlayerData::SetCurrentRightDroneId("");
+    for (const auto& [name, level] : {std::pair{"drones_none", 20}, std::pair{"drones_right_locked",
+                                                                           levels.DRONE_UNLOCK_LEVEL}}) {
+        ASSERT_NO_FATAL_FAILURE(SetLevel(level));
+        ReloadMenu();
+        ShowView(ViewState::DronesMenu);
+        Snap(name);
+    }
+    ShowView(ViewState::MainMenu);
+
     // a fresh player's menu: most features locked
     ASSERT_NO_FATAL_FAILURE(SetLevel(1));
     ReloadMenu();

@@ -813,11 +813,11 @@ class Auditor {
             Add("placeholder", go, "\"" + t.label->text() + "\" is a stand-in value");
         if (seen_[t.index].dimmed) return;  // behind a shade: not in front of the player
         CheckContrast(t);
-        CheckWidth(t);
-        if (!t.ink.empty()) CheckOverlaps(t);
-        // partly off the screen without a panel that clips it
+        // partly off the screen without a panel that clips it (said before it is too wide)
         if (!it.clipped && (t.layout.x0 < -1 || t.layout.x1 > w_ + 1))
             Add("wide", go, "\"" + t.label->text() + "\" runs off the screen");
+        CheckWidth(t);
+        if (!t.ink.empty()) CheckOverlaps(t);
     }
 
     void CheckContrast(const TextInfo& t) {
