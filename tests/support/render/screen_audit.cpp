@@ -766,15 +766,15 @@ class Auditor {
         }
     }
 
-    // The contrast a tenth of the icon's pixels reach against what lies under each: its best part
-    // (an outline, a mark or its fill) is what tells it from its ground.
+    // The contrast a tenth of the icon's pixels reach against its ground (the middle of what lies
+    // under it): its best part (an outline, a mark or its fill) is what tells it from its ground.
+    // A sliver of it over a neighbour's bright edge does not make it read.
     void IconContrast(size_t i, const std::vector<uint8_t>& underPixels) {
         const DrawItem& it = items_[i];
         const Seen& s = seen_[i];
         const Frame with{&withText_, w_, h_}, under{&underPixels, w_, h_};
         const Span sp(s.box, w_, h_);
-        std::vector<float> ratios;
-        double gr = 0, gg = 0, gb = 0;
+        std::vector<std::array<uint8_t, 3>> icon, ground;
         const float tint[3] = {it.color.r, it.color.g, it.color.b};
         for (int y = sp.y0; y <= sp.y1; ++y)
             for (int x = sp.x0; x <= sp.x1; ++x) {
@@ -789,18 +789,26 @@ class Auditor {
                     mine[c] = static_cast<uint8_t>(
                         std::clamp(alpha * texel[c] * tint[c] + (1 - alpha) * b[c], 0.0f, 255.0f));
                 if (InkDiff(a, mine) > kInkDiff) continue;
-                ratios.push_back(Contrast(a, b));
-                gr += b[0], gg += b[1], gb += b[2];
+                icon.push_back({a[0], a[1], a[2]});
+                ground.push_back({b[0], b[1], b[2]});
             }
-        if (ratios.size() < 16) return;
+        if (icon.size() < 16) return;
+        auto luminance = [](const std::array<uint8_t, 3>& c) {
+            return Luminance(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f);
+        };
+        const auto middle = ground.begin() + static_cast<std::ptrdiff_t>(ground.size() / 2);
+        std::nth_element(ground.begin(), middle, ground.end(),
+                         [&](const auto& x, const auto& y) { return luminance(x) < luminance(y); });
+        const std::array<uint8_t, 3> g = *middle;
+        std::vector<float> ratios;
+        for (const auto& c : icon) ratios.push_back(Contrast(c.data(), g.data()));
         const size_t tenth = ratios.size() - 1 - ratios.size() / 10;
         std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(tenth), ratios.end());
         const float reached = ratios[tenth];
         if (reached >= kMinIconContrast) return;
-        const double n = double(ratios.size());
         char buf[200];
         std::snprintf(buf, sizeof buf, "\"%s\" %.2f : 1 on #%02x%02x%02x", PictureName(it).c_str(), reached,
-                      int(gr / n + 0.5), int(gg / n + 0.5), int(gb / n + 0.5));
+                      g[0], g[1], g[2]);
         Add("contrast", ObjectOf(it), buf);
     }
 
