@@ -69,6 +69,7 @@
 #include "screens/garage/pickups_shop_script.h"
 #include "screens/garage/upgrades_menu_script.h"
 #include "screens/shell/view_state.h"
+#include "screens/shell/zv_notifications.h"
 #include "support/menu_fixture.h"
 #include "support/render/contact_sheet.h"
 #include "support/render/screen_audit.h"
@@ -100,6 +101,11 @@ bool IsSignal(const engine::GameObject* go) {
             return true;
     }
     return false;
+}
+
+// What slides over the screen for a moment: the banners.
+bool IsBanner(const engine::GameObject* go) {
+    return go->GetComponent<Utils::ZVNotifications>() != nullptr;
 }
 
 class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Shape> {
@@ -287,7 +293,7 @@ class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Sha
     std::string group_;
     int count_ = 0;
     std::unique_ptr<ScreenCapture> shot_;
-    AuditOptions audit_{{}, IsSignal};
+    AuditOptions audit_{{}, IsSignal, IsBanner};
     std::vector<std::string> faults_;
 };
 

@@ -35,7 +35,8 @@ using engine::GameObject;
 // An atlas of 16 x 16 pictures: white, the panels' navy and the coins' gold squares; a dark star
 // (a disc, transparent around it; also named Blot), the same with a light rim, a gold coin (also
 // named Badge), a ramp from black to white along its width, a gold plate with a dark cross drawn
-// on it; and a 200 x 160 window: navy with a cyan edge and a lighter header band across its top.
+// on it, a mid-blue well (a disc: a socket, faint on the navy, under which a dark star reads);
+// and a 200 x 160 window: navy with a cyan edge and a lighter header band across its top.
 class Audit : public UIFixture {
   protected:
     static constexpr int kAtlasW = 256, kAtlasH = 176;
@@ -63,6 +64,7 @@ class Audit : public UIFixture {
                 const uint8_t ramp = static_cast<uint8_t>(x * 17);
                 put(96 + x, y, ramp * 0x010101u);
                 put(112 + x, y, x == y || x == 15 - y ? 0x1c1d26 : 0xf5c542);
+                if (r <= 7.5f) put(128 + x, y, 0x5b6b9c);
             }
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 200; ++x) {
@@ -79,7 +81,8 @@ class Audit : public UIFixture {
             "texture Atlases/Audit 256 176\nsprite White 0 0 16 16\nsprite Navy 16 0 16 16\n"
             "sprite Gold 32 0 16 16\nsprite Star 48 0 16 16\nsprite RimStar 64 0 16 16\n"
             "sprite Coin 80 0 16 16\nsprite Ramp 96 0 16 16\nsprite Cross 112 0 16 16\n"
-            "sprite Window 0 16 200 160\nsprite Badge 80 0 16 16\nsprite Blot 48 0 16 16\n"));
+            "sprite Window 0 16 200 160\nsprite Badge 80 0 16 16\nsprite Blot 48 0 16 16\n"
+            "sprite Well 128 0 16 16\n"));
         shot->Attach(*engine_);
         // the screen's ground: a navy panel over all of it
         UI::SpriteOn(UI::Child(root, "Ground"), "Navy", 0, 640, 1136);
@@ -245,6 +248,53 @@ TEST_F(Audit, AnIconThatSaysSomethingStandsOutFromItsGround) {
     EXPECT_FALSE(Has(faults, "contrast", "UI Root/RimmedStar")) << All(faults);
     EXPECT_FALSE(Has(faults, "contrast", "UI Root/SocketStar")) << All(faults);
     EXPECT_FALSE(Has(faults, "contrast", "UI Root/Shadow")) << All(faults);
+}
+
+// A socket made for a star is a child of the star, drawn under it: the star is judged against
+// its socket, not against the row the socket hides, and the socket, mostly covered by its star,
+// is the star's ground rather than a sign of its own. Without its star the same faint well is
+// judged, and fails.
+TEST_F(Audit, AStarIsJudgedOnTheSocketMadeForIt) {
+    engine::Sprite* star = Picture(root, "SocketedStar", "Star", {-150, 0, 0}, 3, 32, 32);
+    Picture(star->gameObject(), "StarSocket", "Well", {}, 2, 40, 40);
+    Picture(root, "EmptyStarSocket", "Well", {150, 0, 0}, 2, 40, 40);
+    const auto faults = Run();
+    EXPECT_FALSE(Has(faults, "contrast", "UI Root/SocketedStar")) << All(faults);
+    EXPECT_FALSE(Has(faults, "contrast", "UI Root/SocketedStar/StarSocket")) << All(faults);
+    EXPECT_TRUE(Has(faults, "contrast", "UI Root/EmptyStarSocket")) << All(faults);
+}
+
+// A banner slides over the top of the screen for a moment: the view's own title and a bar on the
+// road lie under it as under a notification. Over a popup, behind its dimming shade, it covers
+// what the player is reading. Without the caller's word the banner is any picture.
+TEST_F(Audit, ABannerMayLieOverTheScreenButNotOverAPopup) {
+    UI::LabelOn(UI::Child(root, "Title", {0, 400, 0}), 2, 40, "ZELVANA");
+    GameObject* road = GameObject::Create("Road");
+    Picture(road, "Bar", "Gold", {200, 440, 0}, 9, 100, 10);
+    GameObject* popup = UI::PanelChild(root, "Popup", 5);
+    Picture(popup, "Shade", "Navy", {}, 0, 640, 1136)->color.a = 0.5f;
+    Picture(popup, "Window", "Window", {0, -150, 0}, 1, 400, 320);
+    UI::LabelOn(UI::Child(popup, "Title", {0, -38, 0}), 2, 32, "REWARDS");
+    popup->SetActive(false);
+    GameObject* notifications = UI::PanelChild(root, "Notifications", 10);
+    Picture(notifications, "Banner", "White", {0, 420, 0}, 0, 600, 40);
+    Picture(notifications, "Low", "White", {0, -30, 0}, 0, 600, 30);
+    AuditOptions options;
+    options.isSignal = [](const GameObject* go) { return go->name() == "Bar"; };
+    options.isBanner = [](const GameObject* go) { return go->name() == "Notifications"; };
+
+    auto faults = Run(options);
+    EXPECT_FALSE(Has(faults, "overlap", "UI Root/Title")) << All(faults);
+    EXPECT_FALSE(Has(faults, "hud", "Road/Bar")) << All(faults);
+    options.isBanner = nullptr;
+    faults = Run(options);
+    EXPECT_TRUE(Has(faults, "overlap", "UI Root/Title")) << All(faults);
+    EXPECT_TRUE(Has(faults, "hud", "Road/Bar")) << All(faults);
+
+    options.isBanner = [](const GameObject* go) { return go->name() == "Notifications"; };
+    popup->SetActive(true);
+    faults = Run(options);
+    EXPECT_TRUE(Has(faults, "overlap", "Popup/Title")) << All(faults);
 }
 
 // Drawn at more than twice its pixels a picture shows them as steps, unless what shows of it is

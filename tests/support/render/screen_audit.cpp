@@ -459,18 +459,21 @@ class Auditor {
         return pixels;
     }
 
-    // The frame drawn again without the given widgets (then with them back).
+    // The frame drawn again without the given widgets (then with them back). Only the widgets
+    // themselves go: their children (a socket under a star) stay, as an alpha of nothing would
+    // take them along.
     std::vector<uint8_t> DrawWithout(const std::vector<const engine::Widget*>& gone) {
-        std::vector<std::pair<engine::Widget*, float>> alphas;
+        std::vector<engine::Widget*> off;
         for (const engine::Widget* w : gone) {
             auto* m = const_cast<engine::Widget*>(w);
-            alphas.emplace_back(m, m->color.a);
-            m->color.a = 0;
+            if (!m->enabled()) continue;
+            m->SetEnabled(false);
+            off.push_back(m);
         }
         shot_.Redraw();
         int w = 0, h = 0;
         std::vector<uint8_t> pixels = shot_.Pixels(w, h);
-        for (auto& [m, a] : alphas) m->color.a = a;
+        for (engine::Widget* m : off) m->SetEnabled(true);
         return pixels;
     }
 
@@ -493,6 +496,28 @@ class Auditor {
             if (CoverAt(q, s.map, x, y) < kOpaque) return false;
         return true;
     }
+
+    // Whether the item is part of a banner: something that slides over the screen for a moment.
+    bool OfBanner(size_t j) const {
+        if (!options_.isBanner) return false;
+        for (const engine::GameObject* g = ObjectOf(items_[j]); g; g = g->parent())
+            if (options_.isBanner(g)) return true;
+        return false;
+    }
+
+    // Whether the item stands in a popup over the screen: the last cover drawn before it is a
+    // dimming shade (a backdrop, opaque, is the screen's own ground).
+    bool InPopup(size_t item) const {
+        for (size_t c = item; c-- > 0;)
+            if (seen_[c].cover) {
+                const Box& b = seen_[c].box;
+                return CoverAt(items_[c], seen_[c].map, b.cx(), b.cy()) < kOpaque;
+            }
+        return false;
+    }
+
+    // A banner over the item is meant so, unless the item is in a popup the player is reading.
+    bool BannerOver(size_t item, size_t over) const { return OfBanner(over) && !InPopup(item); }
 
     void Classify() {
         seen_.assign(items_.size(), {});
@@ -689,6 +714,7 @@ class Auditor {
             if (!o.picture || !o.ui || o.cover || o.layer != s.layer || o.box.Intersect(s.box).empty())
                 continue;
             if (Related(go, ObjectOf(items_[j])) || MarksOn(j, i) || o.box.Contains(s.box, 0)) continue;
+            if (BannerOver(i, j)) continue;
             const int n = BothOpaque(i, j, s.box);
             if (n < kMinIconOverlap) continue;
             Add("overlap", go,
@@ -745,8 +771,7 @@ class Auditor {
             const Seen& s = seen_[i];
             if (!s.icon || s.dimmed || items_[i].color.a < 0.5f || s.box.w() < 8 || s.box.h() < 8) continue;
             if (!HasPixels(items_[i].texture)) continue;
-            if (!SaysSomething(PictureName(items_[i])) && !SaysSomething(ObjectOf(items_[i])->name()))
-                continue;
+            if (!SaysSomethingAt(i) || PlateOfIcon(i)) continue;
             todo.push_back(i);
         }
         while (!todo.empty()) {
@@ -764,6 +789,28 @@ class Auditor {
             for (size_t i : pass) IconContrast(i, under);
             todo = std::move(rest);
         }
+    }
+
+    bool SaysSomethingAt(size_t i) const {
+        return SaysSomething(PictureName(items_[i])) || SaysSomething(ObjectOf(items_[i])->name());
+    }
+
+    // A plate made for an icon that says something (the icon's child or parent) and set under
+    // it, mostly covered by it: a socket under a star. What it says is the icon's, which is
+    // judged against it; on its own it is the icon's ground, not a sign to read.
+    bool PlateOfIcon(size_t plate) const {
+        const Box& p = seen_[plate].box;
+        const engine::GameObject* go = ObjectOf(items_[plate]);
+        for (size_t j = plate + 1; j < items_.size(); ++j) {
+            const Seen& s = seen_[j];
+            if (!s.icon || s.dimmed || !Related(go, ObjectOf(items_[j])) || !SaysSomethingAt(j)) continue;
+            const Box both = s.box.Intersect(p);
+            if (both.empty() || !p.Contains(s.box, 2)) continue;
+            const bool centred =
+                std::fabs(s.box.cx() - p.cx()) <= 0.1f * p.w() && std::fabs(s.box.cy() - p.cy()) <= 0.1f * p.h();
+            if (centred && both.w() * both.h() >= 0.4f * p.w() * p.h()) return true;
+        }
+        return false;
     }
 
     // The contrast a tenth of the icon's pixels reach against its ground (the middle of what lies
@@ -903,7 +950,7 @@ class Auditor {
             int covered = 0;
             if (above) {
                 // a picture of its own layer over part of it (one over all of it is a cover)
-                if (o.layer != layer) continue;
+                if (o.layer != layer || BannerOver(index, j)) continue;
                 const Box both = o.box.Intersect(text).Intersect(t.seen);
                 if (both.empty()) continue;
                 const Span s(both, w_, h_);
@@ -949,7 +996,7 @@ class Auditor {
             if (seen_[over.index].dimmed || over.ink.empty()) continue;
             for (size_t a = 0; a < b; ++a) {
                 const TextInfo& under = texts_[a];
-                if (under.ink.empty()) continue;
+                if (under.ink.empty() || BannerOver(under.index, over.index)) continue;
                 const Box both = over.glyphs.Intersect(under.glyphs);
                 if (both.w() < 1 || both.h() < 1) continue;
                 const Frame mine{&own(over), w_, h_}, theirs{&own(under), w_, h_};
@@ -1219,7 +1266,7 @@ class Auditor {
                         if (n >= kMinIconOverlap)
                             Add("hud", other,
                                 "under " + PathOf(thing) + " of the road (" + std::to_string(n) + " pixels)");
-                    } else if (signal) {
+                    } else if (signal && !BannerOver(r, j)) {
                         n = OnPixels(r, j);
                         if (n >= kMinIconOverlap)
                             Add("hud", thing,

@@ -8,16 +8,17 @@
 //                partly over a picture that does not hold it; an icon partly under another
 //                picture. Intended layering passes: a text or icon on its own plate (a picture
 //                that holds all of it, or one of its parents), a picture set on one no smaller
-//                (a badge, a tick, a trophy on its disc), a bar's fill, and whatever a dimming
+//                (a badge, a tick, a trophy on its disc), a bar's fill, whatever a dimming
 //                shade has put behind it, unless it is a text or icon that shows through under a
-//                text in front
+//                text in front, and the screen's own content under a banner (not a popup's)
 //   edge         an icon hanging over the edge of the plate it sits on (a notification badge
 //                across its button's edge, a mark on a corner or a crown on the middle of its
 //                top are meant so), or off the screen
 //   contrast     a label below 4.5 : 1 against what lies under its glyphs; an icon that says
 //                something (stars, badges, coins, gems, keys, trophies, the art's icons) whose
 //                best tenth of pixels (a rim, a mark, a fill) is below 3 : 1 against what lies
-//                under them
+//                under them, its own children (a socket) included; a plate made for such an icon
+//                and mostly covered by it (a socket under its star) is the icon's ground
 //   blocky       a picture drawn at more than 2 x its pixel size, unless what shows of it is a
 //                flat fill along each stretched side (a flat fill shows no steps at any size)
 //   band         a popup window's header band (a lighter or darker strip across its top, in its
@@ -29,7 +30,7 @@
 //   placeholder  a text showing a stand-in value: a count out of zero, a format hole, a default
 //   hud          the road under or over the interface where the interface must win: something on
 //                the road drawn over the interface, or a sign, bar or warning (what the caller
-//                names a signal) under it or under the traffic
+//                names a signal) under it (a banner aside) or under the traffic
 //   dead         something that looks pressable and answers no tap: a button without listeners, or
 //                one whose tap lands on something else
 //
@@ -68,6 +69,11 @@ struct AuditOptions {
     // Whether something on the road tells the player something (a sign, a bar, a warning): it
     // must stay clear of the interface and above the traffic. None: nothing on the road is.
     std::function<bool(const engine::GameObject*)> isSignal;
+    // Whether an object slides over the screen for a moment (a banner): the screen's own content
+    // (a view, the road and its figures) lies under it as under a notification, but a popup open
+    // over the screen (a window behind its dimming shade) is what the player reads and must stay
+    // clear of it. Asked of the object and its parents. None: nothing does.
+    std::function<bool(const engine::GameObject*)> isBanner;
 };
 
 // Draws the attached engine's present state (more than once, with and without some of its texts
