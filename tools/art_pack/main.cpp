@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "border.h"
 #include "icons.h"
 #include "image.h"
 #include "packer.h"
@@ -32,6 +33,7 @@ struct Made {
     int w = 0, h = 0;
     Paints paints;
     std::string icon;  // "set:name" of an installed icon set, for the ${icon:...} tokens
+    art::Border border;  // an atlas sprite's, when it is nine-sliced
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -105,6 +107,7 @@ std::vector<Made> Expand(const json& e, const Paints& globals, const std::string
                 m.w = e.at("size")[0];
                 m.h = e.at("size")[1];
             }
+            m.border = art::BorderOf(e, paint, m.w, m.h);
             out.push_back(std::move(m));
         }
     }
@@ -222,6 +225,8 @@ int main(int argc, char** argv) {
         for (const auto& e : manifest["textures"]) {
             for (const Made& m : Expand(e, globals, "out")) {
                 context = m.name;
+                // a plain texture has no description to carry a border in
+                if (m.border.Any()) throw std::runtime_error("a border belongs to an atlas's sprite");
                 std::string rel = WithPng(m.name);
                 if (!written.insert(rel).second) throw std::runtime_error("made twice");
                 art::Image img = Render(m, src);
@@ -237,17 +242,26 @@ int main(int argc, char** argv) {
             context = "atlas " + atlas;
             std::vector<std::string> greyed;
             if (a.value().contains("disabled")) greyed = a.value()["disabled"].get<std::vector<std::string>>();
-            std::vector<std::pair<std::string, art::Image>> sprites;
+            struct Sprite {
+                std::string name;
+                art::Image img;
+                art::Border border;
+            };
+            std::vector<Sprite> sprites;
             for (const auto& e : a.value()["sprites"])
                 for (const Made& m : Expand(e, globals, "name")) {
                     context = atlas + "/" + m.name;
-                    sprites.emplace_back(m.name, Render(m, src));
+                    art::Image img = Render(m, src);
+                    // a nine-sliced sprite draws its middle stretched: a few texels of it hold it
+                    if (m.border.Any()) img = art::Compact(img, m.border);
+                    sprites.push_back({m.name, std::move(img), m.border});
                 }
             size_t authored = sprites.size();
             for (size_t i = 0; i < authored; ++i)
                 for (const auto& g : greyed)
-                    if (Matches(g, sprites[i].first)) {
-                        sprites.emplace_back(sprites[i].first + "_Disabled", art::Greyed(sprites[i].second));
+                    if (Matches(g, sprites[i].name)) {
+                        sprites.push_back(
+                            {sprites[i].name + "_Disabled", art::Greyed(sprites[i].img), sprites[i].border});
                         break;
                     }
             std::ostringstream desc;
@@ -256,19 +270,19 @@ int main(int argc, char** argv) {
                 // Each sprite its own page: only the pictures a screen draws are loaded, and a
                 // scene's go with it (a packed page is held whole for any one of its sprites).
                 for (size_t i = 0; i < sprites.size(); ++i) {
-                    const auto& [n, img] = sprites[i];
+                    const auto& [n, img, border] = sprites[i];
                     char num[24];
                     std::snprintf(num, sizeof num, "%03zu", i);
                     const std::string page = "Atlases/" + atlas + "/" + num;
                     art::WritePng(img, (outDir / (page + ".png")).string());
                     outputs.push_back(page + ".png");
                     desc << "texture " << page << " " << img.width << " " << img.height << "\n";
-                    desc << "sprite " << n << " 0 0 " << img.width << " " << img.height << "\n";
+                    desc << art::SpriteLines(n, 0, 0, img.width, img.height, border);
                     sheet.push_back({atlas + ":" + n, img});
                 }
             } else {
                 std::vector<art::SpriteIn> in;
-                for (const auto& [n, img] : sprites) in.push_back({n, img.width, img.height});
+                for (const auto& s : sprites) in.push_back({s.name, s.img.width, s.img.height});
                 context = "atlas " + atlas;
                 art::PackResult packed = art::Pack(in, a.value().value("max", 4096));
                 art::Image page;
@@ -278,10 +292,10 @@ int main(int argc, char** argv) {
                 desc << "texture Atlases/" << atlas << " " << page.width << " " << page.height << "\n";
                 for (size_t i = 0; i < sprites.size(); ++i) {
                     const auto& p = packed.placed[i];
-                    const auto& img = sprites[i].second;
+                    const auto& img = sprites[i].img;
                     for (int y = 0; y < p.h; ++y)
                         std::copy_n(img.At(0, y), p.w * 4, page.At(p.x, p.y + y));
-                    desc << "sprite " << p.name << " " << p.x << " " << p.y << " " << p.w << " " << p.h << "\n";
+                    desc << art::SpriteLines(p.name, p.x, p.y, p.w, p.h, sprites[i].border);
                     sheet.push_back({atlas + ":" + p.name, img});
                 }
                 std::string png = "Atlases/" + atlas + ".png";

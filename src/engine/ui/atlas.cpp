@@ -61,7 +61,11 @@ void Atlas::ReadMiddles(size_t page, const Texture& pixels) const {
     middles_.resize(sprites.size());
     for (size_t i = 0; i < sprites.size(); ++i) {
         const AtlasSprite& s = sprites[i];
-        if (static_cast<size_t>(s.page) == page) middles_[i] = MiddleColor(pixels, s.x, s.y, s.width, s.height);
+        // a sliced sprite's labels sit on its middle, stretched: the part inside its border
+        if (static_cast<size_t>(s.page) == page)
+            middles_[i] =
+                MiddleColor(pixels, s.x + s.borderLeft, s.y + s.borderTop,
+                            s.width - s.borderLeft - s.borderRight, s.height - s.borderTop - s.borderBottom);
     }
     loaded_[page].middlesRead = true;
 }
@@ -125,6 +129,7 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    bool afterSprite = false;  // the line before was a sprite kept: a border line belongs to it
     auto warn = [&](const std::string& why) {
         Debug::LogWarning("[Atlas] " + name + ":" + std::to_string(number) + ": " + why);
     };
@@ -134,7 +139,23 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
         std::istringstream words(line);
         std::string kind;
         if (!(words >> kind)) continue;
-        if (kind == "texture") {
+        const bool bordered = afterSprite;
+        afterSprite = false;
+        if (kind == "border") {
+            int l = -1, t = -1, r = -1, b = -1;
+            std::string rest;
+            if (!bordered) {
+                warn("border line without its sprite line above it, skipped");
+                continue;
+            }
+            AtlasSprite& s = atlas->sprites.back();
+            if (!(words >> l >> t >> r >> b) || (words >> rest) || l < 0 || t < 0 || r < 0 || b < 0 ||
+                l + r >= s.width || t + b >= s.height) {
+                warn("bad border of \"" + s.name + "\", drawn whole");
+                continue;
+            }
+            s.borderLeft = l, s.borderTop = t, s.borderRight = r, s.borderBottom = b;
+        } else if (kind == "texture") {
             std::string path, rest;
             int w = 0, h = 0;
             if (!(words >> path >> w >> h) || (words >> rest) || w <= 0 || h <= 0) {
@@ -170,6 +191,7 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
             }
             s.page = static_cast<int>(atlas->pages.size()) - 1;
             atlas->sprites.push_back(s);
+            afterSprite = true;
         } else {
             warn("unknown line \"" + kind + "\", skipped");
         }
