@@ -121,6 +121,9 @@ TEST(SpriteBorder, TheDescriptionCarriesTheBorderUnderItsSprite) {
     EXPECT_EQ(art::SpriteLines("PopupWindow", 10, 20, 256, 160, {24, 40, 24, 30}),
               "sprite PopupWindow 10 20 256 160\nborder 24 40 24 30\n");
     EXPECT_EQ(art::SpriteLines("01_Free Case", 0, 0, 240, 200, {}), "sprite 01_Free Case 0 0 240 200\n");
+    // its middle cut: the size it was made at after the insets
+    EXPECT_EQ(art::SpriteLines("TopBar", 0, 0, 122, 32, {59, 21, 59, 7}, 640, 100),
+              "sprite TopBar 0 0 122 32\nborder 59 21 59 7 640 100\n");
 }
 
 }  // namespace

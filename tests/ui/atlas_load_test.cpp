@@ -65,17 +65,23 @@ TEST(AtlasDescription, DamagedLinesAreLoggedAndSkipped) {
     }
 }
 
-// A border line belongs to the sprite line just above it; one that is damaged, lost or leaves no
-// middle is logged and its sprite kept whole.
+// A border line belongs to the sprite line just above it, with the size the sprite was made at
+// when its middle was cut; one that is damaged, lost or leaves no middle is logged and its sprite
+// kept whole.
 TEST(AtlasDescription, ABorderLineGivesTheSpriteAboveItItsCorners) {
     struct Case {
         const char* text;
         const char* logged;            // none: read cleanly
         int left, top, right, bottom;  // of sprite "a"
+        int fullWidth = 40, fullHeight = 30;
     };
     const Case cases[] = {
         {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10\n", nullptr, 4, 6, 8, 10},
         {"texture T 64 64\nsprite a 0 0 40 30\nborder 12 0 12 0\nsprite b 0 0 8 8\n", nullptr, 12, 0, 12, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 400 300\n", nullptr, 4, 6, 8, 10, 400, 300},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 400\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 20 300\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 eight 10\n", "bad border", 0, 0, 0, 0},
         {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8\n", "UI:3: bad border of \"a\"", 0, 0, 0, 0},
         {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 12\n", "bad border", 0, 0, 0, 0},
         {"texture T 64 64\nsprite a 0 0 40 30\nborder -1 6 8 10\n", "bad border", 0, 0, 0, 0},
@@ -99,6 +105,8 @@ TEST(AtlasDescription, ABorderLineGivesTheSpriteAboveItItsCorners) {
         EXPECT_EQ(a->borderRight, c.right) << c.text;
         EXPECT_EQ(a->borderBottom, c.bottom) << c.text;
         EXPECT_EQ(a->HasBorder(), c.left + c.top + c.right + c.bottom > 0) << c.text;
+        EXPECT_EQ(a->FullWidth(), c.fullWidth) << c.text;
+        EXPECT_EQ(a->FullHeight(), c.fullHeight) << c.text;
     }
 }
 

@@ -108,12 +108,15 @@ Image Compact(const Image& img, const Border& b, int keep) {
     return out;
 }
 
-std::string SpriteLines(const std::string& name, int x, int y, int w, int h, const Border& border) {
+std::string SpriteLines(const std::string& name, int x, int y, int w, int h, const Border& border, int madeW,
+                        int madeH) {
     std::ostringstream out;
     out << "sprite " << name << " " << x << " " << y << " " << w << " " << h << "\n";
-    if (border.Any())
-        out << "border " << border.left << " " << border.top << " " << border.right << " " << border.bottom
-            << "\n";
+    if (border.Any()) {
+        out << "border " << border.left << " " << border.top << " " << border.right << " " << border.bottom;
+        if (madeW > w || madeH > h) out << " " << std::max(madeW, w) << " " << std::max(madeH, h);
+        out << "\n";
+    }
     return out.str();
 }
 

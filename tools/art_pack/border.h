@@ -29,7 +29,9 @@ Border BorderOf(const nlohmann::json& entry, const nlohmann::json& variant, int 
 Image Compact(const Image& img, const Border& border, int keep = 4);
 
 // One sprite's lines of an atlas description: "sprite <name> <x> <y> <w> <h>", then
-// "border <left> <top> <right> <bottom>" for a sprite with a border.
-std::string SpriteLines(const std::string& name, int x, int y, int w, int h, const Border& border);
+// "border <left> <top> <right> <bottom>" for a sprite with a border, followed by the size it was
+// made at, "<width> <height>", when that is larger than its pixels (its middle cut).
+std::string SpriteLines(const std::string& name, int x, int y, int w, int h, const Border& border,
+                        int madeW = 0, int madeH = 0);
 
 }  // namespace art

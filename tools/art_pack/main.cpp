@@ -107,6 +107,12 @@ std::vector<Made> Expand(const json& e, const Paints& globals, const std::string
                 m.w = e.at("size")[0];
                 m.h = e.at("size")[1];
             }
+            if (frames > 1 && e.contains("sizeTo")) {
+                // frames drawn larger as they play (an explosion grows): each made at its own size
+                const double t = static_cast<double>(f) / (frames - 1);
+                m.w = static_cast<int>(std::lround(m.w + (e["sizeTo"][0].get<int>() - m.w) * t));
+                m.h = static_cast<int>(std::lround(m.h + (e["sizeTo"][1].get<int>() - m.h) * t));
+            }
             m.border = art::BorderOf(e, paint, m.w, m.h);
             out.push_back(std::move(m));
         }
@@ -246,22 +252,27 @@ int main(int argc, char** argv) {
                 std::string name;
                 art::Image img;
                 art::Border border;
+                int madeW = 0, madeH = 0;  // before its middle was cut
+                art::Image whole;          // as made, for the contact sheet, when its middle was cut
             };
             std::vector<Sprite> sprites;
             for (const auto& e : a.value()["sprites"])
                 for (const Made& m : Expand(e, globals, "name")) {
                     context = atlas + "/" + m.name;
-                    art::Image img = Render(m, src);
+                    art::Image whole = Render(m, src);
                     // a nine-sliced sprite draws its middle stretched: a few texels of it hold it
-                    if (m.border.Any()) img = art::Compact(img, m.border);
-                    sprites.push_back({m.name, std::move(img), m.border});
+                    art::Image img = m.border.Any() ? art::Compact(whole, m.border) : art::Image{};
+                    if (!m.border.Any()) std::swap(img, whole);
+                    sprites.push_back({m.name, std::move(img), m.border, m.w, m.h, std::move(whole)});
                 }
             size_t authored = sprites.size();
             for (size_t i = 0; i < authored; ++i)
                 for (const auto& g : greyed)
                     if (Matches(g, sprites[i].name)) {
                         sprites.push_back(
-                            {sprites[i].name + "_Disabled", art::Greyed(sprites[i].img), sprites[i].border});
+                            {sprites[i].name + "_Disabled", art::Greyed(sprites[i].img), sprites[i].border,
+                             sprites[i].madeW, sprites[i].madeH,
+                             sprites[i].whole.rgba.empty() ? art::Image{} : art::Greyed(sprites[i].whole)});
                         break;
                     }
             std::ostringstream desc;
@@ -270,15 +281,15 @@ int main(int argc, char** argv) {
                 // Each sprite its own page: only the pictures a screen draws are loaded, and a
                 // scene's go with it (a packed page is held whole for any one of its sprites).
                 for (size_t i = 0; i < sprites.size(); ++i) {
-                    const auto& [n, img, border] = sprites[i];
+                    const auto& [n, img, border, madeW, madeH, whole] = sprites[i];
                     char num[24];
                     std::snprintf(num, sizeof num, "%03zu", i);
                     const std::string page = "Atlases/" + atlas + "/" + num;
                     art::WritePng(img, (outDir / (page + ".png")).string());
                     outputs.push_back(page + ".png");
                     desc << "texture " << page << " " << img.width << " " << img.height << "\n";
-                    desc << art::SpriteLines(n, 0, 0, img.width, img.height, border);
-                    sheet.push_back({atlas + ":" + n, img});
+                    desc << art::SpriteLines(n, 0, 0, img.width, img.height, border, madeW, madeH);
+                    sheet.push_back({atlas + ":" + n, whole.rgba.empty() ? img : whole});
                 }
             } else {
                 std::vector<art::SpriteIn> in;
@@ -295,8 +306,10 @@ int main(int argc, char** argv) {
                     const auto& img = sprites[i].img;
                     for (int y = 0; y < p.h; ++y)
                         std::copy_n(img.At(0, y), p.w * 4, page.At(p.x, p.y + y));
-                    desc << art::SpriteLines(p.name, p.x, p.y, p.w, p.h, sprites[i].border);
-                    sheet.push_back({atlas + ":" + p.name, img});
+                    desc << art::SpriteLines(p.name, p.x, p.y, p.w, p.h, sprites[i].border, sprites[i].madeW,
+                                             sprites[i].madeH);
+                    const art::Image& whole = sprites[i].whole;
+                    sheet.push_back({atlas + ":" + p.name, whole.rgba.empty() ? img : whole});
                 }
                 std::string png = "Atlases/" + atlas + ".png";
                 art::WritePng(page, (outDir / png).string());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/log.h"
@@ -142,19 +143,35 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
         const bool bordered = afterSprite;
         afterSprite = false;
         if (kind == "border") {
-            int l = -1, t = -1, r = -1, b = -1;
-            std::string rest;
             if (!bordered) {
                 warn("border line without its sprite line above it, skipped");
                 continue;
             }
             AtlasSprite& s = atlas->sprites.back();
-            if (!(words >> l >> t >> r >> b) || (words >> rest) || l < 0 || t < 0 || r < 0 || b < 0 ||
-                l + r >= s.width || t + b >= s.height) {
+            // four insets, then the size it was made at when its middle was cut
+            std::vector<int> n;
+            std::string word;
+            bool numbers = true;
+            while (words >> word) {
+                size_t used = 0;
+                int v = -1;
+                try {
+                    v = std::stoi(word, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                numbers = numbers && used == word.size();
+                n.push_back(v);
+            }
+            const int fullW = n.size() == 6 ? n[4] : s.width, fullH = n.size() == 6 ? n[5] : s.height;
+            if (!numbers || (n.size() != 4 && n.size() != 6) || n[0] < 0 || n[1] < 0 || n[2] < 0 ||
+                n[3] < 0 || n[0] + n[2] >= s.width || n[1] + n[3] >= s.height || fullW < s.width ||
+                fullH < s.height) {
                 warn("bad border of \"" + s.name + "\", drawn whole");
                 continue;
             }
-            s.borderLeft = l, s.borderTop = t, s.borderRight = r, s.borderBottom = b;
+            s.borderLeft = n[0], s.borderTop = n[1], s.borderRight = n[2], s.borderBottom = n[3];
+            if (n.size() == 6) s.fullWidth = fullW, s.fullHeight = fullH;
         } else if (kind == "texture") {
             std::string path, rest;
             int w = 0, h = 0;

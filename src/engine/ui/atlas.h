@@ -20,6 +20,11 @@ struct AtlasSprite {
     // middle stretch between them); none for a sprite that scales whole.
     int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
     bool HasBorder() const { return borderLeft > 0 || borderTop > 0 || borderRight > 0 || borderBottom > 0; }
+    // The size it was made at, where the art step cut its middle to a few texels (a middle drawn
+    // stretched looks the same at any size); none when its pixels are all of it.
+    int fullWidth = 0, fullHeight = 0;
+    int FullWidth() const { return fullWidth > 0 ? fullWidth : width; }  // its own size
+    int FullHeight() const { return fullHeight > 0 ? fullHeight : height; }
 };
 
 // The mean colour of the opaque pixels in the middle of a rectangle of the texture (x, y from its
@@ -57,8 +62,9 @@ class Atlas {
     // Reads a description the art tool writes: "texture <path> <width> <height>" then
     // "sprite <name> <x> <y> <w> <h>" a line, cut from the texture line above it (each texture
     // line starts a page), each sprite with a border followed by "border <left> <top> <right>
-    // <bottom>". Bad lines are logged and skipped (a bad border leaves its sprite whole); a sprite
-    // reaching outside its texture is dropped; without a texture line the atlas has no sprites.
+    // <bottom>", and the size it was made at, "<width> <height>", when its middle was cut. Bad
+    // lines are logged and skipped (a bad border leaves its sprite whole); a sprite reaching
+    // outside its texture is dropped; without a texture line the atlas has no sprites.
     static std::shared_ptr<Atlas> Parse(const std::string& name, const std::string& text);
     // Registers every atlas listed in "<folder>/index.txt" from "<folder>/<name>.atlas"; answers how many.
     static int LoadAll(const std::string& folder = "Atlases");

@@ -15,7 +15,7 @@ const AtlasSprite* Sprite::GetAtlasSprite() const {
 }
 
 void Sprite::MakePixelPerfect() {
-    if (const AtlasSprite* s = GetAtlasSprite()) SetDimensions(s->width, s->height);
+    if (const AtlasSprite* s = GetAtlasSprite()) SetDimensions(s->FullWidth(), s->FullHeight());
 }
 
 void Sprite::Fill(DrawList& out, Color c) const {
@@ -60,20 +60,13 @@ void Sprite::Fill(DrawList& out, Color c) const {
 void Sprite::SliceFor(const AtlasSprite& s, SliceAxis& u, SliceAxis& v) const {
     const float W = static_cast<float>(width()), H = static_cast<float>(height());
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    if (W <= 0 || H <= 0 || (W == w && H == h)) return;
-    // The corners at their pixels' size, smaller with the sprite drawn smaller than its pixels,
-    // and smaller still where the two of one side would not fit.
-    const float k = std::min({1.0f, W / w, H / h});
-    float left = s.borderLeft * k, right = s.borderRight * k, bottom = s.borderBottom * k,
-          top = s.borderTop * k;
-    if (left + right > W) {
-        const float fit = W / (left + right);
-        left *= fit, right *= fit;
-    }
-    if (bottom + top > H) {
-        const float fit = H / (bottom + top);
-        bottom *= fit, top *= fit;
-    }
+    if (W <= 0 || H <= 0) return;
+    // The corners at their pixels' size, smaller with the sprite drawn smaller than it was made
+    // (so the two of a side always fit: they are less than its whole width at that size).
+    const float k =
+        std::min({1.0f, W / static_cast<float>(s.FullWidth()), H / static_cast<float>(s.FullHeight())});
+    const float left = s.borderLeft * k, right = s.borderRight * k, bottom = s.borderBottom * k,
+                top = s.borderTop * k;
     u = {left / W, 1 - right / W, s.borderLeft / w, 1 - s.borderRight / w};
     v = {bottom / H, 1 - top / H, s.borderBottom / h, 1 - s.borderTop / h};
 }

@@ -36,7 +36,7 @@ class Sprite : public Widget {
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float f) { fillAmount_ = Mathf::Clamp01(f); }
 
-    void MakePixelPerfect() override;  // the sprite's own size
+    void MakePixelPerfect() override;  // the sprite's own size (the size it was made at)
     void Fill(DrawList& out, Color finalColor) const override;
 
   private:
