@@ -1,7 +1,8 @@
 // A sprite from an atlas by name; simple or filled (a share of it drawn, for bars and clocks).
-// A sprite with a border drawn at another size than its pixels is nine-sliced: its corners keep
-// their size, its edges and middle stretch. A sprite missing from its atlas (or without an atlas)
-// draws as a flat quad of a colour derived from its name; an empty name or "None" draws nothing.
+// A sprite with a border is nine-sliced: its corners keep their size (shrinking only with the
+// sprite drawn smaller than it was made), its edges and middle stretch. A sprite missing from its
+// atlas (or without an atlas) draws as a flat quad of a colour derived from its name; an empty
+// name or "None" draws nothing.
 #pragma once
 
 #include <memory>

@@ -194,8 +194,8 @@ float CoverAt(const DrawItem& q, const Mapping& m, float x, float y) {
 }
 
 // The texels a quad shows, as a rectangle of its texture (rows down), and how many screen pixels
-// each texel takes along the quad's bottom and left edges (a sliced quad's: on average; its
-// pieces' own are each piece's).
+// each texel takes along the quad's bottom and left edges (for a sliced quad an average: the
+// blocky check reads each of its pieces on its own).
 struct TexelSpan {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
     float scaleU = 0, scaleV = 0;
