@@ -37,6 +37,7 @@ using engine::GameObject;
 // named Badge), a ramp from black to white along its width, a gold plate with a dark cross drawn
 // on it, a mid-blue well (a disc: a socket, faint on the navy, under which a dark star reads);
 // and a 200 x 160 window: navy with a cyan edge and a lighter header band across its top.
+// The window and the ramp come again with borders (SlicedWindow, SlicedRamp), drawn nine-sliced.
 class Audit : public UIFixture {
   protected:
     static constexpr int kAtlasW = 256, kAtlasH = 176;
@@ -82,7 +83,9 @@ class Audit : public UIFixture {
             "sprite Gold 32 0 16 16\nsprite Star 48 0 16 16\nsprite RimStar 64 0 16 16\n"
             "sprite Coin 80 0 16 16\nsprite Ramp 96 0 16 16\nsprite Cross 112 0 16 16\n"
             "sprite Window 0 16 200 160\nsprite Badge 80 0 16 16\nsprite Blot 48 0 16 16\n"
-            "sprite Well 128 0 16 16\n"));
+            "sprite Well 128 0 16 16\n"
+            "sprite SlicedWindow 0 16 200 160\nborder 4 40 4 4\n"
+            "sprite SlicedRamp 96 0 16 16\nborder 4 0 4 0\n"));
         shot->Attach(*engine_);
         // the screen's ground: a navy panel over all of it
         UI::SpriteOn(UI::Child(root, "Ground"), "Navy", 0, 640, 1136);
@@ -309,6 +312,33 @@ TEST_F(Audit, APictureDrawnPastTwiceItsPixelsIsBlockyUnlessItIsFlatThatWay) {
     EXPECT_FALSE(Has(faults, "blocky", "UI Root/Tall")) << All(faults);
     EXPECT_FALSE(Has(faults, "blocky", "UI Root/Twice")) << All(faults);
     EXPECT_FALSE(Has(faults, "blocky", "UI Root/Ground")) << All(faults);
+}
+
+// Nine-sliced, a picture keeps its corners and edges at their pixels' size and stretches what is
+// flat along the way it stretches: the window passes at nearly three times its size, where drawn
+// whole it steps; a ramp across its sliced middle still steps.
+TEST_F(Audit, ANineSlicedPictureIsJudgedPieceByPiece) {
+    Picture(root, "Whole", "Window", {0, 300, 0}, 2, 560, 400);
+    Picture(root, "Sliced", "SlicedWindow", {0, -150, 0}, 2, 560, 400);
+    Picture(root, "SlicedRamp", "SlicedRamp", {0, -450, 0}, 2, 64, 16);
+    const auto faults = Run();
+    EXPECT_TRUE(Has(faults, "blocky", "UI Root/Whole")) << All(faults);
+    EXPECT_FALSE(Has(faults, "blocky", "UI Root/Sliced")) << All(faults);
+    EXPECT_TRUE(Has(faults, "blocky", "UI Root/SlicedRamp")) << All(faults);
+}
+
+// A nine-sliced window's band is where it is drawn, at its pixels' height under the window's top
+// edge: a title there is on it, one where the band would be were the window stretched whole is not.
+TEST_F(Audit, ANineSlicedWindowsBandIsWhereItIsDrawn) {
+    GameObject* on = UI::PanelChild(root, "On", 1);
+    Picture(on, "Window", "SlicedWindow", {0, 250, 0}, 1, 400, 480);
+    UI::LabelOn(UI::Child(on, "Title", {0, 250 + 240 - 24, 0}), 2, 20, "SHOP");
+    GameObject* off = UI::PanelChild(root, "Off", 2);
+    Picture(off, "Window", "SlicedWindow", {0, -290, 0}, 1, 400, 480);
+    UI::LabelOn(UI::Child(off, "Title", {0, -290 + 240 - 72, 0}), 2, 20, "SHOP");
+    const auto faults = Run();
+    EXPECT_FALSE(Has(faults, "band", "On/Window")) << All(faults);
+    EXPECT_TRUE(Has(faults, "band", "Off/Window")) << All(faults);
 }
 
 // A window whose art carries a header band needs its title on the band.

@@ -130,11 +130,19 @@ struct Span {
 };
 
 // Where on its texture a screen point of a quad falls: the quad is a parallelogram from its
-// lower-left corner, so one affine map takes the screen to texture coordinates.
+// lower-left corner, so one affine map takes the screen to shares of its edges, and those (through
+// its slicing, for a nine-sliced picture) to texture coordinates.
 struct Mapping {
     bool ok = false;
     engine::Vector2 origin, uv0, du, dv;   // du along the bottom edge, dv along the left edge
     float ax = 0, ay = 0, bx = 0, by = 0;  // the inverse of the edges' matrix
+    bool sliced = false;
+    engine::SliceAxis u, v;
+    // Texture coordinates at shares of the bottom and the left edge.
+    engine::Vector2 UV(float s, float t) const {
+        if (sliced) s = u.At(s), t = v.At(t);
+        return {uv0.x + du.x * s + dv.x * t, uv0.y + du.y * s + dv.y * t};
+    }
     // Shares (0 to 1) along the bottom and the left edge of the quad; false off the quad.
     bool Shares(float x, float y, float& s, float& t) const {
         const float px = x - origin.x, py = y - origin.y;
@@ -158,6 +166,8 @@ Mapping MapOf(const DrawItem& q) {
     m.uv0 = q.uv[0];
     m.du = {q.uv[3].x - q.uv[0].x, q.uv[3].y - q.uv[0].y};
     m.dv = {q.uv[1].x - q.uv[0].x, q.uv[1].y - q.uv[0].y};
+    m.sliced = q.sliced;
+    m.u = q.sliceU, m.v = q.sliceV;
     return m;
 }
 
@@ -165,10 +175,10 @@ Mapping MapOf(const DrawItem& q) {
 const uint8_t* TexelAt(const DrawItem& q, const Mapping& m, float x, float y) {
     float s = 0, t = 0;
     if (!q.texture || q.texture->rgba.empty() || !m.Shares(x, y, s, t)) return nullptr;
-    const float u = m.uv0.x + m.du.x * s + m.dv.x * t, v = m.uv0.y + m.du.y * s + m.dv.y * t;
+    const engine::Vector2 uv = m.UV(s, t);
     const engine::Texture& tex = *q.texture;
-    const int tx = std::clamp(static_cast<int>(u * tex.width), 0, tex.width - 1);
-    const int ty = std::clamp(static_cast<int>(v * tex.height), 0, tex.height - 1);
+    const int tx = std::clamp(static_cast<int>(uv.x * tex.width), 0, tex.width - 1);
+    const int ty = std::clamp(static_cast<int>(uv.y * tex.height), 0, tex.height - 1);
     return tex.rgba.data() + (static_cast<size_t>(ty) * tex.width + tx) * 4;
 }
 
@@ -184,7 +194,8 @@ float CoverAt(const DrawItem& q, const Mapping& m, float x, float y) {
 }
 
 // The texels a quad shows, as a rectangle of its texture (rows down), and how many screen pixels
-// each texel takes along the quad's bottom and left edges.
+// each texel takes along the quad's bottom and left edges (for a sliced quad an average: the
+// blocky check reads each of its pieces on its own).
 struct TexelSpan {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
     float scaleU = 0, scaleV = 0;
@@ -208,8 +219,8 @@ TexelSpan TexelsOf(const DrawItem& q, const Box& visible) {
         float s = 0, tt = 0;
         m.Shares(x, y, s, tt);
         s = std::clamp(s, 0.0f, 1.0f), tt = std::clamp(tt, 0.0f, 1.0f);
-        const float u = m.uv0.x + m.du.x * s + m.dv.x * tt, v = m.uv0.y + m.du.y * s + m.dv.y * tt;
-        u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        const engine::Vector2 uv = m.UV(s, tt);
+        u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x), v0 = std::min(v0, uv.y), v1 = std::max(v1, uv.y);
     }
     r.x0 = std::clamp(static_cast<int>(std::floor(u0 * t.width + 1e-3f)), 0, t.width - 1);
     r.x1 = std::clamp(static_cast<int>(std::ceil(u1 * t.width - 1e-3f)), r.x0 + 1, t.width);
@@ -639,34 +650,53 @@ class Auditor {
     // A picture magnified past twice its pixels shows them as steps along its edges and shapes.
     // What shows of a flat fill (a shade, a tint, a plain bar) has none to show at any size:
     // judged on its pixels, not its name, so a picture scaled by a fixed rule passes once it is a
-    // flat fill to its edges.
+    // flat fill to its edges. A nine-sliced picture is judged piece by piece: its corners as they
+    // are drawn, its edges and middle along the way each is stretched.
     void CheckBlocky(size_t i) {
         const DrawItem& it = items_[i];
         const Seen& s = seen_[i];
         if (it.color.a < 0.05f || s.box.w() < 2 || s.box.h() < 2 || s.hidden || !HasPixels(it.texture))
             return;
-        const TexelSpan r = TexelsOf(it, s.box);
+        std::array<engine::QuadPiece, 9> pieces;
+        const int n = engine::PiecesOf(it, pieces);
+        for (int k = 0; k < n; ++k) {
+            DrawItem piece;
+            piece.corners = pieces[static_cast<size_t>(k)].corners;
+            piece.uv = pieces[static_cast<size_t>(k)].uv;
+            piece.texture = it.texture;
+            const Box visible = BoxOf(piece.corners).Intersect(s.box);
+            if (visible.w() < 2 || visible.h() < 2) continue;
+            if (const std::string steps = Steps(piece, visible); !steps.empty()) {
+                Add("blocky", ObjectOf(it), "\"" + PictureName(it) + "\": " + steps);
+                return;
+            }
+        }
+    }
+
+    // How a plain quad's visible part shows its texels as steps; empty when it does not.
+    static std::string Steps(const DrawItem& q, const Box& visible) {
+        const TexelSpan r = TexelsOf(q, visible);
         const bool alongU = r.scaleU > kMaxScale + 1e-3f, alongV = r.scaleV > kMaxScale + 1e-3f;
-        if (!alongU && !alongV) return;
+        if (!alongU && !alongV) return "";
         // the texels' rows run along the quad's bottom edge for an upright or mirrored quad, its
         // columns along the left edge; a turned quad is judged on both
-        const bool upright = std::fabs(it.corners[0].y - it.corners[3].y) < 0.5f;
-        const bool flatRows = FlatAlong(*it.texture, r, true), flatColumns = FlatAlong(*it.texture, r, false);
+        const bool upright = std::fabs(q.corners[0].y - q.corners[3].y) < 0.5f;
+        const bool flatRows = FlatAlong(*q.texture, r, true), flatColumns = FlatAlong(*q.texture, r, false);
         const bool steps =
             upright ? (alongU && !flatRows) || (alongV && !flatColumns) : !(flatRows && flatColumns);
-        if (!steps) return;
+        if (!steps) return "";
         const float texelsU =
             r.scaleU > 0
-                ? std::hypot(it.corners[3].x - it.corners[0].x, it.corners[3].y - it.corners[0].y) / r.scaleU
+                ? std::hypot(q.corners[3].x - q.corners[0].x, q.corners[3].y - q.corners[0].y) / r.scaleU
                 : 0;
         const float texelsV =
             r.scaleV > 0
-                ? std::hypot(it.corners[1].x - it.corners[0].x, it.corners[1].y - it.corners[0].y) / r.scaleV
+                ? std::hypot(q.corners[1].x - q.corners[0].x, q.corners[1].y - q.corners[0].y) / r.scaleV
                 : 0;
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "\"%s\": its %.0f x %.0f pixels drawn at %.1f x %.1f their size",
-                      PictureName(it).c_str(), texelsU, texelsV, r.scaleU, r.scaleV);
-        Add("blocky", ObjectOf(it), buf);
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "its %.0f x %.0f pixels drawn at %.1f x %.1f their size", texelsU,
+                      texelsV, r.scaleU, r.scaleV);
+        return buf;
     }
 
     // ---- icons
@@ -1039,7 +1069,7 @@ class Auditor {
             if (std::fabs(it.corners[0].y - it.corners[3].y) > 0.5f) continue;  // a turned window
             float top = 0, bottom = 0;  // the band's rows, shares of the picture from its top
             if (!BandOf(it, top, bottom)) continue;
-            // the band on the screen (texture rows run down from the quad's top)
+            // the band on the screen (its rows run down from the quad's top)
             const float y1 = whole.y1 - top * whole.h(), y0 = whole.y1 - bottom * whole.h();
             const float slack = 0.3f * (y1 - y0);
             const bool titled = std::any_of(texts_.begin(), texts_.end(), [&](const TextInfo& t) {
@@ -1054,38 +1084,50 @@ class Auditor {
         }
     }
 
-    // The picture's header band, read from its pixels along its middle: a run of rows in its top
-    // third of another colour than its body, at least a twentieth of it high (its edge line is
-    // thinner).
-    static bool BandOf(const DrawItem& it, float& top, float& bottom) {
+    // The picture as drawn: the texel at shares of the quad across it (from its left) and down it
+    // (from its top), a nine-sliced one's where its slicing puts them. None without its pixels.
+    static const uint8_t* DrawnTexel(const DrawItem& it, const Mapping& m, float across, float down) {
+        if (!m.ok || !it.texture || it.texture->rgba.empty()) return nullptr;
         const engine::Texture& t = *it.texture;
-        const TexelSpan r = TexelsOf(it, BoxOf(it.corners));
-        const int rows = r.y1 - r.y0, cols = r.x1 - r.x0;
-        if (rows < 20 || cols < 10) return false;
+        const engine::Vector2 uv = m.UV(across, 1 - down);
+        const int x = std::clamp(static_cast<int>(uv.x * t.width), 0, t.width - 1);
+        const int y = std::clamp(static_cast<int>(uv.y * t.height), 0, t.height - 1);
+        return t.rgba.data() + (static_cast<size_t>(y) * t.width + x) * 4;
+    }
+
+    // The picture's header band, read from its pixels as drawn along its middle: a run of rows in
+    // its top third of another colour than its body, at least a twentieth of it high (its edge
+    // line is thinner).
+    static bool BandOf(const DrawItem& it, float& top, float& bottom) {
+        const Mapping m = MapOf(it);
+        const Box whole = BoxOf(it.corners);
+        const int rows = static_cast<int>(whole.h()), cols = static_cast<int>(whole.w());
+        if (rows < 20 || cols < 10 || !DrawnTexel(it, m, 0.5f, 0.5f)) return false;
         std::vector<std::array<float, 4>> mean(static_cast<size_t>(rows));
         for (int y = 0; y < rows; ++y) {
-            std::array<float, 4> m{0, 0, 0, 0};
+            std::array<float, 4> sum{0, 0, 0, 0};
             int n = 0;
-            for (int x = r.x0 + cols * 3 / 10; x < r.x0 + cols * 7 / 10; ++x, ++n) {
-                const uint8_t* p = t.rgba.data() + (static_cast<size_t>(r.y0 + y) * t.width + x) * 4;
-                for (int c = 0; c < 4; ++c) m[c] += p[c];
+            for (int x = cols * 3 / 10; x < cols * 7 / 10; ++x, ++n) {
+                const uint8_t* p =
+                    DrawnTexel(it, m, (float(x) + 0.5f) / float(cols), (float(y) + 0.5f) / float(rows));
+                for (int c = 0; c < 4; ++c) sum[c] += p[c];
             }
-            for (float& c : m) c /= float(std::max(1, n));
-            mean[static_cast<size_t>(y)] = m;
+            for (float& c : sum) c /= float(std::max(1, n));
+            mean[static_cast<size_t>(y)] = sum;
         }
         // the body: the middle of the rows from 40 % to 90 % down
         std::vector<std::array<float, 4>> body(mean.begin() + rows * 4 / 10, mean.begin() + rows * 9 / 10);
         std::array<float, 4> ground{};
         for (int c = 0; c < 4; ++c) {
             std::vector<float> v;
-            for (const auto& m : body) v.push_back(m[c]);
+            for (const auto& b : body) v.push_back(b[c]);
             std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
             ground[c] = v[v.size() / 2];
         }
         if (ground[3] < 230) return false;  // not an opaque window
-        auto differs = [&](const std::array<float, 4>& m) {
-            return m[3] >= 230 &&
-                   std::fabs(m[0] - ground[0]) + std::fabs(m[1] - ground[1]) + std::fabs(m[2] - ground[2]) >=
+        auto differs = [&](const std::array<float, 4>& b) {
+            return b[3] >= 230 &&
+                   std::fabs(b[0] - ground[0]) + std::fabs(b[1] - ground[1]) + std::fabs(b[2] - ground[2]) >=
                        12;
         };
         for (int y = 0; y < rows / 3; ++y) {
@@ -1101,17 +1143,20 @@ class Auditor {
         return false;
     }
 
-    // Whether the middle of the picture is one colour: a plate made to be written on (a drawn
-    // symbol, a cross or an arrow, says what it does by itself).
+    // Whether the middle of the picture as drawn is one colour: a plate made to be written on (a
+    // drawn symbol, a cross or an arrow, says what it does by itself).
     static bool Plain(const DrawItem& it) {
         if (!HasPixels(it.texture)) return true;
-        const engine::Texture& t = *it.texture;
-        const TexelSpan r = TexelsOf(it, BoxOf(it.corners));
-        const int cols = r.x1 - r.x0, rows = r.y1 - r.y0;
+        const Mapping m = MapOf(it);
+        const Box whole = BoxOf(it.corners);
+        const int cols = std::max(1, static_cast<int>(whole.w())),
+                  rows = std::max(1, static_cast<int>(whole.h()));
         const uint8_t* first = nullptr;
-        for (int y = r.y0 + rows * 45 / 100; y < r.y0 + rows * 75 / 100; ++y)
-            for (int x = r.x0 + cols / 4; x < r.x0 + cols * 3 / 4; ++x) {
-                const uint8_t* p = t.rgba.data() + (static_cast<size_t>(y) * t.width + x) * 4;
+        for (int y = rows * 45 / 100; y < rows * 75 / 100; ++y)
+            for (int x = cols / 4; x < cols * 3 / 4; ++x) {
+                const uint8_t* p =
+                    DrawnTexel(it, m, (float(x) + 0.5f) / float(cols), (float(y) + 0.5f) / float(rows));
+                if (!p) return true;
                 if (!first) first = p;
                 if (InkDiff(p, first) > 30 || std::abs(p[3] - first[3]) > 30) return false;
             }

@@ -20,7 +20,8 @@
 //                under them, its own children (a socket) included; a plate made for such an icon
 //                and mostly covered by it (a socket under its star) is the icon's ground
 //   blocky       a picture drawn at more than 2 x its pixel size, unless what shows of it is a
-//                flat fill along each stretched side (a flat fill shows no steps at any size)
+//                flat fill along each stretched side (a flat fill shows no steps at any size); a
+//                nine-sliced picture piece by piece (its corners, edges and middle)
 //   band         a popup window's header band (a lighter or darker strip across its top, in its
 //                art) with no title on it
 //   bare         a button with nothing written on it: a currency icon without its price, or a
