@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "config/enemy_configs.h"
@@ -11,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/templates.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/effects.h"
 #include "entities/game_constants.h"
@@ -219,6 +221,30 @@ void Vehicle::OnUpdate(float dt, float avatarSpeedY) {
     if (y < 0 && game && y < game->GetAvatarLocY()) mSpeed.y *= 0.5f;
     UpdateReticle(dt);
     KeepInsideBoundary();
+    KeepMarksBelowHud();
+}
+
+void Vehicle::KeepMarksBelowHud() {
+    const float floor = Game::HUD_FLOOR_Y;
+    const EntityManager* em = EntityManager::Instance();
+    // the top of a mark as drawn, in road units
+    auto top = [em](const engine::Widget* w) {
+        float y = -std::numeric_limits<float>::max();
+        for (const engine::Vector3& c : w->worldCorners())
+            y = std::max(y, em ? em->ConvertFromWorldToEntity(c).y : c.y);
+        return y;
+    };
+    if (healthBar) {
+        // the bar's pieces go together: the highest of them decides
+        engine::Widget* parts[] = {healthBar->FrameBG, healthBar->texture, healthBar->Frame};
+        float barTop = -std::numeric_limits<float>::max();
+        for (const engine::Widget* w : parts)
+            if (w && w->gameObject()->activeSelf()) barTop = std::max(barTop, top(w));
+        for (engine::Widget* w : parts)
+            if (w) w->SetEnabled(barTop < floor);
+    }
+    if (reticle) reticle->SetEnabled(top(reticle) < floor);
+    if (portrait && portrait->profilePic) portrait->profilePic->SetEnabled(top(portrait->profilePic) < floor);
 }
 
 void Vehicle::UpdateReticle(float dt) {

@@ -92,6 +92,10 @@ class Vehicle : public Entity {
 
   protected:
     void LeaveRoad();  // out of the live list, the type count and the lane
+    // A car's marks (its bar, a rival's reticle and portrait) are drawn only below the band of
+    // the HUD's figures along the top of the screen (Game::HUD_FLOOR_Y): under the figures they
+    // could not be read. What the marks show and when stays the car's own.
+    void KeepMarksBelowHud();
 
   private:
     void BuildTurret();

@@ -76,7 +76,11 @@ void VehicleChopper::OnUpdate(float dt, float /*avatarSpeedY*/) {
             return;
         }
     }
-    if (IsDead()) Remove();
+    if (IsDead()) {
+        Remove();
+        return;
+    }
+    KeepMarksBelowHud();
 }
 
 void VehicleChopper::KillLeg() {

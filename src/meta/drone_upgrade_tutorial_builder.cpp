@@ -35,9 +35,9 @@ T* BuildTutorial(engine::GameObject* parent, const std::string& name, MainMenuSc
     // the presenter peeks over the box's lower left corner, clear of the message beside it and of
     // the arrow over the garage button
     t->characterArt = UI::Child(go, "Character", {-235, 215, 0});
-    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 1, 120, 156);
+    UI::SpriteOn(t->characterArt, ZV_UI("Tutorial_Character"), 2, 120, 156);
     t->messageBox = UI::Child(go, "MessageBox", {0, 330, 0});
-    UI::SpriteOn(t->messageBox, ZV_UI("Tutorial_MessageBox"), 2, 560, 220);
+    UI::SpriteOn(t->messageBox, ZV_UI("Tutorial_MessageBox"), 1, 560, 220);
     t->title = UI::LabelOn(UI::Child(t->messageBox, "Title", {0, 60, 0}), 3, 32);
     t->message = UI::LabelOn(UI::Child(t->messageBox, "Message", {50, -20, 0}), 3, 24);
     t->message->SetDimensions(400, 140);

@@ -1,6 +1,7 @@
 #include "race/game.h"
 
 #include <cmath>
+#include <limits>
 
 #include "analytics/analytics_events.h"
 #include "analytics/game_analytics_event_tracker.h"
@@ -108,6 +109,7 @@ void Game::OnDestroy() {
 void Game::ResetForTests() {
     _instance = nullptr;
     MIN_X = MAX_X = MIN_Y = MAX_Y = 0;
+    HUD_FLOOR_Y = std::numeric_limits<float>::max();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ class Game : public engine::Behaviour {
 
     // ---- screen edges on the road, from the anchors at set-up
     static inline float MIN_X = 0, MAX_X = 0, MIN_Y = 0, MAX_Y = 0;
+    // Road y of the bottom of the HUD's band along the top of the screen, kept by the HUD: the
+    // road's marks (a car's bar, a rival's reticle and portrait) show only below it. Without a
+    // HUD it stands above everything.
+    static inline float HUD_FLOOR_Y = std::numeric_limits<float>::max();
     static constexpr float LANE_SPAWN_DELAY_2_VEHICLE_MAX_Y = -50;  // a lane's clear timer runs below this
     static constexpr int kVehicleTypes = 22;
     static constexpr int kPickupSlots = 8;

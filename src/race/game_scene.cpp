@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_texture.h"
+#include "engine/ui/widget.h"
 #include "entities/barricade.h"
 #include "entities/drone.h"
 #include "entities/effects.h"
@@ -43,6 +44,7 @@
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "race/marker_manager.h"
+#include "race/road_view.h"
 #include "race/spawner.h"
 #include "race/tap_to_start.h"
 #include "race/touch_kit.h"
@@ -78,7 +80,8 @@ enum Depth {
     kTurretDepth = 7,
     kShotDepth = 8,
     kEffectDepth = 9,
-    kSignDepth = 12  // the gantries span the road overhead: over the cars and their bars
+    kMarkDepth = 11,  // a rival's reticle and portrait: over the sparks of the shots that hit it
+    kSignDepth = 12   // the gantries span the road overhead: over the cars and their bars
 };
 
 constexpr float kTileHeight = BackgroundManager::HOLDER_SPACING / 3;  // three tiles per holder
@@ -190,14 +193,14 @@ void BuildVehicle(GameObject& root) {
     VehicleParts(root, v);
     // a rival's car wears the rival's armour, a reticle and the rival's portrait
     v->armor = Armor(&root, "Armor");
-    v->reticle = TextureChild(&root, "Reticle", kEffectDepth);
+    v->reticle = TextureChild(&root, "Reticle", kMarkDepth);
     v->reticle->SetTexturePath(ZV_TEXTURE("Textures/Enemies/reticle"));
     v->reticle->SetDimensions(kReticleSize, kReticleSize);
     GameObject* portrait = Child(&root, "Portrait");
     v->portrait = portrait->AddComponent<BountyPortrait>();
     v->portrait->profilePic = portrait->AddComponent<engine::Sprite>();
     v->portrait->profilePic->SetAtlas("Avatars");
-    v->portrait->profilePic->depth = kEffectDepth;
+    v->portrait->profilePic->depth = kMarkDepth;
 }
 
 Entities::ZVVisualProp* Prop(GameObject* parent, const std::string& name, int depth) {
@@ -456,21 +459,25 @@ void BuildMarkers(GameObject* road) {
     }
 }
 
-void BuildInterface(AppData* results, GameSpawner* spawner) {
+engine::UIRoot* BuildInterface(AppData* results, GameSpawner* spawner) {
     GameObject* ui = GameObject::Create("UI Root");
-    ui->AddComponent<engine::UIRoot>();
+    auto* root = ui->AddComponent<engine::UIRoot>();
 
-    // The tap-to-start overlay covers the road until the run starts.
+    // The tap-to-start overlay covers the road until the run starts: a shade over the whole
+    // screen, which takes the tap to its edges, and the tap's picture at its own shape in the
+    // middle, over the road ahead of the car whatever the window's height.
     GameObject* overlay = Child(ui, "TapToStart");
     overlay->layer = engine::UILayer;
-    auto* shade = Texture(overlay, 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
-    shade->SetTexturePath(ZV_TEXTURE("UI/TapToStart"));
-    // the picture carries its own shade: the road stays in sight, the middle brightest
+    // the tap's area: a widget that draws nothing (a shade's alpha here would fade the prompt too)
+    auto* area = overlay->AddComponent<engine::Widget>();
+    area->SetDimensions(static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
     Box(overlay);
-    shade->autoResizeBoxCollider = true;
-    shade->ResizeCollider();
-    // a window of another shape than the road's is shaded, and takes the tap, to its edges
+    area->autoResizeBoxCollider = true;
+    area->ResizeCollider();
     UI::FitToScreen(overlay);
+    UI::ShadeOn(Child(overlay, "Shade"), 9, {0.04f, 0.05f, 0.09f, 0.5f});
+    auto* picture = Texture(Child(overlay, "Picture"), 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
+    picture->SetTexturePath(ZV_TEXTURE("UI/TapToStart"));
     auto* tap = overlay->AddComponent<TapToStart>();
     overlay->AddComponent<engine::Button>()->onClick.Add(tap, [tap] { tap->OnStartTapped(); });
     auto* prompt = Child(overlay, "Label")->AddComponent<engine::Label>();
@@ -515,6 +522,7 @@ void BuildInterface(AppData* results, GameSpawner* spawner) {
     results->Alert = UI::BuildAlertPopup(ui, 60, ZV_TEXTURE("UI/AlertPopup"), ZV_TEXTURE("UI/AlertButton"));
     UI::BuildRevivePopup(ui, results->Alert);
     UI::BuildNotifications(ui, 25);  // goal banners over the HUD, under the alert
+    return root;
 }
 
 }  // namespace
@@ -561,7 +569,7 @@ void Build() {
     game->topAnchor = Child(road, "TopAnchor", {0, kRoadHeight / 2, 0});
     game->leftAnchor = Child(road, "LeftAnchor", {-kRoadWidth / 2, 0, 0});
     game->rightAnchor = Child(road, "RightAnchor", {kRoadWidth / 2, 0, 0});
-    game->spawnVehicleY = kRoadHeight / 4;
+    game->spawnVehicleY = kRoadHeight / 4;  // the anchors and this follow the screen below
     laneManager->background = BuildBackground(road);
     for (int i = 0; i < GameSpawner::kLanes; ++i)
         laneManager->lanes[static_cast<size_t>(i)] =
@@ -584,7 +592,20 @@ void Build() {
     entities->flyputScoreTemplate = Templates::Find(kFlyoutScore);
     entities->chopper = Templates::Find(kChopper);
 
-    BuildInterface(results, spawner);
+    engine::UIRoot* ui = BuildInterface(results, spawner);
+
+    // The road is seen through the interface's own screen, and the run's screen edges stand at
+    // that screen's top and bottom: on a window taller than 640 x 1136 the road shows further
+    // ahead, the traffic still comes in from above the top edge and the car keeps its place
+    // over the bottom one.
+    auto* view = cameraObject->AddComponent<RoadView>();
+    view->camera = cameraObject->GetComponent<engine::Camera>();
+    view->root = ui;
+    view->Fit();
+    const float half = view->HalfHeight();
+    game->topAnchor->transform().localPosition.y = half;
+    game->bottomAnchor->transform().localPosition.y = -half;
+    game->spawnVehicleY = half / 2;
 }
 
 void Register() {

@@ -1,14 +1,16 @@
 // The review sheet and the screens' table test: every screen of the game in each of its states,
 // drawn headless at 640 x 1136 and at the window shapes 9 : 16 and 9 : 21, one PNG each under
 // build/screenshots/review/<shape>/, a contact sheet of them all beside them
-// (contact_sheet.png), and every frame audited (flat stand-ins, text wider than its widget or
-// over an icon, unreadable text, buttons that answer no tap; see support/render/screen_audit.h).
+// (contact_sheet.png), and every frame audited for what a player would see wrong across all that
+// is drawn (see support/render/screen_audit.h); the faults are listed beside the pictures
+// (<group>_faults.txt) and fail the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,18 @@
 #include "meta/league_type.h"
 #include "meta/unclaimed_reward_data.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_texture.h"
 #include "profile/daily_challenge_data.h"
 #include "profile/drone_data.h"
 #include "profile/player_data.h"
 #include "profile/player_schema.h"
 #include "profile/vehicle_data.h"
+#include "entities/effects.h"
+#include "entities/hazard.h"
 #include "entities/marker.h"
 #include "entities/vehicle.h"
+#include "entities/visual.h"
+#include "race/bounty_portrait.h"
 #include "race/avatar.h"
 #include "race/director.h"
 #include "race/entity_manager.h"
@@ -62,6 +69,7 @@
 #include "screens/garage/pickups_shop_script.h"
 #include "screens/garage/upgrades_menu_script.h"
 #include "screens/shell/view_state.h"
+#include "screens/shell/zv_notifications.h"
 #include "support/menu_fixture.h"
 #include "support/render/contact_sheet.h"
 #include "support/render/screen_audit.h"
@@ -73,9 +81,32 @@ namespace {
 struct Shape {
     const char* name;
     int width, height;
+    // ctest names each case by what this prints (gtest by its place), the same from build to build
+    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 };
 // The phone the layouts are made for, a 9 : 16 window and a tall 9 : 21 one.
 constexpr Shape kShapes[] = {{"640x1136", 640, 1136}, {"9x16", 720, 1280}, {"9x21", 720, 1680}};
+
+// What on the road tells the player something: the distance signs, the bars over cars, a
+// missile's warning, a bounty's reticle and portrait. Their shadows are the road's.
+bool IsSignal(const engine::GameObject* go) {
+    if (go->GetComponent<Entities::EntityShadow>()) return false;
+    auto is = [](const engine::Component* c, const engine::GameObject* g) { return c && c->gameObject() == g; };
+    for (const engine::GameObject* g = go; g; g = g->parent()) {
+        if (g->GetComponent<Entities::Marker>() || g->GetComponent<Entities::HealthBar>()) return true;
+        const engine::GameObject* up = g->parent();
+        if (!up) break;
+        if (const auto* h = up->GetComponent<Entities::Hazard>(); h && is(h->warning, g)) return true;
+        if (const auto* v = up->GetComponent<Entities::Vehicle>(); v && (is(v->reticle, g) || is(v->portrait, g)))
+            return true;
+    }
+    return false;
+}
+
+// What slides over the screen for a moment: the banners.
+bool IsBanner(const engine::GameObject* go) {
+    return go->GetComponent<Utils::ZVNotifications>() != nullptr;
+}
 
 class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Shape> {
   protected:
@@ -103,7 +134,7 @@ class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Sha
         std::snprintf(number, sizeof number, "%02d", ++count_);
         const std::string file = group_ + "_" + number + "_" + name;
         ASSERT_TRUE(shot_->Save("review/" + std::string(GetParam().name) + "/" + file));
-        for (const AuditFault& f : AuditFrame(*shot_)) faults_.push_back(file + ": " + Describe(f));
+        for (const AuditFault& f : AuditFrame(*shot_, audit_)) faults_.push_back(file + ": " + Describe(f));
         shot_->Detach();
     }
 
@@ -262,6 +293,7 @@ class ReviewSheet : public MenuFixture, public ::testing::WithParamInterface<Sha
     std::string group_;
     int count_ = 0;
     std::unique_ptr<ScreenCapture> shot_;
+    AuditOptions audit_{{}, IsSignal, IsBanner};
     std::vector<std::string> faults_;
 };
 
@@ -488,6 +520,19 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     }
     SetAllTutorialsSeen();
 
+    // the drones garage of a player who owns no drone yet: both mounts open, then only the left
+    for (const auto& drone : PlayerData::AllPlayerDrones()) drone->rarity = 0;
+    PlayerData::SetCurrentLeftDroneId("");
+    PlayerData::SetCurrentRightDroneId("");
+    for (const auto& [name, level] : {std::pair{"drones_none", 20}, std::pair{"drones_right_locked",
+                                                                           levels.DRONE_UNLOCK_LEVEL}}) {
+        ASSERT_NO_FATAL_FAILURE(SetLevel(level));
+        ReloadMenu();
+        ShowView(ViewState::DronesMenu);
+        Snap(name);
+    }
+    ShowView(ViewState::MainMenu);
+
     // a fresh player's menu: most features locked
     ASSERT_NO_FATAL_FAILURE(SetLevel(1));
     ReloadMenu();
@@ -547,6 +592,8 @@ TEST_P(ReviewSheet, TheRun) {
     ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     engine::Random::InitState(20240701);
     Step(30);
+    // the run's score shows once the run has started: blank before it on purpose (not the gold)
+    audit_.blankOnPurpose = {InGameUIController::Instance()->scoreLabel};
     Snap("tap_to_start");
     // one boost equipped with the player's last gems: paid as the run starts, then none are left
     // and the gem revive sends the player to the shop
@@ -557,6 +604,7 @@ TEST_P(ReviewSheet, TheRun) {
     Click(boosts->consumables[0]->gameObject());
     Step(10);
     Snap("boost_equipped");
+    audit_.blankOnPurpose.clear();
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     // the guns fire from a finger held low on the road; the vehicle stays out of harm's way
     avatar().ToggleCollider(false);
@@ -677,8 +725,7 @@ TEST_P(ReviewSheet, TheRun) {
     Finish();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ReviewSheet, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, ReviewSheet, ::testing::ValuesIn(kShapes));
 
 }  // namespace
 }  // namespace zvtest

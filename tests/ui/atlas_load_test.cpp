@@ -65,6 +65,51 @@ TEST(AtlasDescription, DamagedLinesAreLoggedAndSkipped) {
     }
 }
 
+// A border line belongs to the sprite line just above it, with the size the sprite was made at
+// when its middle was cut; one that is damaged, lost or leaves no middle is logged and its sprite
+// kept whole.
+TEST(AtlasDescription, ABorderLineGivesTheSpriteAboveItItsCorners) {
+    struct Case {
+        const char* text;
+        const char* logged;            // none: read cleanly
+        int left, top, right, bottom;  // of sprite "a"
+        int fullWidth = 40, fullHeight = 30;
+    };
+    const Case cases[] = {
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10\n", nullptr, 4, 6, 8, 10},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 12 0 12 0\nsprite b 0 0 8 8\n", nullptr, 12, 0, 12, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 400 300\n", nullptr, 4, 6, 8, 10, 400, 300},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 400\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 20 300\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 eight 10\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8\n", "UI:3: bad border of \"a\"", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 6 8 10 12\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder -1 6 8 10\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 20 6 20 10\n", "bad border", 0, 0, 0, 0},  // no middle
+        {"texture T 64 64\nsprite a 0 0 40 30\nborder 4 15 8 15\n", "bad border", 0, 0, 0, 0},
+        {"texture T 64 64\nborder 4 6 8 10\nsprite a 0 0 40 30\n", "border line without its sprite", 0, 0, 0,
+         0},
+        {"texture T 64 64\nsprite a 0 0 40 30\nsprite b 0 0 40 30\nborder 4 4 4 4\n", nullptr, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        auto atlas = Atlas::Parse("UI", c.text);
+        const auto* a = atlas->GetSprite("a");
+        ASSERT_NE(a, nullptr) << c.text;
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << c.text;
+        else
+            EXPECT_FALSE(log.Contains("[Atlas]")) << c.text;
+        EXPECT_EQ(a->borderLeft, c.left) << c.text;
+        EXPECT_EQ(a->borderTop, c.top) << c.text;
+        EXPECT_EQ(a->borderRight, c.right) << c.text;
+        EXPECT_EQ(a->borderBottom, c.bottom) << c.text;
+        EXPECT_EQ(a->HasBorder(), c.left + c.top + c.right + c.bottom > 0) << c.text;
+        EXPECT_EQ(a->FullWidth(), c.fullWidth) << c.text;
+        EXPECT_EQ(a->FullHeight(), c.fullHeight) << c.text;
+    }
+}
+
 TEST(AtlasDescription, LoadAllRegistersTheIndexedAtlases) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("zv_atlas_" + std::to_string(::getpid()));

@@ -112,6 +112,103 @@ TEST_F(DrawOrder, AtlasSpritesKeepTheirOrderSizeAndPlaceInTheTexture) {
     Atlas::ClearRegistry();
 }
 
+// A sprite with a border drawn at another size: its corners keep their size, its edges and middle
+// stretch between them; drawn smaller than it was made, its corners shrink with it; drawn in part
+// (a bar's fill), the part shows the same slicing cut off.
+TEST_F(DrawOrder, ASpriteWithABorderSlicesItsTextureAtItsSize) {
+    // tests run side by side in processes of their own
+    const std::string dir = ::testing::TempDir() + "/sliced_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/Atlases");
+    std::ofstream(dir + "/Atlases/Plates.png") << "plate";
+    Resources::SetRoot(dir);
+    Resources::SetTextureLoader([](const std::string&) {
+        auto t = std::make_shared<Texture>();
+        t->width = 40, t->height = 30;
+        t->rgba.assign(40 * 30 * 4, 255);
+        return t;
+    });
+    auto atlas = std::make_shared<Atlas>();
+    atlas->name = "Plates";
+    atlas->texturePath = "Atlases/Plates";
+    // 40 x 30 texels of a plate made at 80 x 60, its middle cut
+    AtlasSprite plate{"Plate", 0, 0, 40, 30};
+    plate.borderLeft = 10, plate.borderTop = 8, plate.borderRight = 6, plate.borderBottom = 4;
+    plate.fullWidth = 80, plate.fullHeight = 60;
+    atlas->sprites = {plate};
+    Atlas::Register(atlas);
+    Sprite* s = MakeSprite("plate", nullptr, 0, "Plate");
+    s->SetAtlas("Plates");
+    s->MakePixelPerfect();
+    EXPECT_EQ(s->width(), 80);
+    EXPECT_EQ(s->height(), 60);
+    engine_->SetRenderer(&renderer);
+    struct Case {
+        const char* label;
+        int w, h;
+        float fill;  // from the left
+        SliceAxis u, v;
+    };
+    const Case cases[] = {
+        {"at its size",
+         80,
+         60,
+         1,
+         {10 / 80.f, 1 - 6 / 80.f, 10 / 40.f, 1 - 6 / 40.f},
+         {4 / 60.f, 1 - 8 / 60.f, 4 / 30.f, 1 - 8 / 30.f}},
+        {"three times as wide",
+         240,
+         60,
+         1,
+         {10 / 240.f, 1 - 6 / 240.f, 10 / 40.f, 1 - 6 / 40.f},
+         {4 / 60.f, 1 - 8 / 60.f, 4 / 30.f, 1 - 8 / 30.f}},
+        {"half as wide: corners at half their size",
+         40,
+         60,
+         1,
+         {5 / 40.f, 1 - 3 / 40.f, 10 / 40.f, 1 - 6 / 40.f},
+         {2 / 60.f, 1 - 4 / 60.f, 4 / 30.f, 1 - 8 / 30.f}},
+        // the left half of it at its size: the left corner and half the middle, the right cut off
+        {"half filled",
+         80,
+         60,
+         0.5f,
+         {0.25f, 1, 0.25f / (0.25f + 0.6f * (0.5f - 0.125f) / 0.8f), 1},
+         {4 / 60.f, 1 - 8 / 60.f, 4 / 30.f, 1 - 8 / 30.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        s->SetDimensions(c.w, c.h);
+        s->type = c.fill < 1 ? Sprite::Type::Filled : Sprite::Type::Simple;
+        s->SetFillAmount(c.fill);
+        StepFrames(1);
+        ASSERT_EQ(renderer.last.size(), 1u);
+        const DrawItem& it = renderer.last[0];
+        ASSERT_TRUE(it.sliced);
+        EXPECT_NEAR(it.corners[3].x - it.corners[0].x, c.w * c.fill, 1e-3f);
+        for (const auto& [got, want] : {std::pair{it.sliceU, c.u}, std::pair{it.sliceV, c.v}}) {
+            EXPECT_NEAR(got.a0, want.a0, 1e-5f);
+            EXPECT_NEAR(got.a1, want.a1, 1e-5f);
+            EXPECT_NEAR(got.b0, want.b0, 1e-5f);
+            EXPECT_NEAR(got.b1, want.b1, 1e-5f);
+        }
+    }
+    // a sprite drawn at the size it was made, with its middle whole, is one plain quad
+    Atlas::ClearRegistry();
+    plate.width = 80, plate.height = 60, plate.fullWidth = plate.fullHeight = 0;
+    atlas->sprites = {plate};
+    Atlas::Register(atlas);
+    s->SetAtlas("Plates");
+    s->type = Sprite::Type::Simple;
+    s->SetDimensions(80, 60);
+    StepFrames(1);
+    ASSERT_EQ(renderer.last.size(), 1u);
+    EXPECT_FALSE(renderer.last[0].sliced);
+    Atlas::ClearRegistry();
+    Resources::SetTextureLoader(nullptr);
+    Resources::SetRoot("");
+    std::filesystem::remove_all(dir);
+}
+
 // An atlas of two pages whose pictures a counting loader decodes (2 x 1 texels: white, black).
 class AtlasPages : public DrawOrder {
   protected:

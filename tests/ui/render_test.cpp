@@ -474,6 +474,93 @@ TEST_F(HeadlessRender, PicturesMeetingBetweenPixelsLeaveNoSeamAndReachTheLastRow
     }
 }
 
+// A 12 x 12 picture with a 4 px border: every corner texel its own colour, each row of the top
+// and bottom edges one colour along it, each column of the side edges one colour down it, and a
+// flat middle.
+Color NineTexel(int x, int y) {
+    const bool side = x < 4 || x >= 8, band = y < 4 || y >= 8;
+    if (side && band) return {(x * 20 + 10) / 255.0f, (y * 20 + 10) / 255.0f, 200 / 255.0f};
+    if (band) return {0, (y * 20 + 10) / 255.0f, 100 / 255.0f};
+    if (side) return {(x * 20 + 10) / 255.0f, 0, 50 / 255.0f};
+    return {250 / 255.0f, 250 / 255.0f, 0};
+}
+
+// A sprite with a border drawn larger than its pixels keeps its corners texel for texel and
+// stretches its edges and middle between them, upright, mirrored and drawn in part (a bar's fill).
+TEST_F(HeadlessRender, ASpriteWithABorderKeepsItsCornersAndStretchesItsMiddle) {
+    std::vector<uint8_t> px(12 * 12 * 4);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const Color c = NineTexel(x, y);
+            uint8_t* p = &px[size_t(y * 12 + x) * 4];
+            p[0] = uint8_t(std::lround(c.r * 255)), p[1] = uint8_t(std::lround(c.g * 255));
+            p[2] = uint8_t(std::lround(c.b * 255)), p[3] = 255;
+        }
+    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/nine.png").string(), 12, 12, px));
+    auto atlas = std::make_shared<Atlas>();
+    atlas->name = "Nine";
+    atlas->texturePath = "Textures/nine";
+    AtlasSprite plate;
+    plate.name = "Plate";
+    plate.width = plate.height = 12;
+    plate.borderLeft = plate.borderTop = plate.borderRight = plate.borderBottom = 4;
+    atlas->sprites.push_back(plate);
+    Atlas::Register(atlas);
+
+    struct Case {
+        const char* label;
+        Vector2 at;
+        int w, h;
+        bool mirrored = false;
+        float fill = 1;  // a share drawn from the left
+    };
+    const Case cases[] = {
+        {"own size", {-200, 300}, 12, 12},
+        {"five times wide, three high", {0, 300}, 60, 36},
+        {"mirrored", {0, 0}, 60, 36, true},
+        {"half filled", {0, -300}, 60, 36, false, 0.5f},
+    };
+    for (const Case& c : cases) {
+        auto* s = Add<Sprite>(c.label, c.w, c.h, 1, c.at);
+        s->atlas = atlas;
+        s->spriteName = "Plate";
+        if (c.mirrored) s->transform().localScale = {-1, 1, 1};
+        if (c.fill < 1) {
+            s->type = Sprite::Type::Filled;
+            s->SetFillAmount(c.fill);
+        }
+    }
+    StepFrames(1);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(renderer_->ReadPixels(w, h, rgba));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // the screen pixel at a picture pixel from the sprite's upper-left, as drawn (mirrored:
+        // from its upper-right)
+        auto at = [&](int x, int y) {
+            const float dx = float(x) + 0.5f - float(c.w) / 2;
+            const Vector2 p =
+                ScreenOf({c.at.x + (c.mirrored ? -dx : dx), c.at.y + float(c.h) / 2 - float(y) - 0.5f});
+            const size_t i = (static_cast<size_t>(h - 1 - int(p.y)) * w + int(p.x)) * 4;
+            return SDL_Color{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+        };
+        const int shown = static_cast<int>(std::lround(c.w * c.fill));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < shown; ++x) {
+                // the texel that shows there: the corners' 1:1, the middle's stretched
+                const int tx = x < 4 ? x : x >= c.w - 4 ? x - c.w + 12 : 4 + (x - 4) * 4 / (c.w - 8);
+                const int ty = y < 4 ? y : y >= c.h - 4 ? y - c.h + 12 : 4 + (y - 4) * 4 / (c.h - 8);
+                const SDL_Color got = at(x, y);
+                const Color want = NineTexel(tx, ty);
+                ASSERT_NEAR(got.r, want.r * 255, 1) << x << "," << y;
+                ASSERT_NEAR(got.g, want.g * 255, 1) << x << "," << y;
+                ASSERT_NEAR(got.b, want.b * 255, 1) << x << "," << y;
+            }
+        if (shown < c.w) ExpectColor(at(shown + 1, c.h / 2), renderer_->clearColor);
+    }
+}
+
 TEST(OpaqueRuns, CoverOnlyRectanglesOpaqueThroughout) {
     // 6 x 3: row 0 opaque; row 1 translucent at x = 2; row 2 transparent from x = 4
     std::vector<uint8_t> px(6 * 3 * 4, 255);

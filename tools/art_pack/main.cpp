@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "border.h"
 #include "icons.h"
 #include "image.h"
 #include "packer.h"
@@ -32,6 +33,7 @@ struct Made {
     int w = 0, h = 0;
     Paints paints;
     std::string icon;  // "set:name" of an installed icon set, for the ${icon:...} tokens
+    art::Border border;  // an atlas sprite's, when it is nine-sliced
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -105,6 +107,13 @@ std::vector<Made> Expand(const json& e, const Paints& globals, const std::string
                 m.w = e.at("size")[0];
                 m.h = e.at("size")[1];
             }
+            if (frames > 1 && e.contains("sizeTo")) {
+                // frames drawn larger as they play (an explosion grows): each made at its own size
+                const double t = static_cast<double>(f) / (frames - 1);
+                m.w = static_cast<int>(std::lround(m.w + (e["sizeTo"][0].get<int>() - m.w) * t));
+                m.h = static_cast<int>(std::lround(m.h + (e["sizeTo"][1].get<int>() - m.h) * t));
+            }
+            m.border = art::BorderOf(e, paint, m.w, m.h);
             out.push_back(std::move(m));
         }
     }
@@ -222,6 +231,8 @@ int main(int argc, char** argv) {
         for (const auto& e : manifest["textures"]) {
             for (const Made& m : Expand(e, globals, "out")) {
                 context = m.name;
+                // a plain texture has no description to carry a border in
+                if (m.border.Any()) throw std::runtime_error("a border belongs to an atlas's sprite");
                 std::string rel = WithPng(m.name);
                 if (!written.insert(rel).second) throw std::runtime_error("made twice");
                 art::Image img = Render(m, src);
@@ -237,17 +248,31 @@ int main(int argc, char** argv) {
             context = "atlas " + atlas;
             std::vector<std::string> greyed;
             if (a.value().contains("disabled")) greyed = a.value()["disabled"].get<std::vector<std::string>>();
-            std::vector<std::pair<std::string, art::Image>> sprites;
+            struct Sprite {
+                std::string name;
+                art::Image img;
+                art::Border border;
+                int madeW = 0, madeH = 0;  // before its middle was cut
+                art::Image whole;          // as made, for the contact sheet, when its middle was cut
+            };
+            std::vector<Sprite> sprites;
             for (const auto& e : a.value()["sprites"])
                 for (const Made& m : Expand(e, globals, "name")) {
                     context = atlas + "/" + m.name;
-                    sprites.emplace_back(m.name, Render(m, src));
+                    art::Image whole = Render(m, src);
+                    // a nine-sliced sprite draws its middle stretched: a few texels of it hold it
+                    art::Image img = m.border.Any() ? art::Compact(whole, m.border) : art::Image{};
+                    if (!m.border.Any()) std::swap(img, whole);
+                    sprites.push_back({m.name, std::move(img), m.border, m.w, m.h, std::move(whole)});
                 }
             size_t authored = sprites.size();
             for (size_t i = 0; i < authored; ++i)
                 for (const auto& g : greyed)
-                    if (Matches(g, sprites[i].first)) {
-                        sprites.emplace_back(sprites[i].first + "_Disabled", art::Greyed(sprites[i].second));
+                    if (Matches(g, sprites[i].name)) {
+                        sprites.push_back(
+                            {sprites[i].name + "_Disabled", art::Greyed(sprites[i].img), sprites[i].border,
+                             sprites[i].madeW, sprites[i].madeH,
+                             sprites[i].whole.rgba.empty() ? art::Image{} : art::Greyed(sprites[i].whole)});
                         break;
                     }
             std::ostringstream desc;
@@ -256,19 +281,19 @@ int main(int argc, char** argv) {
                 // Each sprite its own page: only the pictures a screen draws are loaded, and a
                 // scene's go with it (a packed page is held whole for any one of its sprites).
                 for (size_t i = 0; i < sprites.size(); ++i) {
-                    const auto& [n, img] = sprites[i];
+                    const auto& [n, img, border, madeW, madeH, whole] = sprites[i];
                     char num[24];
                     std::snprintf(num, sizeof num, "%03zu", i);
                     const std::string page = "Atlases/" + atlas + "/" + num;
                     art::WritePng(img, (outDir / (page + ".png")).string());
                     outputs.push_back(page + ".png");
                     desc << "texture " << page << " " << img.width << " " << img.height << "\n";
-                    desc << "sprite " << n << " 0 0 " << img.width << " " << img.height << "\n";
-                    sheet.push_back({atlas + ":" + n, img});
+                    desc << art::SpriteLines(n, 0, 0, img.width, img.height, border, madeW, madeH);
+                    sheet.push_back({atlas + ":" + n, whole.rgba.empty() ? img : whole});
                 }
             } else {
                 std::vector<art::SpriteIn> in;
-                for (const auto& [n, img] : sprites) in.push_back({n, img.width, img.height});
+                for (const auto& s : sprites) in.push_back({s.name, s.img.width, s.img.height});
                 context = "atlas " + atlas;
                 art::PackResult packed = art::Pack(in, a.value().value("max", 4096));
                 art::Image page;
@@ -278,11 +303,13 @@ int main(int argc, char** argv) {
                 desc << "texture Atlases/" << atlas << " " << page.width << " " << page.height << "\n";
                 for (size_t i = 0; i < sprites.size(); ++i) {
                     const auto& p = packed.placed[i];
-                    const auto& img = sprites[i].second;
+                    const auto& img = sprites[i].img;
                     for (int y = 0; y < p.h; ++y)
                         std::copy_n(img.At(0, y), p.w * 4, page.At(p.x, p.y + y));
-                    desc << "sprite " << p.name << " " << p.x << " " << p.y << " " << p.w << " " << p.h << "\n";
-                    sheet.push_back({atlas + ":" + p.name, img});
+                    desc << art::SpriteLines(p.name, p.x, p.y, p.w, p.h, sprites[i].border, sprites[i].madeW,
+                                             sprites[i].madeH);
+                    const art::Image& whole = sprites[i].whole;
+                    sheet.push_back({atlas + ":" + p.name, whole.rgba.empty() ? img : whole});
                 }
                 std::string png = "Atlases/" + atlas + ".png";
                 art::WritePng(page, (outDir / png).string());

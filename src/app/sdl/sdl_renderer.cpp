@@ -57,6 +57,10 @@ uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
         for (const auto& c : item.corners) h.Add(c);
         for (const auto& t : item.uv) h.Add(t);
         h.Add(item.color);
+        h.Add(item.sliced);
+        if (item.sliced)
+            for (const engine::SliceAxis* s : {&item.sliceU, &item.sliceV})
+                h.Add(s->a0), h.Add(s->a1), h.Add(s->b0), h.Add(s->b1);
         return h.h;
     }
     h.Add(item.fontSize), h.Add(item.alignment), h.Add(item.verticalPivot), h.Add(item.alpha);
@@ -481,8 +485,6 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
     if (item.kind == engine::DrawItem::Kind::Text) {
         DrawText(item);
     } else {
-        engine::Vector2 c[4] = {item.corners[0], item.corners[1], item.corners[2], item.corners[3]};
-        engine::Vector2 uv[4] = {item.uv[0], item.uv[1], item.uv[2], item.uv[3]};
         Uploaded* up = TextureFor(item.texture);
         SDL_Texture* tex = up ? up->texture : nullptr;
         engine::Color col = item.color;
@@ -491,7 +493,14 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
             engine::Color flat = engine::FlatColorFor(item.texture->path);
             col = {flat.r * col.r, flat.g * col.g, flat.b * col.b, col.a};
         }
-        Quad(tex, c, uv, col, up);
+        // a nine-sliced picture is drawn piece by piece, each an ordinary quad
+        const int n = engine::PiecesOf(item, pieces_);
+        for (int i = 0; i < n; ++i) {
+            const engine::QuadPiece& p = pieces_[static_cast<size_t>(i)];
+            const engine::Vector2 c[4] = {p.corners[0], p.corners[1], p.corners[2], p.corners[3]};
+            const engine::Vector2 uv[4] = {p.uv[0], p.uv[1], p.uv[2], p.uv[3]};
+            Quad(tex, c, uv, col, up);
+        }
     }
     if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     ++drawn_;

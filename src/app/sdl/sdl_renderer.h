@@ -15,6 +15,7 @@
 #include "engine/math.h"
 #include "engine/renderer.h"
 #include "engine/resources.h"
+#include "engine/ui/draw_list.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -167,6 +168,7 @@ class SdlRenderer : public engine::Renderer {
     bool present_;
     TextCache text_;
     std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
+    std::array<engine::QuadPiece, 9> pieces_;  // the quad being drawn
     std::map<const engine::Texture*, Uploaded> textures_;
     int outW_ = 0;
     int outH_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/log.h"
@@ -61,7 +62,11 @@ void Atlas::ReadMiddles(size_t page, const Texture& pixels) const {
     middles_.resize(sprites.size());
     for (size_t i = 0; i < sprites.size(); ++i) {
         const AtlasSprite& s = sprites[i];
-        if (static_cast<size_t>(s.page) == page) middles_[i] = MiddleColor(pixels, s.x, s.y, s.width, s.height);
+        // a sliced sprite's labels sit on its middle, stretched: the part inside its border
+        if (static_cast<size_t>(s.page) == page)
+            middles_[i] =
+                MiddleColor(pixels, s.x + s.borderLeft, s.y + s.borderTop,
+                            s.width - s.borderLeft - s.borderRight, s.height - s.borderTop - s.borderBottom);
     }
     loaded_[page].middlesRead = true;
 }
@@ -125,6 +130,7 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    bool afterSprite = false;  // the line before was a sprite kept: a border line belongs to it
     auto warn = [&](const std::string& why) {
         Debug::LogWarning("[Atlas] " + name + ":" + std::to_string(number) + ": " + why);
     };
@@ -134,7 +140,39 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
         std::istringstream words(line);
         std::string kind;
         if (!(words >> kind)) continue;
-        if (kind == "texture") {
+        const bool bordered = afterSprite;
+        afterSprite = false;
+        if (kind == "border") {
+            if (!bordered) {
+                warn("border line without its sprite line above it, skipped");
+                continue;
+            }
+            AtlasSprite& s = atlas->sprites.back();
+            // four insets, then the size it was made at when its middle was cut
+            std::vector<int> n;
+            std::string word;
+            bool numbers = true;
+            while (words >> word) {
+                size_t used = 0;
+                int v = -1;
+                try {
+                    v = std::stoi(word, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                numbers = numbers && used == word.size();
+                n.push_back(v);
+            }
+            const int fullW = n.size() == 6 ? n[4] : s.width, fullH = n.size() == 6 ? n[5] : s.height;
+            if (!numbers || (n.size() != 4 && n.size() != 6) || n[0] < 0 || n[1] < 0 || n[2] < 0 ||
+                n[3] < 0 || n[0] + n[2] >= s.width || n[1] + n[3] >= s.height || fullW < s.width ||
+                fullH < s.height) {
+                warn("bad border of \"" + s.name + "\", drawn whole");
+                continue;
+            }
+            s.borderLeft = n[0], s.borderTop = n[1], s.borderRight = n[2], s.borderBottom = n[3];
+            if (n.size() == 6) s.fullWidth = fullW, s.fullHeight = fullH;
+        } else if (kind == "texture") {
             std::string path, rest;
             int w = 0, h = 0;
             if (!(words >> path >> w >> h) || (words >> rest) || w <= 0 || h <= 0) {
@@ -170,6 +208,7 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
             }
             s.page = static_cast<int>(atlas->pages.size()) - 1;
             atlas->sprites.push_back(s);
+            afterSprite = true;
         } else {
             warn("unknown line \"" + kind + "\", skipped");
         }

@@ -16,6 +16,15 @@ struct AtlasSprite {
     int x = 0, y = 0;           // upper-left corner in the texture, pixels
     int width = 0, height = 0;  // pixels; also the sprite's pixel-perfect size
     int page = 0;               // the texture it is cut from, in the description's order
+    // Insets, pixels, of the corners a sprite drawn at another size keeps 1:1 (its edges and its
+    // middle stretch between them); none for a sprite that scales whole.
+    int borderLeft = 0, borderTop = 0, borderRight = 0, borderBottom = 0;
+    bool HasBorder() const { return borderLeft > 0 || borderTop > 0 || borderRight > 0 || borderBottom > 0; }
+    // The size it was made at, where the art step cut its middle to a few texels (a middle drawn
+    // stretched looks the same at any size); none when its pixels are all of it.
+    int fullWidth = 0, fullHeight = 0;
+    int FullWidth() const { return fullWidth > 0 ? fullWidth : width; }  // its own size
+    int FullHeight() const { return fullHeight > 0 ? fullHeight : height; }
 };
 
 // The mean colour of the opaque pixels in the middle of a rectangle of the texture (x, y from its
@@ -41,8 +50,8 @@ class Atlas {
     // does not hold it: the draws and the resource cache do, so a page no scene draws any more
     // goes with the scene that drew it. None when the texture is missing.
     std::shared_ptr<Texture> texture(const AtlasSprite& sprite) const;
-    // MiddleColor of one of its sprites, read once per page (from the file when the page is not
-    // loaded, without keeping it); none for a sprite of another atlas or without pixels.
+    // MiddleColor of one of its sprites (inside its border), read once per page (from the file when the page
+    // is not loaded, without keeping it); none for a sprite of another atlas or without pixels.
     std::optional<Color> MiddleOf(const AtlasSprite& sprite) const;
 
     // registry by name (atlases are game data the content registers)
@@ -52,8 +61,10 @@ class Atlas {
 
     // Reads a description the art tool writes: "texture <path> <width> <height>" then
     // "sprite <name> <x> <y> <w> <h>" a line, cut from the texture line above it (each texture
-    // line starts a page). Bad lines are logged and skipped; a sprite reaching outside its
-    // texture is dropped; without a texture line the atlas has no sprites.
+    // line starts a page), each sprite with a border followed by "border <left> <top> <right>
+    // <bottom>", and the size it was made at, "<width> <height>", when its middle was cut. Bad
+    // lines are logged and skipped (a bad border leaves its sprite whole); a sprite reaching
+    // outside its texture is dropped; without a texture line the atlas has no sprites.
     static std::shared_ptr<Atlas> Parse(const std::string& name, const std::string& text);
     // Registers every atlas listed in "<folder>/index.txt" from "<folder>/<name>.atlas"; answers how many.
     static int LoadAll(const std::string& folder = "Atlases");

@@ -87,6 +87,42 @@ void DrawList::AddFlatQuad(const std::array<Vector3, 4>& c, Color color) {
     AddQuad(c, {}, nullptr, color);
 }
 
+void DrawList::AddSlicedQuad(const std::array<Vector3, 4>& c, const std::array<Vector2, 4>& uv,
+                             std::shared_ptr<Texture> texture, Color color, const SliceAxis& u,
+                             const SliceAxis& v) {
+    AddQuad(c, uv, std::move(texture), color);
+    if (u.Linear() && v.Linear()) return;
+    DrawItem& it = items.back();
+    it.sliced = true;
+    it.sliceU = u;
+    it.sliceV = v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SliceAxis
+
+float SliceAxis::At(float s) const {
+    if (s <= a0) return a0 > 0 ? b0 * s / a0 : b0;
+    if (s <= a1) return a1 > a0 ? b0 + (b1 - b0) * (s - a0) / (a1 - a0) : b1;
+    return a1 < 1 ? b1 + (1 - b1) * (s - a1) / (1 - a1) : 1;
+}
+
+SliceAxis SliceAxis::Part(float from, float to) const {
+    SliceAxis p;
+    const float f0 = At(from), f1 = At(to);
+    if (to <= from || f1 <= f0) return p;
+    auto share = [&](float a) { return (std::clamp(a, from, to) - from) / (to - from); };
+    auto texture = [&](float a) { return (At(std::clamp(a, from, to)) - f0) / (f1 - f0); };
+    p.a0 = share(a0), p.a1 = share(a1);
+    p.b0 = texture(a0), p.b1 = texture(a1);
+    return p;
+}
+
+bool SliceAxis::Linear() const {
+    constexpr float kSame = 1e-5f;
+    return std::fabs(a0 - b0) < kSame && std::fabs(a1 - b1) < kSame;
+}
+
 void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int fontSize,
                        TextAlignment alignment, float verticalPivot, const Affine2D& world, Rect localRect,
                        float alpha) {
@@ -203,6 +239,35 @@ Color FlatColorFor(std::string_view name) {
             break;
     }
     return {r + m, g + m, b + m, 1};
+}
+
+int PiecesOf(const DrawItem& it, std::array<QuadPiece, 9>& out) {
+    if (!it.sliced) {
+        out[0] = {it.corners, it.uv};
+        return 1;
+    }
+    // Each point is the corner plus a share of each edge, the far corners exact: an upright quad's
+    // pieces stay upright to the bit, and neighbours share their edges' numbers.
+    const float s[4] = {0, it.sliceU.a0, it.sliceU.a1, 1}, t[4] = {0, it.sliceV.a0, it.sliceV.a1, 1};
+    const float su[4] = {0, it.sliceU.b0, it.sliceU.b1, 1}, tv[4] = {0, it.sliceV.b0, it.sliceV.b1, 1};
+    auto grid = [](const std::array<Vector2, 4>& c, const float(&along)[4], const float(&up)[4], int i,
+                   int j) {
+        const Vector2 bottom = i == 3 ? c[3] : c[0] + (c[3] - c[0]) * along[i];
+        return j == 0 ? bottom : bottom + (c[1] - c[0]) * (j == 3 ? 1.0f : up[j]);
+    };
+    int n = 0;
+    for (int j = 0; j < 3; ++j) {
+        if (t[j + 1] <= t[j]) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (s[i + 1] <= s[i]) continue;
+            QuadPiece& p = out[static_cast<size_t>(n++)];
+            p.corners = {grid(it.corners, s, t, i, j), grid(it.corners, s, t, i, j + 1),
+                         grid(it.corners, s, t, i + 1, j + 1), grid(it.corners, s, t, i + 1, j)};
+            p.uv = {grid(it.uv, su, tv, i, j), grid(it.uv, su, tv, i, j + 1),
+                    grid(it.uv, su, tv, i + 1, j + 1), grid(it.uv, su, tv, i + 1, j)};
+        }
+    }
+    return n;
 }
 
 std::array<Vector2, 4> UVsFor(const Texture& tex, float x, float y, float w, float h) {

@@ -40,6 +40,21 @@ struct TextLine {
 
 enum class TextAlignment { Automatic, Left, Center, Right };
 
+// How a quad's texture coordinates run along one of its edges when the quad is nine-sliced: its
+// texture's middle begins and ends at shares b0 and b1 of them, drawn at shares a0 and a1 of the
+// edge (0 <= a0 <= a1 <= 1), linearly in between and on either side. Corners keep their texels'
+// size; the edges and the middle between them stretch.
+struct SliceAxis {
+    float a0 = 0, a1 = 1;  // shares of the quad's edge
+    float b0 = 0, b1 = 1;  // shares of its texture coordinates there
+    // The share of the texture coordinates at a share of the edge.
+    float At(float share) const;
+    // The same stretch for the part [from, to] of the edge (a sprite drawn in part: a bar's fill).
+    SliceAxis Part(float from, float to) const;
+    // Texture coordinates in step with the edge: no slicing needed.
+    bool Linear() const;
+};
+
 struct DrawItem {
     enum class Kind { Quad, Text };
     Kind kind = Kind::Quad;
@@ -58,6 +73,10 @@ struct DrawItem {
     std::array<Vector2, 4> uv{};       // texture coordinates, (0, 0) at the texture's upper-left
     std::shared_ptr<Texture> texture;  // none: a flat quad in `color`
     Color color;
+    // A sprite with a border drawn larger or smaller than its pixels: along the bottom edge
+    // (corner 0 to 3) and the left edge (corner 0 to 1). The renderer draws it as up to nine pieces.
+    bool sliced = false;
+    SliceAxis sliceU, sliceV;
 
     // text (laid out by the renderer, which knows the font)
     std::shared_ptr<const std::vector<TextLine>> lines;
@@ -75,6 +94,9 @@ class DrawList {
     void AddQuad(const std::array<Vector3, 4>& worldCorners, const std::array<Vector2, 4>& uv,
                  std::shared_ptr<Texture> texture, Color color);
     void AddFlatQuad(const std::array<Vector3, 4>& worldCorners, Color color);
+    // A nine-sliced quad (see SliceAxis); drawn as a plain one when both axes are linear.
+    void AddSlicedQuad(const std::array<Vector3, 4>& worldCorners, const std::array<Vector2, 4>& uv,
+                       std::shared_ptr<Texture> texture, Color color, const SliceAxis& u, const SliceAxis& v);
     void AddText(std::shared_ptr<const std::vector<TextLine>> lines, int fontSize, TextAlignment alignment,
                  float verticalPivot, const Affine2D& world, Rect localRect, float alpha);
 
@@ -99,5 +121,14 @@ Color FlatColorFor(std::string_view name);
 
 // Texture coordinates of a rectangle of a texture (pixels, y down) for the quad corner order.
 std::array<Vector2, 4> UVsFor(const Texture& tex, float x, float y, float w, float h);
+
+// One plain quad of what an item draws: screen corners and texture coordinates in the quad order.
+struct QuadPiece {
+    std::array<Vector2, 4> corners;
+    std::array<Vector2, 4> uv;
+};
+// The plain quads a quad item is drawn as: itself, or the non-empty pieces of a sliced one (at
+// most nine, the bottom row first). Answers how many; shared edges are the same numbers in each.
+int PiecesOf(const DrawItem& item, std::array<QuadPiece, 9>& out);
 
 }  // namespace engine

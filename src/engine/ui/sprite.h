@@ -1,12 +1,15 @@
 // A sprite from an atlas by name; simple or filled (a share of it drawn, for bars and clocks).
-// A sprite missing from its atlas (or without an atlas) draws as a flat quad of a colour derived
-// from its name; an empty name or "None" draws nothing.
+// A sprite with a border is nine-sliced: its corners keep their size (shrinking only with the
+// sprite drawn smaller than it was made), its edges and middle stretch. A sprite missing from its
+// atlas (or without an atlas) draws as a flat quad of a colour derived from its name; an empty
+// name or "None" draws nothing.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/ui/atlas.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -34,10 +37,12 @@ class Sprite : public Widget {
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float f) { fillAmount_ = Mathf::Clamp01(f); }
 
-    void MakePixelPerfect() override;  // the sprite's own size
+    void MakePixelPerfect() override;  // the sprite's own size (the size it was made at)
     void Fill(DrawList& out, Color finalColor) const override;
 
   private:
+    // How the sprite's texture runs along its width and height at its present size.
+    void SliceFor(const AtlasSprite& s, SliceAxis& u, SliceAxis& v) const;
     float fillAmount_ = 1;
 };
 

@@ -148,6 +148,9 @@ void CardScript::ShowCards(const DataSchema::BaseData* entity) {
         Cards->SetText(entity->isMaxedOut()
                            ? "MAX LEVEL"
                            : std::to_string(entity->Cards) + "/" + std::to_string(entity->MaxCards));
+    // An item not owned yet asks for no cards (its price alone buys it): a count out of none
+    // would say nothing, so the bar with its count waits for the first level.
+    if (ProgressBar) ProgressBar->gameObject()->SetActive(entity->isMaxedOut() || entity->MaxCards > 0);
 }
 
 void CardScript::ShowBullets(const DataSchema::BaseData* entity) {

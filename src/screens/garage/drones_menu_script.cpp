@@ -184,6 +184,7 @@ void DronesMenuScript::UpdateRightDroneGameobjects() {
     if (RightSlotLockedMessage)
         RightSlotLockedMessage->SetPlainText(
             unlocked ? "" : "RIGHT DRONE SLOT UNLOCKS AT LEVEL " + std::to_string(level));
+    Show(RightSlotLockedPlate, !unlocked);
 }
 
 std::optional<std::vector<engine::GameObject*>>& DronesMenuScript::ListOf(const std::string& side) {

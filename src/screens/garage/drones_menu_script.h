@@ -64,6 +64,8 @@ class DronesMenuScript : public AbstractView {
     engine::GameObject* RightDroneInfoButton = nullptr;
     std::vector<engine::GameObject*> RightDroneLockedObjects;
     engine::Label* RightSlotLockedMessage = nullptr;
+    // the frame in the right list's place that holds the lock message, shown while it has one
+    engine::GameObject* RightSlotLockedPlate = nullptr;
     // in a side's card place while its list has no drone centred: where a drone comes from
     engine::GameObject* LeftDroneEmpty = nullptr;
     engine::GameObject* RightDroneEmpty = nullptr;

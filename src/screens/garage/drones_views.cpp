@@ -172,7 +172,16 @@ DronesMenuScript* BuildDronesMenu(GameObject* views) {
     menu->VehicleAvatar = BuildAvatarDisplay(Child(go, "Vehicle", {0, kListY, 0}), 2);  // the car with its parts
     BuildList(go, menu, "left", -230);
     BuildList(go, menu, "right", 230);
-    menu->RightSlotLockedMessage = LabelOn(Child(go, "RightSlotLocked", {230, kListY, 0}), 3, 22);
+    // while the right mount is locked its place holds a greyed frame like the list's, with the
+    // level that opens it written inside
+    GameObject* locked = Child(go, "RightSlotLocked", {230, kListY, 0});
+    SpriteOn(locked, ZV_UI("Drone_Slot"), 1, kListW, kListH)->color = {0.6f, 0.6f, 0.66f, 1};
+    LabelOn(Child(locked, "Side", {0, kListH * 0.5f - 47, 0}), 3, 22, "RIGHT");
+    menu->RightSlotLockedMessage = LabelOn(Child(locked, "Message", {0, -10, 0}), 3, 24);
+    menu->RightSlotLockedMessage->SetDimensions(kListW - 44, 240);
+    menu->RightSlotLockedMessage->wordWrap = true;
+    menu->RightSlotLockedPlate = locked;
+    locked->SetActive(false);
     menu->LeftDroneCard = BuildCard(go, "LeftDroneCard", CardType::LeftDrone, {-150, -250, 0}, false);
     menu->RightDroneCard = BuildCard(go, "RightDroneCard", CardType::RightDrone, {150, -250, 0}, false);
     menu->RightDroneLockedObjects.push_back(menu->RightDroneCard->gameObject());

@@ -34,6 +34,7 @@
 #include "screens/progress/league_info_script.h"
 #include "screens/shell/hud_manager.h"
 #include "screens/shell/menu_widgets.h"
+#include "screens/shell/safe_area_adjust.h"
 
 namespace UI {
 
@@ -292,6 +293,7 @@ constexpr int kRowW = 600, kRowH = 72, kPrizeH = 48, kListH = 760;
 constexpr float kTabY = 360, kListY = -125;
 constexpr int kCardW = 600, kCardH = 150;
 constexpr int kInfoDepth = 2;  // over the list's panel
+constexpr float kInfoTop = 400;  // the info panel's top edge: under the view's title, over the tabs
 
 engine::Label* TextOn(engine::GameObject* parent, const std::string& name, engine::Vector3 at, int depth,
                       int size, const std::string& text = "", engine::Pivot pivot = engine::Pivot::Center,
@@ -433,13 +435,15 @@ void BuildLeaderboardsView(LeaderboardScript* view) {
     // the league cards over the list, top league first
     view->InfoPanel = PanelChild(go, "InfoPanel", kInfoDepth);
     MakeBlocker(view->InfoPanel, "Blocker", 0);
-    // a solid fill from a flat picture near its own size: the view's backdrop would let the tabs
-    // through
-    auto* backdrop = Child(view->InfoPanel, "Backdrop", {0, -85, 0})->AddComponent<engine::UITexture>();
+    // a solid fill from a flat picture (the view's backdrop would let the tabs through), from
+    // under the view's title, which names the panel, to the bottom of the screen
+    engine::GameObject* page = Child(view->InfoPanel, "Backdrop");
+    auto* backdrop = page->AddComponent<engine::UITexture>();
     backdrop->SetTexturePath(ZV_TEXTURE("resources/UI/Shade"));
     backdrop->depth = 0;
-    backdrop->SetDimensions(680, 1000);
+    backdrop->SetDimensions(640, 1000);  // the fit replaces it
     backdrop->color = {0.12f, 0.17f, 0.21f, 1};
+    FitToScreenBelow(page, kInfoTop);
     // Each league's tier colour carries white numerals and reads as a title on a dimmed (black)
     // card: their luminance sits in the narrow band where both hold 4.5 : 1.
     const CardLook looks[] = {

@@ -1,9 +1,11 @@
 #include "screens/run/in_game_hud.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/art_names.h"
 #include "engine/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -11,6 +13,9 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/ui_texture.h"
+#include "race/entity_manager.h"
+#include "race/game.h"
 #include "screens/chests/chest_reward_script.h"
 #include "screens/chests/chest_templates.h"
 #include "screens/garage/drone_evo_container.h"
@@ -39,10 +44,9 @@ constexpr float kButtonInTime = 0.3f;  // the continue button's scale-in; the se
 constexpr float kGoldSlideTime = 0.35f;
 constexpr float kBarFadeTime = 0.3f;
 
+// A modal shade over the whole screen, drawn as the menus' are.
 GameObject* Shade(GameObject* parent, float alpha) {
-    GameObject* go = MakeBlocker(parent, "Shade", 0);
-    go->GetComponent<engine::Sprite>()->color = {0, 0, 0, alpha};
-    return go;
+    return MakeShade(parent, "Shade", 0, {0, 0, 0, alpha})->gameObject();
 }
 
 // ---- over the road
@@ -52,6 +56,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     // kHudBandDepth: below it the road's own signs come in (a strike's warning, the boss's bar).
     GameObject* safe = SafeAreaFrame(hudObject, hudObject->GetComponentInParent<engine::UIRoot>(), "SafeArea");
     GameObject* top = PinToEdge(safe, "Top", SafeAreaEdge::Edge::Top, 0);
+    Child(top, "BandFloor", {0, -kHudBandDepth, 0})->AddComponent<HudBandFloor>();
 
     // the score at the top centre, the run's gold under it
     GameObject* score = Child(top, "Score", {0, -31, 0});
@@ -206,16 +211,35 @@ void BuildResultPanel(GameObject* ui, InGameUIController* hud) {
     hud->resultPanel = panel;
 }
 
-// The cover that hides the scene change back to the menus.
+// The cover that hides the scene change back to the menus: the menus' own round cover, grown
+// from nothing to as wide as the screen's diagonal, so it hides every corner.
 void BuildCover(GameObject* ui, InGameUIController* hud) {
     GameObject* covers = PanelChild(ui, "Covers", Cover);
     auto* transition = covers->AddComponent<ZVScreenTransition>();
     transition->transitionObject = Child(covers, "TransitionCover");
-    SpriteOn(transition->transitionObject, ZV_UI("TransitionCover"), 1, 2, 2);
+    auto* cover = transition->transitionObject->AddComponent<engine::UITexture>();
+    cover->SetTexturePath(ZV_TEXTURE("resources/UI/Cover"));
+    cover->depth = 1;
+    FitToScreenDiagonal(transition->transitionObject);
+    transition->StartScale = {0, 0, 1};
+    transition->EndScale = {1, 1, 1};
     transition->transitionObject->transform().localScale = transition->StartScale;
     hud->screenTransition = transition;
 }
 }  // namespace
+
+void HudBandFloor::LateUpdate() {
+    const engine::Camera* camera = engine::Camera::main();
+    const EntityManager* em = EntityManager::Instance();
+    if (!camera) return;
+    // the interface's world is the screen's pixels; the road is seen through the camera
+    const engine::Vector3 scene = camera->ScreenToWorldPoint(transform().position());
+    Game::HUD_FLOOR_Y = em ? em->ConvertFromWorldToEntity(scene).y : scene.y;
+}
+
+void HudBandFloor::OnDestroy() {
+    Game::HUD_FLOOR_Y = std::numeric_limits<float>::max();
+}
 
 InGameUIController* BuildInGameHUD(GameObject* uiRoot) {
     GameObject* hudObject = Child(uiRoot, "HUD");

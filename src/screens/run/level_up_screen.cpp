@@ -122,7 +122,7 @@ void LevelUpScreen::GrantReward(const PlayerLevelConfig& cfg, int level) {
 // ---- layout
 
 LevelUpScreen* BuildLevelUpPopup(engine::GameObject* popup, InGameUIController* hud) {
-    MakeBlocker(popup, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(popup, "Shade", 0, {0, 0, 0, 0.6f});
     engine::GameObject* window = Child(popup, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 520, 640);
     auto* screen = popup->AddComponent<LevelUpScreen>();

@@ -189,7 +189,7 @@ void BuildPausePanel(GameObject* ui, InGameUIController* hud) {
 
     GameObject* panel = PanelChild(ui, "PausePanel", kPanelDepth);
     panel->SetActive(false);  // its refresh waits for the first pause, with every part in place
-    MakeBlocker(panel, "Shade", 0)->GetComponent<engine::Sprite>()->color = {0, 0, 0, 0.6f};
+    MakeShade(panel, "Shade", 0, {0, 0, 0, 0.6f});
     GameObject* window = Child(panel, "Window");
     SpriteOn(window, ZV_UI("PopupWindow"), 1, 560, 760);
     auto* menu = panel->AddComponent<PauseMenuScript>();

@@ -1,5 +1,6 @@
 #include "screens/shell/safe_area_adjust.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -42,12 +43,25 @@ void ScreenFit::FitToScreen() {
         widget->SetDimensions(side, side);
         return;
     }
-    widget->SetDimensions(platform::RoundToInt32(screen.x * scale), platform::RoundToInt32(screen.y * scale));
+    const int w = platform::RoundToInt32(screen.x * scale), h = platform::RoundToInt32(screen.y * scale);
+    if (top) {
+        const float bottom = -h / 2.0f;
+        widget->SetDimensions(w, std::max(0, platform::RoundToInt32(*top - bottom)));
+        transform().localPosition.y = (*top + bottom) / 2;
+        return;
+    }
+    widget->SetDimensions(w, h);
 }
 
 ScreenFit* FitToScreen(engine::GameObject* go) {
     auto* fit = go->AddComponent<ScreenFit>();
     fit->root = go->GetComponentInParent<engine::UIRoot>();
+    return fit;
+}
+
+ScreenFit* FitToScreenBelow(engine::GameObject* go, float top) {
+    ScreenFit* fit = FitToScreen(go);
+    fit->top = top;
     return fit;
 }
 

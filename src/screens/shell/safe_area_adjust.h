@@ -2,6 +2,7 @@
 // offsets (in the interface's units) and shifts by half of them, so it stays clear of a notch.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/behaviour.h"
@@ -29,6 +30,10 @@ class ScreenFit : public engine::Behaviour {
     // A square as wide as the screen's diagonal instead: a round cover at this size hides the
     // corners too.
     bool diagonal = false;
+    // When set, the widget spans from this height (in its parent's units, the screen's middle
+    // at 0) down to the screen's bottom edge instead: a page under a title, to the bottom of a
+    // window of any height.
+    std::optional<float> top;
 
     void Start() override { FitToScreen(); }
     void FitToScreen();
@@ -37,6 +42,8 @@ class ScreenFit : public engine::Behaviour {
 // Gives go a screen fit under the interface root above it.
 ScreenFit* FitToScreen(engine::GameObject* go);
 ScreenFit* FitToScreenDiagonal(engine::GameObject* go);
+// A screen fit from top (in go's parent's units) down to the screen's bottom edge.
+ScreenFit* FitToScreenBelow(engine::GameObject* go, float top);
 
 // Keeps its object at the top or bottom edge of its parent's widget, inset toward the middle:
 // a bar or button pinned inside a fitted frame follows the fit. It reads the edge when it starts,

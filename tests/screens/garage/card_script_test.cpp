@@ -19,6 +19,7 @@
 #include "engine/tween/tweener.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "framework/action_manager.h"
@@ -214,6 +215,26 @@ TEST_F(Cards, AnUpgradeTapBlinksTheNewStarThenPlaysOnlyThatCardsParticles) {
 
     RunQueue();
     EXPECT_EQ(Records("2203").size() + Records("1203").size(), 1u);  // one purchase for one tap
+}
+
+// A part the player has not bought yet asks for no cards: its card shows the price that buys it
+// and no count out of none; once bought, the bar counts the cards toward the next level.
+TEST_F(Cards, APartNotBoughtYetShowsItsPriceAndNoCountUntilItIsBought) {
+    CardScript* card = Card(CardType::Turret);
+    BaseData& turret = Vehicle("V1").Turret;
+    ASSERT_EQ(turret.CurrentLevel(), 0) << "the first car's turret is bought, not given";
+    ASSERT_EQ(turret.MaxCards, 0);
+    card->UpdateDisplay(&turret, "");
+    EXPECT_FALSE(card->ProgressBar->gameObject()->activeSelf()) << card->Cards->text();
+    EXPECT_TRUE(card->UpgradeButton->activeSelf());
+    ASSERT_TRUE(turret.Cost);
+    EXPECT_EQ(card->cost->label->text(), std::to_string(turret.Cost->gem > 0 ? turret.Cost->gem : turret.Cost->gold));
+
+    Tap(card);
+    ASSERT_EQ(turret.CurrentLevel(), 1);
+    ASSERT_GT(turret.MaxCards, 0);
+    EXPECT_TRUE(card->ProgressBar->gameObject()->activeSelf());
+    EXPECT_EQ(card->Cards->text(), std::to_string(turret.Cards) + "/" + std::to_string(turret.MaxCards));
 }
 
 TEST_F(Cards, AMaxedItemsTapDoesNothingAndAShortWalletShowsTheDialog) {

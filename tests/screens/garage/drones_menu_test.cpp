@@ -99,6 +99,7 @@ TEST_F(DronesMenu, BelowTheRightMountsLevelTheRightSideIsHiddenAndNamesTheLevel)
     ASSERT_NO_FATAL_FAILURE(Open(false));
     EXPECT_EQ(view()->RightSlotLockedMessage->text(),
               "RIGHT DRONE SLOT UNLOCKS AT LEVEL " + std::to_string(RightLevel()));
+    EXPECT_TRUE(view()->RightSlotLockedMessage->gameObject()->activeInHierarchy()) << "the message's frame is hidden";
     ASSERT_FALSE(view()->RightDroneLockedObjects.empty());
     for (engine::GameObject* go : view()->RightDroneLockedObjects)
         EXPECT_FALSE(go->activeSelf()) << go->name();
@@ -124,6 +125,7 @@ TEST_F(DronesMenu, TheCarIsDrawnWithItsPartsAndFollowsTheGaragesChoice) {
 TEST_F(DronesMenu, ListsShowTheOwnedDronesOfEachSideCentredOnTheEquippedOne) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(view()->RightSlotLockedMessage->text(), "");
+    EXPECT_FALSE(view()->RightSlotLockedMessage->gameObject()->activeInHierarchy()) << "an empty frame is shown";
     for (engine::GameObject* go : view()->RightDroneLockedObjects)
         EXPECT_TRUE(go->activeSelf()) << go->name();
     EXPECT_EQ(Entries("left"), (std::vector<std::string>{"Drone_left_0:D1", "Drone_left_1:D3"}));

@@ -434,7 +434,8 @@ TEST_F(BannersOnTheMenu, ABannerSlidesInOverTheMenuAndTheBadgesCount) {
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->Label->text(), "2");
     const engine::Vector3 mark = badge->BG->transform().position();
-    ScreenCapture::ExpectColor(shot.Pixel({mark.x - 14, mark.y}),
+    // the red middle, inside the badge's white ring
+    ScreenCapture::ExpectColor(shot.Pixel({mark.x - 8, mark.y}),
                                engine::Color(0xd1 / 255.f, 0x2c / 255.f, 0x2a / 255.f, 1), 10);
 }
 
