@@ -13,6 +13,7 @@ struct SizeSet {
     std::vector<art::SpriteIn> sprites;
     int maxSide;
     double slack;  // page area at most this many times the sprites' own
+    friend void PrintTo(const SizeSet& s, std::ostream* os) { *os << s.label; }
 };
 
 std::vector<art::SpriteIn> Many(int n, int w, int h) {
@@ -63,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                               1024, 2.0},
                       SizeSet{"one_exactly_max", {{"full", 256, 256}}, 256, 1.0},
                       SizeSet{"one_odd_size", {{"odd", 300, 17}}, 4096, 1.0},
-                      SizeSet{"two_hundred_small", Many(200, 10, 8), 512, 1.6}),
-    [](const auto& info) { return std::string(info.param.label); });
+                      SizeSet{"two_hundred_small", Many(200, 10, 8), 512, 1.6}));
 
 TEST(Packer, RefusesBadSets) {
     EXPECT_THROW(art::Pack({{"a", 8, 8}, {"a", 4, 4}}, 64), std::runtime_error);  // duplicate name

@@ -52,6 +52,7 @@ synth::Recipe NotesLoop() {
 struct Case {
     const char* label;
     synth::Recipe (*make)();
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 };
 
 class SynthClips : public ::testing::TestWithParam<Case> {};
@@ -77,8 +78,7 @@ TEST_P(SynthClips, LengthLevelAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Recipes, SynthClips,
                          ::testing::Values(Case{"one_shot_sine", OneShotSine}, Case{"noise_burst", NoiseBurst},
-                                           Case{"sweep_and_noise_loop", SweepLoop}, Case{"notes_loop", NotesLoop}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                                           Case{"sweep_and_noise_loop", SweepLoop}, Case{"notes_loop", NotesLoop}));
 
 TEST(Synth, SameRecipeSameSamples) {
     EXPECT_EQ(synth::Render(NoiseBurst()), synth::Render(NoiseBurst()));

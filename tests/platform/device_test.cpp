@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_device.h"
 #include "platform/files.h"
+#include "support/case_label.h"
 #include "support/platform_fixture.h"
 #include "zv_settings.h"
 
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, OpenableUrls,
 
 struct EscapeCase {
     std::string text, escaped;
+    friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << testsupport::CaseLabel(c.text); }
 };
 
 class EscapeURLTable : public ::testing::TestWithParam<EscapeCase> {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/json_node.h"
+#include "support/case_label.h"
 
 using namespace platform;
 
@@ -176,6 +177,7 @@ TEST(JSONReadInPlace, ALaterTextInTheSamePlacesFindsItsOwnKeys) {
 struct TextCase {
     const char* text;
     bool isObject;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << testsupport::CaseLabel(c.text); }
 };
 
 class JSONReadInPlaceTexts : public ::testing::TestWithParam<TextCase> {};

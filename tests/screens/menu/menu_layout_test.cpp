@@ -41,6 +41,7 @@ using engine::GameObject;
 struct Shape {
     const char* name;
     int width, height;
+    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 };
 constexpr Shape kShapes[] = {{"640x1136", 640, 1136}, {"9x16", 720, 1280}, {"9x21", 720, 1680}};
 
@@ -311,10 +312,7 @@ TEST_P(MenuLayout, TheLoadingTextStandsOnItsOwnPlate) {
         ScreenBox(h->LoadingPanel->FindChild("LoadingSpinner")->GetComponent<engine::Sprite>()).Inside(p));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayout, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayout, ::testing::ValuesIn(kShapes));
 
 }  // namespace
 }  // namespace zvtest

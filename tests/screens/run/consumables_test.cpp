@@ -68,6 +68,7 @@ struct ShowCase {
     int32_t level;
     std::optional<OnboardStep> step;
     bool shown;
+    friend void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConsumablesShow : public Consumables, public ::testing::WithParamInterface<ShowCase> {};
@@ -95,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsumablesShow,
                          ::testing::Values(ShowCase{"Unlocked", kUnlockLevel, OnboardStep::SwipeMove, true},
                                            ShowCase{"Locked", kUnlockLevel - 1, OnboardStep::SwipeMove,
                                                     false},
-                                           ShowCase{"Onboarding", kUnlockLevel, std::nullopt, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           ShowCase{"Onboarding", kUnlockLevel, std::nullopt, false}));
 
 TEST_F(Consumables, EquippingTestsTheTotal) {
     ASSERT_NO_FATAL_FAILURE(Load());

@@ -307,6 +307,7 @@ struct UnclaimedCase {
     const char* chest;
     ChestType shown;
     bool logged;  // the configuration lacks the chest
+    friend void PrintTo(const UnclaimedCase& c, std::ostream* os) { *os << c.chest; }
 };
 
 class MenuStart : public Menu, public ::testing::WithParamInterface<UnclaimedCase> {};
