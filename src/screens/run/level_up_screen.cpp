@@ -20,6 +20,7 @@
 #include "engine/ui/sprite.h"
 #include "framework/game_manager.h"
 #include "profile/player_data.h"
+#include "race/app_data.h"
 #include "profile/reward_transactions.h"
 #include "profile/transaction_manager.h"
 #include "screens/run/in_game_ui_controller.h"
@@ -75,6 +76,9 @@ std::string LevelUpScreen::BonusText(float factor) {
 void LevelUpScreen::Init() {
     const int32_t level = PlayerData::CurrentPlayerLevel();
     if (LevelLabel) LevelLabel->SetText(std::to_string(level));
+    // the level's chest is drawn before the popup shows; without one the button only leads on
+    const AppData* results = AppData::Instance();
+    if (openLabel) openLabel->SetText(results && results->item ? "OPEN" : "CONTINUE");
     const DataManager* data = DataManager::Instance();
     if (!data || !data->playerLevelConfig) {
         engine::Debug::LogError("[LevelUpScreen] no player-level table: level " + std::to_string(level) +
@@ -148,6 +152,7 @@ LevelUpScreen* BuildLevelUpPopup(engine::GameObject* popup, InGameUIController* 
 
     engine::GameObject* open =
         MakeButton(window, "OpenButton", ZV_UI("Button_Open"), {0, -255, 0}, 4, 260, 90, "OPEN");
+    screen->openLabel = open->FindChild("Label")->GetComponent<engine::Label>();
     open->GetComponent<engine::Button>()->onClick.Add(open, [hud] {
         if (hud) hud->OnOpenButtonClicked();
     });

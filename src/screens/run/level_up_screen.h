@@ -26,6 +26,8 @@ class LevelUpScreen : public engine::Behaviour {
     engine::Label* bonusLabel = nullptr;
     engine::Sprite* rewardSprite = nullptr;
     engine::Label* rewardText = nullptr;
+    // the popup's button: it opens the level's chest when the level grants one, else it goes on
+    engine::Label* openLabel = nullptr;
 
     // Fills the popup for the player's current level, which is already the new one, and queues
     // the level's reward.

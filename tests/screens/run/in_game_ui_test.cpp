@@ -326,6 +326,8 @@ TEST_F(InGameUI, ALevelUpWithItsChestEndsWithoutContinueAndLeadsThroughTheChestT
     EXPECT_EQ(chest.Type, results().chestType);
     EXPECT_EQ(chest.ChestSource, GachaChestSource::LevelUp);
 
+    EXPECT_EQ(hud().unlockedPopup->FindChild("Window/OpenButton/Label")->GetComponent<engine::Label>()->text(),
+              "OPEN");
     Click(hud().unlockedPopup->FindChild("Window/OpenButton"));
     EXPECT_FALSE(hud().unlockedPopup->activeSelf());
     ASSERT_TRUE(chest.gameObject()->activeSelf());
@@ -336,6 +338,24 @@ TEST_F(InGameUI, ALevelUpWithItsChestEndsWithoutContinueAndLeadsThroughTheChestT
     EXPECT_EQ(PlayerData::unclaimedRewards().size(), unclaimed - 1);
     EXPECT_FALSE(chest.gameObject()->activeSelf());
     EXPECT_TRUE(hud().leaving());
+    StepUntil(InMenu, 2);
+    EXPECT_TRUE(InMenu());
+}
+
+// A level without a chest of its own: the popup's button says it goes on, and goes to the menu.
+TEST_F(InGameUI, ALevelUpWithoutAChestLeadsOnToTheMenuFromItsPopup) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    SetProfile(1, 0);
+    EndRun(ExpRequired(2), 0);
+    RunQueue();
+    ASSERT_TRUE(results().levelUp);
+    ASSERT_FALSE(results().item.has_value());
+    StepUntil([] { return InGameUIController::Instance()->unlockedPopup->activeSelf(); }, 6);
+    ASSERT_TRUE(hud().unlockedPopup->activeSelf());
+    EXPECT_EQ(hud().unlockedPopup->FindChild("Window/OpenButton/Label")->GetComponent<engine::Label>()->text(),
+              "CONTINUE");
+    Click(hud().unlockedPopup->FindChild("Window/OpenButton"));
+    EXPECT_FALSE(hud().chestRewardScript->gameObject()->activeSelf());
     StepUntil(InMenu, 2);
     EXPECT_TRUE(InMenu());
 }
