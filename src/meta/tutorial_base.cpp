@@ -1,11 +1,13 @@
 #include "meta/tutorial_base.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/label.h"
@@ -160,12 +162,37 @@ void TutorialBase::Closing(engine::Panel* container, engine::GameObject* pulsed)
 
 namespace {
 constexpr const char* kTapHint = "TapHint";
-constexpr float kHintGap = 22;  // from the button's top edge to the arrow's middle
+constexpr float kHintW = 34, kHintH = 40;
+constexpr float kHintInset = 6;  // the arrow's tip over the button's edge
+constexpr float kHintBob = 6;    // towards the button and back, once a second
 
-// Above the button, or under it pointing up (mirrored) when something of the step stands above.
+// The arrow stays in its button's panel (lifted above the tutorial's shade with it) but keeps its
+// own size and place while the button pulses: grown with it, it would reach over the next row.
+class TapHintHold : public engine::Behaviour {
+  public:
+    engine::Vector3 rest;  // the arrow's middle, in the button's unscaled units
+    float towards = -1;    // the bob's direction: towards the button
+    float flip = 1;        // -1: under the button, pointing up
+
+    void Restart() { time_ = 0; }
+    void LateUpdate() override {
+        time_ += engine::Time::deltaTime();
+        const float bob = kHintBob * 0.5f * (1 - std::cos(2 * 3.14159265f * time_));
+        const engine::Vector3 s = transform().parent() ? transform().parent()->localScale : engine::Vector3::one();
+        const float sx = s.x != 0 ? s.x : 1, sy = s.y != 0 ? s.y : 1;
+        transform().localScale = {1 / sx, flip / sy, 1};
+        transform().localPosition = {rest.x / sx, (rest.y + towards * bob) / sy, rest.z};
+    }
+
+  private:
+    float time_ = 0;
+};
+
+// The arrow's middle above the button (under it when something of the step stands above), its tip
+// just over the button's edge so that it fits the gap to the next row.
 float HintY(const engine::GameObject* button, bool below) {
     const auto* art = button->GetComponent<engine::Widget>();
-    const float y = (art ? art->height() * 0.5f : 50) + kHintGap;
+    const float y = (art ? art->height() * 0.5f : 50) - kHintInset + kHintH * 0.5f;
     return below ? -y : y;
 }
 
@@ -179,7 +206,8 @@ engine::GameObject* TapHint(engine::GameObject* button, bool make) {
     arrow->spriteName = ZV_UI("Tap_Arrow");
     arrow->SetAtlas("UI");
     arrow->depth = (art ? art->depth : 3) + 4;  // over the button's label and badge
-    arrow->SetDimensions(48, 56);
+    arrow->SetDimensions(static_cast<int>(kHintW), static_cast<int>(kHintH));
+    hint->AddComponent<TapHintHold>();
     return hint;
 }
 }  // namespace
@@ -193,24 +221,21 @@ void Pulse(engine::GameObject* button, bool hintBelow) {
         .SetTarget(button);
     // the step waits for a tap on this button alone: an arrow says which
     engine::GameObject* hint = TapHint(button, true);
-    engine::Tweens::Kill(hint);
     hint->SetActive(true);
-    hint->transform().localPosition = {0, HintY(button, hintBelow), 0};
-    hint->transform().localScale = {1, hintBelow ? -1.0f : 1.0f, 1};
-    engine::Tweens::LocalMove(hint->transform(), {0, HintY(button, hintBelow) + (hintBelow ? -14 : 14), 0},
-                              0.5f)
-        ->SetLoops(-1, engine::LoopType::Yoyo)
-        .SetTarget(hint);
+    auto* hold = hint->GetComponent<TapHintHold>();
+    hold->rest = {0, HintY(button, hintBelow), 0};
+    hold->towards = hintBelow ? 1.0f : -1.0f;
+    hold->flip = hintBelow ? -1.0f : 1.0f;
+    hold->Restart();
+    hint->transform().localPosition = hold->rest;
+    hint->transform().localScale = {1, hold->flip, 1};
 }
 
 void StopPulse(engine::GameObject* button) {
     if (!button) return;
     engine::Tweens::Kill(button);
     button->transform().localScale = engine::Vector3::one();
-    if (engine::GameObject* hint = TapHint(button, false)) {
-        engine::Tweens::Kill(hint);
-        hint->SetActive(false);
-    }
+    if (engine::GameObject* hint = TapHint(button, false)) hint->SetActive(false);
 }
 
 engine::Panel* LiftablePanel(engine::GameObject* button) {
