@@ -321,6 +321,14 @@ TEST_P(FeatureScreenWalk, OpensTheFeatureThenEndsWithATapAndWritesItsFlag) {
     EXPECT_TRUE(Logged(c.steps[0]));
     TypeOut();
     EXPECT_EQ(t->message->text(), c.first);
+    {
+        // grown with its button's pulse the arrow would reach over the next row: it keeps its size
+        const engine::GameObject* hint = button->FindChild("TapHint");
+        ASSERT_NE(hint, nullptr);
+        ASSERT_GT(button->transform().localScale.y, 1.05f) << "the button is pulsing";
+        EXPECT_NEAR(std::abs(hint->transform().lossyScale().y / button->transform().parent()->lossyScale().y), 1.0f,
+                    0.01f);
+    }
 
     Click(button);  // the feature opens under the tutorial
     EXPECT_EQ(t->currentState, FeatureScreenTutorial::CURRENT_STATE::SCREEN);
