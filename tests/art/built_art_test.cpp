@@ -1,9 +1,10 @@
 // Checks on pictures the build's art step made, where a picture's look follows from how the game
-// draws it: stretched fills and the road's tiles.
+// draws it: stretched fills, the road's tiles and the boss's emblem.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +105,49 @@ TEST(BuiltArt, RoadTilesOfABackgroundMeetWithoutASeam) {
             EXPECT_EQ(differ, 0) << "tile " << t << " differs from tile 1 at its top or bottom row";
         }
     }
+}
+
+// The boss warning's skull and crossbones reads as a skull: its bone-white face holds eyes, dark
+// spots the bone closes in all round (a plain white head, the shape of a token, holds none).
+TEST(BuiltArt, TheBossEmblemsSkullHasEyesInItsFace) {
+    const Png png = Read(kResources + "/resources/UI/Boss/Boss_Skull_Crossbones.png");
+    ASSERT_GT(png.width, 0);
+    const int w = png.width, h = png.height;
+    auto bone = [&png](int x, int y) {
+        const uint32_t p = png.At(x, y);
+        return (p >> 24) >= 250 && ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && (p & 0xff) > 200;
+    };
+    // every pixel that is not bone, grouped into the regions the bone parts; the ones that reach
+    // the picture's edge lie around the skull
+    std::vector<int> region(static_cast<size_t>(w) * h, -1);
+    std::vector<bool> closedIn;
+    std::vector<int> size;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (bone(x0, y0) || region[static_cast<size_t>(y0) * w + x0] >= 0) continue;
+            const int id = static_cast<int>(size.size());
+            size.push_back(0);
+            closedIn.push_back(true);
+            std::deque<std::pair<int, int>> open{{x0, y0}};
+            region[static_cast<size_t>(y0) * w + x0] = id;
+            while (!open.empty()) {
+                const auto [x, y] = open.front();
+                open.pop_front();
+                ++size[id];
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) closedIn[id] = false;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || bone(nx, ny)) continue;
+                    int& r = region[static_cast<size_t>(ny) * w + nx];
+                    if (r >= 0) continue;
+                    r = id;
+                    open.emplace_back(nx, ny);
+                }
+            }
+        }
+    int eyes = 0;  // spots large enough to see, not a speck of the outline's smoothing
+    for (size_t i = 0; i < size.size(); ++i) eyes += closedIn[i] && size[i] >= w * h / 500;
+    EXPECT_GE(eyes, 2) << "the skull's face is blank";
 }
 
 }  // namespace

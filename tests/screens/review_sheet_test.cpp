@@ -355,6 +355,12 @@ TEST_P(ReviewSheet, TheMenuScreens) {
     garage->CenterVehicle(1);
     Wait(1.0);
     Snap("garage_locked_car");
+    // the same car above the player's level: the panel names the level on its header band
+    ASSERT_NO_FATAL_FAILURE(SetLevel(1));
+    garage->CenterVehicle(1);
+    Wait(1.0);
+    Snap("garage_car_above_level");
+    ASSERT_NO_FATAL_FAILURE(SetLevel(20));
     garage->CenterVehicle(0);
     ShowView(ViewState::DronesMenu);
     Snap("drones");
