@@ -74,18 +74,10 @@
 #include "support/render/contact_sheet.h"
 #include "support/render/screen_audit.h"
 #include "support/render/screen_capture.h"
+#include "support/render/window_shapes.h"
 
 namespace zvtest {
 namespace {
-
-struct Shape {
-    const char* name;
-    int width, height;
-    // ctest names each case by what this prints (gtest by its place), the same from build to build
-    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
-};
-// The phone the layouts are made for, a 9 : 16 window and a tall 9 : 21 one.
-constexpr Shape kShapes[] = {{"640x1136", 640, 1136}, {"9x16", 720, 1280}, {"9x21", 720, 1680}};
 
 // What on the road tells the player something: the distance signs, the bars over cars, a
 // missile's warning, a bounty's reticle and portrait. Their shadows are the road's.

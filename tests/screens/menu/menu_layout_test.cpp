@@ -32,18 +32,12 @@
 #include "screens/shell/zv_screen_transition.h"
 #include "support/menu_fixture.h"
 #include "support/render/screen_capture.h"
+#include "support/render/window_shapes.h"
 
 namespace zvtest {
 namespace {
 
 using engine::GameObject;
-
-struct Shape {
-    const char* name;
-    int width, height;
-    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
-};
-constexpr Shape kShapes[] = {{"640x1136", 640, 1136}, {"9x16", 720, 1280}, {"9x21", 720, 1680}};
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

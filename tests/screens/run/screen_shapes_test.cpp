@@ -35,17 +35,11 @@
 #include "screens/run/in_game_ui_controller.h"
 #include "screens/run/zv_ui_widget.h"
 #include "screens/shell/zv_screen_transition.h"
+#include "support/render/window_shapes.h"
 #include "support/run_fixture.h"
 
 namespace zvtest {
 namespace {
-
-struct Shape {
-    const char* name;
-    int width, height;
-    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
-};
-constexpr Shape kShapes[] = {{"640x1136", 640, 1136}, {"9x16", 720, 1280}, {"9x21", 720, 1680}};
 
 struct Box {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // screen pixels, y up
