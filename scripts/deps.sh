@@ -25,20 +25,27 @@ zv_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# Installs Debian packages with apt-get; without root it prints WHY and the packages and fails.
+zv_apt_install() {  # why, packages...
+  local why=$1
+  shift
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$why: $*" >&2
+    echo "Run as root (or install them with apt-get) and try again." >&2
+    return 1
+  fi
+  echo "Installing: $*"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "$@"
+}
+
 zv_install_deps() {
   local missing
   missing=$(zv_missing_packages "$@")
   if [ -n "$missing" ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "Missing packages: $missing" >&2
-      echo "Run as root (or install them with apt-get) and try again." >&2
-      return 1
-    fi
-    echo "Installing: $missing"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    zv_apt_install "Missing packages" $missing || return 1
   fi
   zv_install_icons
 }
@@ -55,15 +62,7 @@ zv_install_icons() {
     return 0
   fi
   if ! command -v npm >/dev/null 2>&1; then
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "npm is missing: the art's icon sets (tools/art/icons) are installed with it." >&2
-      echo "Run as root (or install npm with apt-get) and try again." >&2
-      return 1
-    fi
-    echo "Installing: npm"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends npm
+    zv_apt_install "Missing the art's icon sets' installer (tools/art/icons)" npm || return 1
   fi
   echo "Installing the art's icon sets (npm ci in tools/art/icons)"
   if ! (cd "$ZV_ICON_DIR" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null); then
