@@ -11,12 +11,10 @@
 #include "config/scenario_configs.h"
 #include "engine/art_names.h"
 #include "engine/game_object.h"
-#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/random.h"
 #include "engine/templates.h"
 #include "engine/tween/tweener.h"
-#include "engine/ui/ui_root.h"
 #include "engine/ui/ui_texture.h"
 #include "entities/barricade.h"
 #include "entities/hazard.h"
@@ -40,6 +38,7 @@
 #include "screens/run/boss_scenario_overlay.h"
 #include "screens/run/zv_ui_widget.h"
 #include "screens/shell/audio_manager.h"
+#include "screens/shell/safe_area_adjust.h"
 
 using engine::Mathf;
 
@@ -650,21 +649,6 @@ void GameScenarioBoss::SetWarningState(WARNING_STATE s) {
     _state = s;
 }
 
-namespace {
-// The tint is a flash over the whole screen: 2 x MAX_X by 2 x MAX_Y spans it where the road
-// fills the window's width, and a window of a wider shape than the road's is covered to its
-// sides as well.
-void CoverTheScreen(UI::ZVUIWidget* tint) {
-    engine::UITexture* t = tint ? tint->texture : nullptr;
-    const engine::UIRoot* root = tint ? tint->gameObject()->GetComponentInParent<engine::UIRoot>() : nullptr;
-    if (!t || !root) return;
-    const float h = static_cast<float>(root->activeHeight());
-    const float w = h * static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, engine::Screen::height()));
-    t->SetDimensions(static_cast<int>(std::ceil(std::max(w, static_cast<float>(t->width())))),
-                     static_cast<int>(std::ceil(std::max(h, static_cast<float>(t->height())))));
-}
-}  // namespace
-
 void GameScenarioBoss::SetUpWarning() {
     const float y = 0.5f * Game::MAX_Y;
     const float dy = 0.75f * Game::MAX_Y;
@@ -691,7 +675,10 @@ void GameScenarioBoss::SetUpWarning() {
         Show(w, false);
     };
     init(overlay->warningOverlay, ZV_TEXTURE("resources/square.png"), 0, 0, 2 * Game::MAX_X, 2 * Game::MAX_Y);
-    CoverTheScreen(overlay->warningOverlay);
+    // The tint is a flash over the whole screen: 2 x MAX_X by 2 x MAX_Y spans it where the road
+    // fills the window's width, and a window of a wider shape is covered to its sides as well.
+    if (engine::UITexture* tint = overlay->warningOverlay ? overlay->warningOverlay->texture : nullptr)
+        UI::FitToScreen(tint->gameObject())->FitToScreen();
     init(overlay->warningStrip, ZV_TEXTURE("resources/UI/Boss/Boss_Warning_Strip.png"), WARNING_START[0].x,
          WARNING_START[0].y, 641, 108);
     init(overlay->warningText, ZV_TEXTURE("resources/UI/Boss/Boss_Danger_Sign.png"), WARNING_START[1].x,
