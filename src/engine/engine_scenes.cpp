@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 
@@ -140,6 +141,7 @@ const SceneRegistry::Builder* SceneRegistry::Find(const std::string& name) {
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
+    Resources::PrepareSceneClips(name);
     DoLoadScene(name);
 }
 
@@ -167,6 +169,7 @@ bool Engine::DoLoadScene(const std::string& name) {
         if (o && !o->parent_ && !o->kept_ && !o->destroying_) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
     activeScene_ = name;
+    Resources::TakePreparedClips();
     BeginBuild();
     try {
         if (builder) builder();
@@ -194,6 +197,8 @@ void SceneManager::LoadScene(const std::string& name) {
         LogUnregistered(name);
         return;
     }
+    // its sounds are decoded on the worker from now on, while the frames up to the load go on
+    Resources::PrepareSceneClips(name);
     if (!e.inFrame_) {
         std::shared_ptr<AsyncOperation> superseded;
         if (e.pendingLoad_) superseded = std::move(e.pendingLoad_->op);
@@ -213,6 +218,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         op->Fail();
         return op;
     }
+    Resources::PrepareSceneClips(name);
     // Requested in frame k (or between frames before k), it happens at the end of frame k + 1.
     int64_t notBefore = Time::frameCount() + (e.inFrame_ ? 1 : 2);
     e.RequestLoad(Engine::PendingLoad{name, notBefore, op});

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +30,99 @@ Resources::TextureLoader gTextureLoader;
 Resources::ClipLoader gClipLoader;
 std::map<std::string, std::shared_ptr<Texture>> gTextures;
 std::map<std::string, std::shared_ptr<AudioClip>> gClips;
+Resources::SceneClips gSceneClips;
+
+// Decodes the clips asked for ahead on one thread, started when there is work and gone when it is
+// done; what it decoded waits here until the main thread takes it into the cache.
+class ClipWorker {
+  public:
+    ~ClipWorker() { Join(); }
+
+    // (path, file) pairs; the ones already asked for are left alone
+    void Ask(std::vector<std::pair<std::string, std::string>> jobs, const Resources::ClipLoader& loader) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (auto& job : jobs) {
+            if (pending_.count(job.first) || done_.count(job.first)) continue;
+            pending_.insert(job.first);
+            queue_.push_back(std::move(job));
+        }
+        if (queue_.empty() || running_) return;
+        if (thread_.joinable()) thread_.join();  // the last one ended: it only has to return
+        loader_ = loader;
+        running_ = true;
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    // True when the path was asked for; *clip is then what it decoded to, waited for.
+    bool Take(const std::string& path, std::shared_ptr<AudioClip>* clip) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!pending_.count(path) && !done_.count(path)) return false;
+        finished_.wait(lock, [&] { return !pending_.count(path); });
+        auto it = done_.find(path);
+        *clip = std::move(it->second);
+        done_.erase(it);
+        return true;
+    }
+
+    // Moves what is decoded into the cache without waiting for the rest.
+    void TakeDone(std::map<std::string, std::shared_ptr<AudioClip>>& into) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [path, clip] : done_) into[path] = std::move(clip);
+        done_.clear();
+    }
+
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return pending_.empty(); });
+    }
+
+    // Waits, then forgets what was decoded and not taken (its loader is going).
+    void Drop() {
+        std::map<std::string, std::shared_ptr<AudioClip>> gone;
+        {
+            Wait();
+            std::lock_guard<std::mutex> lock(mutex_);
+            gone.swap(done_);
+        }
+    }
+
+    void Join() {
+        Wait();
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!queue_.empty()) {
+            auto [path, file] = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            std::shared_ptr<AudioClip> clip;
+            try {
+                clip = loader_(file);
+            } catch (...) {
+                clip = nullptr;  // said as missing when it is asked for
+            }
+            if (clip) clip->path = path;
+            lock.lock();
+            done_[path] = std::move(clip);
+            pending_.erase(path);
+            finished_.notify_all();
+        }
+        running_ = false;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::deque<std::pair<std::string, std::string>> queue_;
+    std::set<std::string> pending_;  // asked for and not decoded yet
+    std::map<std::string, std::shared_ptr<AudioClip>> done_;
+    Resources::ClipLoader loader_;  // the worker's own copy
+    std::thread thread_;
+    bool running_ = false;
+};
+ClipWorker gClipWorker;
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -97,7 +194,10 @@ std::optional<std::string> Resources::LoadTextUtf8(const std::string& path) {
 }
 
 void Resources::SetTextureLoader(TextureLoader l) { gTextureLoader = std::move(l); }
-void Resources::SetClipLoader(ClipLoader l) { gClipLoader = std::move(l); }
+void Resources::SetClipLoader(ClipLoader l) {
+    gClipWorker.Drop();  // decoded by the loader that goes, for the backend that goes with it
+    gClipLoader = std::move(l);
+}
 
 std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     auto it = gTextures.find(path);
@@ -119,10 +219,13 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
     if (it != gClips.end()) return it->second;
     ++loads_;
     std::shared_ptr<AudioClip> clip;
-    if (auto file = Locate(path, {".ogg", ".wav"})) {
-        if (gClipLoader) clip = gClipLoader(*file);
-        if (clip) clip->path = path;
+    if (!gClipWorker.Take(path, &clip)) {
+        if (auto file = Locate(path, {".ogg", ".wav"}); file && gClipLoader) {
+            clip = gClipLoader(*file);
+            ++clipDecodesHere_;
+        }
     }
+    if (clip) clip->path = path;
     // with sound to play it on, a named clip that is not there is said once (its source stays silent)
     if (!clip && gClipLoader && !path.empty()) ArtNames::ReportMissing(ArtKind::Clip, "", path);
     gClips[path] = clip;
@@ -152,9 +255,30 @@ void Resources::ReleaseUnused() {
 }
 
 void Resources::ClearCache() {
+    gClipWorker.Drop();
     gTextures.clear();
     gClips.clear();
 }
+
+void Resources::SetSceneClips(SceneClips list) { gSceneClips = std::move(list); }
+
+void Resources::PrepareSceneClips(const std::string& scene) {
+    if (gSceneClips && gClipLoader) PrepareClips(gSceneClips(scene));  // nothing to decode them with
+}
+
+void Resources::PrepareClips(const std::vector<std::string>& paths) {
+    if (!gClipLoader) return;
+    std::vector<std::pair<std::string, std::string>> jobs;
+    for (const std::string& path : paths) {
+        if (gClips.count(path)) continue;
+        if (auto file = Locate(path, {".ogg", ".wav"})) jobs.emplace_back(path, std::move(*file));
+    }
+    if (!jobs.empty()) gClipWorker.Ask(std::move(jobs), gClipLoader);
+}
+
+void Resources::WaitForPreparedClips() { gClipWorker.Wait(); }
+
+void Resources::TakePreparedClips() { gClipWorker.TakeDone(gClips); }
 
 namespace {
 

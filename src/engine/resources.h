@@ -45,14 +45,34 @@ public:
     // Full file path of the first match with one of the extensions, or none.
     static std::optional<std::string> Locate(const std::string& path, const std::vector<std::string>& extensions);
 
-    // Textures and clips are decoded by loaders the renderer and audio backends install.
+    // Textures and clips are decoded by loaders the renderer and audio backends install. The clip
+    // loader is also called on the clips' decoding worker, so it must not touch the main thread's
+    // state.
     using TextureLoader = std::function<std::shared_ptr<Texture>(const std::string& file)>;
     using ClipLoader = std::function<std::shared_ptr<AudioClip>(const std::string& file)>;
     static void SetTextureLoader(TextureLoader l);
     static void SetClipLoader(ClipLoader l);
     // Cached; none (and not cached) while no texture loader is installed.
     static std::shared_ptr<Texture> LoadTexture(const std::string& path);
-    static std::shared_ptr<AudioClip> LoadClip(const std::string& path);   // cached
+    // Cached. A clip being decoded ahead is waited for; any other is decoded here.
+    static std::shared_ptr<AudioClip> LoadClip(const std::string& path);
+
+    // ---- clips decoded ahead of their scene
+    // The clips a scene can play, by resource path: the game names them, the engine asks when a
+    // scene load is requested and decodes them on a worker thread while the frames go on.
+    using SceneClips = std::function<std::vector<std::string>(const std::string& scene)>;
+    static void SetSceneClips(SceneClips list);
+    static void PrepareSceneClips(const std::string& scene);
+    // Starts decoding the clips not yet cached on the worker; none without a clip loader.
+    static void PrepareClips(const std::vector<std::string>& paths);
+    // Blocks until the worker has decoded everything asked of it (tests, the end of a session).
+    static void WaitForPreparedClips();
+    // Moves the clips the worker has finished into the cache, not waiting for the others: a scene
+    // load does it, so the frames after it find their clips without a look at the worker.
+    static void TakePreparedClips();
+    // Clips decoded on the calling (main) thread, by LoadClip: each one a decode inside a frame
+    // when it comes from a frame.
+    static uint64_t clipDecodesHere() { return clipDecodesHere_; }
     // Reads a loaded texture's pixels again from its file, for a reader after its renderer dropped
     // them; false when it has none there (a picture made in memory) or no loader is installed.
     static bool LoadPixels(Texture& tex);
@@ -68,6 +88,7 @@ public:
 private:
     static inline uint64_t loads_ = 0;
     static inline uint64_t rootChanges_ = 0;
+    static inline uint64_t clipDecodesHere_ = 0;
 };
 
 // The resources below one folder of the root as the build packs them, "<root>/<folder>.pack"

@@ -31,6 +31,7 @@
 #include "screens/shell/back_key_manager.h"
 #include "screens/menu/main_menu_scene.h"
 #include "screens/menu/splash_scene.h"
+#include "screens/shell/scene_clips.h"
 
 namespace Boot {
 
@@ -103,6 +104,7 @@ void RegisterContent() {
     MainMenuScene::Register();  // the menu, under the boot guard
     GameScene::Register();  // the run, with its road entities' templates
     engine::Atlas::LoadAll();  // sprites find their atlas when their scene is built
+    SceneClips::Install();     // and their sounds are decoded ahead of them
     KestrelAPITester::RegisterContent();  // developer scene only
 }
 

@@ -1,6 +1,6 @@
 // What a launch sounds like: the game run headless with SDL's disk audio driver (ctest's
-// launch_audio_headless) records its mixed sound, 44.1 kHz 16-bit stereo, keeping its frames to the
-// clock; the splash is silent and the menu that follows plays its music. Skipped without the file.
+// launch_audio_headless) records its mixed sound, 22.05 kHz 16-bit mono (the clips' own format),
+// keeping its frames to the clock; the splash is silent and the menu that follows plays its music. Skipped without the file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +15,9 @@
 namespace zvtest {
 namespace {
 
-constexpr int kRate = 44100, kChannels = 2;
+constexpr int kRate = 22050, kChannels = 1;
 
-// Root mean square of the recording from one second to another, both channels.
+// Root mean square of the recording from one second to another.
 double Rms(const std::vector<int16_t>& s, double from, double to) {
     const size_t a = static_cast<size_t>(from * kRate) * kChannels,
                  b = static_cast<size_t>(to * kRate) * kChannels;

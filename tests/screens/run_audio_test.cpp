@@ -1,5 +1,5 @@
 // What a run sounds like: the long run played headless with SDL's disk audio driver and the game's
-// log (ctest's run_audio_headless) records its mixed sound, 44.1 kHz 16-bit stereo, keeping its
+// log (ctest's run_audio_headless) records its mixed sound, 22.05 kHz 16-bit mono, keeping its
 // frames to the clock. No sample reaches full scale, and the hits of the player's shots that the
 // log names are heard: each clip, found by correlation with the mix, as often as the log plays it
 // (but for a hit under its own kill's blast). Skipped without the files.
@@ -20,7 +20,7 @@
 namespace zvtest {
 namespace {
 
-constexpr int kRate = 44100, kChannels = 2;
+constexpr int kRate = 22050, kChannels = 1;
 constexpr int kPerFrame = kRate / 60;  // samples of one frame
 const char* const kHits[] = {"BulletHit1", "BulletHit2", "BulletHitSide"};
 
@@ -29,18 +29,12 @@ std::string Read(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The clip as the mixer plays it: the build's 22.05 kHz mono WAV (a 44-byte header) taken to 44.1 kHz.
+// The clip as the mixer plays it: the build's WAV (a 44-byte header), in the mixer's own format.
 std::vector<float> Template(const std::string& wav) {
     const std::string bytes = Read(wav);
     std::vector<int16_t> s(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
     std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
-    std::vector<float> t(s.size() * 2);
-    for (size_t i = 0; i < s.size(); ++i) {
-        const float next = i + 1 < s.size() ? s[i + 1] : 0;
-        t[2 * i] = s[i];
-        t[2 * i + 1] = (s[i] + next) / 2;
-    }
-    return t;
+    return std::vector<float>(s.begin(), s.end());
 }
 
 // Normalised correlation of the template with the recording from `at`.
@@ -95,8 +89,7 @@ TEST(RunAudio, NothingClipsAndEveryHitOfThePlayersShotsIsHeardAsItLands) {
         templates[id] = Template(std::string(clips) + "/" + id + ".wav");
         ASSERT_GT(templates[id].size(), 1000u) << id;
     }
-    std::vector<float> mono(s.size() / kChannels);
-    for (size_t i = 0; i < mono.size(); ++i) mono[i] = (s[2 * i] + s[2 * i + 1]) / 2.0f;
+    const std::vector<float> mono(s.begin(), s.end());
 
     // The clips heard: every place where a clip's template matches the mix strongly, the best
     // within three frames counted once, from a second before the first hit can fall (the
@@ -108,16 +101,16 @@ TEST(RunAudio, NothingClipsAndEveryHitOfThePlayersShotsIsHeardAsItLands) {
         ++logged[h.clip];
         clear[h.clip] += std::none_of(blasts.begin(), blasts.end(), [&](long b) { return std::labs(b - h.frame) <= 1; });
     }
-    // Each clip's match at every other sample. A place belongs to the clip that matches it best:
+    // Each clip's match at every sample. A place belongs to the clip that matches it best:
     // the hit clips are alike, and one may match another's sound strongly, but less than its own.
-    const size_t places = mono.size() > from ? (mono.size() - from) / 2 : 0;
+    const size_t places = mono.size() > from ? mono.size() - from : 0;
     std::map<std::string, std::vector<float>> score;
     for (const char* id : kHits) {
         std::vector<float>& m = score[id];
         m.assign(places, 0);
-        for (size_t k = 0; k < places; ++k) m[k] = static_cast<float>(Match(mono, templates[id], static_cast<long>(from + 2 * k)));
+        for (size_t k = 0; k < places; ++k) m[k] = static_cast<float>(Match(mono, templates[id], static_cast<long>(from + k)));
     }
-    const size_t near = static_cast<size_t>(kPerFrame / 2);  // a frame either way, in places
+    const size_t near = static_cast<size_t>(kPerFrame);  // a frame either way
     const auto bestElsewhere = [&](const char* id, size_t k) {
         float best = 0;
         for (const char* other : kHits) {
@@ -132,14 +125,14 @@ TEST(RunAudio, NothingClipsAndEveryHitOfThePlayersShotsIsHeardAsItLands) {
         std::vector<std::pair<size_t, double>> peaks;  // strong matches, in order
         for (size_t k = 0; k < places; ++k) {
             if (m[k] < 0.4f) continue;
-            const size_t at = from + 2 * k;
+            const size_t at = from + k;
             if (!peaks.empty() && at - peaks.back().first < static_cast<size_t>(3 * kPerFrame)) {
                 if (m[k] > peaks.back().second) peaks.back() = {at, m[k]};
             } else {
                 peaks.push_back({at, m[k]});
             }
         }
-        std::erase_if(peaks, [&](const auto& p) { return bestElsewhere(id, (p.first - from) / 2) > p.second; });
+        std::erase_if(peaks, [&](const auto& p) { return bestElsewhere(id, p.first - from) > p.second; });
         found[id] = static_cast<int>(peaks.size());
         if (logged[id] > 0) {
             EXPECT_GT(found[id], 0) << id << " is never heard";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/log.h"
@@ -25,10 +26,24 @@ void SDLCALL LimitMix(void* udata, Uint8* stream, int len) {
     const size_t frames = static_cast<size_t>(len) / (sizeof(int16_t) * static_cast<size_t>(l->channels));
     l->limiter->Process(reinterpret_cast<int16_t*>(stream), frames, l->channels);
 }
+
+// What a clip holds: its samples in the mixer's format, or the file it streams from.
+struct NativeClip {
+    Mix_Chunk* chunk = nullptr;
+    std::string file;
+    Mix_Music* music = nullptr;  // opened when first played (on the main thread)
+    ~NativeClip() {
+        if (chunk) Mix_FreeChunk(chunk);
+        if (music) Mix_FreeMusic(music);
+    }
+};
+
+NativeClip* NativeOf(const engine::AudioClip& clip) { return static_cast<NativeClip*>(clip.native); }
 }  // namespace
 
-SdlMixerBackend::SdlMixerBackend() : generation_(kChannels, 0) {
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+SdlMixerBackend::SdlMixerBackend() : generation_(kChannels + 1, 0) {
+    // 512 frames at 22.05 kHz: the same 23 ms a buffer as 1024 at 44.1 kHz
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kOutputChannels, 512) != 0) {
         engine::Debug::LogWarning(std::string("[Audio] no sound: ") + Mix_GetError());
         return;
     }
@@ -48,6 +63,7 @@ SdlMixerBackend::SdlMixerBackend() : generation_(kChannels, 0) {
 SdlMixerBackend::~SdlMixerBackend() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     Mix_SetPostMix(nullptr, nullptr);
     gLimited = {nullptr, 0};
     Mix_CloseAudio();
@@ -60,21 +76,33 @@ int SdlMixerBackend::MixerVolume(float volume) const {
 
 void SdlMixerBackend::InstallClipLoader() {
     if (!open_) return;  // clips stay missing: sources keep silent
+    // Called on the scenes' decoding worker as well as on the main thread: it reads the file and
+    // the mixer's format only.
     engine::Resources::SetClipLoader([](const std::string& file) -> std::shared_ptr<engine::AudioClip> {
-        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) {
-            engine::Debug::LogWarning("[Audio] cannot read " + file + ": " + Mix_GetError());
-            return nullptr;
+        auto native = std::make_unique<NativeClip>();
+        std::error_code ec;
+        const auto onDisk = std::filesystem::file_size(file, ec);
+        if (ec || onDisk <= kStreamBytes) {
+            native->chunk = Mix_LoadWAV(file.c_str());
+            if (!native->chunk) {
+                engine::Debug::LogWarning("[Audio] cannot read " + file + ": " + Mix_GetError());
+                return nullptr;
+            }
+        }
+        if (native->chunk && native->chunk->alen > kStreamBytes) {  // a small file that decodes big
+            Mix_FreeChunk(native->chunk);
+            native->chunk = nullptr;
         }
         auto clip = std::shared_ptr<engine::AudioClip>(new engine::AudioClip, [](engine::AudioClip* c) {
-            if (c->native) Mix_FreeChunk(static_cast<Mix_Chunk*>(c->native));
+            delete static_cast<NativeClip*>(c->native);
             delete c;
         });
-        clip->native = chunk;
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0)
-            clip->length = float(chunk->alen) / float(freq * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+        if (native->chunk && Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0)
+            clip->length = float(native->chunk->alen) / float(freq * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+        if (!native->chunk) native->file = file;
+        clip->native = native.release();
         return clip;
     });
 }
@@ -82,46 +110,76 @@ void SdlMixerBackend::InstallClipLoader() {
 int SdlMixerBackend::ChannelOf(Voice v) const {
     if (!v) return -1;
     const int ch = static_cast<int>(v & 0xffff) - 1;
-    if (ch < 0 || ch >= kChannels || generation_[static_cast<size_t>(ch)] != static_cast<uint32_t>(v >> 16))
+    if (ch < 0 || ch > kChannels || generation_[static_cast<size_t>(ch)] != static_cast<uint32_t>(v >> 16))
         return -1;
     return ch;
 }
 
 engine::AudioBackend::Voice SdlMixerBackend::Play(const engine::AudioClip& clip, float volume, bool loop) {
-    if (!open_ || !clip.native) return 0;
+    const NativeClip* native = NativeOf(clip);
+    if (!open_ || !native) return 0;
+    if (!native->chunk) return PlayStream(clip, volume, loop);
     // the volume is set before the channel starts, so no buffer mixes it at its last voice's
     int ch = Mix_GroupAvailable(-1);
     if (ch < 0 || ch >= kChannels) return 0;  // every channel busy: the sound is dropped
     Mix_Volume(ch, MixerVolume(volume));
-    ch = Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
+    ch = Mix_PlayChannel(ch, native->chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return 0;
     const uint32_t gen = ++generation_[static_cast<size_t>(ch)];
     return (static_cast<Voice>(gen) << 16) | static_cast<Voice>(ch + 1);
 }
 
+// The stream plays on the mixer's one music channel: a second stream takes it over, and the voice
+// of the first then reads as over.
+engine::AudioBackend::Voice SdlMixerBackend::PlayStream(const engine::AudioClip& clip, float volume, bool loop) {
+    auto* native = NativeOf(clip);
+    if (!native->music) {
+        native->music = Mix_LoadMUS(native->file.c_str());
+        if (!native->music) {
+            engine::Debug::LogWarning("[Audio] cannot stream " + native->file + ": " + Mix_GetError());
+            native->file.clear();
+            return 0;
+        }
+    }
+    Mix_VolumeMusic(MixerVolume(volume));
+    if (Mix_PlayMusic(native->music, loop ? -1 : 1) != 0) return 0;
+    const uint32_t gen = ++generation_[kChannels];
+    return (static_cast<Voice>(gen) << 16) | static_cast<Voice>(kChannels + 1);
+}
+
 void SdlMixerBackend::Stop(Voice v) {
     const int ch = ChannelOf(v);
     if (ch < 0) return;
-    Mix_HaltChannel(ch);
+    if (ch == kChannels)
+        Mix_HaltMusic();
+    else
+        Mix_HaltChannel(ch);
     ++generation_[static_cast<size_t>(ch)];
 }
 
 bool SdlMixerBackend::IsPlaying(Voice v) const {
     const int ch = ChannelOf(v);
+    if (ch == kChannels) return Mix_PlayingMusic() != 0;
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 void SdlMixerBackend::SetVolume(Voice v, float volume) {
     const int ch = ChannelOf(v);
-    if (ch >= 0) Mix_Volume(ch, MixerVolume(volume));
+    if (ch == kChannels)
+        Mix_VolumeMusic(MixerVolume(volume));
+    else if (ch >= 0)
+        Mix_Volume(ch, MixerVolume(volume));
 }
 
 void SdlMixerBackend::SetPaused(bool paused) {
     if (!open_) return;
-    if (paused)
+    if (paused) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace zvsdl

@@ -1,0 +1,27 @@
+#include "screens/shell/scene_clips.h"
+
+#include <algorithm>
+
+#include "config/data_manager.h"
+#include "config/pickup_configs.h"
+#include "engine/art_names.h"
+#include "engine/resources.h"
+#include "framework/util.h"
+
+namespace SceneClips {
+
+std::vector<std::string> Of(const std::string& /*scene*/) {
+    std::vector<std::string> paths;
+    if (const DataManager* data = DataManager::Instance())
+        for (const auto& [id, c] : data->GetAudioData())
+            if (c && !c->filename.empty()) paths.push_back(Kestrel::Util::StripExtensions(c->filename));
+    for (const engine::ArtName& a : engine::ArtNames::All())
+        if (a.kind == engine::ArtKind::Clip) paths.push_back(a.name);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
+void Install() { engine::Resources::SetSceneClips(Of); }
+
+}  // namespace SceneClips

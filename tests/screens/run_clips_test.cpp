@@ -1,0 +1,52 @@
+// A run's sounds are decoded ahead of it: asked for when "GameScene" is requested and decoded on
+// the engine's worker, so no frame of the run decodes one (the run is played on the fixed clock,
+// its guns firing, kills, blasts and every power-up met), and the scene's clip list holds every
+// clip the run plays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/resources.h"
+#include "race/avatar.h"
+#include "race/game.h"
+#include "screens/shell/scene_clips.h"
+#include "support/audio_recording_backend.h"
+#include "support/recording_clip_loader.h"
+#include "support/run_fixture.h"
+
+namespace zvtest {
+namespace {
+
+class RunClips : public RunFixture {};
+
+TEST_F(RunClips, NoRunFrameDecodesASoundAndTheScenesListHoldsEveryClipTheRunPlays) {
+    RecordingAudioBackend backend;
+    RecordingClipLoader loader;
+    ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    ASSERT_NO_FATAL_FAILURE(TapToStart());
+    const int atStart = loader.decodesOnMainThread();
+    FingerDown(0, ScreenOf({0, -250}));
+    for (int frame = 0; frame < 1500; ++frame) {
+        avatar().SetHitPoints(1e9f);  // the run goes on for the whole test
+        FingerMove(0, ScreenOf({120 * std::sin(static_cast<float>(frame) * 0.03f), -250}));
+        if (frame % 100 == 50 && static_cast<size_t>(frame / 100) < game().tplPickups.size())
+            if (const auto& p = game().tplPickups[static_cast<size_t>(frame / 100)]) avatar().AddPowerUp(*p);
+        Step();
+    }
+    ASSERT_TRUE(game().started);
+    EXPECT_GT(game().killScore, 0);
+    EXPECT_EQ(loader.decodesOnMainThread(), atStart) << "a run frame decoded a sound";
+    EXPECT_EQ(atStart, 0) << "the run's set-up decoded a sound the scene did not name";
+
+    const std::vector<std::string> list = SceneClips::Of("GameScene");
+    const std::set<std::string> named(list.begin(), list.end());
+    std::set<std::string> played;
+    for (const auto& c : backend.calls)
+        if (c.what == "play") played.insert(c.clip);
+    EXPECT_GT(played.size(), 5u) << "the run played too little to tell";
+    for (const std::string& clip : played) EXPECT_TRUE(named.count(clip)) << clip << " plays but is not on the list";
+}
+
+}  // namespace
+}  // namespace zvtest
