@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include <chrono>
 #include <cstdio>
@@ -17,11 +22,13 @@
 #include "app/content.h"
 #include "app/options.h"
 #include "app/sdl/png_loader.h"
+#include "app/sdl/sdl_audio.h"
 #include "app/sdl/sdl_context.h"
 #include "app/sdl/sdl_renderer.h"
 #include "app/touch_script.h"
 #include "backend/kestrel_api.h"
 #include "engine/application.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -51,14 +58,34 @@ constexpr int kHeight = 1136;
 
 std::string SourceDir() { return ZV_BENCH_SOURCE_DIR; }
 
+namespace {
+constexpr const char* kChildFlag = "--zv-child=";
+constexpr int kFiguresFd = 3;  // where a child writes its figures
+std::string gRunningCase;
+bool gIsChild = false;
+}  // namespace
+
+void SetRunningCase(const std::string& name) { gRunningCase = name; }
+
+std::string TakeChildArgument(int& argc, char** argv) {
+    std::string name;
+    int w = 1;
+    for (int r = 1; r < argc; ++r) {
+        if (std::strncmp(argv[r], kChildFlag, std::strlen(kChildFlag)) == 0)
+            name = argv[r] + std::strlen(kChildFlag);
+        else
+            argv[w++] = argv[r];
+    }
+    argc = w;
+    argv[argc] = nullptr;
+    gIsChild = !name.empty();
+    gRunningCase = name;
+    return name;
+}
+
 Figures InChild(const std::function<void(Figures&)>& measure) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        close(fds[0]);
+    if (gIsChild) {
+        // the child: measure here, hand the figures over and end before the case goes on
         Figures figures;
         measure(figures);
         std::string text;
@@ -66,24 +93,48 @@ Figures InChild(const std::function<void(Figures&)>& measure) {
         const char* p = text.data();
         size_t left = text.size();
         while (left > 0) {
-            const ssize_t n = write(fds[1], p, left);
+            const ssize_t n = write(kFiguresFd, p, left);
             if (n <= 0) break;
             p += n;
             left -= static_cast<size_t>(n);
         }
-        close(fds[1]);
         std::fflush(nullptr);
         _exit(0);
     }
+    if (gRunningCase.empty()) {
+        std::fprintf(stderr, "zv_bench: a session's case runs from the benchmarks' own main\n");
+        return {};
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    std::fflush(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kFiguresFd);  // open in the child, unlike fds
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string flag = kChildFlag + gRunningCase;
+    char* childArgv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, childArgv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        std::fprintf(stderr, "zv_bench: cannot start a child: %s\n", std::strerror(spawned));
+        return {};
+    }
     std::string text;
     char buf[4096];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "zv_bench: the child of %s ended with status %d\n", gRunningCase.c_str(), status);
+        return {};
+    }
     Figures figures;
     std::istringstream in(text);
     std::string name;
@@ -115,6 +166,7 @@ class TimedRenderer : public engine::Renderer {
 struct GameSession::State {
     std::filesystem::path cache;
     std::optional<zvsdl::SdlContext> sdl;
+    std::unique_ptr<zvsdl::SdlMixerBackend> audio;
     std::unique_ptr<zvsdl::SoftwareTarget> target;
     std::unique_ptr<zvsdl::SdlRenderer> renderer;
     std::unique_ptr<TimedRenderer> timed;
@@ -152,6 +204,15 @@ GameSession::GameSession(const SessionOptions& o) : s_(std::make_unique<State>()
     s_->sdl.emplace(true);
     if (!s_->sdl->ok()) return;
     zvsdl::InstallTextureLoader();
+    // the game's own sound backend (on SDL's dummy driver unless SDL_AUDIODRIVER names another):
+    // its clips and its mixer count in the session's memory as they do in the game's
+    if (s_->sdl->audioOk()) {
+        s_->audio = std::make_unique<zvsdl::SdlMixerBackend>();
+        if (s_->audio->ok()) {
+            s_->audio->InstallClipLoader();
+            engine::Audio::SetBackend(s_->audio.get());
+        }
+    }
     engine::Screen::SetSize(kWidth, kHeight);
     if (o.draw) {
         s_->target = std::make_unique<zvsdl::SoftwareTarget>(kWidth, kHeight);
@@ -181,8 +242,12 @@ GameSession::~GameSession() {
         s_->engine->SetRenderer(nullptr);
         s_->engine.reset();
     }
+    // clips free their mixer chunks while the mixer is still open
+    engine::Audio::SetBackend(nullptr);
     engine::Resources::ClearCache();
+    engine::Resources::SetClipLoader(nullptr);
     engine::Resources::SetTextureLoader(nullptr);
+    s_->audio.reset();
     s_->renderer.reset();
     s_->target.reset();
     s_->sdl.reset();

@@ -48,8 +48,18 @@ using Figures = std::map<std::string, double>;
 
 // Runs a session's measurement in a child process (the game's statics live once per process, so
 // each session starts as a first launch) and returns its figures, plus "peak_rss_kb", the
-// child's peak resident memory. Empty when the child failed (its error is on stderr).
+// child's peak resident memory. Empty when the child failed (its error is on stderr). The child
+// is the benchmark program started afresh to run the calling case (bench/main.cpp), which measures
+// there instead; one child a case's run.
 Figures InChild(const std::function<void(Figures&)>& measure);
+
+// ---- the child processes (bench/main.cpp)
+// The case running now, which a child is started to run.
+void SetRunningCase(const std::string& name);
+// The case a child is to run, taken out of the arguments; empty in the parent.
+std::string TakeChildArgument(int& argc, char** argv);
+// A child's exit status when its case asked for no measurement.
+constexpr int kChildDidNotMeasure = 3;
 
 // The repository's root (touch scripts), as the build saw it.
 std::string SourceDir();

@@ -1,7 +1,8 @@
 // Peak resident memory of a whole scripted session drawn every frame by the software renderer
 // (the splash, the menu, the demo's first run, its end and the screens after it: 20,000 frames),
-// beside the floor of the same process kind: the game's libraries, SDL and the drawing surface,
-// with no game. The goal is a 60 MB peak ("goal_kb").
+// beside the floor of the same process kind: the game's libraries, SDL, the sound device and the
+// drawing surface, with no game. The session makes the game's sound as the game does. The goal
+// is a 60 MB peak ("goal_kb").
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/sdl/sdl_audio.h"
 #include "app/sdl/sdl_context.h"
 #include "app/sdl/sdl_renderer.h"
 #include "game_session.h"
@@ -60,13 +62,14 @@ void BM_SessionPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_SessionPeakMemory)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The floor: a child with what every session holds before the game starts (its libraries, SDL,
-// the software renderer and its 640 x 1136 surface).
+// the sound device, the software renderer and its 640 x 1136 surface).
 void BM_SessionPeakMemoryFloor(benchmark::State& state) {
     for (auto _ : state) {
         auto figures = zvbench::InChild([](zvbench::Figures& out) {
             zvsdl::SdlContext sdl(true);
             zvsdl::SoftwareTarget target(640, 1136);
             if (!sdl.ok() || !target.ok()) return;
+            zvsdl::SdlMixerBackend audio;  // the sound device open, no clip decoded
             SDL_RenderClear(target.renderer());
             out["ok"] = 1;
         });
