@@ -1,5 +1,6 @@
-// A run's sounds are decoded ahead of it: asked for when "GameScene" is requested and decoded on
-// the engine's worker, so no frame of the run decodes one (the run is played on the fixed clock,
+// A run's sounds are decoded ahead of it: asked for once the configuration that names them is
+// loaded and when "GameScene" is requested, and decoded on the engine's worker, so no frame of the
+// run decodes one (the run is played on the fixed clock,
 // its guns firing, kills, blasts and every power-up met), and the scene's clip list holds every
 // clip the run plays.
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 #include <cmath>
 #include <set>
 
+#include "config/data_manager.h"
+#include "config/pickup_configs.h"
 #include "engine/resources.h"
+#include "framework/util.h"
 #include "race/avatar.h"
 #include "race/game.h"
 #include "screens/shell/scene_clips.h"
@@ -23,7 +27,19 @@ class RunClips : public RunFixture {};
 TEST_F(RunClips, NoRunFrameDecodesASoundAndTheScenesListHoldsEveryClipTheRunPlays) {
     RecordingAudioBackend backend;
     RecordingClipLoader loader;
-    ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    // the configuration loaded: the sounds it names are decoded on the worker, before any scene
+    // that plays them is asked for
+    engine::Resources::WaitForPreparedClips();
+    std::set<std::string> decoded;
+    for (const auto& d : loader.decodes()) decoded.insert(d.file);
+    for (const char* id : {"EngineLoop", "GoalAccomplished"}) {
+        const auto file = engine::Resources::Locate(
+            Kestrel::Util::StripExtensions(DataManager::Instance()->GetAudioData().at(id)->filename), {".wav"});
+        ASSERT_TRUE(file) << id;
+        EXPECT_TRUE(decoded.count(*file)) << id << " is not decoded ahead";
+    }
+    ASSERT_NO_FATAL_FAILURE(LoadGameScene());
     ASSERT_NO_FATAL_FAILURE(TapToStart());
     const int atStart = loader.decodesOnMainThread();
     FingerDown(0, ScreenOf({0, -250}));

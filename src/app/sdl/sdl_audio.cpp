@@ -42,8 +42,10 @@ NativeClip* NativeOf(const engine::AudioClip& clip) { return static_cast<NativeC
 }  // namespace
 
 SdlMixerBackend::SdlMixerBackend() : generation_(kChannels + 1, 0) {
-    // 512 frames at 22.05 kHz: the same 23 ms a buffer as 1024 at 44.1 kHz
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kOutputChannels, 512) != 0) {
+    // 512 frames at 22.05 kHz: the same 23 ms a buffer as 1024 at 44.1 kHz. No change of format is
+    // allowed: a device of another rate gets SDL's conversion of the mix, and the clips stay as
+    // they are made instead of growing to the device's format.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kOutputChannels, 512, nullptr, 0) != 0) {
         engine::Debug::LogWarning(std::string("[Audio] no sound: ") + Mix_GetError());
         return;
     }

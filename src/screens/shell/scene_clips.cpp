@@ -6,9 +6,17 @@
 #include "config/pickup_configs.h"
 #include "engine/art_names.h"
 #include "engine/resources.h"
+#include "entities/game_constants.h"
+#include "framework/action_manager.h"
 #include "framework/util.h"
 
 namespace SceneClips {
+
+namespace {
+// The menu's clips are decoded while the splash waits: asked for once the configuration that names
+// them is loaded, seconds before the menu's load is requested.
+void OnDataLoaded() { engine::Resources::PrepareSceneClips(GameConstants::Scenes::MAIN_MENU); }
+}  // namespace
 
 std::vector<std::string> Of(const std::string& /*scene*/) {
     std::vector<std::string> paths;
@@ -22,6 +30,11 @@ std::vector<std::string> Of(const std::string& /*scene*/) {
     return paths;
 }
 
-void Install() { engine::Resources::SetSceneClips(Of); }
+void Install() {
+    engine::Resources::SetSceneClips(Of);
+    auto& loaded = ZVActionManager::GameInit::OnDataManagetInitComplete;
+    loaded.Remove(&OnDataLoaded);
+    loaded.Add(&OnDataLoaded);
+}
 
 }  // namespace SceneClips

@@ -14,7 +14,8 @@ namespace SceneClips {
 // splash) only the clips the code names.
 std::vector<std::string> Of(const std::string& scene);
 
-// Makes the engine ask Of for each scene it loads.
+// Makes the engine ask Of for each scene it loads, and for the menu's as soon as the configuration
+// is loaded (during the splash).
 void Install();
 
 }  // namespace SceneClips
