@@ -23,7 +23,7 @@ class FramePacer {
     // quicker than this share of a step show that it does not (a virtual display, or a faster
     // one), and the pacer waits by the clock from then on.
     static constexpr int kQuickFramesWithoutVsync = 8;
-    static constexpr double kQuickShare = 0.85;
+    static constexpr double kQuickShare = 0.9;
     // A frame this many steps behind its due time starts the grid again from when it was shown,
     // rather than running the next frames back to back to catch up.
     static constexpr double kResyncSteps = 3;

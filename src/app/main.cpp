@@ -452,7 +452,10 @@ class Shell {
             const int fps =
                 engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
             if (!pacer || pacer->step() != 1.0 / fps) pacer.emplace(1.0 / fps, vsync);
+            const bool trusted = pacer->pacedByVsync();
             const double wake = pacer->NextFrame(began, seconds(), !drawer || drawer->shownLast());
+            if (trusted && !pacer->pacedByVsync())
+                engine::Debug::Log("[Shell] the display's vsync does not hold frames back: paced by the clock");
             std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(
                                                        std::chrono::duration<double>(wake)));
         }
