@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <optional>
@@ -175,6 +176,7 @@ struct GameSession::State {
     std::vector<engine::Touch> touches;  // this frame's, storage kept
     std::optional<zvapp::TouchScriptPlayer> player;
     int64_t startTicks = 0;
+    double elapsed = 0;  // the clock of Step(seconds)
     bool ok = false;
 };
 
@@ -266,6 +268,20 @@ void GameSession::Step() {
     if (!s_->touches.empty()) engine::Input::InjectTouches(s_->touches);
     s_->engine->Step(kStep);
 }
+
+void GameSession::Step(double seconds) {
+    s_->elapsed += seconds;
+    if (s_->timed) s_->timed->seconds = 0, s_->timed->allocations = 0;
+    platform::Clock::SetFixedTicks(
+        s_->startTicks + std::llround(s_->elapsed * static_cast<double>(platform::DateTime::kTicksPerSecond)));
+    if (s_->player) s_->player->FeedFrame(engine::Time::frameCount() + 1, s_->feed);
+    s_->feed.TakeFrame(static_cast<float>(seconds), s_->touches);
+    if (!s_->touches.empty()) engine::Input::InjectTouches(s_->touches);
+    s_->engine->Step(seconds);
+}
+
+void GameSession::Press(float x, float y) { s_->feed.Began(0, {x, y}); }
+void GameSession::Lift(float x, float y) { s_->feed.Ended(0, {x, y}); }
 
 int64_t GameSession::frame() const { return engine::Time::frameCount(); }
 

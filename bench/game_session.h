@@ -30,6 +30,11 @@ class GameSession {
 
     bool ok() const;
     void Step();               // one frame: touches, calendar, update, and drawing when asked
+    // One frame of the given length, as a window's clock gives it (the calendar moves as much).
+    void Step(double seconds);
+    // Finger 0 pressed or lifted at a screen point (pixels from the lower-left), with the next frame.
+    void Press(float x, float y);
+    void Lift(float x, float y);
     int64_t frame() const;     // frames stepped so far
     bool inRun() const;        // a run is being played (the race scene is loaded)
     bool onResultScreen() const;  // the run is over and its result screen is up

@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/content.h"
+#include "app/frame_pacing.h"
 #include "app/options.h"
 #include "app/session_log.h"
 #include "app/sdl/debug_overlay.h"
@@ -303,7 +305,7 @@ class Shell {
             if (opt_.headless)
                 drawn = RunHeadless(eng, drawEveryFrame ? nullptr : renderer.get());
             else
-                RunWindow(eng, window.window, sdlRenderer);
+                RunWindow(eng, window.window, sdlRenderer, renderer.get());
             if (gSignalled.load()) engine::Debug::Log("[Shell] ending on a signal, as a quit");
             eng.SendApplicationQuit();
             if (opt_.screenshot && renderer) {
@@ -365,12 +367,18 @@ class Shell {
         return drawn || !lastFrame;
     }
 
-    void RunWindow(engine::Engine& eng, SDL_Window* win, SDL_Renderer* r) {
+    void RunWindow(engine::Engine& eng, SDL_Window* win, SDL_Renderer* r, zvsdl::SdlRenderer* drawer) {
         const int64_t frames = opt_.frames.value_or(INT64_MAX);
-        const Uint64 freq = SDL_GetPerformanceFrequency();
-        Uint64 last = SDL_GetPerformanceCounter();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point origin = Clock::now();
+        auto seconds = [origin] { return std::chrono::duration<double>(Clock::now() - origin).count(); };
+        SDL_RendererInfo info{};
+        const bool vsync = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        std::optional<zvapp::FramePacer> pacer;
+        double last = seconds();
         bool minimised = false;
         for (int64_t i = 0; i < frames && !Ending(); ++i) {
+            const double began = seconds();
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 if (overlay_ && overlay_->ProcessEvent(ev)) continue;  // a click or key on a debug screen
@@ -392,6 +400,12 @@ class Shell {
                             eng.SendApplicationPause(false);
                         }
                         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize(r);
+                        // the window's pixels may be gone: the frame is shown again even if unchanged
+                        if (drawer && (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                       ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                       ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                       ev.window.event == SDL_WINDOWEVENT_RESTORED))
+                            drawer->Redraw();
                         break;
                     case SDL_MOUSEBUTTONDOWN:
                         if (ev.button.button == SDL_BUTTON_LEFT) {
@@ -426,18 +440,24 @@ class Shell {
                     engine::Input::InjectMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
                 }
             }
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double dt = double(now - last) / double(freq);
+            // The engine's clock keeps real time: the time since the last frame began.
+            const double now = seconds();
+            const double dt = now - last;
             last = now;
             if (opt_.nowTicks) platform::Clock::Advance(dt);  // a window's calendar keeps real time
             FeedTouches(static_cast<float>(dt));
             eng.Step(dt);
-            // Sleep off the rest of the frame (vsync may already have done so).
+            // Wait for the next frame's due time, unless vsync already held this one back (an
+            // unchanged frame is not shown, so nothing held it).
             const int fps =
                 engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
-            const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-            const double left = 1.0 / fps - spent;
-            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+            if (!pacer || pacer->step() != 1.0 / fps) pacer.emplace(1.0 / fps, vsync);
+            const bool trusted = pacer->pacedByVsync();
+            const double wake = pacer->NextFrame(began, seconds(), !drawer || drawer->shownLast());
+            if (trusted && !pacer->pacedByVsync())
+                engine::Debug::Log("[Shell] the display's vsync does not hold frames back: paced by the clock");
+            std::this_thread::sleep_until(origin + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(wake)));
         }
     }
 

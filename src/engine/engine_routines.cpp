@@ -77,6 +77,13 @@ void Engine::Enlist(RoutineTask& t) {
 void Engine::Resume(RoutineTask& t) {
     if (t.finished || t.stopped || t.running) return;
     t.running = true;
+    if (t.wait == WaitKind::Seconds || t.wait == WaitKind::RealSeconds) {
+        t.endedWait = t.wait;
+        t.endedFrame = Time::frameCount();
+        t.endedDeadline = t.deadline;
+    } else {
+        t.endedWait = WaitKind::None;
+    }
     t.wait = WaitKind::None;
     if (t.predicate) t.predicate = nullptr;
     if (t.op) t.op.reset();
@@ -307,6 +314,14 @@ RoutineTask& TaskOf(Routine::Handle h) {
     }
     return *t;
 }
+
+// A timed wait's deadline. One begun in the frame the routine came out of another of its clock
+// begins where that one was due, so the time the frame ran past it is not lost: a 0.05 s wait
+// after a frame 10 ms late lasts 40 ms. A hitch longer than the wait is not made up.
+double DeadlineOf(const RoutineTask& t, WaitKind kind, double now, float seconds) {
+    if (t.endedWait != kind || t.endedFrame != Time::frameCount()) return now + seconds;
+    return std::max(t.endedDeadline + seconds, now);
+}
 }  // namespace
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -318,12 +333,12 @@ void EndOfFrame::await_suspend(Routine::Handle h) const {
 void Seconds::await_suspend(Routine::Handle h) const {
     auto& t = TaskOf(h);
     t.SetWait(WaitKind::Seconds, h);
-    t.deadline = Time::timeExact() + seconds;
+    t.deadline = DeadlineOf(t, WaitKind::Seconds, Time::timeExact(), seconds);
 }
 void RealSeconds::await_suspend(Routine::Handle h) const {
     auto& t = TaskOf(h);
     t.SetWait(WaitKind::RealSeconds, h);
-    t.deadline = Time::unscaledTimeExact() + seconds;
+    t.deadline = DeadlineOf(t, WaitKind::RealSeconds, Time::unscaledTimeExact(), seconds);
 }
 void Until::await_suspend(Routine::Handle h) {
     auto& t = TaskOf(h);

@@ -8,7 +8,8 @@
 //   }
 //
 // Routines belong to a behaviour (Behaviour::StartRoutine) and end when its object is
-// deactivated or destroyed. Every wait lasts at least one frame.
+// deactivated or destroyed. Every wait lasts at least one frame. Timed waits in a row keep
+// their lengths: each begins where the one before was due, not in the frame that ran past it.
 //
 // GCC 12 destroys twice a temporary made by aggregate initialisation inside a co_await
 // expression (a braced aggregate, a lambda's closure). The waits below are therefore no
@@ -98,6 +99,11 @@ struct RoutineTask {
     WaitKind wait = WaitKind::None;
     int64_t waitFrame = 0;   // frame in which the wait began
     double deadline = 0;     // for Seconds / RealSeconds
+    // The timed wait the routine last came out of, and in which frame: a timed wait begun in that
+    // same frame begins at its deadline, so a frame's overshoot is not lost from the next wait.
+    WaitKind endedWait = WaitKind::None;
+    int64_t endedFrame = -1;
+    double endedDeadline = 0;
     std::function<bool()> predicate;
     std::shared_ptr<AsyncOperation> op;
     uint64_t seq = 0;        // start order: routines due together resume in it

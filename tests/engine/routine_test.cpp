@@ -95,6 +95,87 @@ TEST_F(Routines, SecondsResumeOnTheFirstFrameAtOrPastTheDeadline) {
     EXPECT_EQ(Without("late"), (std::vector<std::string>{"1:seconds", "60:seconds"}));
 }
 
+// Timed waits in a row, as a progress bar runs: the time of the frame that ends them, and of the
+// frame that ends each one.
+struct Ticker : Behaviour {
+    std::vector<double> ends;  // engine time when each wait ended
+    bool real = false;
+    Routine Run(int waits, float s) {
+        for (int i = 0; i < waits; ++i) {
+            if (real)
+                co_await RealSeconds(s);
+            else
+                co_await Seconds(s);
+            ends.push_back(Time::unscaledTimeExact());
+        }
+    }
+};
+
+TEST_F(Routines, ATwentiethOfASecondAt60HzEndsInTheThirdFrame) {
+    StepFrames(10);
+    auto* t = GameObject::Create("ticker")->AddComponent<Ticker>();
+    for (bool real : {false, true}) {
+        t->real = real;
+        t->ends.clear();
+        t->StartRoutine(t->Run(2, 0.05f));  // begun in frame 10
+        StepFrames(3);
+        EXPECT_EQ(t->ends.size(), 1u) << "real " << real;
+        StepFrames(3);
+        EXPECT_EQ(t->ends.size(), 2u) << "real " << real;
+    }
+}
+
+// However the frames fall, a hundred waits of 0.05 s take 5 s, to within the frame that ends
+// them: each frame's overshoot past a deadline counts toward the next wait.
+TEST_F(Routines, WaitsInARowKeepTheirLengthOnAnyFramePacing) {
+    struct Pacing {
+        const char* name;
+        std::vector<double> frames;  // frame times, repeated
+    };
+    const Pacing pacings[] = {
+        {"60 Hz", {1.0 / 60}},
+        {"16 ms frames", {0.016}},
+        {"16.25 ms frames", {0.01625}},
+        {"vsync with jitter", {0.0155, 0.0178, 0.0167, 0.0160}},
+        {"a slow frame now and then", {1.0 / 60, 1.0 / 60, 1.0 / 60, 0.045}},
+        {"30 Hz", {1.0 / 30}},
+    };
+    for (const Pacing& p : pacings) {
+        for (bool real : {false, true}) {
+            SCOPED_TRACE(std::string(p.name) + (real ? ", real time" : ", scaled time"));
+            TearDown();
+            SetUp();
+            auto* t = GameObject::Create("ticker")->AddComponent<Ticker>();
+            t->real = real;
+            const double begun = Time::unscaledTimeExact();
+            t->StartRoutine(t->Run(100, 0.05f));
+            double longest = 0;
+            for (size_t i = 0; t->ends.size() < 100 && i < 1000; ++i) {
+                const double dt = p.frames[i % p.frames.size()];
+                longest = std::max(longest, dt);
+                StepFrames(1, dt);
+            }
+            ASSERT_EQ(t->ends.size(), 100u);
+            const double took = t->ends.back() - begun;
+            EXPECT_GE(took, 5.0 - 1e-6);
+            EXPECT_LT(took, 5.0 + longest);
+        }
+    }
+}
+
+TEST_F(Routines, AHitchLongerThanAWaitIsNotMadeUp) {
+    auto* t = GameObject::Create("ticker")->AddComponent<Ticker>();
+    t->real = true;
+    t->StartRoutine(t->Run(20, 0.05f));
+    StepFrames(3);
+    StepFrames(1, 10.0);  // the window was minimised
+    StepFrames(8);
+    ASSERT_EQ(t->ends.size(), 5u);
+    // one wait ends in the frame after the hitch, the ones after it keep their length
+    const double gaps[] = {1 * kFrame, 2 * kFrame, 3 * kFrame};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(t->ends[i + 2] - t->ends[i + 1], gaps[i], 1e-9) << i;
+}
+
 TEST_F(Routines, ScaledWaitsStopUnderTimeScaleZeroButRealWaitsGoOn) {
     Time::SetTimeScale(0.0f);
     host->StartRoutine(host->WaitSeconds(0.5f));

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -758,6 +759,38 @@ TEST_F(HeadlessRender, AFrameStartingAsTheOneBeforeDrawsWhatAFreshRendererDraws)
         EXPECT_EQ(renderer_->drawnItems(), 7);
         EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
     }
+}
+
+// A window's frame the same as the one it shows is neither drawn nor shown; a change, or the
+// window asking (exposed, resized), has it shown again.
+TEST_F(HeadlessRender, AWindowShowsAFrameAgainOnlyWhenItChangesOrTheWindowAsks) {
+    WritePng("Textures/red", 255, 0, 0);
+    auto* tex = Add<UITexture>("tex", 200, 200, 1, {0, 0});
+    ASSERT_TRUE(tex->SetTexturePath("Textures/red"));
+    zvsdl::SdlRenderer window(target_->renderer(), ZV_FONT_FILE, true);
+    engine_->SetRenderer(&window);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the first frame", [] {}, true},
+        {"the same again", [] {}, false},
+        {"and again", [] {}, false},
+        {"the window exposed", [&] { window.Redraw(); }, true},
+        {"the same after it", [] {}, false},
+        {"a picture moved", [&] { tex->transform().localPosition = {10, 0, 0}; }, true},
+        {"a picture tinted", [&] { tex->color = {0, 1, 0, 1}; }, true},
+        {"still", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        StepFrames(1);
+        EXPECT_EQ(window.shownLast(), c.shown);
+    }
+    engine_->SetRenderer(renderer_.get());
 }
 
 }  // namespace

@@ -594,6 +594,9 @@ void SdlRenderer::Render() {
         uint64_t h = seed.h;
         for (const engine::DrawItem& item : items) prefix_.push_back(h = HashItem(h, item));
     }
+    const uint64_t frameHash = prefix_.empty() ? 0 : prefix_.back();
+    shownLast_ = false;
+    if (present_ && !redraw_ && !overlay && !prefix_.empty() && frameHash == shownHash_) return;
     size_t start = 0;
     if (software_ && kept_ && keptItems_ > 0 && keptItems_ <= items.size() && prefix_[keptItems_ - 1] == keptHash_ &&
         keptW_ == outW_ && keptH_ == outH_) {
@@ -633,7 +636,16 @@ void SdlRenderer::Render() {
             }
         }
     }
-    if (present_) SDL_RenderPresent(renderer_);
+    if (present_) {
+        SDL_RenderPresent(renderer_);
+        shownLast_ = true;
+        redraw_ = false;
+        shownHash_ = frameHash;
+        shownTextures_.clear();
+        for (const engine::DrawItem& item : items)
+            if (item.texture && (shownTextures_.empty() || shownTextures_.back() != item.texture))
+                shownTextures_.push_back(item.texture);
+    }
 }
 
 void SdlRenderer::KeepScreen(size_t items) {

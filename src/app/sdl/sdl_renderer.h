@@ -81,6 +81,11 @@ class SdlRenderer : public engine::Renderer {
     int bakedLayers() const;                    // layers held ready at their drawn size
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
+    // A window keeps showing its last frame while the next would be the same: nothing is drawn or
+    // shown then. Redraw() has the next frame drawn and shown all the same (the window was
+    // exposed or resized); shownLast() says whether the last frame was shown.
+    void Redraw() { redraw_ = true; }
+    bool shownLast() const { return shownLast_; }
 
     // A layer drawn the same way this many frames in a row is made once at its drawn size, its
     // tint in it; one unused this many frames is dropped.
@@ -164,6 +169,12 @@ class SdlRenderer : public engine::Renderer {
     int keptW_ = 0, keptH_ = 0;
     int64_t keptFrame_ = -1000;
     int reused_ = 0;
+    // The frame on screen: its hash, and its pictures held so that none of their addresses is
+    // taken by a new picture while the hash stands for it.
+    uint64_t shownHash_ = 0;
+    std::vector<std::shared_ptr<engine::Texture>> shownTextures_;
+    bool redraw_ = true;
+    bool shownLast_ = false;
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "backend/kestrel_api.h"
 #include "engine/engine.h"
@@ -112,6 +113,39 @@ TEST_F(Splash, TheMenuOpensRightAfterTheBarOnceEverythingHasAnswered) {
         EXPECT_FALSE(GameManager::IsForceUpdateAvailable);
         EXPECT_FALSE(GameManager::IsSoftUpdateAvailable);
         EXPECT_EQ(Sends(KestrelAPI::EndPoints::RegisterPlayer()) - registersBefore, c.registered ? 0u : 1u);
+    }
+}
+
+// The bar's 100 waits of 0.05 s take 5.0 s from the splash's first frame, to within the frame
+// that ends them, however the window paces its frames.
+TEST_F(Splash, TheBarTakesFiveSecondsOnAnyFramePacing) {
+    struct Pacing {
+        const char* name;
+        std::vector<double> frames;  // frame times, repeated
+    };
+    const Pacing pacings[] = {
+        {"60 Hz", {kFrame}},
+        {"16.25 ms frames", {0.01625}},
+        {"vsync with jitter", {0.0155, 0.0178, 0.0167, 0.0160}},
+        {"a slow frame now and then", {kFrame, kFrame, 0.040}},
+    };
+    for (const Pacing& p : pacings) {
+        SCOPED_TRACE(p.name);
+        Restart();
+        device_ = InstallFakeDevice();
+        ASSERT_NO_FATAL_FAILURE(StartSplash());
+        StepFrames(1, p.frames[0]);  // the splash starts its bar
+        const double first = engine::Time::unscaledTimeExact();
+        double longest = 0;
+        for (size_t i = 1; i < 1000 && !Requested(); ++i) {
+            const double dt = p.frames[i % p.frames.size()];
+            longest = std::max(longest, dt);
+            StepFrames(1, dt);
+        }
+        ASSERT_TRUE(Requested());
+        const double took = engine::Time::unscaledTimeExact() - first;
+        EXPECT_GE(took, 5.0 - 1e-6);
+        EXPECT_LT(took, 5.0 + longest);
     }
 }
 
