@@ -5,7 +5,8 @@
 //   waits a busy machine adds; draw_*: the renderer's part of the frame;
 //   draw_allocs_*: heap allocations while a frame is drawn (median and 99th percentile);
 //   floor_*: the bare copy, timed once after each counted frame in the same process;
-//   mean_ratio, p99_ratio: the whole frame's mean and 99th percentile over the floor's mean.
+//   mean_ratio, p99_ratio: the whole frame's mean and 99th percentile over the floor's mean;
+//   cpu_mean_ratio, cpu_p99_ratio: the same of their processor times (steadier on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -66,13 +67,16 @@ class OpaqueScreenCopy {
     OpaqueScreenCopy(const OpaqueScreenCopy&) = delete;
     OpaqueScreenCopy& operator=(const OpaqueScreenCopy&) = delete;
     bool ok() const { return tex_ != nullptr; }
-    double Ms() {
+    double Ms(double* cpuMs = nullptr) {
         SDL_Renderer* r = target_.renderer();
+        const double c0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         SDL_RenderClear(r);
         SDL_RenderCopy(r, tex_, nullptr, nullptr);
         SDL_RenderFlush(r);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (cpuMs) *cpuMs = ThreadCpuMs() - c0;
+        return ms;
     }
 
   private:
@@ -95,7 +99,7 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
             if (!session.ok()) return;
             OpaqueScreenCopy floorCopy;
             if (!floorCopy.ok()) return;
-            std::vector<double> frame, cpu, draw, allocs, floor;
+            std::vector<double> frame, cpu, draw, allocs, floor, floorCpu;
             frame.reserve(static_cast<size_t>(frames));
             draw.reserve(static_cast<size_t>(frames));
             for (int i = 0; i < frames; ++i) {
@@ -111,7 +115,9 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
                 cpu.push_back(cpuMs);
                 draw.push_back(session.lastDrawSeconds() * 1000.0);
                 allocs.push_back(double(session.lastDrawAllocations()));
-                floor.push_back(floorCopy.Ms());  // beside each frame: the machine's load bears on both alike
+                double floorCpuMs = 0;
+                floor.push_back(floorCopy.Ms(&floorCpuMs));  // beside each frame: the machine's load bears on both alike
+                floorCpu.push_back(floorCpuMs);
             }
             out["frames"] = double(frame.size());
             out["frame_mean_ms"] = Mean(frame);
@@ -125,9 +131,11 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
             out["draw_allocs_p99"] = Percentile99(allocs);
             out["floor_mean_ms"] = Mean(floor);
             out["floor_p99_ms"] = Percentile99(floor);
-            if (Mean(floor) > 0) {
+            if (Mean(floor) > 0 && Mean(floorCpu) > 0) {
                 out["mean_ratio"] = Mean(frame) / Mean(floor);
                 out["p99_ratio"] = Percentile99(frame) / Mean(floor);
+                out["cpu_mean_ratio"] = Mean(cpu) / Mean(floorCpu);
+                out["cpu_p99_ratio"] = Percentile99(cpu) / Mean(floorCpu);
             }
         });
         if (figures.count("frames") == 0 || figures["frames"] == 0) {
