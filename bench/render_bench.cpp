@@ -4,7 +4,7 @@
 //   frame_*: the whole frame (update and drawing); frame_cpu_*: its processor time, without the
 //   waits a busy machine adds; draw_*: the renderer's part of the frame;
 //   draw_allocs_*: heap allocations while a frame is drawn (median and 99th percentile);
-//   floor_*: the bare copy, timed once after each counted frame in the same process;
+//   floor_*: the bare copy, timed after each counted frame in the same process (the second of two);
 //   mean_ratio, p99_ratio: the whole frame's mean and 99th percentile over the floor's mean;
 //   cpu_mean_ratio, cpu_p99_ratio: the same of their processor times (steadier on a busy machine).
 #include <benchmark/benchmark.h>
@@ -115,8 +115,11 @@ void SessionFrames(benchmark::State& state, Phase phase, const std::string& touc
                 cpu.push_back(cpuMs);
                 draw.push_back(session.lastDrawSeconds() * 1000.0);
                 allocs.push_back(double(session.lastDrawAllocations()));
+                // beside each frame, so the machine's load bears on both alike; the second of two,
+                // as a frame finds its own pictures where the last frame left them
                 double floorCpuMs = 0;
-                floor.push_back(floorCopy.Ms(&floorCpuMs));  // beside each frame: the machine's load bears on both alike
+                floorCopy.Ms();
+                floor.push_back(floorCopy.Ms(&floorCpuMs));
                 floorCpu.push_back(floorCpuMs);
             }
             out["frames"] = double(frame.size());
