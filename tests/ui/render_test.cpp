@@ -4,8 +4,8 @@
 // scene sprites and a particle system in render-queue order, keeps a picture's texels in place when
 // it is mirrored or hangs off the screen, and leaves no seam between pictures that meet at a fraction
 // of a pixel; and that its short cuts (a plain copy where a picture is opaque, a steady scaled or
-// tinted layer made once at its drawn size, a frame that starts as the one before from a copy of
-// the screen) draw the pixels the long way would; and the rules of those layers: sprites and
+// tinted layer made once at its drawn size, a picture of one colour drawn as a fill, a frame that
+// starts as the one before from a copy of the screen) draw the pixels the long way would; and the rules of those layers: sprites and
 // texts of any size made on their second frame, tweens never, old steps let go, a budget the
 // layer unused longest makes way in, a sprite cut by the screen's edge made whole.
 #include <SDL.h>
@@ -791,12 +791,13 @@ class BakedSprites : public HeadlessRender {
         return t;
     }
     // The screen SDL draws copying the whole picture to the sprite's rectangle itself.
-    std::vector<uint8_t> Direct(const std::vector<std::pair<UITexture*, Vector2>>& sprites) {
+    std::vector<uint8_t> Direct(const std::vector<std::pair<UITexture*, Vector2>>& sprites,
+                                const std::string& picture = "pattern", SDL_Color clear = {0, 0, 0, 255}) {
         zvsdl::SoftwareTarget target(640, 1136);
         SDL_Renderer* r = target.renderer();
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(r);
-        SDL_Surface* png = IMG_Load((dir_ / "Textures/pattern.png").string().c_str());
+        SDL_Surface* png = IMG_Load((dir_ / "Textures" / (picture + ".png")).string().c_str());
         SDL_Texture* tex = SDL_CreateTextureFromSurface(r, png);
         SDL_FreeSurface(png);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -944,6 +945,58 @@ TEST_F(BakedSprites, ASpriteSlidingInFromTheEdgeIsMadeOnceWhole) {
         if (i == 0) continue;
         EXPECT_EQ(renderer_->layersBaked(), 1);
         EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{t, at}})), kBlendRounding);
+    }
+}
+
+// A picture of one colour (a shade, a square) is drawn as a fill of its colour times the tint:
+// the pixels SDL's own copy draws, over a screen it blends with, at any tint, size or edge; a
+// picture with one texel apart keeps the copy.
+TEST_F(BakedSprites, AFlatPictureIsDrawnAsAFillOfThePixelsItsCopyDraws) {
+    const auto write = [&](const std::string& name, SDL_Color c, bool oneApart = false) {
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+        if (oneApart) px[4 * 27 + 1] ^= 1;
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures" / (name + ".png")).string(), 8, 8, px));
+    };
+    write("opaque", {200, 120, 40, 255});
+    write("translucent", {200, 120, 41, 163});
+    write("clear", {90, 90, 90, 0});
+    write("almost", {200, 120, 40, 255}, true);
+    const SDL_Color clear{90, 160, 220, 255};
+    renderer_->clearColor = {90 / 255.0f, 160 / 255.0f, 220 / 255.0f, 1};
+    struct Case {
+        const char* picture;
+        int w, h;
+        Vector2 at;
+        Color tint;
+        bool filled;
+    } cases[] = {
+        {"opaque", 8, 8, {0, 0}, {1, 1, 1, 1}, true},
+        {"opaque", 640, 1136, {0, 0}, {0, 0, 0, 0.6f}, true},
+        {"opaque", 1280, 2272, {0, 0}, {0.3f, 0.5f, 0.9f, 1}, true},
+        {"opaque", 1280, 2272, {0, 0}, {0, 0, 0, 0.01f}, true},
+        {"opaque", 36, 90, {101, -200}, {0.2f, 0.7f, 0.4f, 0.35f}, true},
+        {"translucent", 8, 8, {0, 0}, {1, 1, 1, 1}, true},
+        {"translucent", 300, 700, {250, 300}, {0.8f, 0.6f, 1, 0.5f}, true},
+        {"translucent", 640, 1136, {0, 0}, {0.04f, 0.05f, 0.09f, 0.5f}, true},
+        {"clear", 640, 1136, {0, 0}, {1, 1, 1, 1}, true},
+        {"almost", 640, 1136, {0, 0}, {0, 0, 0, 0.6f}, false},
+        {"almost", 36, 90, {101, -200}, {1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " alpha " +
+                     std::to_string(c.tint.a));
+        UITexture* t = Sprite(c.w, c.h, c.tint, c.at, c.picture);
+        for (int i = 0; i < 4; ++i) {  // its first frame and steady ones
+            StepFrames(1);
+            EXPECT_EQ(renderer_->filledQuads(), c.filled ? 1 : 0);
+            EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{t, c.at}}, c.picture, clear)), c.filled ? 0 : kBlendRounding);
+        }
+        if (c.filled) {
+            EXPECT_EQ(renderer_->bakedLayers(), 0) << "a fill needs no layer";
+        }
+        t->gameObject()->SetActive(false);
+        StepFrames(int(zvsdl::SdlRenderer::kPieceKeepFrames) + 1);
     }
 }
 

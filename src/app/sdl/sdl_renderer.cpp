@@ -178,6 +178,11 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     u.opaque.Build(tex->rgba.data(), tex->width, tex->height);
+    const uint8_t* px = tex->rgba.data();
+    const size_t bytes = size_t(tex->width) * size_t(tex->height) * 4;
+    u.flat = true;
+    for (size_t i = 4; i < bytes && u.flat; i += 4) u.flat = std::equal(px, px + 4, px + i);
+    if (u.flat) std::copy(px, px + 4, u.flatColor);
     // The renderer's copy is the one drawn: a picture with a file to read it again from keeps no
     // second copy (one made in memory keeps its pixels, there is nowhere to read them from).
     if (!tex->path.empty() && engine::Resources::Locate(tex->path, {".png", ".jpg"})) {
@@ -246,6 +251,10 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         const bool scaled = src.w != dst.w || src.h != dst.h;
         const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
         const bool small = dst.w * dst.h < kSmallLayerArea;
+        if (up && up->flat) {
+            FillFlat(*up, dst, sc);
+            return;
+        }
         // The whole picture at its drawn size, uncut by the screen's edge, and where on it the cut
         // part lies: one scrolling in (an enemy, its shadow, its bullets) takes its part of the
         // same layer each frame instead of a new one. Sized from the quad's size, not its rounded
@@ -340,6 +349,23 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+void SdlRenderer::FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint) {
+    // SDL's copy tints each texel (truncating), then blends it as a fill of that colour blends
+    const auto mod = [](uint8_t texel, uint8_t by) { return Uint8(unsigned(texel) * by / 255); };
+    const Uint8 a = mod(up.flatColor[3], tint.a);
+    ++filled_;
+    if (a == 0) return;  // a clear picture leaves the screen as it was
+    Uint8 r = 0, g = 0, b = 0, da = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &da);
+    SDL_SetRenderDrawColor(renderer_, mod(up.flatColor[0], tint.r), mod(up.flatColor[1], tint.g),
+                           mod(up.flatColor[2], tint.b), a);
+    // an opaque fill replaces what is under it: the plain fill, many times faster again
+    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &dst);
+    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, da);
 }
 
 SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
@@ -648,6 +674,7 @@ void SdlRenderer::Render() {
                            Channel(clearColor.a));
     drawn_ = 0;
     reused_ = 0;
+    filled_ = 0;
     const std::vector<engine::DrawItem>& items = engine::BuildDrawList();  // the kept list, not a copy
     std::swap(prefix_, lastPrefix_);
     prefix_.clear();

@@ -21,6 +21,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 struct DrawItem;
@@ -83,6 +84,7 @@ class SdlRenderer : public engine::Renderer {
     int layersBaked() const { return layersBaked_; }  // layers drawn into their textures so far
     size_t bakedBytes() const { return bakedBytes_; }  // the layers' and their spares' textures
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
+    int filledQuads() const { return filled_; }  // quads of one colour drawn as fills in the last frame
     // The most the layers and their spares may hold; the layer unused longest makes way.
     void SetBakeBudget(size_t bytes) { bakeBudget_ = bytes; }
 
@@ -123,7 +125,13 @@ class SdlRenderer : public engine::Renderer {
         std::weak_ptr<engine::Texture> source;
         SDL_Texture* texture = nullptr;
         OpaqueRuns opaque;
+        // Every texel the same (a shade, a square): drawn as a fill of that colour, which blends
+        // in a fraction of a tinted copy's time and gives its pixels.
+        bool flat = false;
+        uint8_t flatColor[4] = {0, 0, 0, 0};
     };
+    // A flat picture's quad at dst, tinted: the fill SDL's copy of it would come to.
+    void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
 
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
@@ -194,6 +202,7 @@ class SdlRenderer : public engine::Renderer {
     int keptW_ = 0, keptH_ = 0;
     int64_t keptFrame_ = -1000;
     int reused_ = 0;
+    int filled_ = 0;
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;
