@@ -4,8 +4,10 @@
 // scene sprites and a particle system in render-queue order, keeps a picture's texels in place when
 // it is mirrored or hangs off the screen, and leaves no seam between pictures that meet at a fraction
 // of a pixel; and that its short cuts (a plain copy where a picture is opaque, a steady scaled or
-// tinted layer made once at its drawn size, a frame that starts as the one before from a copy of
-// the screen) draw the pixels the long way would.
+// tinted layer made once at its drawn size, a picture of one colour drawn as a fill, a frame that
+// starts as the one before from a copy of the screen) draw the pixels the long way would; and the rules of those layers: sprites and
+// texts of any size made on their second frame, tweens never, old steps let go, a budget the
+// layer unused longest makes way in, a sprite cut by the screen's edge made whole.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -791,6 +793,244 @@ TEST_F(HeadlessRender, AWindowShowsAFrameAgainOnlyWhenItChangesOrTheWindowAsks) 
         EXPECT_EQ(window.shownLast(), c.shown);
     }
     engine_->SetRenderer(renderer_.get());
+}
+
+}  // namespace
+}  // namespace zvtest
+
+namespace zvtest {
+namespace {
+
+// Sprites drawn scaled or tinted, whatever their size, against what SDL's own copy of the same
+// picture draws: a 12 x 10 picture of distinct texels, some translucent, some clear.
+class BakedSprites : public HeadlessRender {
+  protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        std::vector<uint8_t> px(12 * 10 * 4);
+        for (int i = 0; i < 12 * 10; ++i) {
+            px[size_t(i) * 4] = uint8_t(i * 37), px[size_t(i) * 4 + 1] = uint8_t(i * 91);
+            px[size_t(i) * 4 + 2] = uint8_t(255 - i * 13);
+            px[size_t(i) * 4 + 3] = i % 5 == 0 ? 0 : i % 3 == 0 ? 140 : 255;
+        }
+        for (const char* name : {"pattern", "pattern1", "pattern2", "pattern3"})  // alike pictures
+            ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures" / (std::string(name) + ".png")).string(), 12, 10, px));
+    }
+    // A sprite of the picture, centred at `at`.
+    UITexture* Sprite(int w, int h, Color tint, Vector2 at = {0, 0}, const std::string& picture = "pattern") {
+        auto* t = Add<UITexture>("sprite", w, h, 1, at);
+        EXPECT_TRUE(t->SetTexturePath("Textures/" + picture));
+        t->color = tint;
+        return t;
+    }
+    // The screen SDL draws copying the whole picture to the sprite's rectangle itself.
+    std::vector<uint8_t> Direct(const std::vector<std::pair<UITexture*, Vector2>>& sprites,
+                                const std::string& picture = "pattern", SDL_Color clear = {0, 0, 0, 255}) {
+        zvsdl::SoftwareTarget target(640, 1136);
+        SDL_Renderer* r = target.renderer();
+        SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(r);
+        SDL_Surface* png = IMG_Load((dir_ / "Textures" / (picture + ".png")).string().c_str());
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(r, png);
+        SDL_FreeSurface(png);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        for (const auto& [t, at] : sprites) {
+            if (!t->gameObject()->activeSelf()) continue;
+            const Color c = t->color;
+            SDL_SetTextureColorMod(tex, Uint8(std::lround(c.r * 255)), Uint8(std::lround(c.g * 255)),
+                                   Uint8(std::lround(c.b * 255)));
+            SDL_SetTextureAlphaMod(tex, Uint8(std::lround(c.a * 255)));
+            const SDL_Rect dst{320 + int(at.x) - t->width() / 2, 568 - int(at.y) - t->height() / 2, t->width(), t->height()};
+            SDL_RenderCopy(r, tex, nullptr, &dst);
+        }
+        SDL_DestroyTexture(tex);
+        std::vector<uint8_t> rgba(640 * 1136 * 4);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), 640 * 4);
+        return rgba;
+    }
+    // Within the rounding of SDL's blends: its plain blended copy and its copy that scales or tints
+    // as it blends round apart by a step or two; a texel out of place is far more.
+    static constexpr int kBlendRounding = 2;
+};
+
+// A sprite drawn the same way is made once on its second frame and copied from then on, the
+// pixels SDL's own copy draws; a new size or tint makes a new one and lets the old one go.
+TEST_F(BakedSprites, ASteadySpriteIsMadeOnceAndANewSizeOrTintMakesItAgain) {
+    struct Case {
+        const char* name;
+        int w, h;
+        Color tint;
+    } cases[] = {
+        {"scaled", 60, 50, {1, 1, 1, 1}},
+        {"tinted", 12, 10, {0, 0, 0, 0.45f}},
+        {"scaled and tinted", 114, 68, {1, 0.8f, 0.3f, 0.8f}},
+        {"small", 7, 6, {0.5f, 0.5f, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int baked = renderer_->layersBaked();
+        UITexture* t = Sprite(c.w, c.h, c.tint);
+        StepFrames(1);
+        EXPECT_EQ(renderer_->layersBaked(), baked) << "made on its first frame";
+        StepFrames(1);
+        EXPECT_EQ(renderer_->layersBaked(), baked + 1);
+        StepFrames(5);
+        EXPECT_EQ(renderer_->layersBaked(), baked + 1) << "made again";
+        EXPECT_EQ(renderer_->bakedLayers(), 1);
+        EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{t, {0, 0}}})), kBlendRounding);
+
+        t->color = {c.tint.r, c.tint.g, c.tint.b, c.tint.a * 0.8f};
+        StepFrames(3);
+        t->SetDimensions(c.w + 4, c.h + 2);
+        StepFrames(3);
+        EXPECT_EQ(renderer_->layersBaked(), baked + 3);
+        EXPECT_EQ(renderer_->bakedLayers(), 1) << "the old size or tint is still held";
+        EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{t, {0, 0}}})), kBlendRounding);
+        t->gameObject()->SetActive(false);
+        StepFrames(int(zvsdl::SdlRenderer::kPieceKeepFrames) + 1);
+        EXPECT_EQ(renderer_->bakedLayers(), 0);
+    }
+}
+
+// A sprite whose size or tint changes every frame (a tween) is never made, and draws what SDL
+// draws each frame; one that holds each step two frames keeps at most its latest step.
+TEST_F(BakedSprites, ATweenMakesNothingAndKeepsNoOldSteps) {
+    UITexture* grow = Sprite(40, 30, {1, 1, 1, 1}, {-150, 0});
+    UITexture* fade = Sprite(90, 70, {1, 1, 1, 1}, {150, 0});
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        grow->SetDimensions(40 + 2 * i, 30 + i);
+        fade->color.a = 1.0f - 0.03f * float(i);
+        StepFrames(1);
+        EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{grow, {-150, 0}}, {fade, {150, 0}}})), kBlendRounding);
+    }
+    EXPECT_EQ(renderer_->layersBaked(), 0);
+    EXPECT_EQ(renderer_->layerTexturesMade(), 0);
+
+    fade->gameObject()->SetActive(false);
+    for (int i = 0; i < 20; ++i) {
+        grow->SetDimensions(80 + 2 * (i / 2), 50 + i / 2);
+        StepFrames(1);
+        EXPECT_LE(renderer_->bakedLayers(), 1) << i;
+    }
+    EXPECT_EQ(renderer_->layersBaked(), 10);
+    EXPECT_LE(renderer_->layerTexturesMade(), 2) << "each step made a texture of its own";
+}
+
+// Layers hold at most their budget: a new one (of another picture) takes the place of the one
+// unused longest, and never of one in steady use, which would only be made again.
+TEST_F(BakedSprites, LayersStayWithinTheirBudgetTheOneUnusedLongestMakingWay) {
+    constexpr size_t kLayer = 64 * 64 * 4;  // a 60 x 50 layer's texture
+    renderer_->SetBakeBudget(3 * kLayer);
+    std::vector<UITexture*> s;
+    for (int i = 0; i < 4; ++i)
+        s.push_back(Sprite(60, 50, {1, 1, 1, 1}, {-240.0f + 160 * float(i), 0}, i ? "pattern" + std::to_string(i) : "pattern"));
+    s[3]->gameObject()->SetActive(false);
+    StepFrames(3);
+    EXPECT_EQ(renderer_->bakedLayers(), 3);
+    EXPECT_EQ(renderer_->layersBaked(), 3);
+
+    s[0]->gameObject()->SetActive(false);
+    s[3]->gameObject()->SetActive(true);
+    StepFrames(3);
+    EXPECT_EQ(renderer_->bakedLayers(), 3);
+    EXPECT_EQ(renderer_->layersBaked(), 4);
+    EXPECT_LE(renderer_->bakedBytes(), 3 * kLayer);
+
+    // all four in steady use: the fourth is drawn as it is, frame after frame, and nothing is made again
+    s[0]->gameObject()->SetActive(true);
+    StepFrames(10);
+    EXPECT_EQ(renderer_->layersBaked(), 4);
+    EXPECT_LE(renderer_->bakedBytes(), 3 * kLayer);
+    std::vector<std::pair<UITexture*, Vector2>> all;
+    for (int i = 0; i < 4; ++i) all.push_back({s[size_t(i)], {-240.0f + 160 * float(i), 0}});
+    EXPECT_LE(MaxDiff(Frame(*renderer_), Direct(all)), kBlendRounding);
+}
+
+// A tinted text and a tinted number held still are made once as layers and draw what a
+// renderer drawing them for the first time draws.
+TEST_F(BakedSprites, ATintedTextHeldStillIsMadeOnceAndDrawsAsAtFirst) {
+    auto* title = Add<Label>("title", 400, 60, 1, {0, 200});
+    title->fontSize = 40;
+    title->SetText("[F6C844]PLAY[-]");
+    auto* score = Add<Label>("score", 400, 60, 1, {0, -200});
+    score->fontSize = 40;
+    score->SetText("[FFD94D]461[-]");
+    score->SetAlpha(0.75f);
+    StepFrames(2);
+    const int made = renderer_->layersBaked();
+    EXPECT_GE(made, 4);  // the word and three digits
+    StepFrames(5);
+    EXPECT_EQ(renderer_->layersBaked(), made);
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), kBlendRounding);
+}
+
+// A tinted sprite sliding in over the screen's top edge is made once, whole, and each frame
+// copies the part of it on the screen, its texels where SDL's own copy of the whole sprite puts
+// them (the first frame's copy of the cut part alone rounds the cut to whole texels).
+TEST_F(BakedSprites, ASpriteSlidingInFromTheEdgeIsMadeOnceWhole) {
+    UITexture* t = Sprite(120, 100, {0.2f, 0.2f, 0.2f, 0.6f});
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const Vector2 at{0, 600.0f - 7.0f * float(i)};  // its top edge 82 px above the screen's, then lower
+        t->transform().localPosition = {at.x, at.y, 0};
+        StepFrames(1);
+        if (i == 0) continue;
+        EXPECT_EQ(renderer_->layersBaked(), 1);
+        EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{t, at}})), kBlendRounding);
+    }
+}
+
+// A picture of one colour (a shade, a square) is drawn as a fill of its colour times the tint:
+// the pixels SDL's own copy draws, over a screen it blends with, at any tint, size or edge; a
+// picture with one texel apart keeps the copy.
+TEST_F(BakedSprites, AFlatPictureIsDrawnAsAFillOfThePixelsItsCopyDraws) {
+    const auto write = [&](const std::string& name, SDL_Color c, bool oneApart = false) {
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+        if (oneApart) px[4 * 27 + 1] ^= 1;
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures" / (name + ".png")).string(), 8, 8, px));
+    };
+    write("opaque", {200, 120, 40, 255});
+    write("translucent", {200, 120, 41, 163});
+    write("clear", {90, 90, 90, 0});
+    write("almost", {200, 120, 40, 255}, true);
+    const SDL_Color clear{90, 160, 220, 255};
+    renderer_->clearColor = {90 / 255.0f, 160 / 255.0f, 220 / 255.0f, 1};
+    struct Case {
+        const char* picture;
+        int w, h;
+        Vector2 at;
+        Color tint;
+        bool filled;
+    } cases[] = {
+        {"opaque", 8, 8, {0, 0}, {1, 1, 1, 1}, true},
+        {"opaque", 640, 1136, {0, 0}, {0, 0, 0, 0.6f}, true},
+        {"opaque", 1280, 2272, {0, 0}, {0.3f, 0.5f, 0.9f, 1}, true},
+        {"opaque", 1280, 2272, {0, 0}, {0, 0, 0, 0.01f}, true},
+        {"opaque", 36, 90, {101, -200}, {0.2f, 0.7f, 0.4f, 0.35f}, true},
+        {"translucent", 8, 8, {0, 0}, {1, 1, 1, 1}, true},
+        {"translucent", 300, 700, {250, 300}, {0.8f, 0.6f, 1, 0.5f}, true},
+        {"translucent", 640, 1136, {0, 0}, {0.04f, 0.05f, 0.09f, 0.5f}, true},
+        {"clear", 640, 1136, {0, 0}, {1, 1, 1, 1}, true},
+        {"almost", 640, 1136, {0, 0}, {0, 0, 0, 0.6f}, false},
+        {"almost", 36, 90, {101, -200}, {1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " alpha " +
+                     std::to_string(c.tint.a));
+        UITexture* t = Sprite(c.w, c.h, c.tint, c.at, c.picture);
+        for (int i = 0; i < 4; ++i) {  // its first frame and steady ones
+            StepFrames(1);
+            EXPECT_EQ(renderer_->filledQuads(), c.filled ? 1 : 0);
+            EXPECT_LE(MaxDiff(Frame(*renderer_), Direct({{t, c.at}}, c.picture, clear)), c.filled ? 0 : kBlendRounding);
+        }
+        if (c.filled) {
+            EXPECT_EQ(renderer_->bakedLayers(), 0) << "a fill needs no layer";
+        }
+        t->gameObject()->SetActive(false);
+        StepFrames(int(zvsdl::SdlRenderer::kPieceKeepFrames) + 1);
+    }
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ SdlRenderer::~SdlRenderer() {
     for (Spare& s : spares_)
         if (s.texture) DestroySpare(s);
     if (kept_) SDL_DestroyTexture(kept_);
+    if (scratch_) SDL_DestroyTexture(scratch_);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
 }
@@ -177,6 +178,11 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     u.opaque.Build(tex->rgba.data(), tex->width, tex->height);
+    const uint8_t* px = tex->rgba.data();
+    const size_t bytes = size_t(tex->width) * size_t(tex->height) * 4;
+    u.flat = true;
+    for (size_t i = 4; i < bytes && u.flat; i += 4) u.flat = std::equal(px, px + 4, px + i);
+    if (u.flat) std::copy(px, px + 4, u.flatColor);
     // The renderer's copy is the one drawn: a picture with a file to read it again from keeps no
     // second copy (one made in memory keeps its pixels, there is nowhere to read them from).
     if (!tex->path.empty() && engine::Resources::Locate(tex->path, {".png", ".jpg"})) {
@@ -187,7 +193,7 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
 }
 
 void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const engine::Vector2 (&uv)[4],
-                       engine::Color col, Uploaded* up) {
+                       engine::Color col, Uploaded* up, bool text) {
     const OpaqueRuns* opaque = up ? &up->opaque : nullptr;
     const SDL_Color sc{Channel(col.r), Channel(col.g), Channel(col.b), Channel(col.a)};
     engine::Vector2 p[4] = {c[0], c[1], c[2], c[3]};
@@ -244,11 +250,38 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
         const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
         const bool scaled = src.w != dst.w || src.h != dst.h;
         const uint32_t packed = uint32_t(sc.r) << 24 | uint32_t(sc.g) << 16 | uint32_t(sc.b) << 8 | sc.a;
-        const bool small = dst.w * dst.h < kBakeMinArea;
-        if (software_ && opaque && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) && !small) {
-            if (SDL_Texture* baked = BakedLayer(tex, src, dst.w, dst.h, packed, SDL_FLIP_NONE, kBakeAfterFrames)) {
-                const SDL_Rect layer{0, 0, dst.w, dst.h};
-                SDL_RenderCopy(renderer_, baked, &layer, &dst);
+        const bool small = dst.w * dst.h < kSmallLayerArea;
+        if (up && up->flat) {
+            FillFlat(*up, dst, sc);
+            return;
+        }
+        // The whole picture at its drawn size, uncut by the screen's edge, and where on it the cut
+        // part lies: one scrolling in (an enemy, its shadow, its bullets) takes its part of the
+        // same layer each frame instead of a new one. Sized from the quad's size, not its rounded
+        // edges, so it stays one size as it moves. False when it is too big or the part is not in it.
+        const auto whole = [&](SDL_Rect& layerSrc, int& lw, int& lh, SDL_Rect& part) {
+            const int wl = static_cast<int>(std::lround(std::min(p[0].x, p[2].x)));
+            const int wt = static_cast<int>(std::lround(float(outH_) - std::max(p[0].y, p[1].y)));
+            const int ww = static_cast<int>(std::lround(std::abs(p[2].x - p[0].x)));
+            const int wh = static_cast<int>(std::lround(std::abs(p[1].y - p[0].y)));
+            const SDL_Rect wholePart{dst.x - wl, dst.y - wt, dst.w, dst.h};
+            if (ww * wh > kWholeLayerMaxArea || wholePart.x < 0 || wholePart.y < 0 || wholePart.x + dst.w > ww ||
+                wholePart.y + dst.h > wh)
+                return false;
+            layerSrc = texels(t[0].x, t[2].x, t[0].y, t[1].y);
+            lw = ww, lh = wh;
+            part = wholePart;
+            return true;
+        };
+        if (software_ && (opaque || text) && !plain && flip == SDL_FLIP_NONE && (tinted || scaled) &&
+            BakePays(dst.w * dst.h)) {
+            SDL_Rect layerSrc = src, part{0, 0, dst.w, dst.h};
+            int lw = dst.w, lh = dst.h;
+            // uncut, the layer is drawn as the copy it stands for, texel for texel
+            const bool cutByEdge = x0 != p[0].x || x1 != p[2].x || y0 != p[0].y || y1 != p[1].y;
+            if (cutByEdge && !whole(layerSrc, lw, lh, part)) layerSrc = src, lw = dst.w, lh = dst.h, part = {0, 0, dst.w, dst.h};
+            if (SDL_Texture* baked = BakedLayer(tex, layerSrc, lw, lh, packed, SDL_FLIP_NONE, kBakeAfterFrames, false, text)) {
+                SDL_RenderCopy(renderer_, baked, &part, &dst);
                 return;
             }
         } else if (software_ && opaque && flip != SDL_FLIP_NONE) {
@@ -258,25 +291,11 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             const uint32_t pieceTint = tinted && small ? packed : 0xFFFFFFFFu;
             constexpr int after = 2;
             int pieceW = dst.w, pieceH = dst.h;
-            // A flipped piece holds the whole picture at its drawn size, uncut by the screen's
-            // edge: one scrolling in (an enemy, its bullets) takes its part of the same piece each
-            // frame instead of a new flipped copy, which allocates, frame after frame.
+            // A flipped piece holds the whole picture, uncut: a flipped copy of a part alone
+            // allocates, frame after frame.
             SDL_Rect pieceSrc = src, part{0, 0, pieceW, pieceH};
-            if (!(tinted && small)) {
-                // sized from the quad's size, not its rounded edges, so the piece stays one size as it moves
-                const int wl = static_cast<int>(std::lround(std::min(p[0].x, p[2].x)));
-                const int wt = static_cast<int>(std::lround(float(outH_) - std::max(p[0].y, p[1].y)));
-                const int wr = wl + static_cast<int>(std::lround(std::abs(p[2].x - p[0].x)));
-                const int wb = wt + static_cast<int>(std::lround(std::abs(p[1].y - p[0].y)));
-                const SDL_Rect wholeSrc = texels(t[0].x, t[2].x, t[0].y, t[1].y);
-                const SDL_Rect wholePart{dst.x - wl, dst.y - wt, dst.w, dst.h};
-                if ((wr - wl) * (wb - wt) <= kFlipPieceMaxArea && wholePart.x >= 0 && wholePart.y >= 0 &&
-                    wholePart.x + dst.w <= wr - wl && wholePart.y + dst.h <= wb - wt) {
-                    pieceSrc = wholeSrc;
-                    pieceW = wr - wl;
-                    pieceH = wb - wt;
-                    part = wholePart;
-                }
+            if (!(tinted && small) && !whole(pieceSrc, pieceW, pieceH, part)) {
+                pieceSrc = src, pieceW = dst.w, pieceH = dst.h, part = {0, 0, dst.w, dst.h};
             }
             const bool tintNow = tinted && pieceTint == 0xFFFFFFFFu;
             // one piece for each way its tint is on and for a scaled or 1:1 copy of it
@@ -292,6 +311,24 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                     SDL_SetTextureColorMod(piece, 255, 255, 255);
                     SDL_SetTextureAlphaMod(piece, 255);
                 }
+                return;
+            }
+        }
+        // Scaled, untinted and blended (a tween's steps, a layer's first frames): scaled unblended
+        // into a scratch texture, then blended 1:1, which together cost a fraction of SDL's
+        // copy that scales and blends at once, and give its pixels.
+        if (software_ && scaled && !tinted && !plain && flip == SDL_FLIP_NONE && dst.w * dst.h <= kScratchMaxArea) {
+            if (SDL_Texture* scratch = Scratch(dst.w, dst.h)) {
+                const SDL_Rect layer{0, 0, dst.w, dst.h};
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureBlendMode(tex, &blend);
+                SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+                SDL_SetRenderTarget(renderer_, scratch);
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer_, tex, &src, &layer);
+                SDL_SetTextureBlendMode(tex, blend);
+                SDL_SetRenderTarget(renderer_, screen);
+                SDL_RenderCopy(renderer_, scratch, &layer, &dst);
                 return;
             }
         }
@@ -314,8 +351,25 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
+void SdlRenderer::FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint) {
+    // SDL's copy tints each texel (truncating), then blends it as a fill of that colour blends
+    const auto mod = [](uint8_t texel, uint8_t by) { return Uint8(unsigned(texel) * by / 255); };
+    const Uint8 a = mod(up.flatColor[3], tint.a);
+    ++filled_;
+    if (a == 0) return;  // a clear picture leaves the screen as it was
+    Uint8 r = 0, g = 0, b = 0, da = 0;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &da);
+    SDL_SetRenderDrawColor(renderer_, mod(up.flatColor[0], tint.r), mod(up.flatColor[1], tint.g),
+                           mod(up.flatColor[2], tint.b), a);
+    // an opaque fill replaces what is under it: the plain fill, many times faster again
+    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &dst);
+    if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, da);
+}
+
 SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
-                                      int after, bool piece) {
+                                      int after, bool piece, bool text) {
     Bake* found = nullptr;
     // A new layer takes a free slot, else the candidate unused longest, else the made layer unused
     // longest; never one drawn this frame or the one before, so layers in steady use never make
@@ -342,15 +396,17 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
         if (!spare) return nullptr;
         Release(*spare);
         found = spare;
-        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, 0, 0, -1, 0, piece};
+        *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, 0, 0, -1, 0, piece, text};
     }
     found->piece = found->piece || piece;
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
     if (found->texture || found->streak < after) return found->texture;
+    if (!found->piece) ReleaseSuperseded(*found);
     SDL_Texture* t = TargetFor(w, h, found->tw, found->th);
     if (!t) return nullptr;
+    ++layersBaked_;
     // Drawn into its own texture by the same scaled copy, unblended, so it holds the tinted texels.
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
     Uint8 r = 0, g = 0, b = 0, a = 0;
@@ -380,6 +436,17 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     return t;
 }
 
+SDL_Texture* SdlRenderer::Scratch(int w, int h) {
+    if (scratch_ && scratchW_ >= w && scratchH_ >= h) return scratch_;
+    int sw = std::max(scratchW_, RoundUp(w)), sh = std::max(scratchH_, RoundUp(h));
+    if (sw * sh > kScratchMaxArea * 2) sw = RoundUp(w), sh = RoundUp(h);  // a wide one, then a tall one
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, sw, sh);
+    scratchW_ = scratch_ ? sw : 0, scratchH_ = scratch_ ? sh : 0;
+    if (scratch_) SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    return scratch_;
+}
+
 // Layers come and go all run long (a warning, a banner at each size of its tween, a shadow): their
 // textures are kept when let go and taken again by the next layer they hold, so a run makes each
 // only once. A new one is made a little larger than asked, to fit the sizes near it.
@@ -398,10 +465,11 @@ SDL_Texture* SdlRenderer::TargetFor(int w, int h, int& tw, int& th) {
     tw = std::min(RoundUp(w), std::max(w, outW_));
     th = std::min(RoundUp(h), std::max(h, outH_));
     const size_t bytes = size_t(tw) * size_t(th) * 4;
-    while (bakedBytes_ + bytes > kBakeMaxBytes) {  // the largest spare goes first
-        Spare* largest = LargestSpare();
-        if (!largest) return nullptr;
-        DestroySpare(*largest);
+    while (bakedBytes_ + bytes > bakeBudget_) {  // the largest spare goes first, then the layer unused longest
+        if (Spare* largest = LargestSpare())
+            DestroySpare(*largest);
+        else if (!EvictOldest())
+            return nullptr;
     }
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (t) {
@@ -460,6 +528,27 @@ void SdlRenderer::Release(Bake& b) {
         }
     }
     b = Bake{};
+}
+
+void SdlRenderer::ReleaseSuperseded(const Bake& made) {
+    for (Bake& b : bakes_)
+        if (&b != &made && b.texture && !b.piece && b.source == made.source && b.sx == made.sx &&
+            b.sy == made.sy && b.sw == made.sw && b.sh == made.sh && b.flip == made.flip &&
+            b.lastFrame < frames_ - 1)
+            Release(b);
+}
+
+bool SdlRenderer::EvictOldest() {
+    // one drawn this frame or the one before is in steady use: making way for another would only
+    // make it again
+    Bake* oldest = nullptr;
+    for (Bake& b : bakes_)
+        if (b.texture && b.lastFrame < frames_ - 1 && (!oldest || b.lastFrame < oldest->lastFrame)) oldest = &b;
+    if (!oldest) return false;
+    SDL_DestroyTexture(oldest->texture);
+    bakedBytes_ -= size_t(oldest->tw) * size_t(oldest->th) * 4;
+    *oldest = Bake{};
+    return true;
 }
 
 void SdlRenderer::DropBakes(const SDL_Texture* source) {
@@ -571,7 +660,7 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
                     c[i] = {p.x, p.y};
                 }
                 static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-                Quad(g.texture, c, kUV, col);
+                Quad(g.texture, c, kUV, col, nullptr, true);
             }
             x += runW;
         }
@@ -585,6 +674,7 @@ void SdlRenderer::Render() {
                            Channel(clearColor.a));
     drawn_ = 0;
     reused_ = 0;
+    filled_ = 0;
     const std::vector<engine::DrawItem>& items = engine::BuildDrawList();  // the kept list, not a copy
     std::swap(prefix_, lastPrefix_);
     prefix_.clear();
@@ -620,10 +710,13 @@ void SdlRenderer::Render() {
     }
     if (overlay) overlay();
     text_.EndFrame();
-    for (Bake& b : bakes_)
-        if (b.source &&
-            b.lastFrame < frames_ - (b.piece || b.w * b.h < kBakeMinArea ? kPieceKeepFrames : kBakeKeepFrames))
-            Release(b);
+    for (Bake& b : bakes_) {
+        if (!b.source) continue;
+        const int64_t keep = b.text                                   ? kTextBakeKeepFrames
+                             : b.piece || b.w * b.h < kSmallLayerArea ? kPieceKeepFrames
+                                                                      : kBakeKeepFrames;
+        if (b.lastFrame < frames_ - keep) Release(b);
+    }
     // Forget textures nobody holds any more.
     if (++frames_ % 120 == 0) {
         for (auto it = textures_.begin(); it != textures_.end();) {

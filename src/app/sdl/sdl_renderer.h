@@ -21,6 +21,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 
 namespace engine {
 struct DrawItem;
@@ -80,45 +81,69 @@ class SdlRenderer : public engine::Renderer {
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
     int bakedLayers() const;                    // layers held ready at their drawn size
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
+    int layersBaked() const { return layersBaked_; }  // layers drawn into their textures so far
+    size_t bakedBytes() const { return bakedBytes_; }  // the layers' and their spares' textures
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
     // A window keeps showing its last frame while the next would be the same: nothing is drawn or
     // shown then. Redraw() has the next frame drawn and shown all the same (the window was
     // exposed or resized); shownLast() says whether the last frame was shown.
     void Redraw() { redraw_ = true; }
     bool shownLast() const { return shownLast_; }
+    int filledQuads() const { return filled_; }  // quads of one colour drawn as fills in the last frame
+    // The most the layers and their spares may hold; the layer unused longest makes way.
+    void SetBakeBudget(size_t bytes) { bakeBudget_ = bytes; }
 
     // A layer drawn the same way this many frames in a row is made once at its drawn size, its
     // tint in it; one unused this many frames is dropped.
-    static constexpr int kBakeAfterFrames = 3;
+    static constexpr int kBakeAfterFrames = 2;
     static constexpr int64_t kBakeKeepFrames = 30;
     static constexpr int64_t kPieceKeepFrames = 600;  // a small piece: little memory, and met again
-    static constexpr int kBakeMinArea = 256 * 256;            // smaller layers cost little as they are
-    static constexpr size_t kBakeMaxBytes = 12u << 20;       // about four screens
-    // A mirrored picture is copied from a piece of its whole picture at its drawn size when the
-    // piece is at most this big (texels).
-    static constexpr int kFlipPieceMaxArea = 256 * 256;
+    static constexpr int kSmallLayerArea = 256 * 256;  // kept as long as a piece
+    // A text's layer goes well before the text cache can drop its picture, so a picture made
+    // later at the same address never meets it.
+    static constexpr int64_t kTextBakeKeepFrames = 10;
+    static_assert(kTextBakeKeepFrames < TextCache::kBusyKeepFrames);
+    static constexpr size_t kBakeMaxBytes = 12u << 20;  // about four screens
+    // What a copy costs the software renderer, in ns: one that scales or tints as it blends takes
+    // SDL's per-texel path, a layer at its drawn size a plain blended copy; finding the layer and
+    // keeping it costs a little whatever its size. A layer is made when it saves more than that.
+    static constexpr int kSlowCopyNsPerTexel = 17;
+    static constexpr int kLayerCopyNsPerTexel = 4;
+    static constexpr int kLayerUpkeepNs = 400;
+    static constexpr bool BakePays(int texels) {
+        return texels * (kSlowCopyNsPerTexel - kLayerCopyNsPerTexel) > kLayerUpkeepNs;
+    }
+    // A mirrored picture, or a layer cut by the screen's edge, is copied from a piece of its whole
+    // picture at its drawn size when the piece is at most this big (texels).
+    static constexpr int kWholeLayerMaxArea = 256 * 256;
 
   private:
     void Draw(const engine::DrawItem& item);
     void DrawText(const engine::DrawItem& item);
     // opaque: where the texture is opaque, when known
     struct Uploaded;
-    // up: the uploaded picture the texture is, when it is one
+    // up: the uploaded picture the texture is, when it is one; text: one of the text cache's
     void Quad(SDL_Texture* tex, const engine::Vector2 (&corners)[4], const engine::Vector2 (&uv)[4],
-              engine::Color c, Uploaded* up = nullptr);
+              engine::Color c, Uploaded* up = nullptr, bool text = false);
 
     struct Uploaded {
         std::weak_ptr<engine::Texture> source;
         SDL_Texture* texture = nullptr;
         OpaqueRuns opaque;
+        // Every texel the same (a shade, a square): drawn as a fill of that colour, which blends
+        // in a fraction of a tinted copy's time and gives its pixels.
+        bool flat = false;
+        uint8_t flatColor[4] = {0, 0, 0, 0};
     };
+    // A flat picture's quad at dst, tinted: the fill SDL's copy of it would come to.
+    void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
 
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
-    // overlays, popup windows, a flash held still), copied 1:1 from a texture made at their drawn
-    // size: SDL's software copy that scales, tints and blends at once is many times slower than
-    // a plain blended one (software renderers only). A fixed table, so a steady frame allocates
-    // nothing.
+    // overlays, popup windows, a flash held still, car shadows, the HUD's panels), copied 1:1 from
+    // a texture made at their drawn size: SDL's software copy that scales, tints and blends at
+    // once is many times slower than a plain blended one (software renderers only). A fixed
+    // table, so a steady frame allocates nothing.
     struct Bake {
         SDL_Texture* source = nullptr;  // none: a free slot
         int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
@@ -129,14 +154,25 @@ class SdlRenderer : public engine::Renderer {
         int64_t lastFrame = -1;
         int streak = 0;  // frames in a row it was drawn
         bool piece = false;  // kept kPieceKeepFrames, whatever its size
+        bool text = false;   // of a text cache picture: kept kTextBakeKeepFrames
     };
     // Made once drawn `after` frames in a row; also small pieces at their source size, flipped or
     // tinted (see Quad).
     SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
-                            int after, bool piece = false);
+                            int after, bool piece = false, bool text = false);
     void DropBakes(const SDL_Texture* source);  // all, for none
     void Release(Bake& bake);  // its texture kept for another layer when there is room
+    // Lets go of the made layers of the same picture, drawn otherwise, that were not drawn this
+    // frame or the one before: the earlier steps of a tween, a state left behind.
+    void ReleaseSuperseded(const Bake& made);
+    bool EvictOldest();  // the made layer unused longest, unused for two frames; false for none
     std::array<Bake, 192> bakes_{};
+    // One texture for scaled copies drawn in two steps (see Quad), grown as needed up to about
+    // this many texels; none for a larger one.
+    static constexpr int kScratchMaxArea = 512 * 512;
+    SDL_Texture* Scratch(int w, int h);
+    SDL_Texture* scratch_ = nullptr;
+    int scratchW_ = 0, scratchH_ = 0;
     // Textures of layers let go, for the next layers that fit in them.
     struct Spare {
         SDL_Texture* texture = nullptr;
@@ -152,7 +188,9 @@ class SdlRenderer : public engine::Renderer {
     std::array<Spare, 48> spares_{};
     size_t bakedBytes_ = 0;  // layers' and spares' textures
     size_t spareBytes_ = 0;
+    size_t bakeBudget_ = kBakeMaxBytes;
     int layerTexturesMade_ = 0;
+    int layersBaked_ = 0;
 
     // A frame whose first items are drawn as in the frame before (a paused run under its result
     // screen, a still menu under a popup) starts from a copy of the screen as those items left it.
@@ -175,6 +213,7 @@ class SdlRenderer : public engine::Renderer {
     std::vector<std::shared_ptr<engine::Texture>> shownTextures_;
     bool redraw_ = true;
     bool shownLast_ = false;
+    int filled_ = 0;
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;
