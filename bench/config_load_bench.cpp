@@ -123,7 +123,10 @@ const GameTexts& TextsTheGameReads() {
         ResetStatics();
         for (const auto& name : out.names)
             if (auto text = ConfigText::ReadTextFromResource(name)) {
-                out.byName[name] = *text;
+                // kept with the room past its end that the parser reads, as the game's buffer has
+                std::string& kept = out.byName[name];
+                kept.reserve(text->size() + platform::kJsonReadPadding);
+                kept.assign(*text);
                 out.texts.push_back(std::move(*text));
             }
         return out;
