@@ -165,14 +165,15 @@ std::string Where(std::string_view field) {
 
 // The frame is built in place: one made on the stack and copied in stalls on its own stores, and
 // every record read pushes one.
-void Push(Frame::Kind kind, std::string_view name, size_t index = 0, const platform::JSONNode* element = nullptr) {
+[[gnu::always_inline]] inline void Push(Frame::Kind kind, std::string_view name, size_t index = 0,
+                                        const platform::JSONNode* element = nullptr) {
     Frame& f = S().frames.emplace_back();
     f.kind = kind;
     f.name = name;
     f.index = index;
     f.element = element;
 }
-void Pop() {
+[[gnu::always_inline]] inline void Pop() {
     if (!S().frames.empty()) S().frames.pop_back();
 }
 

@@ -236,7 +236,7 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
         });
         return repeated ? kRepeats : kScanned;
     }
-    size_t size = 16;
+    size_t size = 8;  // at most half full: an absent key meets an empty slot soon
     while (size < 2 * count) size *= 2;
     std::vector<uint32_t>& slots = view.slots;
     const size_t before = slots.size();
@@ -587,7 +587,8 @@ size_t JSONNode::Count() const {
         case Kind::Array: return ElementCount(v);
         case Kind::Object:
             // a repeated key counts once, as in the tree
-            return Known(*view_, v.index) != kRepeats ? ScopeCount(v.tape()) : Keys().size();
+            if (known_ == 0) known_ = Known(*view_, v.index);  // the lookups that follow need it too
+            return known_ != kRepeats ? ScopeCount(v.tape()) : Keys().size();
         default: return 0;
     }
 }
