@@ -163,10 +163,17 @@ std::string Where(std::string_view field) {
     return out;
 }
 
-void Push(Frame f) {
-    S().frames.push_back(f);
+// The frame is built in place: one made on the stack and copied in stalls on its own stores, and
+// every record read pushes one.
+[[gnu::always_inline]] inline void Push(Frame::Kind kind, std::string_view name, size_t index = 0,
+                                        const platform::JSONNode* element = nullptr) {
+    Frame& f = S().frames.emplace_back();
+    f.kind = kind;
+    f.name = name;
+    f.index = index;
+    f.element = element;
 }
-void Pop() {
+[[gnu::always_inline]] inline void Pop() {
     if (!S().frames.empty()) S().frames.pop_back();
 }
 
@@ -245,28 +252,28 @@ std::string ListRule::Text() const {
 // ---- places
 
 TextScope::TextScope(std::string name) : name_(std::move(name)) {
-    Push({Frame::Kind::Text, name_});
+    Push(Frame::Kind::Text, name_);
 }
 TextScope::~TextScope() {
     Pop();
 }
 
 ElementScope::ElementScope(std::string_view key, size_t index, const platform::JSONNode* element) {
-    Push({Frame::Kind::Element, key, index, element});
+    Push(Frame::Kind::Element, key, index, element);
 }
 ElementScope::~ElementScope() {
     Pop();
 }
 
 FieldScope::FieldScope(std::string_view field) {
-    Push({Frame::Kind::Field, field});
+    Push(Frame::Kind::Field, field);
 }
 FieldScope::~FieldScope() {
     Pop();
 }
 
 RecordScope::RecordScope(std::string_view type) {
-    Push({Frame::Kind::Record, type});
+    Push(Frame::Kind::Record, type);
 }
 RecordScope::~RecordScope() {
     Pop();

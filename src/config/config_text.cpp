@@ -366,12 +366,17 @@ bool ConfigText::Exists(const std::string& resourceName) {
 
 // the pack is mapped only while texts are known: the session does not keep its bytes
 ConfigText::KnownTexts::KnownTexts() {
-    if (knownDepth_++ == 0) Pack().Hold();
+    // texts kept in memory never go to the pack
+    if (knownDepth_++ == 0 && !memoryTexts_) {
+        Pack().Hold();
+        packHeld_ = true;
+    }
 }
 
 ConfigText::KnownTexts::~KnownTexts() {
     if (--knownDepth_ > 0) return;
-    Pack().Release();
+    if (packHeld_) Pack().Release();
+    packHeld_ = false;
     known_.clear();
     listed_ = false;
     CloseKnownFolder();
@@ -393,7 +398,15 @@ platform::JSONObject ConfigText::ReadConfigDocument(const std::string& name) {
     // the parser's document keeps its own copy of every string: the text is needed only while it
     // is parsed, so one buffer serves every text
     thread_local std::string buffer;
-    const std::string* text = ReadTextInto(name, buffer) ? &buffer : nullptr;
+    const std::string* text = nullptr;
+    if (memoryTexts_) {
+        // read where it is kept: the parser copies it only when it lacks room past its end
+        lastReadText_ = name;
+        if (readObserver) readObserver(name);
+        if (const auto it = memoryTexts_->find(name); it != memoryTexts_->end()) text = &it->second;
+    } else if (ReadTextInto(name, buffer)) {
+        text = &buffer;
+    }
     if (!text) {
         NoteFailedText(name, "is missing or cannot be read");
         return platform::JSONObject::Object();

@@ -70,6 +70,7 @@ private:
     static inline std::vector<std::string> failedTexts_;
     static inline const MemoryTexts* memoryTexts_ = nullptr;
     static inline int knownDepth_ = 0;
+    static inline bool packHeld_ = false;
     static inline bool listed_ = false;  // known_ holds every text of the folder
     static inline std::unordered_map<std::string, bool> known_;
     static void ListTexts();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "config/config_rules.h"
 #include "config/data_manager.h"
@@ -280,7 +281,7 @@ class Walker {
     DataManager& data_;
     bool follow_;
     bool keep_;
-    std::set<std::string> done_;
+    std::unordered_set<std::string> done_;  // asked only whether it holds a text
 };
 
 }  // namespace

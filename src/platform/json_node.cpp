@@ -48,7 +48,9 @@ using Value = JSONNode::Value;
 // ---- documents read in place
 
 // Documents keep their buffers between texts: a document whose last node is gone goes back here
-// for the next text (two kept, enough for a text read while another is still held).
+// for the next text (two kept, enough for a text read while another is still held). A text takes
+// the smallest kept document it fits in, else the largest, and the largest are the ones kept: a
+// document that grows is made anew, and texts held for long (a drone's files) are small.
 struct ViewPool {
     std::mutex mutex;
     std::vector<JSONNode::View*> free;
@@ -58,14 +60,25 @@ ViewPool& Pool() {
     return *pool;
 }
 
-std::shared_ptr<JSONNode::View> NewView() {
+std::shared_ptr<JSONNode::View> NewView(size_t size) {
     JSONNode::View* view = nullptr;
     {
         ViewPool& pool = Pool();
         const std::lock_guard<std::mutex> lock(pool.mutex);
-        if (!pool.free.empty()) {
-            view = pool.free.back();
-            pool.free.pop_back();
+        size_t best = pool.free.size();
+        for (size_t i = 0; i < pool.free.size(); ++i) {
+            const size_t room = pool.free[i]->document.capacity();
+            if (best == pool.free.size()) {
+                best = i;
+                continue;
+            }
+            const size_t bestRoom = pool.free[best]->document.capacity();
+            const bool fits = room >= size, bestFits = bestRoom >= size;
+            if (fits ? !bestFits || room < bestRoom : !bestFits && room > bestRoom) best = i;
+        }
+        if (best < pool.free.size()) {
+            view = pool.free[best];
+            pool.free.erase(pool.free.begin() + static_cast<std::ptrdiff_t>(best));
         }
     }
     if (!view) view = new JSONNode::View;
@@ -77,6 +90,11 @@ std::shared_ptr<JSONNode::View> NewView() {
                 pool.free.push_back(v);
                 return;
             }
+            // full: the smallest goes
+            auto smallest = std::min_element(pool.free.begin(), pool.free.end(), [](const auto* a, const auto* b) {
+                return a->document.capacity() < b->document.capacity();
+            });
+            if ((*smallest)->document.capacity() < v->document.capacity()) std::swap(*smallest, v);
         }
         delete v;
     });
@@ -218,7 +236,7 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
         });
         return repeated ? kRepeats : kScanned;
     }
-    size_t size = 16;
+    size_t size = 8;  // at most half full: an absent key meets an empty slot soon
     while (size < 2 * count) size *= 2;
     std::vector<uint32_t>& slots = view.slots;
     const size_t before = slots.size();
@@ -528,7 +546,7 @@ std::optional<JSONNode> JSONNode::TryParseObject(std::string_view text, std::str
 std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::string* error) {
     // one parser per thread: it keeps its buffers between texts
     thread_local simdjson::dom::parser parser;
-    std::shared_ptr<View> view = NewView();
+    std::shared_ptr<View> view = NewView(text.size());
     if (parser.parse_into_document(view->document, text).error() != simdjson::SUCCESS)
         return TryParseObject(text, error);  // its reader has the last word, as for any text
     const Value root{nullptr, &view->document, 1};  // the root value's place
@@ -569,7 +587,8 @@ size_t JSONNode::Count() const {
         case Kind::Array: return ElementCount(v);
         case Kind::Object:
             // a repeated key counts once, as in the tree
-            return Known(*view_, v.index) != kRepeats ? ScopeCount(v.tape()) : Keys().size();
+            if (known_ == 0) known_ = Known(*view_, v.index);  // the lookups that follow need it too
+            return known_ != kRepeats ? ScopeCount(v.tape()) : Keys().size();
         default: return 0;
     }
 }
@@ -616,6 +635,7 @@ void JSONNode::VisitElements(void (*visit)(void*, const JSONNode&), void* fn) co
         }
         cursor.index_ = static_cast<uint32_t>(e.json_index);
         cursor.hint_ = 0;
+        cursor.known_ = 0;
         visit(fn, cursor);
     });
 }
@@ -661,14 +681,25 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         lookupObserver_(*this, key);
     if (!view_) [[unlikely]]
         return FindTreeMember(at_, key, out);
-    const Tape self = Self().tape();
-    if (self.tape_ref_type() != TapeType::START_OBJECT) return false;
     const auto* doc = &view_->document;
-    const size_t first = self.json_index + 1;
+    const Tape self(doc, index_);
+    if (self.tape_ref_type() != TapeType::START_OBJECT) return false;
+    const size_t first = index_ + 1;
     const size_t end = self.matching_brace_index() - 1;
-    const uint32_t known = Known(*view_, self.json_index);
+    // what the object is to its lookups, kept in the node: a record's reader asks one node many times
+    if (known_ == 0) known_ = Known(*view_, index_);
+    const uint32_t known = known_;
     if (known == kRepeats) [[unlikely]]
         return FindRepeatedMember(self, key, out);
+    // Readers mostly ask in the text's order: the member after the last one found comes first,
+    // and it sits beside what was just read.
+    if (hint_ > first && hint_ < end) {
+        if (SameKey(Tape(doc, hint_).get_string_view(), key)) {
+            *out = Value{nullptr, doc, hint_ + 1};
+            hint_ = static_cast<uint32_t>(Tape(doc, hint_ + 1).after_element());
+            return true;
+        }
+    }
     if (known >= kFirstTable) {
         const uint32_t table = known;
         const std::vector<uint32_t>& slots = view_->slots;
@@ -679,6 +710,7 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
             if (at == 0) return false;
             if (slots[table + 2 * h + 1] == hash && SameKey(Tape(doc, at).get_string_view(), key)) {
                 *out = Value{nullptr, doc, at + 1};
+                hint_ = static_cast<uint32_t>(Tape(doc, at + 1).after_element());
                 return true;
             }
         }

@@ -221,6 +221,7 @@ private:
     mutable std::shared_ptr<const View> view_;
     mutable uint32_t index_ = 0;
     mutable uint32_t hint_ = 0;
+    mutable uint32_t known_ = 0;  // what the object at index_ is to its lookups, once asked (0: not yet)
 };
 
 using JSONObject = JSONNode;

@@ -274,3 +274,19 @@ TEST(JSONReadInPlace, ElementsWalkedInPlaceAnswerAsTheirList) {
         }
     }
 }
+
+TEST(JSONReadInPlace, EachWalkedElementIsLookedUpAsItself) {
+    // the walking node learns each element afresh: a large element, one with a repeated key, a
+    // small one, and the elements read in and out of their order
+    std::string text = R"({"list": [{"a": 1, "b": 2, "c": 3, "d": 4, "e": 5}, {"a": 1, "b": 2, "a": 3},
+        {"b": 2}, {"e": 5, "d": 4, "c": 3, "b": 2, "a": 6, "a": 7}, {"a": 8, "b": 9, "c": 0, "d": 1}]})";
+    const std::optional<JSONNode> view = JSONNode::ReadObject(text, nullptr);
+    ASSERT_TRUE(view);
+    std::vector<std::string> read;
+    view->Get("list").ForEachElement([&](const JSONNode& e) {
+        std::string r;
+        for (const char* key : {"a", "b", "missing", "e", "a", "c"}) r += std::to_string(e.GetInt(key));
+        read.push_back(r);
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{"120513", "320030", "020000", "720573", "890080"}));
+}
