@@ -52,6 +52,11 @@ public:
     static void SetClipLoader(ClipLoader l);
     // Cached; none (and not cached) while no texture loader is installed.
     static std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // Decodes a texture off the main thread ahead of the frame that loads it, which then finds it
+    // ready (or waits for the rest of its decode). The installed loader must be callable from
+    // another thread. Nothing for a cached or missing one, or while no loader is installed; one no
+    // load takes is forgotten at the second scene load after it was asked for.
+    static void PrepareTexture(const std::string& path);
     static std::shared_ptr<AudioClip> LoadClip(const std::string& path);   // cached
     // Reads a loaded texture's pixels again from its file, for a reader after its renderer dropped
     // them; false when it has none there (a picture made in memory) or no loader is installed.
