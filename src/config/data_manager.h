@@ -139,6 +139,8 @@ public:
     std::shared_ptr<PickupChartConfig> GetPickUpChartConfig(float duration) const;
     // The background after the saved one, wrapping; queues the new index as BackgroundIndex.
     std::shared_ptr<BackgroundTemplateConfig> GetBackgroundTemplate() const;
+    // The one GetBackgroundTemplate would answer now, saving nothing; none without templates.
+    std::shared_ptr<BackgroundTemplateConfig> NextBackgroundTemplate() const;
 
     // unlock gates: the player's level is at least the feature's level of playerLevelConfig
     bool IsMissionsUnlocked() const;

@@ -89,14 +89,25 @@ std::shared_ptr<PickupChartConfig> DataManager::GetPickUpChartConfig(float durat
     return ChartRow(pickupChartConfigs, duration, "RETURNING NULL FROM PICK UP MATRIX");
 }
 
-std::shared_ptr<BackgroundTemplateConfig> DataManager::GetBackgroundTemplate() const {
-    if (backgroundTemplateConfigs.empty()) throw std::out_of_range("DataManager: no background templates");
-    const int32_t count = static_cast<int32_t>(backgroundTemplateConfigs.size());
+namespace {
+int32_t NextBackgroundIndex(size_t templates) {
+    const int32_t count = static_cast<int32_t>(templates);
     const int32_t saved = PlayerData::GetSavedIntValue(Vireo::MiscellaneousSchema::BackgroundIndex);
     // a saved index outside the list (fewer templates than before) starts the walk again at 0
-    const int32_t next = saved >= 0 && saved < count - 1 ? saved + 1 : 0;
+    return saved >= 0 && saved < count - 1 ? saved + 1 : 0;
+}
+}  // namespace
+
+std::shared_ptr<BackgroundTemplateConfig> DataManager::GetBackgroundTemplate() const {
+    if (backgroundTemplateConfigs.empty()) throw std::out_of_range("DataManager: no background templates");
+    const int32_t next = NextBackgroundIndex(backgroundTemplateConfigs.size());
     PlayerData::SaveData(Vireo::MiscellaneousSchema::BackgroundIndex, next, true);
     return backgroundTemplateConfigs[static_cast<size_t>(next)];
+}
+
+std::shared_ptr<BackgroundTemplateConfig> DataManager::NextBackgroundTemplate() const {
+    if (backgroundTemplateConfigs.empty()) return nullptr;
+    return backgroundTemplateConfigs[static_cast<size_t>(NextBackgroundIndex(backgroundTemplateConfigs.size()))];
 }
 
 std::shared_ptr<ScenarioChartConfig> DataManager::GetScenarioChart(int32_t i) const {

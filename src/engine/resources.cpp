@@ -21,6 +21,7 @@
 #include "engine/art_names.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "engine/texture_prep.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -193,7 +194,10 @@ std::optional<std::string> Resources::LoadTextUtf8(const std::string& path) {
     return Utf16ToUtf8(*t);
 }
 
-void Resources::SetTextureLoader(TextureLoader l) { gTextureLoader = std::move(l); }
+void Resources::SetTextureLoader(TextureLoader l) {
+    detail::TexturePrep::Clear();  // decodes under way use the loader they were given
+    gTextureLoader = std::move(l);
+}
 void Resources::SetClipLoader(ClipLoader l) {
     gClipWorker.Drop();  // decoded by the loader that goes, for the backend that goes with it
     gClipLoader = std::move(l);
@@ -206,7 +210,10 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     if (!gTextureLoader) return nullptr;
     ++loads_;
     std::shared_ptr<Texture> tex;
-    if (auto file = Locate(path, {".png", ".jpg"})) {
+    if (auto prepared = detail::TexturePrep::Take(path)) {
+        tex = std::move(*prepared);
+        if (tex) tex->path = path;
+    } else if (auto file = Locate(path, {".png", ".jpg"})) {
         if (gTextureLoader) tex = gTextureLoader(*file);
         if (tex) tex->path = path;
     }
@@ -244,7 +251,13 @@ bool Resources::LoadPixels(Texture& tex) {
     return true;
 }
 
+void Resources::PrepareTexture(const std::string& path) {
+    if (!gTextureLoader || gTextures.count(path) || detail::TexturePrep::Has(path)) return;
+    if (auto file = Locate(path, {".png", ".jpg"})) detail::TexturePrep::Start(path, *file, gTextureLoader);
+}
+
 void Resources::ReleaseUnused() {
+    detail::TexturePrep::DropUntaken();
     for (auto it = gTextures.begin(); it != gTextures.end();) {
         // a missing picture stays remembered as missing
         if (it->second && it->second.use_count() == 1)
@@ -256,6 +269,7 @@ void Resources::ReleaseUnused() {
 
 void Resources::ClearCache() {
     gClipWorker.Drop();
+    detail::TexturePrep::Clear();
     gTextures.clear();
     gClips.clear();
 }

@@ -54,6 +54,11 @@ public:
     static void SetClipLoader(ClipLoader l);
     // Cached; none (and not cached) while no texture loader is installed.
     static std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // Decodes a texture off the main thread ahead of the frame that loads it, which then finds it
+    // ready (or waits for the rest of its decode). The installed loader must be callable from
+    // another thread. Nothing for a cached or missing one, or while no loader is installed; one no
+    // load takes is forgotten at the second scene load after it was asked for.
+    static void PrepareTexture(const std::string& path);
     // Cached. A clip being decoded ahead is waited for; any other is decoded here.
     static std::shared_ptr<AudioClip> LoadClip(const std::string& path);
 

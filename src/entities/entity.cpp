@@ -166,6 +166,10 @@ void Entity::WarmTexture(const std::string& file) {
     if (engine::Engine* e = engine::Engine::Current(); texture && e && e->renderer()) e->renderer()->Prepare(texture);
 }
 
+void Entity::PrepareTexture(const std::string& file) {
+    if (!file.empty()) engine::Resources::PrepareTexture(file.substr(0, std::min(file.rfind('.'), file.size())));
+}
+
 void Entity::SetColor(engine::Widget* tex, float r, float g, float b, float a) {
     if (tex) tex->color = engine::Color(r, g, b, a);
 }

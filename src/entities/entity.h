@@ -169,6 +169,8 @@ class Entity : public engine::Behaviour {
     // Loads the picture SetTexture would show, so that its first showing in a run frame loads
     // nothing (the cache keeps it until the next scene load).
     static void WarmTexture(const std::string& file);
+    // Starts decoding that picture off the frame, for a scene about to show it.
+    static void PrepareTexture(const std::string& file);
     static void SetColor(engine::Widget* tex, float r, float g, float b, float a);
     static void SetColor(engine::Widget* tex, const std::vector<float>& color);  // nothing unless 4 values
     void SetColliderSize(engine::BoxCollider* collider, float width, float height);

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "config/data_manager.h"
 #include "engine/art_names.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/tween/tweener.h"
@@ -606,6 +608,44 @@ void Build() {
     game->topAnchor->transform().localPosition.y = half;
     game->bottomAnchor->transform().localPosition.y = -half;
     game->spawnVehicleY = half / 2;
+}
+
+void Prepare() {
+    for (const char* path : {ZV_TEXTURE("UI/TapToStart"), ZV_TEXTURE("UI/AlertPopup"), ZV_TEXTURE("UI/AlertButton"),
+                             ZV_TEXTURE("Textures/Enemies/reticle"), ZV_TEXTURE("UI/RespawnRing"),
+                             ZV_TEXTURE("resources/Pickups/Daily")})
+        engine::Resources::PrepareTexture(path);
+    DataManager* data = DataManager::Instance();
+    if (!data) return;
+    using Entities::Entity;
+    if (const auto road = data->NextBackgroundTemplate())
+        for (const auto& tile : road->tile) Entity::PrepareTexture(tile.texture);
+    // what the run's start warms (Game::WarmRunArt): the pickups, the cars of the player's spawn
+    // list and the hazard charts' missiles
+    for (const auto& p : data->GetPickupTemplates())
+        if (p)
+            for (const std::string* file : {&p->texture, &p->element2.texture, &p->tplPowerup.texture})
+                Entity::PrepareTexture(*file);
+    try {
+        for (const std::string& id : GameSpawner::SpawnListOfThePlayer())
+            if (const std::shared_ptr<EnemyConfig> c = data->GetEnemyVehicleConfig(id)) {
+                Entity::PrepareTexture(c->texture);
+                if (c->shadow) Entity::PrepareTexture(c->shadow->texture);
+                if (c->blade) Entity::PrepareTexture(c->blade->texture);
+                if (c->shadowBlade) Entity::PrepareTexture(c->shadowBlade->texture);
+                if (c->turretConfig) Entity::PrepareTexture(c->turretConfig->template_.projectile.texture);
+            }
+        for (const auto& chart : data->hazardSpawnChartConfigs)
+            if (chart)
+                for (const std::string& id : chart->templates)
+                    if (id.find("MISSILE") != std::string::npos)
+                        if (const auto m = data->GetMissileTemplateConfig(id))
+                            for (const std::string* file : {&m->templateData.shadow.texture, &m->templateData.fire.texture,
+                                                            &m->warning.texture, &m->line.texture})
+                                Entity::PrepareTexture(*file);
+    } catch (const std::exception&) {
+        // a broken text is left for the run to report where it is used
+    }
 }
 
 void Register() {

@@ -34,5 +34,8 @@ constexpr int kTrailRenderQueue = 3000;  // among the road's widgets, behind eve
 // Registers the road entities' templates and the scene builder under "GameScene".
 void Register();
 void Build();
+// Starts decoding, off the frame, the pictures the scene's first frames show (its widgets, the
+// road the next run drives on, the pickups): called while the menu covers the screen for a run.
+void Prepare();
 
 }  // namespace GameScene

@@ -231,7 +231,9 @@ std::shared_ptr<VehicleSpawnChartConfig> GameSpawner::GetVehicleChart(float char
     return data ? data->GetVehicleSpawnChartConfig(chartTime) : nullptr;
 }
 
-const std::vector<std::string>& GameSpawner::GetVehicleTemplate() const {
+const std::vector<std::string>& GameSpawner::GetVehicleTemplate() const { return SpawnListOfThePlayer(); }
+
+const std::vector<std::string>& GameSpawner::SpawnListOfThePlayer() {
     return DataManager::Instance()->GetSpawnList(PlayerData::CurrentPlayerLevel(),
                                                  std::max(AppData::GetPlayerWeaponLevel(), 1));
 }

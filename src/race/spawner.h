@@ -115,6 +115,7 @@ class GameSpawner : public engine::Behaviour {
     int shouldLaneSpawn(int lane);
     std::shared_ptr<VehicleSpawnChartConfig> GetVehicleChart(float chartTime) const;  // none past the last
     const std::vector<std::string>& GetVehicleTemplate() const;  // the spawn list of the player's band
+    static const std::vector<std::string>& SpawnListOfThePlayer();  // the same, without a spawner
     // Level-speed and start-speed traffic get their target speed plus u(0, 50); others keep theirs.
     void AdjustVehicleSpeed(Entities::Vehicle& vehicle, bool bounty);
 

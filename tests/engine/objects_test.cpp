@@ -1,10 +1,14 @@
 // Object model: hierarchy and placement, handles, finding, templates, random ranges, input.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "engine/input.h"
 #include "engine/random.h"
@@ -211,6 +215,61 @@ TEST_F(Objects, PixelsDroppedAreReadAgainFromTheFile) {
     EXPECT_FALSE(Resources::LoadPixels(made));
     made.path = "Textures/none";
     EXPECT_FALSE(Resources::LoadPixels(made));
+}
+
+// A scene about to load has its pictures decoded off the frame: the load that asks for one takes
+// it without decoding it again; one no load takes goes at the second scene load after it was asked.
+TEST_F(Objects, APreparedTextureIsDecodedOffTheFrameAndTakenByItsLoad) {
+    const std::string root = ::testing::TempDir() + "/prepared_textures";
+    std::filesystem::create_directories(root + "/Textures");
+    for (const char* n : {"menu", "kept", "gone"}) std::ofstream(root + "/Textures/" + n + ".png") << n;
+    Resources::SetRoot(root);
+    std::mutex m;
+    std::condition_variable decodedOne;
+    std::map<std::string, int> decoded;
+    std::map<std::string, std::thread::id> by;
+    Resources::SetTextureLoader([&](const std::string& file) {
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = 1;
+        t->rgba = {1, 2, 3, 4};
+        std::lock_guard<std::mutex> lock(m);
+        const std::string name = std::filesystem::path(file).stem().string();
+        ++decoded[name];
+        by[name] = std::this_thread::get_id();
+        decodedOne.notify_all();
+        return t;
+    });
+    const auto count = [&](const std::string& name) {
+        std::lock_guard<std::mutex> lock(m);
+        return decoded[name];
+    };
+    for (const char* n : {"Textures/menu", "Textures/menu", "Textures/kept", "Textures/gone", "Textures/absent"})
+        Resources::PrepareTexture(n);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(decodedOne.wait_for(lock, std::chrono::seconds(20), [&] { return decoded.size() == 3; }));
+        for (const char* n : {"menu", "kept", "gone"}) EXPECT_NE(by[n], std::this_thread::get_id()) << n;
+    }
+    const auto menu = Resources::LoadTexture("Textures/menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->path, "Textures/menu");
+    EXPECT_EQ(Resources::LoadTexture("Textures/menu"), menu);
+    EXPECT_EQ(count("menu"), 1) << "asked for twice, decoded once";
+    EXPECT_EQ(Resources::LoadTexture("Textures/absent"), nullptr);
+
+    SceneRegistry::Register("PreparedA", [] {});
+    SceneRegistry::Register("PreparedB", [] {});
+    engine_->LoadSceneNow("PreparedA");
+    StepFrames(1);
+    EXPECT_NE(Resources::LoadTexture("Textures/kept"), nullptr);
+    EXPECT_EQ(count("kept"), 1) << "kept through the load after it was asked for";
+    engine_->LoadSceneNow("PreparedB");
+    StepFrames(1);
+    EXPECT_NE(Resources::LoadTexture("Textures/gone"), nullptr);
+    EXPECT_EQ(count("gone"), 2) << "gone at the second load: read again";
+    Resources::SetTextureLoader(nullptr);
+    Resources::ClearCache();
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(Objects, MissingResourcesAreNoneWithoutAMessage) {

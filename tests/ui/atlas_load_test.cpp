@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
 
+#include "app/sdl/png_loader.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui/atlas.h"
@@ -108,6 +111,102 @@ TEST(AtlasDescription, ABorderLineGivesTheSpriteAboveItItsCorners) {
         EXPECT_EQ(a->FullWidth(), c.fullWidth) << c.text;
         EXPECT_EQ(a->FullHeight(), c.fullHeight) << c.text;
     }
+}
+
+// A label's ink is picked by its sprite's middle colour, which the description gives: the picture
+// is decoded for it only when the line is missing or damaged, and that is said.
+TEST(AtlasDescription, AMiddleLineSavesDecodingThePicture) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("zv_middles_" + std::to_string(::getpid()));
+    fs::create_directories(root / "Atlases");
+    std::ofstream(root / "Atlases/M.png") << "x";
+    const std::string before = engine::Resources::root();
+    engine::Resources::SetRoot(root.string());
+    int decoded = 0;
+    engine::Resources::SetTextureLoader([&decoded](const std::string&) {
+        ++decoded;
+        auto t = std::make_shared<engine::Texture>();
+        t->width = t->height = 8;
+        t->rgba.assign(8 * 8 * 4, 255);  // opaque white
+        return t;
+    });
+    const std::optional<engine::Color> white = engine::Color(1, 1, 1, 1), grey = engine::Color(0.25f, 0.5f, 0.75f, 1);
+    struct Case {
+        const char* lines;  // after "texture Atlases/M 8 8\nsprite a 0 0 8 8\n"
+        std::optional<engine::Color> middle;
+        const char* logged;  // none: no line of the atlas
+    };
+    const Case cases[] = {
+        {"middle 0.25 0.5 0.75\n", grey, nullptr},
+        {"border 2 2 2 2\nmiddle 0.25 0.5 0.75\n", grey, nullptr},
+        {"middle none\n", std::nullopt, nullptr},
+        {"", white, "no middle colour of \"a\" in its description, read from its picture"},
+        {"middle 0.25 0.5\n", white, "M:3: bad middle colour of \"a\""},
+        {"middle 0.25 half 0.75\n", white, "bad middle colour"},
+        {"middle 1.5 0 0\n", white, "bad middle colour"},
+        {"\nsprite b 0 0 4 4\nmiddle 0 0 0\n", white, "no middle colour of \"a\""},
+        {"sprite b 0 0 4 4\nborder 1 1 1 1\nmiddle 0 0 0\nmiddle 0 0 0\n", white,
+         "M:6: middle line without its sprite line above it"},
+    };
+    for (const auto& c : cases) {
+        engine::Resources::ClearCache();
+        decoded = 0;
+        engine::LogCapture log;
+        auto atlas = Atlas::Parse("M", std::string("texture Atlases/M 8 8\nsprite a 0 0 8 8\n") + c.lines);
+        const auto* a = atlas->GetSprite("a");
+        ASSERT_NE(a, nullptr) << c.lines;
+        EXPECT_EQ(atlas->MiddleOf(*a), c.middle) << c.lines;
+        EXPECT_EQ(atlas->MiddleOf(*a), c.middle) << c.lines;
+        EXPECT_EQ(decoded, c.middle == white ? 1 : 0) << c.lines;
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << c.lines;
+        else
+            EXPECT_FALSE(log.Contains("[Atlas]")) << c.lines;
+        int said = 0;
+        for (const auto& l : log.lines()) said += l.text.find("no middle colour") != std::string::npos;
+        EXPECT_LE(said, 1) << "said once a sprite: " << c.lines;
+    }
+    engine::Resources::SetTextureLoader(nullptr);
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot(before);
+    fs::remove_all(root);
+}
+
+// Every sprite the build made carries the middle colour the game would read from its picture.
+TEST(AtlasDescription, TheBuiltMiddleColoursAreThoseOfTheBuiltPictures) {
+    const std::string before = engine::Resources::root();
+    engine::Resources::SetRoot(ZV_BUILT_RESOURCES);
+    engine::Resources::SetTextureLoader(zvsdl::LoadTextureFile);
+    const auto index = engine::Resources::LoadTextUtf8("Atlases/index");
+    ASSERT_TRUE(index.has_value());
+    std::istringstream names(*index);
+    size_t sprites = 0;
+    for (std::string name; std::getline(names, name);) {
+        if (name.empty()) continue;
+        const auto bytes = engine::Resources::LoadBytes("Atlases/" + name, {".atlas"});
+        ASSERT_TRUE(bytes.has_value()) << name;
+        const std::string text(bytes->begin(), bytes->end());
+        // the same description without its middles: the game reads them from the pictures
+        std::istringstream lines(text);
+        std::string bare;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("middle ", 0) != 0) bare += line + "\n";
+        engine::LogCapture log;
+        engine::Debug::SetEchoToStderr(false);  // the bare copy says each sprite it decodes for
+        const auto built = Atlas::Parse(name, text), read = Atlas::Parse(name, bare);
+        ASSERT_EQ(built->sprites.size(), read->sprites.size()) << name;
+        for (size_t i = 0; i < built->sprites.size(); ++i) {
+            const engine::AtlasSprite& s = built->sprites[i];
+            EXPECT_TRUE(s.middleKnown) << name << ":" << s.name;
+            EXPECT_EQ(s.middle, read->MiddleOf(read->sprites[i])) << name << ":" << s.name;
+        }
+        EXPECT_FALSE(log.Contains("bad middle")) << name;
+        sprites += built->sprites.size();
+        engine::Resources::ClearCache();
+    }
+    EXPECT_GT(sprites, 100u);
+    engine::Resources::SetTextureLoader(nullptr);
+    engine::Resources::SetRoot(before);
 }
 
 TEST(AtlasDescription, LoadAllRegistersTheIndexedAtlases) {

@@ -32,4 +32,8 @@ Image Greyed(const Image& in);
 // Writes a PNG through a temporary file, so a failed run leaves no half-written picture.
 void WritePng(const Image& img, const std::string& path);
 
+// Reads a PNG as the game decodes it (libpng, straight RGBA): the written picture's own pixels,
+// after the round trip through premultiplied colour. Throws std::runtime_error when it cannot.
+Image ReadPng(const std::string& path);
+
 }  // namespace art

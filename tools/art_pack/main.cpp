@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "border.h"
+#include "engine/ui/pixel_middle.h"
 #include "icons.h"
 #include "image.h"
 #include "packer.h"
@@ -205,6 +206,17 @@ std::string WithPng(std::string path) {
     return path;
 }
 
+// "middle <r> <g> <b>" of a sprite at (x, y, w, h) on its page as written, the part inside its
+// border (what its labels sit on), or "middle none": the game reads it instead of the picture.
+std::string MiddleLine(const art::Image& page, int x, int y, int w, int h, const art::Border& b) {
+    const auto m = engine::MiddleOfPixels(page.rgba.data(), page.width, page.height, x + b.left, y + b.top,
+                                          w - b.left - b.right, h - b.top - b.bottom);
+    if (!m) return "middle none\n";
+    char line[96];
+    std::snprintf(line, sizeof line, "middle %.9g %.9g %.9g\n", (*m)[0], (*m)[1], (*m)[2]);
+    return line;
+}
+
 bool Matches(const std::string& pattern, const std::string& name) {
     if (!pattern.empty() && pattern.back() == '*') return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
     return pattern == name;
@@ -289,6 +301,8 @@ int main(int argc, char** argv) {
                     outputs.push_back(page + ".png");
                     desc << "texture " << page << " " << img.width << " " << img.height << "\n";
                     desc << art::SpriteLines(n, 0, 0, img.width, img.height, border, madeW, madeH);
+                    desc << MiddleLine(art::ReadPng((outDir / (page + ".png")).string()), 0, 0, img.width,
+                                       img.height, border);
                     sheet.push_back({atlas + ":" + n, whole.rgba.empty() ? img : whole});
                 }
             } else {
@@ -306,14 +320,19 @@ int main(int argc, char** argv) {
                     const auto& img = sprites[i].img;
                     for (int y = 0; y < p.h; ++y)
                         std::copy_n(img.At(0, y), p.w * 4, page.At(p.x, p.y + y));
-                    desc << art::SpriteLines(p.name, p.x, p.y, p.w, p.h, sprites[i].border, sprites[i].madeW,
-                                             sprites[i].madeH);
-                    const art::Image& whole = sprites[i].whole;
-                    sheet.push_back({atlas + ":" + p.name, whole.rgba.empty() ? img : whole});
                 }
                 std::string png = "Atlases/" + atlas + ".png";
                 art::WritePng(page, (outDir / png).string());
                 outputs.push_back(png);
+                const art::Image written = art::ReadPng((outDir / png).string());
+                for (size_t i = 0; i < sprites.size(); ++i) {
+                    const auto& p = packed.placed[i];
+                    desc << art::SpriteLines(p.name, p.x, p.y, p.w, p.h, sprites[i].border, sprites[i].madeW,
+                                             sprites[i].madeH);
+                    desc << MiddleLine(written, p.x, p.y, p.w, p.h, sprites[i].border);
+                    const art::Image& whole = sprites[i].whole;
+                    sheet.push_back({atlas + ":" + p.name, whole.rgba.empty() ? sprites[i].img : whole});
+                }
             }
             std::ofstream(outDir / text, std::ios::binary) << desc.str();
             outputs.push_back(text);

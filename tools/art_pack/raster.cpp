@@ -1,5 +1,6 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -123,6 +124,24 @@ void WritePng(const Image& img, const std::string& path) {
         throw std::runtime_error("cannot write " + path);
     }
     fs::rename(tmp, path);
+}
+
+Image ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        throw std::runtime_error("cannot read " + path + ": " + image.message);
+    image.format = PNG_FORMAT_RGBA;
+    Image img;
+    img.width = static_cast<int>(image.width);
+    img.height = static_cast<int>(image.height);
+    img.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr)) {
+        const std::string why = image.message;
+        png_image_free(&image);
+        throw std::runtime_error("cannot read " + path + ": " + why);
+    }
+    return img;
 }
 
 }  // namespace art

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/ui/pixel_middle.h"
 
 namespace engine {
 namespace {
@@ -30,28 +31,20 @@ std::vector<std::string> Atlas::GetListOfSprites() const {
 }
 
 std::optional<Color> MiddleColor(const Texture& t, int x, int y, int w, int h) {
-    if (t.rgba.empty() || w <= 0 || h <= 0) return std::nullopt;
-    double sum[3] = {0, 0, 0};
-    int n = 0;
-    const int x0 = x + w / 4, x1 = std::max(x0 + 1, x + w * 3 / 4);
-    const int y0 = y + h * 3 / 10, y1 = std::max(y0 + 1, y + h * 7 / 10);
-    for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px) {
-            if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
-            const uint8_t* p = &t.rgba[(static_cast<size_t>(py) * t.width + px) * 4];
-            if (p[3] < 128) continue;
-            for (int c = 0; c < 3; ++c) sum[c] += p[c];
-            ++n;
-        }
-    if (n == 0) return std::nullopt;
-    return Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1);
+    if (t.rgba.size() < static_cast<size_t>(t.width) * t.height * 4) return std::nullopt;
+    const auto m = MiddleOfPixels(t.rgba.data(), t.width, t.height, x, y, w, h);
+    if (!m) return std::nullopt;
+    return Color((*m)[0], (*m)[1], (*m)[2], 1);
 }
 
-std::optional<Atlas::Page> Atlas::PageOf(const AtlasSprite& sprite) const {
+const Atlas::Page* Atlas::PageOf(const AtlasSprite& sprite) const {
     // an atlas put together in memory names its one texture only
-    if (pages.empty() && sprite.page == 0 && !texturePath.empty()) return Page{texturePath, 0, 0};
-    if (sprite.page < 0 || static_cast<size_t>(sprite.page) >= pages.size()) return std::nullopt;
-    return pages[static_cast<size_t>(sprite.page)];
+    if (pages.empty() && sprite.page == 0 && !texturePath.empty()) {
+        if (onlyPage_.path != texturePath) onlyPage_ = Page{texturePath, 0, 0};
+        return &onlyPage_;
+    }
+    if (sprite.page < 0 || static_cast<size_t>(sprite.page) >= pages.size()) return nullptr;
+    return &pages[static_cast<size_t>(sprite.page)];
 }
 
 size_t Atlas::PageCount() const {
@@ -72,7 +65,7 @@ void Atlas::ReadMiddles(size_t page, const Texture& pixels) const {
 }
 
 std::shared_ptr<Texture> Atlas::texture(const AtlasSprite& sprite) const {
-    const std::optional<Page> p = PageOf(sprite);
+    const Page* p = PageOf(sprite);
     if (!p) return nullptr;
     const size_t page = static_cast<size_t>(sprite.page);
     if (loaded_.size() < PageCount()) loaded_.resize(PageCount());
@@ -87,7 +80,15 @@ std::shared_ptr<Texture> Atlas::texture(const AtlasSprite& sprite) const {
 
 std::optional<Color> Atlas::MiddleOf(const AtlasSprite& sprite) const {
     if (sprites.empty() || &sprite < sprites.data() || &sprite >= sprites.data() + sprites.size()) return std::nullopt;
-    const std::optional<Page> p = PageOf(sprite);
+    if (sprite.middleKnown) return sprite.middle;
+    const size_t i = static_cast<size_t>(&sprite - sprites.data());
+    if (readMiddle_.size() < sprites.size()) readMiddle_.resize(sprites.size());
+    if (!readMiddle_[i]) {
+        readMiddle_[i] = true;
+        Debug::LogWarning("[Atlas] " + name + ": no middle colour of \"" + sprite.name +
+                          "\" in its description, read from its picture");
+    }
+    const Page* p = PageOf(sprite);
     if (!p) return std::nullopt;
     const size_t page = static_cast<size_t>(sprite.page);
     if (loaded_.size() < PageCount()) loaded_.resize(PageCount());
@@ -106,7 +107,6 @@ std::optional<Color> Atlas::MiddleOf(const AtlasSprite& sprite) const {
             if (Resources::LoadPixels(copy)) ReadMiddles(page, copy);
         }
     }
-    const size_t i = static_cast<size_t>(&sprite - sprites.data());
     return i < middles_.size() ? middles_[i] : std::nullopt;
 }
 
@@ -131,6 +131,7 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
     std::string line;
     int number = 0;
     bool afterSprite = false;  // the line before was a sprite kept: a border line belongs to it
+    bool middleFits = false;   // ... or that sprite or its border line: so does a middle line
     auto warn = [&](const std::string& why) {
         Debug::LogWarning("[Atlas] " + name + ":" + std::to_string(number) + ": " + why);
     };
@@ -140,13 +141,44 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
         std::istringstream words(line);
         std::string kind;
         if (!(words >> kind)) continue;
-        const bool bordered = afterSprite;
-        afterSprite = false;
-        if (kind == "border") {
+        const bool bordered = afterSprite, middled = middleFits;
+        afterSprite = middleFits = false;
+        if (kind == "middle") {
+            if (!middled) {
+                warn("middle line without its sprite line above it, skipped");
+                continue;
+            }
+            AtlasSprite& s = atlas->sprites.back();
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (w.size() == 1 && w[0] == "none") {
+                s.middleKnown = true;
+                s.middle.reset();
+                continue;
+            }
+            float c[3] = {-1, -1, -1};
+            bool ok = w.size() == 3;
+            for (size_t k = 0; ok && k < 3; ++k) {
+                size_t used = 0;
+                try {
+                    c[k] = std::stof(w[k], &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                ok = used == w[k].size() && c[k] >= 0 && c[k] <= 1;
+            }
+            if (!ok) {
+                warn("bad middle colour of \"" + s.name + "\", read from its picture");
+                continue;
+            }
+            s.middleKnown = true;
+            s.middle = Color(c[0], c[1], c[2], 1);
+        } else if (kind == "border") {
             if (!bordered) {
                 warn("border line without its sprite line above it, skipped");
                 continue;
             }
+            middleFits = true;
             AtlasSprite& s = atlas->sprites.back();
             // four insets, then the size it was made at when its middle was cut
             std::vector<int> n;
@@ -208,7 +240,7 @@ std::shared_ptr<Atlas> Atlas::Parse(const std::string& name, const std::string& 
             }
             s.page = static_cast<int>(atlas->pages.size()) - 1;
             atlas->sprites.push_back(s);
-            afterSprite = true;
+            afterSprite = middleFits = true;
         } else {
             warn("unknown line \"" + kind + "\", skipped");
         }

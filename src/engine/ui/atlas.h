@@ -25,6 +25,10 @@ struct AtlasSprite {
     int fullWidth = 0, fullHeight = 0;
     int FullWidth() const { return fullWidth > 0 ? fullWidth : width; }  // its own size
     int FullHeight() const { return fullHeight > 0 ? fullHeight : height; }
+    // Its MiddleColor as the art step read it from the built page (`middleKnown` when the
+    // description gave it; `middle` is then none for a sprite without an opaque middle).
+    bool middleKnown = false;
+    std::optional<Color> middle = std::nullopt;
 };
 
 // The mean colour of the opaque pixels in the middle of a rectangle of the texture (x, y from its
@@ -50,8 +54,9 @@ class Atlas {
     // does not hold it: the draws and the resource cache do, so a page no scene draws any more
     // goes with the scene that drew it. None when the texture is missing.
     std::shared_ptr<Texture> texture(const AtlasSprite& sprite) const;
-    // MiddleColor of one of its sprites (inside its border), read once per page (from the file when the page
-    // is not loaded, without keeping it); none for a sprite of another atlas or without pixels.
+    // MiddleColor of one of its sprites (inside its border): the one its description gives, else
+    // (said once a sprite) read once per page, from the file when the page is not loaded, without
+    // keeping it; none for a sprite of another atlas or without pixels.
     std::optional<Color> MiddleOf(const AtlasSprite& sprite) const;
 
     // registry by name (atlases are game data the content registers)
@@ -62,7 +67,8 @@ class Atlas {
     // Reads a description the art tool writes: "texture <path> <width> <height>" then
     // "sprite <name> <x> <y> <w> <h>" a line, cut from the texture line above it (each texture
     // line starts a page), each sprite with a border followed by "border <left> <top> <right>
-    // <bottom>", and the size it was made at, "<width> <height>", when its middle was cut. Bad
+    // <bottom>", and the size it was made at, "<width> <height>", when its middle was cut; then
+    // "middle <r> <g> <b>" (or "middle none") of each sprite, its MiddleColor on the page. Bad
     // lines are logged and skipped (a bad border leaves its sprite whole); a sprite reaching
     // outside its texture is dropped; without a texture line the atlas has no sprites.
     static std::shared_ptr<Atlas> Parse(const std::string& name, const std::string& text);
@@ -74,11 +80,14 @@ class Atlas {
         std::weak_ptr<Texture> texture;
         bool middlesRead = false;
     };
-    std::optional<Page> PageOf(const AtlasSprite& sprite) const;
+    // Drawn every frame: the page as the atlas holds it, not a copy; none for a sprite without one.
+    const Page* PageOf(const AtlasSprite& sprite) const;
     size_t PageCount() const;
     void ReadMiddles(size_t page, const Texture& pixels) const;
     mutable std::vector<Loaded> loaded_;                 // by page
     mutable std::vector<std::optional<Color>> middles_;  // by sprite, in the sprites' order
+    mutable std::vector<bool> readMiddle_;               // by sprite: said that its own was missing
+    mutable Page onlyPage_;  // the one page of an atlas made in memory, kept to its texturePath
 };
 
 }  // namespace engine

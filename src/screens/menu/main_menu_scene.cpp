@@ -398,8 +398,9 @@ HUDManager* BuildMenu() {
     UI::DronesMenuScript* drones = UI::BuildDronesMenu(views);
     hud->DronesContainer = drones;
     hud->PickupsShopContainer = UI::BuildPickupsShop(MakeView<UI::PickupsShopScript>(views, "PickupsShopContainer", "PickupsShop", "PICKUPS"));
-    auto* daily = UI::BuildDailyRewardsView(
-        MakeView<UI::DailyRewardScript>(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS"));
+    // the daily rewards are behind a switch that is off: most visits never open them
+    auto* daily = MakeView<UI::DailyRewardScript>(views, "DailyRewardsContainer", "DailyRewards", "DAILY REWARDS");
+    daily->BuildWhenShown([daily] { UI::BuildDailyRewardsView(daily); });
     hud->DailyRewardsContainer = daily;
     auto* achievements = MakeView<UI::AchievementMenuScript>(views, "AchievementContainer", "Achievement", "ACHIEVEMENTS");
     UI::BuildAchievementsView(achievements);

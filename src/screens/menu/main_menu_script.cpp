@@ -26,6 +26,7 @@
 #include "profile/player_data.h"
 #include "profile/transaction_manager.h"
 #include "race/avatar.h"
+#include "race/game_scene.h"
 #include "screens/progress/leaderboard_ranking_script.h"
 #include "screens/shell/hud_manager.h"
 
@@ -225,6 +226,7 @@ void MainMenuScript::ConsumeKeyAndLoadGame() {
         if (auto& e = ZVActionManager::PlayerDataEvents::KeyConsumed) e.Invoke();
     }
     if (hud) hud->AnimateScreenTransition();
+    GameScene::Prepare();  // the run's pictures decode while the cover runs
     Invoke("LoadGame", kRunStartDelay, [this] { LoadGame(); });
 }
 

@@ -51,6 +51,8 @@ SplashScript* BuildContent() {
     auto* splash = ui->AddComponent<SplashScript>();
     splash->LoadingProgressBar = bar;
     splash->CarScaleAnimation = grow;
+    // the menu's large pictures are decoded while the splash waits, not in the menu's first frame
+    UI::PrepareScreenPictures();
     return splash;
 }
 

@@ -5,7 +5,20 @@
 
 void AbstractView::HideView() { gameObject()->SetActive(false); }
 
-void AbstractView::ToggleView(bool isEnabled) { gameObject()->SetActive(isEnabled); }
+void AbstractView::ToggleView(bool isEnabled) {
+    if (isEnabled && build_) {
+        const std::function<void()> build = std::move(build_);
+        build_ = nullptr;
+        gameObject()->SetActive(false);
+        build();
+    }
+    gameObject()->SetActive(isEnabled);
+}
+
+void AbstractView::BuildWhenShown(std::function<void()> build) {
+    build_ = std::move(build);
+    gameObject()->SetActive(false);
+}
 
 const char* ToString(ViewState v) {
     switch (v) {

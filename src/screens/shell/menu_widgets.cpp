@@ -135,6 +135,12 @@ engine::Sprite* AddStarSocket(engine::GameObject* star, int starDepth, int size)
     return SpriteOn(Child(star, "Socket"), ZV_UI("Star_Socket"), starDepth - 1, size, size);
 }
 
+void PrepareScreenPictures() {
+    for (const char* path : {ZV_TEXTURE("resources/UI/Menu/Backdrop"), ZV_TEXTURE("resources/UI/Shade"),
+                             ZV_TEXTURE("resources/UI/Cover")})
+        engine::Resources::PrepareTexture(path);
+}
+
 engine::UITexture* BackdropOn(engine::GameObject* go, int depth, engine::Color tint) {
     auto* t = static_cast<engine::UITexture*>(
         Art(go, ZV_TEXTURE("resources/UI/Menu/Backdrop"), depth, kScreenW, kScreenH));

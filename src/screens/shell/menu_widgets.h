@@ -57,6 +57,9 @@ engine::UITexture* MakeShade(engine::GameObject* parent, const std::string& name
 engine::Sprite* AddStarSocket(engine::GameObject* star, int starDepth, int size);
 // The menus' night-road backdrop on go, fitted to the screen; a view tints it with its own hue.
 engine::UITexture* BackdropOn(engine::GameObject* go, int depth, engine::Color tint = engine::Color::white());
+// Starts decoding the screen-sized pictures the menus are built on (backdrop, shade, the view
+// change's cover) off the frame, so the scene that builds them does not wait for them.
+void PrepareScreenPictures();
 
 // The alert popup under parent, hidden: a modal shade, a "Window" that slides, title, message,
 // OK (with the back-key handler) and Cancel; panelDepth orders it among the scene's panels.

@@ -66,8 +66,8 @@ class DailyRewards : public MenuFixture {
     static MainMenuScript* menu() { return dynamic_cast<MainMenuScript*>(hud()->MainContainer); }
     // Shows the view afresh, as the view stack does.
     static void Open() {
-        view()->gameObject()->SetActive(false);
-        view()->gameObject()->SetActive(true);
+        view()->ToggleView(false);
+        view()->ToggleView(true);
     }
     // The claimable day, 0 when none.
     static int Claimable() {
@@ -242,15 +242,40 @@ TEST_F(DailyRewards, SwitchOffHidesTheGiftButton) {
     }
 }
 
+// Most visits never open the view (its switch is off): it is filled when first shown, once.
+TEST_F(DailyRewards, TheViewIsBuiltWhenFirstShown) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(view()->Built());
+    EXPECT_TRUE(view()->Days.empty());
+    EXPECT_EQ(view()->gameObject()->FindChild("DailyGiftPopup"), nullptr);
+    for (int shown = 1; shown <= 2; ++shown) {
+        SCOPED_TRACE(shown);
+        menu()->DailyGiftButtonOnTap();
+        StepUntilIdle();
+        ASSERT_EQ(hud()->CurrentViewState(), ViewState::DailyRewards);
+        EXPECT_TRUE(view()->Built());
+        ASSERT_EQ(view()->Days.size(), 7u);
+        EXPECT_EQ(Claimable(), 1);
+        Click(hud()->BackButton);
+        StepUntilIdle();
+        ASSERT_EQ(hud()->CurrentViewState(), ViewState::MainMenu);
+    }
+    menu()->DailyGiftButtonOnTap();
+    StepUntilIdle();
+    EXPECT_EQ(view()->Days.size(), 7u) << "built once";
+    Claim(1);  // its buttons answer as the scene's do
+    EXPECT_EQ(DayUploads().size(), 1u);
+}
+
 TEST_F(DailyRewards, DailyGiftClosesAfterItsClaim) {
     ASSERT_NO_FATAL_FAILURE(Start());
+    Open();
     engine::GameObject* popup = view()->gameObject()->FindChild("DailyGiftPopup");
     ASSERT_NE(popup, nullptr);
     auto* gift = popup->GetComponent<UI::DailyGiftScript>();
     ASSERT_NE(gift->RewardScript, nullptr);
     gift->Init(ChestType::heroic);
     EXPECT_EQ(gift->RewardScript->Type, ChestType::heroic);
-    Open();
     popup->SetActive(true);
     EXPECT_FALSE(gift->RewardPanel->activeSelf());
     Click(gift->OpenButton);

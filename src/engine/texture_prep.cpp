@@ -1,0 +1,143 @@
+#include "engine/texture_prep.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace engine::detail {
+namespace {
+
+struct Entry {
+    std::string file;
+    Resources::TextureLoader loader;
+    std::shared_ptr<Texture> texture;
+    bool started = false, done = false;
+    uint64_t scene = 0;  // the scene loads before it was asked for
+};
+
+// The worker runs only while there is something to decode, so no thread of ours lingers idle (a
+// process forked between decodes copies none).
+struct Prep {
+    std::mutex m;
+    std::condition_variable changed;
+    std::map<std::string, Entry> entries;
+    std::deque<std::string> queue;
+    std::thread worker;
+    bool running = false;
+    uint64_t scenes = 0;
+
+    ~Prep() { Stop(); }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(m);
+        while (!queue.empty()) {
+            const std::string path = std::move(queue.front());
+            queue.pop_front();
+            auto it = entries.find(path);
+            if (it == entries.end() || it->second.started) continue;
+            it->second.started = true;
+            const std::string file = it->second.file;
+            const Resources::TextureLoader loader = it->second.loader;
+            lock.unlock();
+            std::shared_ptr<Texture> tex = loader ? loader(file) : nullptr;
+            lock.lock();
+            it = entries.find(path);
+            if (it != entries.end()) {
+                it->second.texture = std::move(tex);
+                it->second.done = true;
+            }
+            changed.notify_all();
+        }
+        running = false;
+        changed.notify_all();
+    }
+
+    // with the lock held
+    void Wake() {
+        if (running) return;
+        if (worker.joinable()) worker.join();  // one that has finished its queue
+        running = true;
+        worker = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        std::unique_lock<std::mutex> lock(m);
+        queue.clear();
+        changed.wait(lock, [this] { return !running; });
+        std::thread done = std::move(worker);
+        lock.unlock();
+        if (done.joinable()) done.join();
+    }
+};
+
+Prep& Shared() {
+    static Prep p;
+    return p;
+}
+
+}  // namespace
+
+void TexturePrep::Start(const std::string& path, const std::string& file, Resources::TextureLoader loader) {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    if (p.entries.count(path)) return;
+    p.entries.emplace(path, Entry{file, std::move(loader), nullptr, false, false, p.scenes});
+    p.queue.push_back(path);
+    p.Wake();
+}
+
+bool TexturePrep::Has(const std::string& path) {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    return p.entries.count(path) > 0;
+}
+
+std::optional<std::shared_ptr<Texture>> TexturePrep::Take(const std::string& path) {
+    Prep& p = Shared();
+    std::unique_lock<std::mutex> lock(p.m);
+    auto it = p.entries.find(path);
+    if (it == p.entries.end()) return std::nullopt;
+    if (!it->second.started) {
+        // still queued: decoded here rather than behind the others
+        Entry e = std::move(it->second);
+        p.entries.erase(it);
+        lock.unlock();
+        return e.loader ? e.loader(e.file) : nullptr;
+    }
+    p.changed.wait(lock, [&] {
+        it = p.entries.find(path);
+        return it == p.entries.end() || it->second.done;
+    });
+    if (it == p.entries.end()) return std::nullopt;
+    std::shared_ptr<Texture> tex = std::move(it->second.texture);
+    p.entries.erase(it);
+    return tex;
+}
+
+void TexturePrep::DropUntaken() {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    for (auto it = p.entries.begin(); it != p.entries.end();)
+        if (it->second.done && it->second.scene < p.scenes)
+            it = p.entries.erase(it);
+        else
+            ++it;
+    ++p.scenes;
+}
+
+void TexturePrep::Clear() {
+    Prep& p = Shared();
+    p.Stop();
+    std::lock_guard<std::mutex> lock(p.m);
+    p.entries.clear();
+}
+
+size_t TexturePrep::Pending() {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    return p.entries.size();
+}
+
+}  // namespace engine::detail

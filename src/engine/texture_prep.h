@@ -1,0 +1,28 @@
+// Textures decoded ahead of the frame that first asks for them, on a worker of their own; the
+// resource cache takes each one over when it is asked for (Resources::PrepareTexture).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/resources.h"
+
+namespace engine::detail {
+
+class TexturePrep {
+  public:
+    // Queues the decode of `file` with `loader`, which must be callable off the main thread.
+    static void Start(const std::string& path, const std::string& file, Resources::TextureLoader loader);
+    static bool Has(const std::string& path);
+    // The prepared texture (none when the file did not decode), waited for while under way; taken
+    // once. Not prepared: nothing.
+    static std::optional<std::shared_ptr<Texture>> Take(const std::string& path);
+    // Forgets the decoded textures no load took since the scene load before this one.
+    static void DropUntaken();
+    // Waits for the decode under way and forgets every prepared texture.
+    static void Clear();
+    static size_t Pending();  // prepared and not taken yet
+};
+
+}  // namespace engine::detail
