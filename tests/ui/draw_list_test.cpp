@@ -62,6 +62,43 @@ TEST_F(DrawOrder, PanelsThenDepthsAndHiddenOnesLeftOut) {
     EXPECT_EQ(inside.color, FlatColorFor("bar"));
 }
 
+// What a widget reads of the objects above it is read afresh each frame: one moved under a
+// clipping panel, a panel that starts clipping, or one that takes another depth is drawn so the
+// next frame.
+TEST_F(DrawOrder, AWidgetMovedOrAPanelChangedIsDrawnAsItIsNow) {
+    engine_->SetRenderer(&renderer);
+    auto* window = GameObject::Create("window", root);
+    auto* panel = window->AddComponent<Panel>();
+    panel->SetClipRegion({0, 0}, {100, 100});
+    Sprite* inside = MakeSprite("inside", window, 0);
+    Sprite* mover = MakeSprite("mover", nullptr, 0);
+    mover->transform().localPosition = {400, 0, 0};
+    StepFrames(1);
+    EXPECT_EQ(renderer.DrawnNames().size(), 2u);
+    for (const DrawItem& it : renderer.last) EXPECT_FALSE(it.clipped) << it.widget->gameObject()->name();
+
+    panel->clipping = Clipping::SoftClip;
+    mover->transform().SetParent(&window->transform(), true);
+    StepFrames(1);
+    ASSERT_EQ(renderer.DrawnNames(), (std::vector<std::string>{"inside"})) << "the mover is outside the window";
+    EXPECT_TRUE(renderer.last[0].clipped);
+
+    mover->transform().localPosition = {0, 0, 0};
+    panel->depth = 5;
+    auto* front = GameObject::Create("front", root);
+    front->AddComponent<Panel>()->depth = 3;
+    MakeSprite("front sprite", front, 0);
+    StepFrames(1);
+    EXPECT_EQ(renderer.DrawnNames(), (std::vector<std::string>{"front sprite", "inside", "mover"}));
+    EXPECT_EQ(renderer.last[2].panelDepth, 5);
+    inside->gameObject()->transform().SetParent(&root->transform(), true);
+    panel->clipping = Clipping::None;
+    mover->transform().localPosition = {400, 0, 0};
+    StepFrames(1);
+    EXPECT_EQ(renderer.DrawnNames(), (std::vector<std::string>{"inside", "front sprite", "mover"}));
+    for (const DrawItem& it : renderer.last) EXPECT_FALSE(it.clipped) << it.widget->gameObject()->name();
+}
+
 TEST_F(DrawOrder, FilledSpriteDrawsItsShareAndProgressBarDrivesIt) {
     engine_->SetRenderer(&renderer);
     Sprite* s = MakeSprite("fill", nullptr, 0);

@@ -1031,6 +1031,18 @@ TEST_F(BakedSprites, AFlatPictureIsDrawnAsAFillOfThePixelsItsCopyDraws) {
         t->gameObject()->SetActive(false);
         StepFrames(int(zvsdl::SdlRenderer::kPieceKeepFrames) + 1);
     }
+    // a shade in a clipping panel fills its window only
+    auto* window = GameObject::Create("window", root);
+    auto* panel = window->AddComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    panel->SetClipRegion({0, 0}, {100, 100});
+    UITexture* shade = Sprite(640, 1136, {0.3f, 0.5f, 0.9f, 0.6f}, {0, 0}, "translucent");
+    shade->transform().SetParent(&window->transform(), false);
+    StepFrames(1);
+    EXPECT_EQ(renderer_->filledQuads(), 1);
+    const std::vector<uint8_t> clipped = Frame(*renderer_);
+    UITexture* inside = Sprite(100, 100, shade->color, {0, 0}, "translucent");
+    EXPECT_EQ(MaxDiff(clipped, Direct({{inside, {0, 0}}}, "translucent", clear)), 0);
 }
 
 }  // namespace

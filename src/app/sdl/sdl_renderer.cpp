@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "app/sdl/png_loader.h"
 #include "engine/component.h"
@@ -79,6 +80,46 @@ uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
     return h.h;
 }
 
+// The surfaces the software targets draw into, by their renderer: a blended fill is drawn into
+// them directly (SDL's own blends a colour per pixel through its generic format path there).
+std::mutex targetsMutex;
+std::vector<std::pair<SDL_Renderer*, SDL_Surface*>> targets;
+
+SDL_Surface* TargetSurface(SDL_Renderer* renderer) {
+    std::lock_guard<std::mutex> lock(targetsMutex);
+    for (const auto& [r, s] : targets)
+        if (r == renderer) return s;
+    return nullptr;
+}
+
+// Blends one colour over a rectangle of a 32-bit surface as SDL's blended fill does (each channel
+// the colour times its alpha, plus what was there times the rest), from a table per channel.
+// False for a format it does not know: SDL fills it.
+bool BlendFill(SDL_Surface* surface, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || !f->Amask || f->Rloss || f->Gloss || f->Bloss || f->Aloss) return false;
+    const auto mul = [](unsigned x, unsigned y) { return Uint8(x * y / 255); };
+    const unsigned rest = 255u - a;
+    Uint8 table[4][256];
+    const Uint8 add[4] = {mul(r, a), mul(g, a), mul(b, a), a};
+    const Uint8 shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    int byteOf[4];
+    for (int c = 0; c < 4; ++c) {
+        if (shifts[c] % 8) return false;
+        byteOf[c] = SDL_BYTEORDER == SDL_LIL_ENDIAN ? shifts[c] / 8 : 3 - shifts[c] / 8;
+    }
+    for (int c = 0; c < 4; ++c)
+        for (unsigned v = 0; v < 256; ++v) table[byteOf[c]][v] = Uint8(mul(rest, v) + add[c]);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        Uint8* p = static_cast<Uint8*>(surface->pixels) + size_t(y) * size_t(surface->pitch) + size_t(rect.x) * 4;
+        for (Uint8* end = p + size_t(rect.w) * 4; p < end; p += 4)
+            p[0] = table[0][p[0]], p[1] = table[1][p[1]], p[2] = table[2][p[2]], p[3] = table[3][p[3]];
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -91,10 +132,19 @@ SoftwareTarget::SoftwareTarget(int width, int height) {
         return;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) engine::Debug::LogError(std::string("[Render] no software renderer: ") + SDL_GetError());
+    if (!renderer_) {
+        engine::Debug::LogError(std::string("[Render] no software renderer: ") + SDL_GetError());
+        return;
+    }
+    std::lock_guard<std::mutex> lock(targetsMutex);
+    targets.emplace_back(renderer_, surface_);
 }
 
 SoftwareTarget::~SoftwareTarget() {
+    if (renderer_) {
+        std::lock_guard<std::mutex> lock(targetsMutex);
+        std::erase(targets, std::make_pair(renderer_, surface_));
+    }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -141,6 +191,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    surface_ = TargetSurface(renderer_);
     // wrapping labels measure with the font that draws them
     engine::SetTextMeasure([this](std::string_view text, int fontSize) {
         return static_cast<float>(text_.Width(text, fontSize));
@@ -357,10 +408,27 @@ void SdlRenderer::FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Co
     const Uint8 a = mod(up.flatColor[3], tint.a);
     ++filled_;
     if (a == 0) return;  // a clear picture leaves the screen as it was
+    const Uint8 cr = mod(up.flatColor[0], tint.r), cg = mod(up.flatColor[1], tint.g), cb = mod(up.flatColor[2], tint.b);
+    if (a != 255 && surface_ && !SDL_GetRenderTarget(renderer_)) {
+        // straight into the screen's pixels, within the clip, once SDL has drawn what came before
+        float scaleX = 1, scaleY = 1;
+        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+        SDL_Rect view{}, area{0, 0, surface_->w, surface_->h}, clip{};
+        SDL_RenderGetViewport(renderer_, &view);
+        if (scaleX == 1 && scaleY == 1 && view.x == 0 && view.y == 0) {
+            SDL_Rect r{};
+            if (!SDL_IntersectRect(&dst, &area, &r)) return;
+            if (SDL_RenderIsClipEnabled(renderer_)) {
+                SDL_RenderGetClipRect(renderer_, &clip);
+                if (!SDL_IntersectRect(&r, &clip, &r)) return;
+            }
+            SDL_RenderFlush(renderer_);
+            if (BlendFill(surface_, r, cr, cg, cb, a)) return;
+        }
+    }
     Uint8 r = 0, g = 0, b = 0, da = 0;
     SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &da);
-    SDL_SetRenderDrawColor(renderer_, mod(up.flatColor[0], tint.r), mod(up.flatColor[1], tint.g),
-                           mod(up.flatColor[2], tint.b), a);
+    SDL_SetRenderDrawColor(renderer_, cr, cg, cb, a);
     // an opaque fill replaces what is under it: the plain fill, many times faster again
     if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_, &dst);

@@ -199,6 +199,7 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int64_t kReuseRetakeFrames = 10;  // a longer still prefix is kept at most this often
     void KeepScreen(size_t items);
     bool software_ = false;
+    SDL_Surface* surface_ = nullptr;  // a software target's pixels, when drawn into one
     std::vector<uint64_t> prefix_;      // this frame: a hash of its items up to each one
     std::vector<uint64_t> lastPrefix_;  // the frame before's
     SDL_Texture* kept_ = nullptr;       // the screen after keptItems_ items

@@ -55,6 +55,36 @@ bool ClipOf(const GameObject* go, bool& clipped, Rect& clip) {
     return !clipped || (clip.width > 0 && clip.height > 0);
 }
 
+// What a widget's draw reads of the objects above it (the nearest panel, whether any panel up
+// there clips, whether a UI root is), kept for each object met this build: widgets share their
+// parents, and each walk up asks every object for its components. A small table by address, an
+// entry taken by another object read again; a new build reads all afresh.
+struct Above {
+    const GameObject* go = nullptr;
+    uint32_t build = 0;
+    const Panel* panel = nullptr;
+    bool clips = false;
+    bool screen = false;
+};
+std::array<Above, 512> aboveTable;
+uint32_t aboveBuild = 0;
+
+const Above& AboveOf(const GameObject* go) {
+    static const Above kNone{};
+    if (!go) return kNone;
+    Above& slot = aboveTable[(reinterpret_cast<uintptr_t>(go) >> 4) % aboveTable.size()];
+    if (slot.go == go && slot.build == aboveBuild) return slot;
+    const Above& up = AboveOf(go->parent());  // may take this slot: read before writing it
+    Above a{go, aboveBuild, up.panel, up.clips, up.screen};
+    if (const Panel* p = go->GetComponent<Panel>()) {
+        a.panel = p;
+        a.clips = a.clips || (p->clips() && p->isActiveAndEnabled());
+    }
+    a.screen = a.screen || go->GetComponent<UIRoot>() != nullptr;
+    slot = a;
+    return slot;
+}
+
 Rect BoundsOf(const std::array<Vector3, 4>& c) {
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const auto& p : c) {
@@ -159,6 +189,7 @@ const std::vector<DrawItem>& BuildDrawList() {
     if (!ui && !rs) return list.items;
     const Camera* camera = Camera::main();
     list.view_ = camera ? camera->WorldToScreenMatrix() : Camera::RestingView();
+    ++aboveBuild;
     if (ui) {
         for (const Widget* w : ui->widgets()) {
             if (!w || !w->IsAlive() || !w->isActiveAndEnabled()) continue;
@@ -167,13 +198,14 @@ const std::vector<DrawItem>& BuildDrawList() {
             DrawItem ctx;
             ctx.source = w;
             ctx.widget = w;
-            const Panel* p = w->panel();
+            const Above& above = AboveOf(w->gameObject());
+            const Panel* p = above.panel;
             ctx.panelDepth = p ? p->depth : 0;
             ctx.depth = w->depth;
             ctx.order = w->instanceId();  // creation order, shared with the renderers
-            if (!ClipOf(w->gameObject(), ctx.clipped, ctx.clip)) continue;
+            list.screenSpace_ = above.screen;
+            if (above.clips && !ClipOf(w->gameObject(), ctx.clipped, ctx.clip)) continue;
             if (ctx.clipped && !BoundsOf(w->worldCorners()).Overlaps(ctx.clip)) continue;
-            list.screenSpace_ = InScreenSpace(w->gameObject());
             if (ctx.clipped && !list.screenSpace_) ctx.clip = ViewBounds(list.view_, ctx.clip);
             list.context_ = ctx;
             Color c = w->color;
