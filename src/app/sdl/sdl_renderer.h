@@ -78,6 +78,7 @@ class SdlRenderer : public engine::Renderer {
     std::function<void()> overlay;  // drawn over each frame before it is shown (the debug interface)
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
+    size_t texturesHeld() const { return textures_.size(); }  // renderer copies of pictures
     int bakedLayers() const;                    // layers held ready at their drawn size
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
@@ -108,6 +109,7 @@ class SdlRenderer : public engine::Renderer {
         OpaqueRuns opaque;
     };
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
+    void ForgetUnheld();  // the copies of textures nobody holds any more
 
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
     // overlays, popup windows, a flash held still), copied 1:1 from a texture made at their drawn
