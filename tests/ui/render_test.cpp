@@ -198,6 +198,27 @@ TEST_F(HeadlessRender, APreparedPictureIsUploadedBeforeItsFirstFrame) {
     ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
 }
 
+// A scene change lets go of the old pictures: their copies here go before the next one is made,
+// not some frames later, so two scenes' pictures are never held at once.
+TEST_F(HeadlessRender, APictureLetGoLeavesTheRendererBeforeTheNextIsMade) {
+    WritePng("Textures/red", 255, 0, 0);
+    WritePng("Textures/blue", 0, 0, 255);
+    std::shared_ptr<Texture> red = Resources::LoadTexture("Textures/red");
+    ASSERT_TRUE(red);
+    renderer_->Prepare(red);
+    EXPECT_EQ(renderer_->texturesHeld(), 1u);
+    red.reset();
+    Resources::ReleaseUnused();
+    const std::shared_ptr<Texture> blue = Resources::LoadTexture("Textures/blue");
+    ASSERT_TRUE(blue);
+    renderer_->Prepare(blue);
+    EXPECT_EQ(renderer_->texturesHeld(), 1u) << "the red copy went before the blue was made";
+    auto* tex = Add<UITexture>("tex", 200, 200, 1, {0, 0});
+    ASSERT_TRUE(tex->SetTexturePath("Textures/blue"));
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({0, 0})), {0, 0, 1});
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {

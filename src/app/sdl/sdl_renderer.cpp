@@ -219,6 +219,9 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
+    // The scene left behind may still have copies here: they go before this one is made, so two
+    // scenes' pictures are never held at once.
+    ForgetUnheld();
     // pixels another renderer dropped are read again from the file
     if (tex->rgba.empty() && !engine::Resources::LoadPixels(*tex)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -241,6 +244,18 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
         tex->rgba.shrink_to_fit();
     }
     return &u;
+}
+
+void SdlRenderer::ForgetUnheld() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            DropBakes(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const engine::Vector2 (&uv)[4],
@@ -785,18 +800,7 @@ void SdlRenderer::Render() {
                                                                       : kBakeKeepFrames;
         if (b.lastFrame < frames_ - keep) Release(b);
     }
-    // Forget textures nobody holds any more.
-    if (++frames_ % 120 == 0) {
-        for (auto it = textures_.begin(); it != textures_.end();) {
-            if (it->second.source.expired()) {
-                DropBakes(it->second.texture);
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = textures_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    if (++frames_ % 120 == 0) ForgetUnheld();  // textures nobody holds any more
     if (present_) {
         SDL_RenderPresent(renderer_);
         shownLast_ = true;

@@ -79,6 +79,7 @@ class SdlRenderer : public engine::Renderer {
     std::function<void()> overlay;  // drawn over each frame before it is shown (the debug interface)
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
+    size_t texturesHeld() const { return textures_.size(); }  // renderer copies of pictures
     int bakedLayers() const;                    // layers held ready at their drawn size
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
     int layersBaked() const { return layersBaked_; }  // layers drawn into their textures so far
@@ -138,6 +139,7 @@ class SdlRenderer : public engine::Renderer {
     // A flat picture's quad at dst, tinted: the fill SDL's copy of it would come to.
     void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
+    void ForgetUnheld();  // the copies of textures nobody holds any more
 
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
     // overlays, popup windows, a flash held still, car shadows, the HUD's panels), copied 1:1 from
