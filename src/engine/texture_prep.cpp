@@ -134,10 +134,4 @@ void TexturePrep::Clear() {
     p.entries.clear();
 }
 
-size_t TexturePrep::Pending() {
-    Prep& p = Shared();
-    std::lock_guard<std::mutex> lock(p.m);
-    return p.entries.size();
-}
-
 }  // namespace engine::detail

@@ -22,7 +22,6 @@ class TexturePrep {
     static void DropUntaken();
     // Waits for the decode under way and forgets every prepared texture.
     static void Clear();
-    static size_t Pending();  // prepared and not taken yet
 };
 
 }  // namespace engine::detail
