@@ -120,7 +120,7 @@ void TexturePrep::DropUntaken() {
     Prep& p = Shared();
     std::lock_guard<std::mutex> lock(p.m);
     for (auto it = p.entries.begin(); it != p.entries.end();)
-        if (it->second.done && it->second.scene < p.scenes)
+        if (it->second.scene < p.scenes)  // one under way is dropped once its decode ends
             it = p.entries.erase(it);
         else
             ++it;
@@ -132,12 +132,6 @@ void TexturePrep::Clear() {
     p.Stop();
     std::lock_guard<std::mutex> lock(p.m);
     p.entries.clear();
-}
-
-size_t TexturePrep::Pending() {
-    Prep& p = Shared();
-    std::lock_guard<std::mutex> lock(p.m);
-    return p.entries.size();
 }
 
 }  // namespace engine::detail

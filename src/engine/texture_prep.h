@@ -18,11 +18,10 @@ class TexturePrep {
     // The prepared texture (none when the file did not decode), waited for while under way; taken
     // once. Not prepared: nothing.
     static std::optional<std::shared_ptr<Texture>> Take(const std::string& path);
-    // Forgets the decoded textures no load took since the scene load before this one.
+    // Forgets the textures no load took since the scene load before this one.
     static void DropUntaken();
     // Waits for the decode under way and forgets every prepared texture.
     static void Clear();
-    static size_t Pending();  // prepared and not taken yet
 };
 
 }  // namespace engine::detail

@@ -9,7 +9,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/ui/atlas.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -364,6 +366,18 @@ void BuildCovers(GameObject* ui, HUDManager* hud) {
     hud->ScreenTransitionAnimation->SetActive(false);
 }
 
+// Starts decoding, off the frame, the atlas pages of every sprite under root (hidden ones too),
+// for a part of the screen about to be shown.
+void PreparePicturesUnder(GameObject* root) {
+    for (const engine::Sprite* s : root->GetComponentsInChildren<engine::Sprite>(true)) {
+        const engine::AtlasSprite* a = s->atlas ? s->GetAtlasSprite() : nullptr;
+        if (!a) continue;
+        const std::vector<engine::Atlas::Page>& pages = s->atlas->pages;
+        if (a->page >= 0 && static_cast<size_t>(a->page) < pages.size())
+            engine::Resources::PrepareTexture(pages[static_cast<size_t>(a->page)].path);
+    }
+}
+
 void BuildScene() {
     // The guard sends an unbooted start to the splash; nothing else is built then, so the menu
     // never starts without its configuration.
@@ -427,6 +441,8 @@ HUDManager* BuildMenu() {
     Tutorials::BuildDroneAndUpgradeTutorials(ui, menu, hud);
     UI::BuildNotifications(ui, 33);  // above the alert, under the loading panel
 
+    // the main menu is shown once the cover has filled the screen: its pictures decode meanwhile
+    PreparePicturesUnder(menu->gameObject());
     managerObject->SetActive(true);
     return hud;
 }
