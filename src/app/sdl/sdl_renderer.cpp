@@ -600,14 +600,15 @@ void SdlRenderer::WarmTexts() {
             float unit = 1;
             const int px = TextPixels(label->drawnFontSize(), m, label, unit);
             // A label that shows a number (or nothing yet: a counter) gets the size's number
-            // glyphs, a small one also at the next step up, which it is drawn from while it
-            // pulses (big glyphs cost a lot to keep). The others get their texts, the scene's own
+            // glyphs, and the next step up's, which it is drawn from while it pulses; big ones
+            // are made when first drawn (a big countdown's glyphs cost a lot to keep). The
+            // others get their texts, the scene's own
             // only (objects kept from scene to scene were warmed with the scene they came with)
             // and within a budget: a hidden panel's title costs a frame when it first shows,
             // every text a scene could show would cost a lot of memory.
             if (label->text().empty() || TextCache::Composed(label->text())) {
-                text_.Warm({}, px);
-                if (const int step = SteppedSize(px); step <= kWarmStepMaxSize) text_.Warm({}, step);
+                for (const int size : {px, SteppedSize(px)})
+                    if (size <= kWarmNumberMaxSize) text_.Warm({}, size);
                 continue;
             }
             if (root->kept() || text_.pinnedBytes() > kWarmTextBytes) continue;

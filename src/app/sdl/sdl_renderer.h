@@ -98,7 +98,7 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int kFlipPieceMaxArea = 256 * 256;
     // Texts a scene's labels show, drawn when it loads up to this many bytes.
     static constexpr size_t kWarmTextBytes = 1u << 20;
-    static constexpr int kWarmStepMaxSize = 64;
+    static constexpr int kWarmNumberMaxSize = 64;  // pixels: number glyphs made ahead up to it
 
   private:
     // The pixel size a text is rasterised at, and the local units of one of its pixels.
