@@ -157,6 +157,7 @@ class TimedRenderer : public engine::Renderer {
         allocations = AllocationCount() - a0;
     }
     void Prepare(const std::shared_ptr<engine::Texture>& texture) override { inner_.Prepare(texture); }
+    void SceneLoaded() override { inner_.SceneLoaded(); }
     double seconds = 0;
     uint64_t allocations = 0;
 

@@ -74,6 +74,9 @@ public:
 
     // delayed calls by name, on scaled engine time; a call due within this frame fires next frame
     void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
+    // A name's first call keeps a copy of it: made ahead (when a pooled object is made), that
+    // call allocates nothing.
+    static void PrepareInvoke(std::string_view name);
     void CancelInvoke();
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;

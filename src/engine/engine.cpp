@@ -72,15 +72,18 @@ Engine::Engine() {
     Application::quitRequested_ = false;
     // The per-frame lists start with room for a busy scene, so its frames fill them, never grow them.
     constexpr size_t kRoom = 256;
-    liveScratch_.reserve(kRoom);
-    contacts_.reserve(kRoom);
-    contactScratch_.reserve(kRoom);
-    eventScratch_.reserve(kRoom);
+    // a run's pools alone hold a few hundred colliders
+    liveScratch_.reserve(4 * kRoom);
+    contacts_.reserve(4 * kRoom);
+    contactScratch_.reserve(4 * kRoom);
+    eventScratch_.reserve(4 * kRoom);
+    deliverScratch_.reserve(16);  // one object's behaviours
     pendingDestroy_.reserve(kRoom / 4);
     destroyBatch_.reserve(kRoom / 4);
     destroyTree_.reserve(kRoom / 4);
     destroyStack_.reserve(kRoom / 4);
     graveyard_.reserve(kRoom / 4);
+    invocations_.reserve(kRoom / 4);
     tasks_.reserve(kRoom);
     for (WaitList* w : {&frameWaits_, &secondsWaits_, &realWaits_, &endOfFrameWaits_}) w->tasks.reserve(kRoom / 2);
     small_blocks::Reserve(512, 16);  // routine frames and tweens

@@ -99,6 +99,13 @@ public:
                 for (auto* t : o->GetComponents<T>()) out.push_back(t);
         return out;
     }
+    // The same, written over `out` (its room kept: a query made every touch allocates nothing).
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) const {
+        out.clear();
+        for (const auto& o : objects_)
+            if (o && o->activeInHierarchy() && !o->destroying_) o->AppendComponents(out);
+    }
     GameObject* Find(const std::string& name) const;  // first active object with the name
     std::vector<GameObject*> RootObjects() const;
     size_t objectCount() const;

@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -180,6 +181,7 @@ bool Engine::DoLoadScene(const std::string& name) {
     }
     EndBuild();
     releaseUnused_ = true;
+    if (renderer_) renderer_->SceneLoaded();
     return true;
 }
 

@@ -157,6 +157,11 @@ void Behaviour::StopAllRoutines() {
     Engine::Get().StopRoutinesOf(this);
 }
 
+void Behaviour::PrepareInvoke(std::string_view name) {
+    Engine& e = Engine::Get();
+    if (!e.InvokeName(name)) e.invokeNames_.emplace(name);
+}
+
 void Behaviour::Invoke(std::string_view name, float delaySeconds, std::function<void()> fn) {
     Engine& e = Engine::Get();
     const std::string* interned = e.InvokeName(name);

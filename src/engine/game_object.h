@@ -88,6 +88,11 @@ public:
         return out;
     }
     template <class T>
+    void AppendComponents(std::vector<T*>& out) const {  // GetComponents' onto a list kept by the caller
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (auto* t = GetComponent<T>()) return t;

@@ -14,6 +14,9 @@ public:
     // A picture about to be drawn (a run warms its art at its start): made ready now, so its first
     // draw costs nothing more than the next.
     virtual void Prepare(const std::shared_ptr<Texture>& /*texture*/) {}
+    // A scene was loaded: what it may draw (its hidden panels too) can be made ready before the
+    // frames that first show it.
+    virtual void SceneLoaded() {}
 };
 
 }  // namespace engine

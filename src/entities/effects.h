@@ -83,6 +83,12 @@ class Flyout : public Entity {
 
 class HitMarker : public Entity {
   public:
+    // Room for any marker's record, made with the pooled object: a marker set up mid-run copies
+    // its record without allocating.
+    HitMarker() {
+        template_.texture.reserve(96);
+        template_.growth.reserve(2);
+    }
     engine::UITexture* texture = nullptr;
     HitMarkerConfig template_;  // "template"
     bool flipHoriz = false;

@@ -26,6 +26,8 @@ void Marker::OnDisable() {
 }
 
 void Marker::Init() {
+    // the sign's picture read now, at the run's start, not in the frame that puts it up
+    if (const auto it = backgroundLoc.find(BackgroundType()); it != backgroundLoc.end()) Entity::WarmTexture(it->second);
     StopRoutine(setRoutine_);
     setRoutine_ = StartRoutine("SetBackgroundMarker", SetBackgroundMarker());
 }

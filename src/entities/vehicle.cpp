@@ -45,6 +45,10 @@ T At(const SharedArray<T>& a, size_t i) {
 }
 }  // namespace
 
+void Vehicle::Awake() {
+    PrepareInvoke("ResetShowReticle");
+}
+
 void Vehicle::Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t t, int32_t laneIndex,
                    int32_t a) {
     if (!poolable_) {

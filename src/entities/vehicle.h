@@ -72,6 +72,7 @@ class Vehicle : public Entity {
     void OnDestroy() override;  // destroyed while on the road, it leaves the live lists as a pooled one does
 
     // Places the car one car height above (x, y) with its configured look, motion and turret.
+    void Awake() override;  // the reticle's delayed call named ahead: its first use allocates nothing
     void Init(std::shared_ptr<EnemyConfig> enemy, float x, float y, int32_t t, int32_t lane, int32_t a);
     void OnUpdate(float dt, float avatarSpeedY) override;
     bool OnDamage(float d) override;  // the base rule, then the health bar

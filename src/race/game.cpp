@@ -162,6 +162,7 @@ void Game::OnGameInitialized() {
         if (!entityManager->avatarInit) entityManager->InitAvatar();
         avatar = entityManager->GetAvatar();
     }
+    if (spawner) spawner->WarmVehicles();
     if (InGameUIController* hud = InGameUIController::Instance()) hud->Init();
     if (dataManager) tplPickups = dataManager->GetPickupTemplates();
     // Each kind's entry made now (one not yet dropped reads 0, as a missing one does), so a drop
@@ -217,6 +218,7 @@ void Game::WarmRunArt() {
     if (avatar) {
         const auto shot = [&clips](const ProjectileConfig& p) {
             if (p.explosion) clips(p.explosion->sounds);
+            if (p.hitMarker) Entity::WarmTexture(p.hitMarker->texture);  // the marks its hits leave
         };
         if (avatar->mainWeapon && avatar->mainWeapon->config) shot(avatar->mainWeapon->config->projectile);
         for (const Entities::AvatarSideWeapon* side : {avatar->sideWeapon, avatar->sideWeaponDesaturated})

@@ -57,6 +57,10 @@ void GameSpawner::OnDestroy() {
 
 void GameSpawner::EnableSpawn() {
     spawnEnabled = true;
+    WarmVehicles();
+}
+
+void GameSpawner::WarmVehicles() {
     // A kind's first spawn would convert its configuration in a run frame: done here instead, once
     // per spawn list. A broken text is left for the spawn to report.
     DataManager* data = DataManager::Instance();

@@ -79,6 +79,9 @@ class GameSpawner : public engine::Behaviour {
     void ResetSpawner();
     void OnActivate() {}
     void EnableSpawn();  // also reads the run's vehicle kinds ahead of their first spawn
+    // Reads the run's vehicle kinds and mounts their turrets on the pooled cars (once per spawn
+    // list): at set-up, so a run whose spawning is switched on mid-run builds nothing then.
+    void WarmVehicles();
     void DisableSpawn() { spawnEnabled = false; }
     void EnableHazard() { hazardEnabled = true; }
     void DisableHazard() { hazardEnabled = false; }

@@ -21,6 +21,15 @@ void Raise(Controls::Gesture& gesture, const TCKTouchData& r) {
 
 void TCKControlManager::Awake() {
     instance = this;
+    // Records for every finger, the combined one and the last tap, made with the scene: the run's
+    // touches take them from the pile.
+    constexpr int kRecords = MAX_TOUCHES + 2;
+    records_.reserve(kRecords);
+    touchPile.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        records_.push_back(std::make_unique<TCKTouchData>());
+        touchPile.push_back(records_.back().get());
+    }
 }
 
 void TCKControlManager::OnDestroy() {

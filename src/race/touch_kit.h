@@ -9,6 +9,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/routine.h"
+#include "engine/small_blocks.h"
 #include "race/tck_touch_data.h"
 
 namespace Zelvana {
@@ -27,8 +28,12 @@ class TCKControlManager : public engine::Behaviour {
     // Touches of this frame, then the back key.
     void OnUpdate();
 
-    std::map<int, TCKTouchData*> touches;  // tracked fingers by engine finger id
+    // tracked fingers by engine finger id; a finger's entry comes from the blocks the last one
+    // gave back, so a touch in a run allocates nothing
+    std::map<int, TCKTouchData*, std::less<int>, engine::small_blocks::Allocator<std::pair<const int, TCKTouchData*>>>
+        touches;
     std::vector<TCKTouchData*> touchPile;  // free records
+    size_t recordCount() const { return records_.size(); }  // records made so far
     TCKTouchData* multiData = nullptr;     // the combined record while two or more fingers are down
     TCKTouchData* recentTap = nullptr;     // the last tap, for 0.8 s after its release
 

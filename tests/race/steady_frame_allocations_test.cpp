@@ -1,64 +1,29 @@
-// A steady run frame allocates nothing: once the run has warmed (its pools filled, its first
-// shots, kills, explosions and spawns met), a frame that fires, spawns from a pool, kills and
-// explodes makes no heap allocation. Only a frame that loads (a configuration text, a texture or
-// a clip met for the first time) may. Counted by replacing operator new in this test binary.
+// Run frames allocate nothing. From the frame after the run starts, a frame that meets the run's
+// first shot, first kill and first explosion makes no heap allocation (the run's set-up made
+// ready everything they use); and once the run has warmed, a frame that fires, spawns from a pool,
+// kills and explodes makes none either, where only a frame that loads (a configuration text, a
+// texture or a clip met for the first time) may. Counted by replacing operator new in this test
+// binary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <vector>
 
 #include "config/config_text.h"
 #include "engine/resources.h"
+#include "platform/save_worker.h"
 #include "platform/web_request.h"
 #include "race/avatar.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
+#include "support/counting_new.h"
 #include "support/run_fixture.h"
-
-namespace {
-// Counted on the thread that asks (a frame is the main thread's; workers are their own).
-thread_local uint64_t tNews = 0;
-
-void* Allocate(std::size_t n) {
-    ++tNews;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++tNews;
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++tNews;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    ++tNews;
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace zvtest {
 namespace {
+using counting_new::Count;
 
 // Answers every send at once with 200 and keeps nothing. The fixture's transport logs each send
 // (a copy of its address): that is the test's own allocation, not the frame's.
@@ -69,6 +34,7 @@ class QuietTransport : public platform::WebTransport {
 
 class SteadyRunFrames : public RunFixture {
   protected:
+    static constexpr int kStartFrames = 4;
     // The vehicle outlasts any crash, so the run goes on for as long as the test needs.
     void KeepAlive() {
         avatar().SetHitPoints(1e9f);
@@ -80,6 +46,59 @@ class SteadyRunFrames : public RunFixture {
         FingerMove(0, at);
     }
 };
+
+// Every frame after the start counts, the run's first uses among them: the first shot, the first
+// hit marker, the first kill and its explosion. A frame that saves the
+// profile (a goal's progress) writes a file and is told apart, and so are the few frames after the
+// start in which the start's queued changes are stored, one a frame.
+TEST_F(SteadyRunFrames, TheRunsFirstShotKillAndExplosionFramesAllocateNothing) {
+    ASSERT_NO_FATAL_FAILURE(BootAndLoad());
+    ASSERT_NO_FATAL_FAILURE(TapToStart());
+    platform::WebRequest::SetTransport(std::make_shared<QuietTransport>());
+    FingerDown(0, ScreenOf({0, -250}));
+    for (int i = 0; i < kStartFrames; ++i) {  // the finger's first report, the start's stores
+        fingers.InjectFrame(static_cast<float>(kFrame));
+        StepFrames(1);
+    }
+    struct First {
+        const char* what;
+        int frame = -1;
+    };
+    First shot{"shot"}, marker{"hit marker"}, kill{"kill"}, explosion{"explosion"};
+    std::ostringstream allocating;
+    int allocatingFrames = 0, savingFrames = 0;
+    std::vector<uint64_t> perFrame;
+    for (int frame = 0; frame < 1500 && kill.frame < 0; ++frame) {
+        KeepAlive();
+        Weave(frame);
+        fingers.InjectFrame(static_cast<float>(kFrame));  // the fixture's own reports, not the frame's
+        const uint64_t saves = platform::SaveWorker::Shared().completed();
+        const uint64_t before = Count();
+        StepFrames(1);
+        const uint64_t made = Count() - before;
+        perFrame.push_back(made);
+        if (platform::SaveWorker::Shared().completed() != saves) {
+            ++savingFrames;
+        } else if (made > 0) {
+            if (allocatingFrames < 10) allocating << " frame " << frame << ": " << made << ";";
+            ++allocatingFrames;
+        }
+        const EntityManager& em = entities();
+        for (auto [first, seen] : {std::pair{&shot, !em.projectiles.empty()}, std::pair{&marker, !em.hitmarkers.empty()}, std::pair{&kill, game().killScore > 0},
+                                   std::pair{&explosion, !em.explosions.empty()}})
+            if (seen && first->frame < 0) first->frame = frame;
+    }
+    platform::WebRequest::SetTransport(web);
+    for (const First* f : {&shot, &marker, &kill, &explosion}) {
+        ASSERT_GE(f->frame, 0) << "no " << f->what;
+        EXPECT_EQ(perFrame[static_cast<size_t>(f->frame)], 0u) << "the first " << f->what << "'s frame";
+    }
+    EXPECT_FALSE(game().gameOver);
+    EXPECT_LE(savingFrames, 3);
+    // One frame may still grow the road node's list of children, the first time more objects
+    // are on the road at once than ever before.
+    EXPECT_LE(allocatingFrames, 1) << "allocating frames:" << allocating.str();
+}
 
 TEST_F(SteadyRunFrames, AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {
     ASSERT_NO_FATAL_FAILURE(BootAndLoad());
@@ -110,11 +129,11 @@ TEST_F(SteadyRunFrames, AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {
         KeepAlive();
         Weave(frame);
         fingers.InjectFrame(static_cast<float>(kFrame));  // the fixture's own reports, not the frame's
-        const uint64_t before = tNews;
+        const uint64_t before = Count();
         const int textsBefore = texts;
         const uint64_t loadsBefore = engine::Resources::loads();
         StepFrames(1);
-        const uint64_t made = tNews - before;
+        const uint64_t made = Count() - before;
         if (texts != textsBefore || engine::Resources::loads() != loadsBefore) {
             ++loadingFrames;
         } else if (made > 0) {

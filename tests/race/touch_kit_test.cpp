@@ -205,13 +205,16 @@ TEST_F(TouchKit, TheBackKeyIsHeardOnceOnItsRelease) {
 }
 
 TEST_F(TouchKit, RecordsAreReused) {
+    const size_t made = kit->recordCount(), free = kit->touchPile.size();
+    EXPECT_GT(free, 0u);  // made with the scene, ahead of the first touch
     for (int i = 0; i < 5; ++i) {
         fingers.Down(0, {100, 100});
         Frame(20);
         fingers.Up(0);
         Frame();
     }
-    EXPECT_EQ(kit->touchPile.size(), 1u);  // one record served every hold
+    EXPECT_EQ(kit->recordCount(), made);  // the records at hand served every hold
+    EXPECT_EQ(kit->touchPile.size(), free);
 }
 
 }  // namespace

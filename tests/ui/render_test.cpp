@@ -25,6 +25,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "engine/ui/ui.h"
 #include "support/ui_fixture.h"
 
@@ -277,6 +278,38 @@ TEST_F(HeadlessRender, LabelTextIsRasterisedOncePerText) {
             red = rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] < 60;
         }
     EXPECT_TRUE(red);
+}
+
+// A scene's labels are made ready when it loads, hidden ones too: a panel first shown mid-run
+// (a title, a counter's digits, at the size it is drawn) rasterises nothing in that frame, and its
+// title is kept however long the panel stays hidden.
+TEST_F(HeadlessRender, ASceneLoadWarmsTheTextsAndDigitsOfItsHiddenLabels) {
+    Label* title = nullptr;
+    Label* counter = nullptr;
+    GameObject* panel = nullptr;
+    SceneRegistry::Register("WarmTextScene", [&] {
+        auto* sceneRoot = GameObject::Create("Scene Root");
+        sceneRoot->AddComponent<UIRoot>();
+        panel = GameObject::Create("panel", sceneRoot);
+        panel->transform().localScale = {1.5f, 1.5f, 1};  // drawn at 1.5 x its font size
+        title = Add<Label>("title", 400, 60, 1, {0, 100}, panel);
+        title->fontSize = 30;
+        title->SetText("GAME OVER");
+        counter = Add<Label>("counter", 400, 60, 1, {0, 0}, panel);
+        counter->fontSize = 30;
+        panel->SetActive(false);
+    });
+    engine_->LoadSceneNow("WarmTextScene");
+    ASSERT_TRUE(panel && title && counter);
+    StepFrames(1);
+    const int warmed = renderer_->text().rasterCount();
+    EXPECT_GE(warmed, 1 + 20) << "the title whole and the 20 signs of numbers";
+    StepFrames(static_cast<int>(zvsdl::TextCache::kKeepFrames) + 120);  // hidden well past the keep
+    panel->SetActive(true);
+    counter->SetText("1,250");
+    StepFrames(1);
+    EXPECT_EQ(renderer_->text().rasterCount(), warmed);
+    EXPECT_GT(renderer_->drawnItems(), 0);
 }
 
 // New texts, plain, tinted, faded and growing, are drawn where they stand and nowhere else: the

@@ -8,10 +8,13 @@
 
 #include "app/sdl/png_loader.h"
 #include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/transform.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/label.h"
 #include "engine/ui/text_measure.h"
 
 namespace zvsdl {
@@ -678,29 +681,36 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
     ++drawn_;
 }
 
-void SdlRenderer::DrawText(const engine::DrawItem& item) {
-    if (!item.lines || item.lines->empty()) return;
-    const engine::Affine2D& m = item.world;
+// Rasterise at the size the text has on screen, then map pixels back to local units. A text
+// scaled by an animation (a pop-up growing, a banner pulsing) is drawn from glyphs made at a few
+// sizes and copied scaled down: made at each size it passes, it would rasterise (and allocate)
+// every frame. Its scale is read against its interface's root, which fits the virtual screen to
+// the real one.
+int SdlRenderer::TextPixels(int fontSize, const engine::Affine2D& m, const engine::Component* source, float& unit) {
     const float sy = std::sqrt(m.c * m.c + m.d * m.d);
-    if (sy <= 0) return;
-    // Rasterise at the size the text has on screen, then map pixels back to local units. A text
-    // scaled by an animation (a pop-up growing, a banner pulsing) is drawn from glyphs made at a
-    // few sizes and copied scaled down: made at each size it passes, it would rasterise (and
-    // allocate) every frame. Its scale is read against its interface's root, which fits the
-    // virtual screen to the real one.
-    int px = std::max(1, static_cast<int>(std::lround(item.fontSize * sy)));
-    float unit = 1.0f / sy;
+    int px = std::max(1, static_cast<int>(std::lround(float(fontSize) * sy)));
+    unit = sy > 0 ? 1.0f / sy : 1.0f;
     bool animated = false;
-    if (item.source) {
-        const engine::Transform* top = &item.source->transform();
+    if (source) {
+        const engine::Transform* top = &source->transform();
         while (top->parent()) top = top->parent();
         const float rootScale = std::abs(top->localScale.y);
         animated = rootScale > 0 && std::abs(sy / rootScale - 1.0f) > 0.01f;
     }
     if (animated) {
         px = SteppedSize(px);
-        unit = float(item.fontSize) / float(px);
+        unit = float(fontSize) / float(px);
     }
+    return px;
+}
+
+void SdlRenderer::DrawText(const engine::DrawItem& item) {
+    if (!item.lines || item.lines->empty()) return;
+    const engine::Affine2D& m = item.world;
+    const float sy = std::sqrt(m.c * m.c + m.d * m.d);
+    if (sy <= 0) return;
+    float unit = 1.0f;
+    const int px = TextPixels(item.fontSize, m, item.source, unit);
     const float lineH = text_.LineSkip(px) * unit;
     const float blockH = lineH * float(item.lines->size());
     const engine::Rect& r = item.localRect;
@@ -751,7 +761,39 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     }
 }
 
+void SdlRenderer::WarmTexts() {
+    text_.Unpin();
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) return;
+    for (engine::GameObject* root : e->RootObjects())
+        for (const engine::Label* label : root->GetComponentsInChildren<engine::Label>(true)) {
+            const engine::Affine2D m = label->transform().WorldMatrix();
+            if (m.c * m.c + m.d * m.d <= 0) continue;
+            float unit = 1;
+            const int px = TextPixels(label->drawnFontSize(), m, label, unit);
+            // A label that shows a number (or nothing yet: a counter) gets the size's number
+            // glyphs, and the next step up's, which it is drawn from while it pulses; big ones
+            // are made when first drawn (a big countdown's glyphs cost a lot to keep). The
+            // others get their texts, the scene's own
+            // only (objects kept from scene to scene were warmed with the scene they came with)
+            // and within a budget: a hidden panel's title costs a frame when it first shows,
+            // every text a scene could show would cost a lot of memory.
+            if (label->text().empty() || TextCache::Composed(label->text())) {
+                for (const int size : {px, SteppedSize(px)})
+                    if (size <= kWarmNumberMaxSize) text_.Warm({}, size);
+                continue;
+            }
+            if (root->kept() || text_.pinnedBytes() > kWarmTextBytes) continue;
+            for (const engine::TextLine& line : *label->lines())
+                for (const engine::TextRun& run : line.runs) text_.Warm(run.text, px);
+        }
+}
+
 void SdlRenderer::Render() {
+    if (warmTexts_) {
+        warmTexts_ = false;
+        WarmTexts();
+    }
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b),
                            Channel(clearColor.a));

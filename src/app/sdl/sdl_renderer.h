@@ -24,6 +24,8 @@ struct SDL_Rect;
 struct SDL_Color;
 
 namespace engine {
+class Component;
+struct Affine2D;
 struct DrawItem;
 }
 
@@ -69,6 +71,8 @@ class SdlRenderer : public engine::Renderer {
 
     void Render() override;
     void Prepare(const std::shared_ptr<engine::Texture>& texture) override { TextureFor(texture); }
+    // The scene's labels are warmed at the next frame's drawing, once its starts have set it up.
+    void SceneLoaded() override { warmTexts_ = true; }
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
@@ -117,8 +121,15 @@ class SdlRenderer : public engine::Renderer {
     // A mirrored picture, or a layer cut by the screen's edge, is copied from a piece of its whole
     // picture at its drawn size when the piece is at most this big (texels).
     static constexpr int kWholeLayerMaxArea = 256 * 256;
+    // Texts a scene's labels show, drawn when it loads up to this many bytes.
+    static constexpr size_t kWarmTextBytes = 1u << 20;
+    static constexpr int kWarmNumberMaxSize = 64;  // pixels: number glyphs made ahead up to it
 
   private:
+    // The pixel size a text is rasterised at, and the local units of one of its pixels.
+    static int TextPixels(int fontSize, const engine::Affine2D& world, const engine::Component* source, float& unit);
+    void WarmTexts();  // every label of the scene, hidden ones and pooled ones too
+    bool warmTexts_ = false;
     void Draw(const engine::DrawItem& item);
     void DrawText(const engine::DrawItem& item);
     // opaque: where the texture is opaque, when known

@@ -17,26 +17,42 @@ TextCache::~TextCache() {
         if (e.text.texture) SDL_DestroyTexture(e.text.texture);
     for (auto& [key, g] : glyphs_)
         if (g.text.texture) SDL_DestroyTexture(g.text.texture);
-    for (auto& [size, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    if (font_) TTF_CloseFont(font_);
+}
+
+int TextCache::Clamp(int px) {
+    return std::clamp(px, kMinSize, kMaxSize);
 }
 
 TTF_Font* TextCache::Font(int px) {
-    px = std::clamp(px, 4, 256);
-    auto it = fonts_.find(px);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = fontOk_ ? TTF_OpenFont(fontFile_.c_str(), px) : nullptr;
-    if (!f && fontOk_) {
-        fontOk_ = false;  // say it once; labels then draw nothing
-        engine::Debug::LogError("[Render] cannot open font " + fontFile_ + ": " + TTF_GetError());
+    px = Clamp(px);
+    if (!fontOk_) return nullptr;
+    if (!font_) {
+        font_ = TTF_OpenFont(fontFile_.c_str(), px);
+        if (!font_) {
+            fontOk_ = false;  // say it once; labels then draw nothing
+            engine::Debug::LogError("[Render] cannot open font " + fontFile_ + ": " + TTF_GetError());
+            return nullptr;
+        }
+    } else if (px != fontSize_ && TTF_SetFontSize(font_, px) != 0) {
+        engine::Debug::LogError(std::string("[Render] cannot size the font: ") + TTF_GetError());
+        return nullptr;
     }
-    fonts_[px] = f;
-    return f;
+    fontSize_ = px;
+    return font_;
+}
+
+int TextCache::LineSkipOf(TTF_Font* f, int px) {
+    SizeInfo& size = sizes_[static_cast<size_t>(px)];
+    if (size.lineSkip == 0 && f) size.lineSkip = TTF_FontLineSkip(f);
+    return size.lineSkip;
 }
 
 int TextCache::LineSkip(int px) {
+    px = Clamp(px);
+    if (const int known = sizes_[static_cast<size_t>(px)].lineSkip) return known;
     TTF_Font* f = Font(px);
-    return f ? TTF_FontLineSkip(f) : px;
+    return f ? LineSkipOf(f, px) : px;
 }
 
 int TextCache::Width(std::string_view text, int px) {
@@ -52,8 +68,8 @@ int TextCache::Width(std::string_view text, int px) {
 
 const TextCache::Text* TextCache::Get(std::string_view text, int px) {
     if (text.empty()) return nullptr;
-    const int key = px;
-    auto it = texts_.find(std::make_pair(key, text));
+    px = Clamp(px);
+    auto it = texts_.find(std::make_pair(px, text));
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second.text.texture ? &it->second.text : nullptr;
@@ -74,7 +90,7 @@ const TextCache::Text* TextCache::Get(std::string_view text, int px) {
             SDL_FreeSurface(s);
         }
     }
-    auto& slot = texts_[std::make_pair(key, std::string(text))] = e;
+    auto& slot = texts_[std::make_pair(px, std::string(text))] = e;
     return slot.text.texture ? &slot.text : nullptr;
 }
 
@@ -89,16 +105,17 @@ bool TextCache::Composed(std::string_view text) {
     return true;
 }
 
-const TextCache::GlyphEntry* TextCache::GlyphOf(TTF_Font* f, int px, char c) {
-    const auto key = std::make_pair(px, int(static_cast<unsigned char>(c)));
-    auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return &it->second;
-    // A size's first number makes all of its glyphs: a counter meets its other digits later,
-    // and each would rasterise (and allocate) in a frame of its own.
-    if (kNumberSigns.find(c) != std::string_view::npos)
-        for (char other : kNumberSigns)
-            if (other != c) MakeGlyph(f, px, other);
-    return MakeGlyph(f, px, c);
+void TextCache::MakeNumbers(TTF_Font* f, int px) {
+    static_assert(kNumberSigns.size() == kSigns);
+    SizeInfo& size = sizes_[static_cast<size_t>(px)];
+    LineSkipOf(f, px);
+    for (char c : kNumberSigns) MakeGlyph(f, px, c);
+    for (size_t a = 0; a < kNumberSigns.size(); ++a)
+        for (size_t b = 0; b < kNumberSigns.size(); ++b)
+            size.kerning[a][b] = static_cast<int8_t>(std::clamp(
+                TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(kNumberSigns[a]), static_cast<Uint32>(kNumberSigns[b])),
+                -128, 127));
+    size.made = true;
 }
 
 const TextCache::GlyphEntry* TextCache::MakeGlyph(TTF_Font* f, int px, char c) {
@@ -126,26 +143,56 @@ bool TextCache::Compose(std::string_view text, int px, std::vector<Glyph>& out, 
     out.clear();
     width = 0;
     if (!Composed(text)) return false;
-    TTF_Font* f = Font(px);
-    if (!f) return true;
+    px = Clamp(px);
+    SizeInfo& size = sizes_[static_cast<size_t>(px)];
+    if (!size.made) {
+        // A size's first number makes all of its glyphs: a counter meets its other digits later,
+        // and each would rasterise (and allocate) in a frame of its own.
+        TTF_Font* f = Font(px);
+        if (!f) return true;
+        MakeNumbers(f, px);
+    }
     // As SDL_ttf lays a line out: pen moved by each advance and the pair's kerning; the box from
     // the leftmost picture edge to the furthest of the pen and the pictures' right edges.
     int pen = 0, left = 0, right = 0;
-    char prev = 0;
+    size_t prev = kNumberSigns.size();
     for (char c : text) {
-        const GlyphEntry* g = GlyphOf(f, px, c);
-        if (prev) pen += TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(prev), static_cast<Uint32>(c));
-        const int x = pen + g->offset;
-        if (g->text.texture) out.push_back({g->text.texture, x, g->text.width, g->text.height});
+        const size_t sign = kNumberSigns.find(c);
+        const auto it = glyphs_.find(std::make_pair(px, int(static_cast<unsigned char>(c))));
+        if (it == glyphs_.end()) continue;
+        const GlyphEntry& g = it->second;
+        if (prev < kNumberSigns.size()) pen += size.kerning[prev][sign];
+        const int x = pen + g.offset;
+        if (g.text.texture) out.push_back({g.text.texture, x, g.text.width, g.text.height});
         left = std::min(left, x);
-        right = std::max(right, x + g->text.width);
-        pen += g->advance;
-        prev = c;
+        right = std::max(right, x + g.text.width);
+        pen += g.advance;
+        prev = sign;
     }
     right = std::max(right, pen);
     for (Glyph& g : out) g.x -= left;
     width = right - left;
     return true;
+}
+
+void TextCache::Warm(std::string_view text, int px) {
+    px = Clamp(px);
+    TTF_Font* f = Font(px);
+    if (!f) return;
+    if (text.empty() || Composed(text)) {
+        if (!sizes_[static_cast<size_t>(px)].made) MakeNumbers(f, px);
+        return;
+    }
+    Get(text, px);
+    auto it = texts_.find(std::make_pair(px, text));
+    if (it == texts_.end() || it->second.pinned) return;
+    it->second.pinned = true;
+    pinnedBytes_ += size_t(it->second.text.width) * size_t(it->second.text.height) * 4;
+}
+
+void TextCache::Unpin() {
+    for (auto& [key, e] : texts_) e.pinned = false;
+    pinnedBytes_ = 0;
 }
 
 void TextCache::EndFrame() {
@@ -154,7 +201,7 @@ void TextCache::EndFrame() {
     if (!full && frame_ % 60 != 0) return;
     const int64_t keep = full ? kBusyKeepFrames : kKeepFrames;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > keep) {
+        if (!it->second.pinned && frame_ - it->second.lastUsed > keep) {
             if (it->second.text.texture) {
                 SDL_DestroyTexture(it->second.text.texture);
                 bytes_ -= size_t(it->second.text.width) * size_t(it->second.text.height) * 4;

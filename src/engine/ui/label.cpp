@@ -167,15 +167,15 @@ void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vect
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(lineCount), out.end());
 }
 
-void Label::SetText(std::string t) {
+void Label::SetText(std::string_view t) {
     if (t == text_) return;
-    text_ = std::move(t);
+    text_.assign(t);
     linesStale_ = true;
 }
 
-void Label::SetPlainText(std::string t) {
+void Label::SetPlainText(std::string_view t) {
     SetSupportEncoding(false);
-    SetText(std::move(t));
+    SetText(t);
 }
 
 void Label::SetSupportEncoding(bool on) {

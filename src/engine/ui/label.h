@@ -33,8 +33,10 @@ class Label : public Widget {
   public:
     // text
     const std::string& text() const { return text_; }
-    void SetText(std::string t);
-    void SetPlainText(std::string t);  // shown exactly as typed
+    // Copied into the label's own text, whose room is kept: a text typed out letter by letter
+    // allocates only while it outgrows it.
+    void SetText(std::string_view t);
+    void SetPlainText(std::string_view t);  // shown exactly as typed
     bool supportEncoding() const { return encoding_; }
     void SetSupportEncoding(bool on);
 

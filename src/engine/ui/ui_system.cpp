@@ -70,6 +70,7 @@ float InheritedAlpha(const GameObject* go, bool includeOwnPanel) {
 }
 
 UISystem::UISystem() {
+    colliders_.reserve(512);
     // Interface colliders never meet the game's triggers.
     for (int l = 0; l < Physics::kLayers; ++l) Physics::IgnoreLayerCollision(UILayer, l, true);
 }
@@ -128,7 +129,8 @@ GameObject* UISystem::Raycast(Vector2 point) const {
     GameObject* best = nullptr;
     RaycastDepth bestDepth;
     uint64_t bestOrder = 0;
-    for (Collider* c : e->FindObjectsOfType<Collider>()) {
+    e->FindObjectsOfType<Collider>(colliders_);
+    for (Collider* c : colliders_) {
         GameObject* go = c->gameObject();
         if (!c->enabled() || go->layer < 0 || go->layer >= 32 || !(eventReceiverMask & (1u << go->layer)))
             continue;

@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/small_blocks.h"
 
 namespace engine {
 
@@ -98,7 +99,9 @@ class UISystem : public EngineSystem {
     template <class F>
     void Dispatch(GameObject* go, const char* what, F&& f);
 
-    std::map<int, Finger> fingers_;
+    // a finger's entry from the blocks the last one gave back: a touch allocates nothing
+    std::map<int, Finger, std::less<int>, small_blocks::Allocator<std::pair<const int, Finger>>> fingers_;
+    mutable std::vector<Collider*> colliders_;  // Raycast's, room kept
     std::vector<Widget*> widgets_;
     std::vector<UIRoot*> roots_;
     const UIPointer* current_ = nullptr;

@@ -85,6 +85,9 @@ void AudioManager::TakeAudioTable() {
 void AudioManager::Init() {
     TakeAudioTable();
     loadedAudioClips.clear();
+    loadedAudioClips.reserve(audioData.size());
+    for (const auto& [id, config] : audioData)
+        if (config) loadedAudioClips[id].path = Kestrel::Util::StripExtensions(config->filename);
     loopingSounds.clear();
     running_.clear();
 }
@@ -161,10 +164,14 @@ void AudioManager::StopLoop(const std::string& key) {
 
 std::shared_ptr<engine::AudioClip> AudioManager::GetAudioClip(const AudioConfig& c) {
     auto it = loadedAudioClips.find(c.id);
-    if (it != loadedAudioClips.end()) return it->second;
-    auto clip = engine::Resources::LoadClip(Kestrel::Util::StripExtensions(c.filename));
-    loadedAudioClips[c.id] = clip;  // a missing clip plays silence, and is not looked for again
-    return clip;
+    if (it == loadedAudioClips.end())  // a sound played before the first run's set-up
+        it = loadedAudioClips.emplace(c.id, CachedClip{Kestrel::Util::StripExtensions(c.filename), nullptr, false}).first;
+    CachedClip& slot = it->second;
+    if (!slot.loaded) {
+        slot.clip = engine::Resources::LoadClip(slot.path);  // a missing clip plays silence
+        slot.loaded = true;
+    }
+    return slot.clip;
 }
 
 void AudioManager::WarmClips(const std::vector<std::string>& ids) {

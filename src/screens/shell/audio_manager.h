@@ -38,7 +38,14 @@ class AudioManager : public engine::Behaviour {
 
     // ---- state
     std::unordered_map<std::string, std::shared_ptr<AudioConfig>> audioData;  // sound id -> config
-    std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> loadedAudioClips;  // by sound id
+    // The clip cache, by sound id. A run's set-up makes an entry for every sound of the table, so a
+    // sound's first play in the run adds none; its clip is loaded on that first play, once per run.
+    struct CachedClip {
+        std::string path;  // the clip's resource path: its file name without the extension
+        std::shared_ptr<engine::AudioClip> clip;
+        bool loaded = false;  // a missing clip stays none, and is not looked for again
+    };
+    std::unordered_map<std::string, CachedClip> loadedAudioClips;
     std::map<std::string, engine::AudioSource*> loopingSounds;  // loop key -> the source that plays it
 
     // ---- lifecycle

@@ -55,6 +55,22 @@ TEST_F(Audio, ASoundAskedForBeforeAnyRunIsSetUpPlaysAtItsConfiguredVolume) {
     EXPECT_TRUE(log_->Contains("no sound 'NoSuchSound'"));
 }
 
+// Each run's set-up empties the clip cache and makes its entries: a sound's first play in a run
+// loads its clip, once, and adds no entry (a run frame allocates nothing for it).
+TEST_F(Audio, EachRunLoadsASoundsClipOnItsFirstPlayWithoutAddingToTheCache) {
+    for (int run = 0; run < 2; ++run) {
+        audio->Init();
+        ASSERT_EQ(audio->loadedAudioClips.size(), audio->audioData.size());
+        EXPECT_FALSE(audio->loadedAudioClips.at("NovaFire").loaded) << "run " << run;
+        audio->PlaySFX("NovaFire");
+        audio->PlaySFX("NovaFire");
+        EXPECT_TRUE(audio->loadedAudioClips.at("NovaFire").loaded);
+        EXPECT_NE(audio->loadedAudioClips.at("NovaFire").clip, nullptr);
+        EXPECT_EQ(audio->loadedAudioClips.size(), audio->audioData.size());
+        EXPECT_EQ(backend.Count("play", "resources/Audio/SFX/NovaFire"), 2 * (run + 1));
+    }
+}
+
 TEST_F(Audio, ALoopThatPlaysIsNotRestartedAndAStoppedKeyPlaysAgainOnAFreeSource) {
     ZVActionManager::Game::GameInitialized.Invoke();
     audio->PlayLoop("EngineLoop", "EngineLoop");
