@@ -30,6 +30,12 @@ struct Pending {
 
 struct State {
     std::vector<Frame> frames;
+    // the start of the place's text up to its record, kept while the record's frame lives: the
+    // references noted inside one record name its text, record and element alike
+    std::string head;
+    size_t headRecord = SIZE_MAX;  // the record's frame; SIZE_MAX: none kept
+    size_t headStart = 0;          // the frame after the text's
+    bool headNamed = false;
     std::vector<std::string> broken;
     std::unordered_set<std::string> seen;
     std::vector<Pending> pending;
@@ -124,18 +130,28 @@ std::string Where(std::string_view field) {
             break;
         }
     }
-    std::string out;
-    out.reserve(text.size() + 96);
-    out += '"';
-    out += text;
-    out += "\": ";
-    const size_t recordStart = out.size();
-    if (record < frames.size()) {
-        out += frames[record].name;
-        if (element) out += ' ';
+    State& s = S();
+    const bool kept = record < frames.size() && s.headRecord == record && s.headStart == start;
+    if (!kept) {
+        std::string& head = s.head;
+        head.clear();
+        head += '"';
+        head += text;
+        head += "\": ";
+        const size_t recordStart = head.size();
+        if (record < frames.size()) {
+            head += frames[record].name;
+            if (element) head += ' ';
+        }
+        if (element) AppendElementLabel(head, *element);
+        s.headNamed = head.size() > recordStart;
+        s.headRecord = record < frames.size() ? record : SIZE_MAX;
+        s.headStart = start;
     }
-    if (element) AppendElementLabel(out, *element);
-    const bool named = out.size() > recordStart;
+    const bool named = s.headNamed;
+    std::string out;
+    out.reserve(s.head.size() + 64);
+    out += s.head;
     // the fields on the way, and the elements inside the record
     static std::string path;  // main thread only, as the place stack
     path.clear();
@@ -174,7 +190,10 @@ std::string Where(std::string_view field) {
     f.element = element;
 }
 [[gnu::always_inline]] inline void Pop() {
-    if (!S().frames.empty()) S().frames.pop_back();
+    State& s = S();
+    if (s.frames.empty()) return;
+    s.frames.pop_back();
+    if (s.frames.size() <= s.headRecord) s.headRecord = SIZE_MAX;
 }
 
 }  // namespace
@@ -389,6 +408,7 @@ const std::vector<AssetName>& AssetNames() {
 void ResetForTests() {
     State& s = S();
     s.frames.clear();
+    s.headRecord = SIZE_MAX;
     ResetBroken();
     s.pending.clear();
     s.resolver = nullptr;

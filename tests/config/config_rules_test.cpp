@@ -89,6 +89,30 @@ TEST_F(ConfigRulesTest, AReferenceWaitsForItsTablesThenResolvesOnceAndAtOnceAfte
     EXPECT_EQ(Broken()[1], R"("B": "loop[0]": names no sound "Whizz")");
 }
 
+TEST_F(ConfigRulesTest, KeptReferencesNameTheirOwnTextElementAndRecord) {
+    const JSONNode list = JSONNode::Parse(R"([{"id": "A"}, {"id": "B"}])");
+    const std::vector<JSONNode> elements = list.AsArray();
+    for (const char* name : {"T", "U"}) {
+        const TextScope text(name);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const ElementScope element("Cars", i, &elements[i]);
+            const RecordScope record("Car");
+            Refer(Ref::Sound, "start[0]", "Bang");
+            const FieldScope field("horn");
+            Refer(Ref::Sound, "loop[0]", "Bang");
+        }
+    }
+    Refer(Ref::Sound, "start[0]", "Bang");
+    SetResolver([](Ref, const std::string&) -> std::optional<std::string> { return "no sound"; });
+    const std::vector<std::string> expected = {
+        R"("T": Car Cars[0] "A": "start[0]": no sound)", R"("T": Car Cars[0] "A": "horn.loop[0]": no sound)",
+        R"("T": Car Cars[1] "B": "start[0]": no sound)", R"("T": Car Cars[1] "B": "horn.loop[0]": no sound)",
+        R"("U": Car Cars[0] "A": "start[0]": no sound)", R"("U": Car Cars[0] "A": "horn.loop[0]": no sound)",
+        R"("U": Car Cars[1] "B": "start[0]": no sound)", R"("U": Car Cars[1] "B": "horn.loop[0]": no sound)",
+        R"x("(no text)": "start[0]": no sound)x"};
+    EXPECT_EQ(Broken(), expected);
+}
+
 TEST_F(ConfigRulesTest, AListKeyHoldingAnotherKindIsReportedAndReadsAsEmpty) {
     const TextScope text("T");
     const JSONNode row = JSONNode::Parse(R"({"odds": "0.5", "speed": [1, 2]})");
