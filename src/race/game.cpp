@@ -13,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/time.h"
+#include "engine/ui/atlas.h"
 #include "entities/barricade.h"
 #include "entities/drone_gun.h"
 #include "entities/effects.h"
@@ -42,6 +43,7 @@
 using engine::Mathf;
 
 namespace {
+constexpr const char* kEffectsAtlas = "FX";  // the explosions' and effects' sprites
 // Walks a live list first to last by index, re-reading its length: an entity that leaves the
 // list during its own step moves the next one into its slot, which is stepped next frame.
 template <class T>
@@ -217,6 +219,7 @@ void Game::WarmRunArt() {
     // the player's own shots, whose hits are heard from the first one
     if (avatar) {
         const auto shot = [&clips](const ProjectileConfig& p) {
+            Entity::WarmTexture(p.texture);
             if (p.explosion) clips(p.explosion->sounds);
             if (p.hitMarker) Entity::WarmTexture(p.hitMarker->texture);  // the marks its hits leave
         };
@@ -289,6 +292,9 @@ void Game::WarmRunArt() {
         }
     }
     if (audio) audio->WarmClip("MissileWarning");
+    // the effects' atlas (explosions, health bars): a page this big costs its first kill's frame
+    if (const auto fx = engine::Atlas::Find(kEffectsAtlas))
+        for (const engine::Atlas::Page& page : fx->pages) Entity::WarmTexture(page.path);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/tween/tweener.h"
+#include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -615,6 +616,8 @@ void Prepare() {
                              ZV_TEXTURE("Textures/Enemies/reticle"), ZV_TEXTURE("UI/RespawnRing"),
                              ZV_TEXTURE("resources/Pickups/Daily")})
         engine::Resources::PrepareTexture(path);
+    if (const auto fx = engine::Atlas::Find("FX"))  // the run's start warms it (Game::WarmRunArt)
+        for (const engine::Atlas::Page& page : fx->pages) engine::Resources::PrepareTexture(page.path);
     DataManager* data = DataManager::Instance();
     if (!data) return;
     using Entities::Entity;
