@@ -312,6 +312,32 @@ TEST_F(HeadlessRender, ASceneLoadWarmsTheTextsAndDigitsOfItsHiddenLabels) {
     EXPECT_GT(renderer_->drawnItems(), 0);
 }
 
+// A pooled number (a score popping up) grows into its size when it shows: the scene's load makes
+// the digits of every step it grows through, so its growth rasterises nothing.
+TEST_F(HeadlessRender, ASceneLoadWarmsThePooledNumbersAtEveryStepOfTheirGrowth) {
+    Label* score = nullptr;
+    SceneRegistry::Register("WarmPoolScene", [&] {
+        auto* pool = GameObject::Create("pool");
+        pool->AddComponent<UIRoot>();
+        DontDestroyOnLoad(pool);
+        score = Add<Label>("score", 200, 60, 1, {0, 0}, pool);
+        score->fontSize = 48;
+        score->SetText("100");
+    });
+    engine_->LoadSceneNow("WarmPoolScene");
+    ASSERT_TRUE(score);
+    StepFrames(1);
+    const int warmed = renderer_->text().rasterCount();
+    for (int i = 1; i <= 30; ++i) {
+        const float grown = float(i) / 30.0f;
+        score->transform().localScale = {grown, grown, 1};
+        StepFrames(1);
+    }
+    EXPECT_EQ(renderer_->text().rasterCount(), warmed);
+    Destroy(score->transform().parent()->gameObject());
+    StepFrames(1);
+}
+
 // New texts, plain, tinted, faded and growing, are drawn where they stand and nowhere else: the
 // screen's corner keeps its pixels.
 TEST_F(HeadlessRender, PicturesOfNewTextsLeaveTheScreenAsItWas) {
@@ -527,6 +553,54 @@ TEST_F(HeadlessRender, PicturesMeetingBetweenPixelsLeaveNoSeamAndReachTheLastRow
         }
         EXPECT_EQ(unpainted, 0) << "first unpainted row from the top: " << first;
         for (GameObject* go : made) Destroy(go);
+        StepFrames(1);
+    }
+}
+
+// A frame whose first pictures cover the screen, opaque and untinted (the road), is not cleared
+// first, and draws what a cleared one draws; any gap, tint or translucency has it cleared, the
+// frame before never showing through.
+TEST_F(HeadlessRender, AScreenCoveredByOpaquePicturesIsNotClearedFirst) {
+    WriteQuadrants(dir_ / "Textures/quads.png");
+    WriteWhiteWithTexel("Textures/holed", 2, 5, 0);
+    WritePng("Textures/green", 0, 255, 0);
+    struct Case {
+        const char* name;
+        float lowerTop;  // the lower band's top edge; the upper band's bottom edge is at -0.4
+        int rightEdge;   // the bands' width, from the screen's left edge
+        Color tint;
+        const char* picture;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"meeting between two pixels", -0.4f, 640, {1, 1, 1, 1}, "quads", false},
+        {"overlapping", 20.0f, 640, {1, 1, 1, 1}, "quads", false},
+        {"two rows apart", -1.6f, 640, {1, 1, 1, 1}, "quads", true},
+        {"short of the right edge", -0.4f, 639, {1, 1, 1, 1}, "quads", true},
+        {"tinted", -0.4f, 640, {1, 0.5f, 1, 1}, "quads", true},
+        {"faded", -0.4f, 640, {1, 1, 1, 0.9f}, "quads", true},
+        {"with a clear texel", -0.4f, 640, {1, 1, 1, 1}, "holed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // the frame before fills the screen with green, which a frame not cleared would show through its gaps
+        auto* before = Add<UITexture>("before", 640, 1136, 0, {0, 0});
+        ASSERT_TRUE(before->SetTexturePath("Textures/green"));
+        StepFrames(1);
+        Destroy(before->gameObject());
+        const float left = -320, right = left + float(c.rightEdge);
+        // each band reaches past its edge of the screen
+        auto* upper = Add<UITexture>("upper", c.rightEdge, 600, 1, {(left + right) / 2, -0.4f + 300});
+        auto* lower = Add<UITexture>("lower", c.rightEdge, 600, 1, {(left + right) / 2, c.lowerTop - 300});
+        for (UITexture* band : {upper, lower}) {
+            ASSERT_TRUE(band->SetTexturePath(std::string("Textures/") + c.picture));
+            band->color = c.tint;
+        }
+        StepFrames(1);
+        EXPECT_EQ(renderer_->clearedLast(), c.cleared);
+        EXPECT_EQ(MaxDiff(Frame(*renderer_), FreshFrame()), 0);
+        Destroy(upper->gameObject());
+        Destroy(lower->gameObject());
         StepFrames(1);
     }
 }

@@ -235,6 +235,7 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     u.opaque.Build(tex->rgba.data(), tex->width, tex->height);
+    u.opaqueAll = u.opaque.Covers(0, 0, tex->width, tex->height);
     const uint8_t* px = tex->rgba.data();
     const size_t bytes = size_t(tex->width) * size_t(tex->height) * 4;
     u.flat = true;
@@ -781,6 +782,11 @@ void SdlRenderer::WarmTexts() {
             if (label->text().empty() || TextCache::Composed(label->text())) {
                 for (const int size : {px, SteppedSize(px)})
                     if (size <= kWarmNumberMaxSize) text_.Warm({}, size);
+                // A pooled one (a score popping up) grows into its size when it shows: it is
+                // drawn from each step below it on the way.
+                if (root->kept())
+                    for (int size = SteppedSize(0); size < px && size <= kWarmNumberMaxSize; size = SteppedSize(size))
+                        text_.Warm({}, size);
                 continue;
             }
             if (root->kept() || text_.pinnedBytes() > kWarmTextBytes) continue;
@@ -800,6 +806,7 @@ void SdlRenderer::Render() {
     drawn_ = 0;
     reused_ = 0;
     filled_ = 0;
+    cleared_ = false;
     const std::vector<engine::DrawItem>& items = engine::BuildDrawList();  // the kept list, not a copy
     std::swap(prefix_, lastPrefix_);
     prefix_.clear();
@@ -820,7 +827,8 @@ void SdlRenderer::Render() {
         reused_ = static_cast<int>(start);
         drawn_ = reused_;
     } else {
-        SDL_RenderClear(renderer_);
+        cleared_ = !CoveredBy(items, 0);
+        if (cleared_) SDL_RenderClear(renderer_);
     }
     // The items still since the frame before; kept once they are more than the kept screen holds.
     size_t still = 0;
@@ -853,6 +861,48 @@ void SdlRenderer::Render() {
             if (item.texture && (shownTextures_.empty() || shownTextures_.back() != item.texture))
                 shownTextures_.push_back(item.texture);
     }
+}
+
+bool SdlRenderer::CoveredBy(const std::vector<engine::DrawItem>& items, size_t start) {
+    if (!software_ || outH_ <= 0 || outW_ <= 0 || SDL_RenderIsClipEnabled(renderer_)) return false;
+    // Rows covered so far from the top, by full-width opaque copies in any order: a few
+    // full-width bands (the road's tiles) are all a frame starts with.
+    std::array<std::pair<int, int>, 8> bands{};
+    size_t n = 0;
+    const auto coveredRows = [&] {
+        int reach = 0;
+        for (bool grew = true; grew && reach < outH_;) {
+            grew = false;
+            for (size_t i = 0; i < n; ++i)
+                if (bands[i].first <= reach && bands[i].second > reach) reach = bands[i].second, grew = true;
+        }
+        return reach >= outH_;
+    };
+    for (size_t i = start; i < items.size() && n < bands.size(); ++i) {
+        const engine::DrawItem& item = items[i];
+        if (item.kind != engine::DrawItem::Kind::Quad || item.clipped || item.sliced || !item.texture) return false;
+        const engine::Color& c = item.color;
+        if (c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1) return false;
+        for (const engine::Vector2& uv : item.uv)
+            if (uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1) return false;
+        const Uploaded* up = TextureFor(item.texture);
+        if (!up || !up->opaqueAll) return false;
+        const auto& p = item.corners;
+        const auto& t = item.uv;
+        // upright and unmirrored, drawn as Quad draws it: edges rounded to their pixels
+        if (!(p[0].x == p[1].x && p[2].x == p[3].x && p[1].y == p[2].y && p[0].y == p[3].y && t[0].x == t[1].x &&
+              t[2].x == t[3].x && t[1].y == t[2].y && t[0].y == t[3].y))
+            return false;
+        if ((p[2].x - p[0].x) * (t[2].x - t[0].x) <= 0 || (p[1].y - p[0].y) * (t[1].y - t[0].y) >= 0) return false;
+        const float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
+        const float y0 = std::min(p[0].y, p[1].y), y1 = std::max(p[0].y, p[1].y);
+        if (x0 > 0 || x1 < float(outW_)) return false;
+        const int top = static_cast<int>(std::lround(float(outH_) - std::min(y1, float(outH_))));
+        const int bottom = static_cast<int>(std::lround(float(outH_) - std::max(y0, 0.0f)));
+        if (bottom > top) bands[n++] = {top, bottom};
+        if (coveredRows()) return true;
+    }
+    return false;
 }
 
 void SdlRenderer::KeepScreen(size_t items) {

@@ -95,6 +95,7 @@ class SdlRenderer : public engine::Renderer {
     void Redraw() { redraw_ = true; }
     bool shownLast() const { return shownLast_; }
     int filledQuads() const { return filled_; }  // quads of one colour drawn as fills in the last frame
+    bool clearedLast() const { return cleared_; }  // the last frame was cleared before its items
     // The most the layers and their spares may hold; the layer unused longest makes way.
     void SetBakeBudget(size_t bytes) { bakeBudget_ = bytes; }
 
@@ -146,7 +147,11 @@ class SdlRenderer : public engine::Renderer {
         // in a fraction of a tinted copy's time and gives its pixels.
         bool flat = false;
         uint8_t flatColor[4] = {0, 0, 0, 0};
+        bool opaqueAll = false;  // every texel opaque
     };
+    // The frame's first items cover the whole screen with opaque copies (the road): the clear
+    // they would hide is not drawn.
+    bool CoveredBy(const std::vector<engine::DrawItem>& items, size_t start);
     // A flat picture's quad at dst, tinted: the fill SDL's copy of it would come to.
     void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
@@ -228,6 +233,7 @@ class SdlRenderer : public engine::Renderer {
     bool redraw_ = true;
     bool shownLast_ = false;
     int filled_ = 0;
+    bool cleared_ = false;
     SDL_Renderer* renderer_;
     bool present_;
     TextCache text_;
