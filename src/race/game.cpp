@@ -10,6 +10,7 @@
 #include "config/pickup_configs.h"
 #include "config/road_set_pieces.h"
 #include "config/scenario_configs.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/time.h"
@@ -292,8 +293,9 @@ void Game::WarmRunArt() {
         }
     }
     if (audio) audio->WarmClip("MissileWarning");
-    // the effects' atlas (explosions, health bars): a page this big costs its first kill's frame
-    if (const auto fx = engine::Atlas::Find(kEffectsAtlas))
+    // the effects' atlas (explosions, health bars), drawn: a page this big costs its first kill's frame
+    const engine::Engine* drawn = engine::Engine::Current();
+    if (const auto fx = engine::Atlas::Find(kEffectsAtlas); fx && drawn && drawn->renderer())
         for (const engine::Atlas::Page& page : fx->pages) Entity::WarmTexture(page.path);
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/data_manager.h"
 #include "engine/art_names.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render/camera.h"
@@ -616,7 +617,9 @@ void Prepare() {
                              ZV_TEXTURE("Textures/Enemies/reticle"), ZV_TEXTURE("UI/RespawnRing"),
                              ZV_TEXTURE("resources/Pickups/Daily")})
         engine::Resources::PrepareTexture(path);
-    if (const auto fx = engine::Atlas::Find("FX"))  // the run's start warms it (Game::WarmRunArt)
+    // the effects' atlas, which the run's start warms where it is drawn (Game::WarmRunArt)
+    const engine::Engine* drawn = engine::Engine::Current();
+    if (const auto fx = engine::Atlas::Find("FX"); fx && drawn && drawn->renderer())
         for (const engine::Atlas::Page& page : fx->pages) engine::Resources::PrepareTexture(page.path);
     DataManager* data = DataManager::Instance();
     if (!data) return;

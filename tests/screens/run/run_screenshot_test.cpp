@@ -239,5 +239,28 @@ TEST_F(RunScreenshot, ALauncherCarsRocketFliesWithItsSmokeTrail) {
     EXPECT_GT(warm, 10) << "no smoke drawn behind the rocket";
 }
 
+// The run's start has the effects' atlas (its explosions) ready where the run is drawn, so the
+// first kill loads nothing; a run nobody draws leaves it unread.
+class RunStartArt : public RunFixture {
+  protected:
+    // The loads the effects' atlas takes once the run has started.
+    uint64_t EffectsAtlasLoadsAfterTheStart(bool drawn) {
+        ScreenCapture shot;  // the pictures' loader; drawing only once attached
+        EXPECT_TRUE(shot.ok());
+        BootAndLoad();
+        if (drawn) shot.Attach(*engine_);
+        TapToStart();
+        const uint64_t loads = engine::Resources::loads();
+        EXPECT_NE(engine::Resources::LoadTexture("Atlases/FX"), nullptr);
+        const uint64_t taken = engine::Resources::loads() - loads;
+        shot.Detach();
+        return taken;
+    }
+};
+
+TEST_F(RunStartArt, ADrawnRunStartsWithTheEffectsAtlasReady) { EXPECT_EQ(EffectsAtlasLoadsAfterTheStart(true), 0u); }
+
+TEST_F(RunStartArt, ARunNobodyDrawsLeavesTheEffectsAtlasUnread) { EXPECT_EQ(EffectsAtlasLoadsAfterTheStart(false), 1u); }
+
 }  // namespace
 }  // namespace zvtest
