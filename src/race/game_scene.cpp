@@ -4,7 +4,6 @@
 
 #include "config/data_manager.h"
 #include "engine/art_names.h"
-#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/render/camera.h"
@@ -13,7 +12,6 @@
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "engine/tween/tweener.h"
-#include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -617,10 +615,6 @@ void Prepare() {
                              ZV_TEXTURE("Textures/Enemies/reticle"), ZV_TEXTURE("UI/RespawnRing"),
                              ZV_TEXTURE("resources/Pickups/Daily")})
         engine::Resources::PrepareTexture(path);
-    // the effects' atlas, which the run's start warms where it is drawn (Game::WarmRunArt)
-    const engine::Engine* drawn = engine::Engine::Current();
-    if (const auto fx = engine::Atlas::Find("FX"); fx && drawn && drawn->renderer())
-        for (const engine::Atlas::Page& page : fx->pages) engine::Resources::PrepareTexture(page.path);
     DataManager* data = DataManager::Instance();
     if (!data) return;
     using Entities::Entity;
