@@ -754,6 +754,12 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         if (text_.Compose(std::string_view(text).substr(0, bytes), px, glyphs_, width)) return width;
         return text_.PrefixWidth(text, px, bytes);
     };
+    // Typed out, the whole text's pictures and their starts' widths are made by its first frame,
+    // not one run at a time by the frames that reach them.
+    if (item.shownBytes != engine::DrawItem::kAllShown)
+        for (const engine::TextLine& line : *item.lines)
+            for (const auto& run : line.runs)
+                if (layout(run.text) > 0 && !TextCache::Composed(run.text)) text_.PrefixWidth(run.text, px, 0);
     size_t shown = item.shownBytes;
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
