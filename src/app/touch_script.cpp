@@ -110,6 +110,10 @@ std::optional<std::vector<ScriptedTouch>> LoadTouchScript(const std::string& fil
 // ---------------------------------------------------------------------------------------------
 // TouchFeed
 
+TouchFeed::TouchFeed() {
+    for (int id = 0; id < kReadyFingers; ++id) fingers_[id].pending.reserve(kEventRoom);
+}
+
 void TouchFeed::Began(int finger, engine::Vector2 p) {
     fingers_[finger].Push({engine::TouchPhase::Began, p});
 }

@@ -28,6 +28,10 @@ std::optional<std::vector<ScriptedTouch>> LoadTouchScript(const std::string& fil
 // frames reports began in one and ended in the next.
 class TouchFeed {
   public:
+    // The first fingers are made ready with room for their events, so a press in a frame
+    // allocates nothing.
+    TouchFeed();
+
     void Began(int finger, engine::Vector2 p);
     void Moved(int finger, engine::Vector2 p);
     void Stationary(int finger);
@@ -63,6 +67,8 @@ class TouchFeed {
         }
     };
     std::map<int, Finger> fingers_;
+    static constexpr int kReadyFingers = 10;
+    static constexpr size_t kEventRoom = 8;  // a frame's events of one finger, and more
 };
 
 // Feeds a script into a TouchFeed frame by frame.

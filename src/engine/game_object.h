@@ -58,6 +58,8 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for n children, so objects parented here later (a pool's) make the list grow no more.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     GameObject* GetChild(int i) const;
     // worldPositionStays: keep the world placement (true) or the local one (false).
     void SetParent(GameObject* newParent, bool worldPositionStays = true);

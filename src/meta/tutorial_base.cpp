@@ -45,38 +45,30 @@ engine::Routine TutorialBase::AnimateMessage(std::string msg) {
     if (!message) co_return;
     message->SetText("");
     if (msg.empty()) co_return;
+    // laid out once, whole, and shown as far as it is typed
+    message->SetText(msg);
+    message->SetShownBytes(0);
     const float delay = 1.0f / static_cast<float>(msg.size());
-    for (const TypedStep& step : TypedSteps(msg)) {
-        if (step.visible || step.closesTag) message->SetText(step.shown);
+    size_t shown = 0;
+    bool inTag = false;
+    for (char c : msg) {
+        if (TypedShows(c, inTag)) message->SetShownBytes(++shown);
         // every character waits, markup too, so each message takes about a second
         co_await engine::Seconds(delay);
     }
     message->SetText(msg);
 }
 
-std::vector<TypedStep> TypedSteps(const std::string& message) {
-    std::vector<TypedStep> steps;
-    steps.reserve(message.size());
-    std::string shown;
-    std::string markup;
-    for (char c : message) {
-        TypedStep step;
-        if (c == '[') {
-            markup.assign(1, '[');
-        } else if (c == ']' && !markup.empty()) {
-            shown.append(markup).push_back(']');
-            markup.clear();
-            step.closesTag = true;
-        } else if (!markup.empty()) {
-            markup += c;
-        } else {
-            shown += c;
-            step.visible = true;
-        }
-        step.shown = shown;
-        steps.push_back(std::move(step));
+bool TypedShows(char c, bool& inTag) {
+    if (c == '[') {
+        inTag = true;
+        return false;
     }
-    return steps;
+    if (inTag) {
+        if (c == ']') inTag = false;
+        return false;
+    }
+    return true;
 }
 
 void SetMenuTappable(const std::vector<engine::Collider*>& colliders,

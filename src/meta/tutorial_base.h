@@ -83,15 +83,11 @@ class TutorialBase : public engine::Behaviour {
     bool holdsFlag_ = false;
 };
 
-// A message typed out character by character: one step per character, with the text shown after
-// it. A "[...]" colour tag shows only whole, so its characters are not visible steps; the step that
-// closes it shows the text with the tag.
-struct TypedStep {
-    std::string shown;
-    bool visible = false;  // a character of the text itself, not of a tag
-    bool closesTag = false;
-};
-std::vector<TypedStep> TypedSteps(const std::string& message);
+// A message typed out character by character: one step per character. A "[...]" colour tag is
+// markup the label reads, so its characters show nothing; the others are the text's own, and the
+// label shows as many of them as have been typed (Label::SetShownBytes). inTag carries from one
+// character to the next, false at the start.
+bool TypedShows(char c, bool& inTag);
 
 // The highlight of a button: scale 1.15 over 1 s and back, without end (an earlier pulse of the
 // same button is replaced), and a bobbing arrow at it that says the step waits for this tap; the

@@ -8,7 +8,11 @@
 #include "config/pickup_configs.h"
 #include "config/road_set_pieces.h"
 #include "engine/game_object.h"
+#include "engine/engine.h"
+#include "engine/renderer.h"
 #include "engine/templates.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/label.h"
 #include "entities/barricade.h"
 #include "entities/effects.h"
@@ -61,11 +65,25 @@ void EntityManager::OnActivate() {
         {hitMarkerTemplate, kWarmHitMarkers},   {flyputScoreTemplate, kWarmFlyouts},
         {powerupTemplate, kWarmPowerups},       {powerupMagnetTemplate, kWarmPowerups},
     };
+    engine::Renderer* renderer = engine::Engine::Current() ? engine::Engine::Current()->renderer() : nullptr;
     for (const auto& [tpl, count] : warm) {
         if (!tpl) continue;
         const int idle = static_cast<int>(pool->CachedCount(*tpl));
         if (idle < count) pool->Warm(*tpl, count - idle);
+        // The atlas pages the kind is drawn from (an explosion's), loaded and handed to the
+        // renderer now rather than by the frame that first draws one; nothing to load undrawn.
+        bool seen = renderer == nullptr;
+        pool->ForEachCached(*tpl, [&seen, renderer](QPSimplePoolable& p) {
+            if (seen || !p.gameObj) return;
+            seen = true;
+            for (const engine::Sprite* sprite : p.gameObj->GetComponentsInChildren<engine::Sprite>(true))
+                if (const engine::AtlasSprite* s = sprite->atlas ? sprite->GetAtlasSprite() : nullptr)
+                    if (auto tex = sprite->atlas->texture(*s)) renderer->Prepare(tex);
+        });
     }
+    // Everything spawned on the road is parented to it: its list of children is made room for
+    // once, not grown by the first frame with more on the road than ever before.
+    if (entityParent) entityParent->ReserveChildren(static_cast<size_t>(entityParent->childCount()) + kRoadRoom);
     if (flyputScoreTemplate)
         pool->ForEachCached(*flyputScoreTemplate, [](QPSimplePoolable& p) {
             if (p.gameObj)

@@ -50,6 +50,7 @@ class EntityManager : public engine::Behaviour {
     static constexpr int kWarmProjectiles = 30, kWarmVehicles = 10, kWarmExplosions = 10, kWarmPickups = 30,
                          kWarmBarricades = 10, kWarmHazards = 5, kWarmHitMarkers = 5,
                          kWarmFlyouts = 8;
+    static constexpr size_t kRoadRoom = 512;  // objects on the road at once, far beyond a run's busiest
     // Not among the counts above: one of each power-up kind, so that a first pick-up does not build
     // its object inside the frame (a power-up of a kind is live once at a time).
     static constexpr int kWarmPowerups = 1;

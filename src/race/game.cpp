@@ -220,7 +220,7 @@ void Game::WarmRunArt() {
     // the player's own shots, whose hits are heard from the first one
     if (avatar) {
         const auto shot = [&clips](const ProjectileConfig& p) {
-            Entity::WarmTexture(p.texture);
+            Entity::WarmTexture(p.texture);  // the shot itself, drawn from the first trigger pull
             if (p.explosion) clips(p.explosion->sounds);
             if (p.hitMarker) Entity::WarmTexture(p.hitMarker->texture);  // the marks its hits leave
         };

@@ -45,7 +45,8 @@ class TutorialBaseTest : public ProfileFixture {
     int TypingFrames(const std::string& msg) {
         tutorial->DoRunAnimateMessage(msg);
         int frames = 0;
-        while (tutorial->message->text() != msg && frames < 600) {
+        while ((tutorial->message->text() != msg || tutorial->message->shownBytes() != engine::Label::kAllShown) &&
+               frames < 600) {
             StepFrames(1);
             ++frames;
         }

@@ -95,9 +95,7 @@ TEST_F(SteadyRunFrames, TheRunsFirstShotKillAndExplosionFramesAllocateNothing) {
     }
     EXPECT_FALSE(game().gameOver);
     EXPECT_LE(savingFrames, 3);
-    // One frame may still grow the road node's list of children, the first time more objects
-    // are on the road at once than ever before.
-    EXPECT_LE(allocatingFrames, 1) << "allocating frames:" << allocating.str();
+    EXPECT_EQ(allocatingFrames, 0) << "allocating frames:" << allocating.str();
 }
 
 TEST_F(SteadyRunFrames, AFrameThatFiresSpawnsKillsAndExplodesAllocatesNothing) {

@@ -426,6 +426,51 @@ TEST_F(HeadlessRender, AWrappedMessageStaysInsideItsLabel) {
     EXPECT_GT(bottom - top, 2 * 28) << "the text should take three lines or more";
 }
 
+// A text typed out is laid out and rasterised once, whole: each start it shows draws the pixels that
+// start drawn on its own draws (centred as it would be, a wrapped start included), and the frames
+// that type it on make no picture.
+TEST_F(HeadlessRender, ATextTypedOutDrawsEachStartAsItDrawsAloneFromOnePicture) {
+    auto* label = Add<Label>("message", 300, 200, 1, {0, 0});
+    label->fontSize = 28;
+    label->wordWrap = true;
+    label->pivot = Pivot::Center;  // each line centred, and the block too
+    label->color = {1, 1, 1, 1};
+    const std::string text = "Lets get you in a car and see what you can do";
+    label->SetText(text);
+    StepFrames(1);
+    const auto laidOut = label->lines();
+    ASSERT_GE(laidOut->size(), 2u);
+    const std::string first = laidOut->at(0).runs.at(0).text, second = laidOut->at(1).runs.at(0).text;
+    const size_t secondWord = second.find(' ');
+    ASSERT_NE(secondWord, std::string::npos);
+    // Shown bytes of the laid-out text, and the same start as a text of its own: a letter, a word,
+    // the first line, a word into the second (the space at the break is not laid out).
+    const std::pair<size_t, std::string> starts[] = {
+        {1, text.substr(0, 1)},
+        {4, text.substr(0, 4)},
+        {first.size(), first},
+        {first.size() + secondWord, first + " " + second.substr(0, secondWord)},
+    };
+    std::vector<std::vector<uint8_t>> alone;
+    for (const auto& [bytes, start] : starts) {
+        label->SetText(start);
+        StepFrames(2);
+        alone.push_back(Frame(*renderer_));
+    }
+    label->SetText(text);
+    label->SetShownBytes(0);
+    StepFrames(2);
+    const int made = renderer_->text().rasterCount();
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        label->SetShownBytes(starts[i].first);
+        StepFrames(3);  // held: a steady text's layer is made on its second frame
+        EXPECT_EQ(MaxDiff(Frame(*renderer_), alone[i]), 0) << "shown: \"" << starts[i].second << "\"";
+    }
+    EXPECT_EQ(renderer_->text().rasterCount(), made) << "a typed frame rasterised a text";
+    label->SetText(text);
+    EXPECT_EQ(label->shownBytes(), Label::kAllShown);  // a text set again shows whole
+}
+
 TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {
     WritePng("Textures/blue", 0, 0, 255);
     // Made first but drawn above the red quad: a later render queue.

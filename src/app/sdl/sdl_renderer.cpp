@@ -69,6 +69,7 @@ uint64_t HashItem(uint64_t seed, const engine::DrawItem& item) {
     }
     h.Add(item.fontSize), h.Add(item.alignment), h.Add(item.verticalPivot), h.Add(item.alpha);
     h.Add(item.localRect);
+    h.Add(item.shownBytes);
     const engine::Affine2D& m = item.world;
     h.Add(m.a), h.Add(m.b), h.Add(m.c), h.Add(m.d), h.Add(m.tx), h.Add(m.ty);
     if (item.lines)
@@ -713,7 +714,19 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     float unit = 1.0f;
     const int px = TextPixels(item.fontSize, m, item.source, unit);
     const float lineH = text_.LineSkip(px) * unit;
-    const float blockH = lineH * float(item.lines->size());
+    // A text typed out stands as its start would on its own: the lines it has reached make the
+    // block, and each line is aligned by the width of what it shows.
+    size_t linesShown = item.lines->size();
+    if (item.shownBytes != engine::DrawItem::kAllShown) {
+        linesShown = 0;
+        size_t before = 0;
+        for (const engine::TextLine& line : *item.lines) {
+            if (before >= item.shownBytes && linesShown > 0) break;
+            ++linesShown;
+            for (const auto& run : line.runs) before += run.text.size();
+        }
+    }
+    const float blockH = lineH * float(linesShown);
     const engine::Rect& r = item.localRect;
     float top;
     if (item.verticalPivot > 0.75f)
@@ -735,28 +748,56 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
         }
         return width;
     };
+    // The width of a run's first bytes, as they are drawn alone.
+    auto startWidth = [&](const std::string& text, size_t bytes) {
+        if (bytes >= text.size()) return layout(text);
+        int width = 0;
+        if (text_.Compose(std::string_view(text).substr(0, bytes), px, glyphs_, width)) return width;
+        return text_.PrefixWidth(text, px, bytes);
+    };
+    // Typed out, the whole text's pictures and their starts' widths are made by its first frame,
+    // not one run at a time by the frames that reach them.
+    if (item.shownBytes != engine::DrawItem::kAllShown)
+        for (const engine::TextLine& line : *item.lines)
+            for (const auto& run : line.runs)
+                if (layout(run.text) > 0 && !TextCache::Composed(run.text)) text_.PrefixWidth(run.text, px, 0);
+    size_t shown = item.shownBytes;
     for (const engine::TextLine& line : *item.lines) {
         float w = 0;
-        for (const auto& run : line.runs) w += float(layout(run.text)) * unit;
+        size_t left = shown;
+        for (const auto& run : line.runs) {
+            w += float(startWidth(run.text, left)) * unit;
+            left = left > run.text.size() ? left - run.text.size() : 0;
+        }
         float x = r.x;
         if (item.alignment == engine::TextAlignment::Center) x = r.x + (r.width - w) * 0.5f;
         if (item.alignment == engine::TextAlignment::Right) x = r.x + r.width - w;
         for (const auto& run : line.runs) {
+            if (shown == 0) return;
             engine::Color col = run.color;
             col.a *= item.alpha;
             const float runW = float(layout(run.text)) * unit;
-            for (const TextCache::Glyph& g : glyphs_) {
-                const float gx = x + float(g.x) * unit, rw = float(g.width) * unit, rh = float(g.height) * unit;
+            // The run's start only: a number's first glyphs, or its picture cut where the start ends.
+            const bool whole = shown >= run.text.size();
+            const bool composed = !whole && TextCache::Composed(run.text);
+            const int cut = whole || composed ? 0 : text_.PrefixWidth(run.text, px, shown);
+            for (size_t k = 0; k < glyphs_.size(); ++k) {
+                const TextCache::Glyph& g = glyphs_[k];
+                if (composed && k >= shown) break;
+                float share = 1;
+                if (!whole && !composed) share = g.width > 0 ? std::clamp(float(cut) / float(g.width), 0.0f, 1.0f) : 0;
+                const float gx = x + float(g.x) * unit, rw = float(g.width) * unit * share, rh = float(g.height) * unit;
                 engine::Vector3 l[4] = {{gx, top - rh, 0}, {gx, top, 0}, {gx + rw, top, 0}, {gx + rw, top - rh, 0}};
                 engine::Vector2 c[4];
                 for (int i = 0; i < 4; ++i) {
                     engine::Vector3 p = m.Apply(l[i]);
                     c[i] = {p.x, p.y};
                 }
-                static const engine::Vector2 kUV[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-                Quad(g.texture, c, kUV, col, nullptr, true);
+                const engine::Vector2 uv[4] = {{0, 1}, {0, 0}, {share, 0}, {share, 1}};
+                Quad(g.texture, c, uv, col, nullptr, true);
             }
             x += runW;
+            shown = whole ? shown - run.text.size() : 0;
         }
         top -= lineH;
     }

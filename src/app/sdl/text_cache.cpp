@@ -66,6 +66,30 @@ int TextCache::Width(std::string_view text, int px) {
     return w;
 }
 
+int TextCache::PrefixWidth(std::string_view text, int px, size_t bytes) {
+    if (bytes >= text.size()) return Width(text, px);
+    px = Clamp(px);
+    auto it = texts_.find(std::make_pair(px, text));
+    if (it == texts_.end()) return Width(text.substr(0, bytes), px);
+    std::vector<int>& widths = it->second.prefixWidths;
+    if (widths.empty()) {
+        widths.assign(text.size() + 1, 0);
+        TTF_Font* f = Font(px);
+        int w = 0;
+        for (size_t b = 1; b <= text.size(); ++b) {
+            // a code point's inner bytes show nothing more than the bytes before them
+            const bool boundary = b == text.size() || (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80;
+            if (boundary && f) {
+                cString_.assign(text.substr(0, b));
+                int h = 0;
+                if (TTF_SizeUTF8(f, cString_.c_str(), &w, &h) != 0) w = 0;
+            }
+            widths[b] = w;
+        }
+    }
+    return widths[bytes];
+}
+
 const TextCache::Text* TextCache::Get(std::string_view text, int px) {
     if (text.empty()) return nullptr;
     px = Clamp(px);

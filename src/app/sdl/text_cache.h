@@ -37,6 +37,9 @@ class TextCache {
     const Text* Get(std::string_view text, int pixelSize);
     int LineSkip(int pixelSize);
     int Width(std::string_view text, int pixelSize);  // as it is drawn; 0 without the font
+    // The width of the first `bytes` of a text drawn by Get (its whole code points), as that start
+    // drawn alone would be: measured once per text, for a text typed out over many frames.
+    int PrefixWidth(std::string_view text, int pixelSize, size_t bytes);
 
     // One glyph of a number, x from the left of the number's box.
     struct Glyph {
@@ -75,6 +78,7 @@ class TextCache {
         Text text;
         int64_t lastUsed = 0;
         bool pinned = false;  // warmed: kept until Unpin
+        std::vector<int> prefixWidths;  // by bytes shown, once asked for
     };
     SDL_Renderer* renderer_;
     std::string fontFile_;

@@ -155,7 +155,7 @@ bool SliceAxis::Linear() const {
 
 void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int fontSize,
                        TextAlignment alignment, float verticalPivot, const Affine2D& world, Rect localRect,
-                       float alpha) {
+                       float alpha, size_t shownBytes) {
     DrawItem it = context_;
     it.kind = DrawItem::Kind::Text;
     it.lines = std::move(lines);
@@ -165,6 +165,7 @@ void DrawList::AddText(std::shared_ptr<const std::vector<TextLine>> lines, int f
     it.world = screenSpace_ ? world : view_ * world;
     it.localRect = localRect;
     it.alpha = alpha;
+    it.shownBytes = shownBytes;
     it.sequence = static_cast<uint32_t>(items.size());
     items.push_back(std::move(it));
 }

@@ -86,6 +86,10 @@ struct DrawItem {
     Affine2D world;                                 // local units to screen pixels
     Rect localRect;                                 // the widget's rectangle
     float alpha = 1;                                // multiplies every run's alpha
+    // The bytes of the lines' texts drawn, run after run and line after line: a text typed out
+    // shows its start, laid out where the whole text stands. All of them by default.
+    size_t shownBytes = kAllShown;
+    static constexpr size_t kAllShown = static_cast<size_t>(-1);
 };
 
 class DrawList {
@@ -98,7 +102,8 @@ class DrawList {
     void AddSlicedQuad(const std::array<Vector3, 4>& worldCorners, const std::array<Vector2, 4>& uv,
                        std::shared_ptr<Texture> texture, Color color, const SliceAxis& u, const SliceAxis& v);
     void AddText(std::shared_ptr<const std::vector<TextLine>> lines, int fontSize, TextAlignment alignment,
-                 float verticalPivot, const Affine2D& world, Rect localRect, float alpha);
+                 float verticalPivot, const Affine2D& world, Rect localRect, float alpha,
+                 size_t shownBytes = DrawItem::kAllShown);
 
     std::vector<DrawItem> items;
 

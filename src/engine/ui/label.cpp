@@ -168,6 +168,7 @@ void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vect
 }
 
 void Label::SetText(std::string_view t) {
+    shownBytes_ = kAllShown;
     if (t == text_) return;
     text_.assign(t);
     linesStale_ = true;
@@ -264,9 +265,9 @@ int Label::drawnFontSize() const {
 }
 
 void Label::Fill(DrawList& out, Color finalColor) const {
-    if (text_.empty()) return;
+    if (text_.empty() || shownBytes_ == 0) return;
     out.AddText(lines(), drawnFontSize(), resolvedAlignment(), PivotOffset(pivot).y, transform().WorldMatrix(),
-                localRect(), finalColor.a);
+                localRect(), finalColor.a, shownBytes_);
 }
 
 }  // namespace engine

@@ -37,6 +37,12 @@ class Label : public Widget {
     // allocates only while it outgrows it.
     void SetText(std::string_view t);
     void SetPlainText(std::string_view t);  // shown exactly as typed
+    // Typed out: only the first `bytes` of the laid-out text are drawn (its markup aside), each
+    // where the whole text puts it. The text is laid out once, whatever part of it shows; all of
+    // it by default, and again with every SetText.
+    void SetShownBytes(size_t bytes) { shownBytes_ = bytes; }
+    size_t shownBytes() const { return shownBytes_; }
+    static constexpr size_t kAllShown = DrawItem::kAllShown;
     bool supportEncoding() const { return encoding_; }
     void SetSupportEncoding(bool on);
 
@@ -61,6 +67,7 @@ class Label : public Widget {
   private:
     std::string text_;
     bool encoding_ = true;
+    size_t shownBytes_ = kAllShown;
     mutable std::shared_ptr<std::vector<TextLine>> lines_;
     // the lines before, once the frame's draw list lets them go: the next text is laid out in them
     mutable std::shared_ptr<std::vector<TextLine>> spareLines_;

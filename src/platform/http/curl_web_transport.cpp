@@ -165,6 +165,10 @@ struct CurlWebTransport::Transfer {
 CurlWebTransport::CurlWebTransport() {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
+    // The two hand-over lists swap every turn: each gets its room now, so a send made in a frame
+    // (the connectivity probe's) adds to a list that has it.
+    incoming_.reserve(kSpareTransfers);
+    taken_.reserve(kSpareTransfers);
     worker_ = std::thread(&CurlWebTransport::Run, this);
 }
 

@@ -35,12 +35,18 @@ void OnboardingScript::Type(const std::string& message) {
 
 engine::Routine OnboardingScript::AnimateMessage(std::string message) {
     MessageAnimatorRunning = true;
-    if (Message) Message->SetText("");
+    // laid out once, whole, and shown as far as it is typed
+    if (Message) {
+        Message->SetText(message);
+        Message->SetShownBytes(0);
+    }
     const float delay = message.empty() ? 0.0f : 1.0f / static_cast<float>(message.size());
     // only the text's own characters wait
-    for (const Tutorials::TypedStep& step : Tutorials::TypedSteps(message)) {
-        if (!step.visible) continue;
-        if (Message) Message->SetText(step.shown);
+    size_t shown = 0;
+    bool inTag = false;
+    for (char c : message) {
+        if (!Tutorials::TypedShows(c, inTag)) continue;
+        if (Message) Message->SetShownBytes(++shown);
         co_await engine::Seconds(delay);
     }
     // an unclosed "[" still shows the whole text
