@@ -382,6 +382,7 @@ class Shell {
         // launch, so the set-up before it counts as the first frame's time, as the player waits
         // it, and the splash's waits count from the launch.
         double last = std::chrono::duration<double>(gLaunched - origin).count();
+        std::string loadedScene;
         bool minimised = false;
         for (int64_t i = 0; i < frames && !Ending(); ++i) {
             const double began = seconds();
@@ -453,6 +454,14 @@ class Shell {
             if (opt_.nowTicks) platform::Clock::Advance(dt);  // a window's calendar keeps real time
             FeedTouches(static_cast<float>(dt));
             eng.Step(dt);
+            // the start's pacing as the player sees it, in the log: each scene's load from the launch
+            if (engine::SceneManager::ActiveSceneName() != loadedScene) {
+                loadedScene = engine::SceneManager::ActiveSceneName();
+                const double since = std::chrono::duration<double>(Clock::now() - gLaunched).count();
+                char ms[32];
+                std::snprintf(ms, sizeof ms, "%.1f", since * 1000.0);
+                engine::Debug::Log("[Shell] \"" + loadedScene + "\" loaded " + ms + " ms after the launch");
+            }
             // Wait for the next frame's due time, unless vsync already held this one back (an
             // unchanged frame is not shown, so nothing held it).
             const int fps =
