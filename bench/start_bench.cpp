@@ -2,12 +2,16 @@
 // a tap, in frames and ms, beside the designed times (the splash's 5.0 s and a frame; that, the
 // menu's opening transition and two frames). The clock is a window's at 60 Hz with vsync: a
 // frame whose CPU time runs past a vsync is shown at the next one, so each frame lasts its CPU
-// time rounded up to whole 60 Hz frames. Updated only (0) and drawn by the software renderer (1).
+// time rounded up to whole 60 Hz frames, and the next frame's step is that long. The launch is
+// the first frame's start, as in the window: its set-up and its first frame run before the first
+// vsync shows anything, and that frame's step is 0. Updated only (0) and drawn by the software
+// renderer (1).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -28,9 +32,9 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// How long a frame of this much CPU stays on screen: whole vsyncs, at least one.
-double Shown(double cpu) {
-    return std::max(1.0, std::ceil(cpu / kVsync - 1e-9)) * kVsync;
+// How long a frame of this much CPU stays on screen, in whole vsyncs: at least one.
+int64_t Shown(double cpu) {
+    return std::max<int64_t>(1, static_cast<int64_t>(std::ceil(cpu / kVsync - 1e-9)));
 }
 
 bool PlayAnswered() {
@@ -47,19 +51,20 @@ void BM_StartInAWindow(benchmark::State& state) {
             const double launched = ThreadSeconds();
             zvbench::GameSession session(o);
             if (!session.ok()) return;
-            // The first frame's clock counts the launch: the window shows nothing before it.
-            double dt = Shown(ThreadSeconds() - launched);
-            double clock = dt, longest = 0, transition = 0;
+            // the clock in whole vsyncs from the launch, so that 300 of them are 5.0 s exactly
+            int64_t clock = 0, menuAt = 0;
+            double dt = 0, longest = 0, transition = 0;
+            const double launch = ThreadSeconds() - launched;
             int frames = 0, menuFrames = 0;
-            double menuAt = 0;
             bool pressed = false;
             for (; frames < 1200; ++frames) {
                 const double t0 = ThreadSeconds();
                 session.Step(dt);
                 const double cpu = ThreadSeconds() - t0;
                 longest = std::max(longest, cpu);
-                dt = Shown(cpu);
-                clock += dt;  // the frame is on screen when its last vsync comes
+                const int64_t shown = Shown(frames == 0 ? launch + cpu : cpu);
+                dt = static_cast<double>(shown) * kVsync;
+                clock += shown;  // the frame is on screen when its last vsync comes
                 const bool onMenu =
                     engine::SceneManager::ActiveSceneName() == GameConstants::Scenes::MAIN_MENU;
                 if (onMenu && menuFrames == 0) {
@@ -79,12 +84,14 @@ void BM_StartInAWindow(benchmark::State& state) {
                 }
             }
             if (menuFrames == 0 || frames == 1200) return;
+            const double menuDesigned = 5.0 + kVsync;
+            out["launch_cpu_ms"] = launch * 1000.0;
             out["menu_frames"] = menuFrames;
-            out["menu_ms"] = menuAt * 1000.0;
-            out["menu_designed_ms"] = (5.0 + kVsync) * 1000.0;
+            out["menu_ms"] = static_cast<double>(menuAt) * kVsync * 1000.0;
+            out["menu_designed_ms"] = menuDesigned * 1000.0;
             out["play_frames"] = frames + 1;
-            out["play_ms"] = clock * 1000.0;
-            out["play_designed_ms"] = (5.0 + transition + 2 * kVsync) * 1000.0;
+            out["play_ms"] = static_cast<double>(clock) * kVsync * 1000.0;
+            out["play_designed_ms"] = (menuDesigned + transition + 2 * kVsync) * 1000.0;
             out["longest_frame_cpu_ms"] = longest * 1000.0;
         });
         if (figures.count("play_ms") == 0) {

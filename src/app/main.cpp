@@ -56,6 +56,9 @@
 
 namespace {
 
+// The launch, as early as the program can tell it: a window's first frame stands for it.
+const std::chrono::steady_clock::time_point gLaunched = std::chrono::steady_clock::now();
+
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr int kVirtualWidth = 640;
 constexpr int kVirtualHeight = 1136;
@@ -375,7 +378,11 @@ class Shell {
         SDL_RendererInfo info{};
         const bool vsync = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         std::optional<zvapp::FramePacer> pacer;
-        double last = seconds();
+        // The first frame stands for the launch: its step is 0 and the next one's runs from the
+        // launch, so the set-up before it counts as the first frame's time, as the player waits
+        // it, and the splash's waits count from the launch.
+        double last = std::chrono::duration<double>(gLaunched - origin).count();
+        std::string loadedScene;
         bool minimised = false;
         for (int64_t i = 0; i < frames && !Ending(); ++i) {
             const double began = seconds();
@@ -442,11 +449,19 @@ class Shell {
             }
             // The engine's clock keeps real time: the time since the last frame began.
             const double now = seconds();
-            const double dt = now - last;
-            last = now;
+            const double dt = i == 0 ? 0.0 : now - last;
+            if (i > 0) last = now;
             if (opt_.nowTicks) platform::Clock::Advance(dt);  // a window's calendar keeps real time
             FeedTouches(static_cast<float>(dt));
             eng.Step(dt);
+            // the start's pacing as the player sees it, in the log: each scene's load from the launch
+            if (engine::SceneManager::ActiveSceneName() != loadedScene) {
+                loadedScene = engine::SceneManager::ActiveSceneName();
+                const double since = std::chrono::duration<double>(Clock::now() - gLaunched).count();
+                char ms[32];
+                std::snprintf(ms, sizeof ms, "%.1f", since * 1000.0);
+                engine::Debug::Log("[Shell] \"" + loadedScene + "\" loaded " + ms + " ms after the launch");
+            }
             // Wait for the next frame's due time, unless vsync already held this one back (an
             // unchanged frame is not shown, so nothing held it).
             const int fps =

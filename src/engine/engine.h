@@ -12,6 +12,7 @@
 // whose wait is over, behaviours still to start.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -265,6 +266,7 @@ private:
     };
     std::vector<SystemEntry> systems_;  // creation order
     std::optional<PendingLoad> pendingLoad_;
+    std::map<std::string, int64_t, std::less<>> preparedScenes_;  // scene -> frame it was prepared in
     std::string activeScene_;
     Renderer* renderer_ = nullptr;
     uint64_t objectSeq_ = 0;

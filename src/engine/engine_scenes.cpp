@@ -170,6 +170,7 @@ bool Engine::DoLoadScene(const std::string& name) {
         if (o && !o->parent_ && !o->kept_ && !o->destroying_) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
     activeScene_ = name;
+    preparedScenes_.erase(name);
     Resources::TakePreparedClips();
     BeginBuild();
     try {
@@ -220,11 +221,20 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         op->Fail();
         return op;
     }
+    // Requested in frame k (or between frames before k), it happens at the end of frame k + 1:
+    // its sounds start decoding now and have that frame. A scene prepared in an earlier frame has
+    // had its start already, and loads at the end of frame k.
+    const int64_t frame = Time::frameCount() + (e.inFrame_ ? 0 : 1);
+    const auto prepared = e.preparedScenes_.find(name);
+    const bool ahead = prepared != e.preparedScenes_.end() && prepared->second < frame;
     Resources::PrepareSceneClips(name);
-    // Requested in frame k (or between frames before k), it happens at the end of frame k + 1.
-    int64_t notBefore = Time::frameCount() + (e.inFrame_ ? 1 : 2);
-    e.RequestLoad(Engine::PendingLoad{name, notBefore, op});
+    e.RequestLoad(Engine::PendingLoad{name, ahead ? frame : frame + 1, op});
     return op;
+}
+
+void SceneManager::PrepareScene(const std::string& name) {
+    Resources::PrepareSceneClips(name);
+    if (Engine* e = Engine::Current()) e->preparedScenes_.emplace(name, Time::frameCount() + (e->inFrame_ ? 0 : 1));
 }
 
 const std::string& SceneManager::ActiveSceneName() {

@@ -23,9 +23,13 @@ public:
     // The last request wins: a pending load it replaces completes as failed. A scene that is not
     // registered is logged and changes nothing.
     static void LoadScene(const std::string& name);
-    // Completes at the end of the next frame; can be awaited and polled. Completes as failed when
-    // the scene is not registered (at once) or a later request replaces it.
+    // Completes at the end of the next frame, or of the frame it is asked in (the next one when
+    // asked between frames) for a scene prepared in an earlier frame; can be awaited and polled.
+    // Completes as failed when the scene is not registered (at once) or a later request replaces it.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Starts, ahead of a scene's load, what can be done before it (its sounds' decode), so that its
+    // next asynchronous load needs no frame of its own. Kept until the scene next loads.
+    static void PrepareScene(const std::string& name);
     static const std::string& ActiveSceneName();
 };
 

@@ -21,6 +21,9 @@ void GameInit::Awake() {
     ran = true;
     InitComplete = false;
     engine::DontDestroyOnLoad(gameObject());
+    // Asked now, seconds before the splash waits for it: its answer is known by the time the bar
+    // has run, and the splash's own request is answered at once.
+    Utils::DeviceUniqueIdentifier();
     StartRoutine(InitManagers());
 }
 

@@ -150,6 +150,12 @@ void SetDeviceUniqueIdentifier(const std::string& value) {
 }
 
 void FetchAdvertisingIdentifier(std::function<void(const std::string&)> callback) {
+    // Answered already this launch: the answer is given at once, so whoever waits for it (the
+    // splash) loses no frame to the platform's round trip.
+    if (_DeviceUniqueIdentifier && callback) {
+        callback(*_DeviceUniqueIdentifier);
+        return;
+    }
     const bool started = platform::Device::RequestAdvertisingIdentifierAsync(
         [callback](const std::string& advertisingId, bool /*trackingEnabled*/, const std::string& /*error*/) {
             SetDeviceUniqueIdentifier(advertisingId);

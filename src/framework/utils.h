@@ -61,6 +61,7 @@ std::string GetLeagueIcon(LeagueType league);
 std::string DeviceId();  // empty until the advertising identifier is known
 std::optional<std::string> DeviceUniqueIdentifier();  // none until known; asks for it then
 void SetDeviceUniqueIdentifier(const std::string& value);  // without " ", "-", "_", in lower case
+// Asks the platform, or answers at once (inside the call) when it has answered already.
 void FetchAdvertisingIdentifier(std::function<void(const std::string&)> callback = nullptr);
 bool DidDeviceIdChange();
 std::string AppVersion();

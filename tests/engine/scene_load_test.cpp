@@ -81,6 +81,45 @@ TEST_F(SceneLoads, ALoadReplacingAPendingAsyncLoadCompletesItAsFailed) {
     }
 }
 
+// An asynchronous load is done at the end of the next frame, its sounds' decode having that frame;
+// a scene prepared in an earlier frame has had it, and loads at the end of the frame it is asked in.
+TEST_F(SceneLoads, AnAsyncLoadOfASceneNotPreparedAheadTakesAFrameMore) {
+    // Prepares "TestLoadB" in its first frame when asked to, and loads it `askIn` frames later.
+    struct Asker : Behaviour {
+        void Update() override {
+            if (frame == 0 && prepare) SceneManager::PrepareScene("TestLoadB");
+            if (frame == askIn) op = SceneManager::LoadSceneAsync("TestLoadB");
+            ++frame;
+        }
+        bool prepare = false;
+        int askIn = 0, frame = 0;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    struct Case {
+        const char* what;
+        bool prepare;
+        int askIn;
+        int framesToLoad;  // frames stepped, the asking one included, until it is loaded
+    };
+    for (const Case& c : {Case{"not prepared", false, 0, 2}, Case{"prepared in the frame it is asked in", true, 0, 2},
+                          Case{"prepared a frame ahead", true, 1, 1}, Case{"prepared long ahead", true, 30, 1}}) {
+        SCOPED_TRACE(c.what);
+        engine_->LoadSceneNow("TestLoadA");
+        auto* asker = host->AddComponent<Asker>();
+        asker->prepare = c.prepare;
+        asker->askIn = c.askIn;
+        StepFrames(c.askIn + 1);
+        ASSERT_NE(asker->op, nullptr);
+        int frames = 1;
+        for (; frames < 5 && !asker->op->isDone(); ++frames) StepFrames(1);
+        EXPECT_EQ(frames, c.framesToLoad);
+        EXPECT_FALSE(asker->op->failed());
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "TestLoadB");
+        Destroy(asker);
+        StepFrames(1);
+    }
+}
+
 TEST_F(SceneLoads, AnUnregisteredSceneLogsLoadsNothingAndFailsItsOperation) {
     engine_->LoadSceneNow("TestLoadA");
     auto pending = SceneManager::LoadSceneAsync("TestLoadB");

@@ -157,6 +157,13 @@ TEST_F(GameUtils, AdvertisingIdentifierIsNormalisedAndBecomesTheDeviceId) {
     EXPECT_EQ(LocalStorage::GetLocalStorage("Zelvana").GetString("dd"), "384000008cf011bdb23e10b96e40000d");
     EXPECT_FALSE(Utils::DidDeviceIdChange());
 
+    // Once answered, a request is answered inside the call, without the platform.
+    const int asked = device_->advertisingRequests;
+    answered = "-";
+    Utils::FetchAdvertisingIdentifier([&](const std::string& id) { answered = id; });
+    EXPECT_EQ(answered, "384000008cf011bdb23e10b96e40000d");
+    EXPECT_EQ(device_->advertisingRequests, asked);
+
     // A saved id wins over a later advertising identifier.
     Utils::ResetForTests();
     Utils::SetDeviceUniqueIdentifier("other");

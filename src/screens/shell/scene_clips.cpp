@@ -6,6 +6,7 @@
 #include "config/pickup_configs.h"
 #include "engine/art_names.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "entities/game_constants.h"
 #include "framework/action_manager.h"
 #include "framework/util.h"
@@ -15,7 +16,7 @@ namespace SceneClips {
 namespace {
 // The menu's clips are decoded while the splash waits: asked for once the configuration that names
 // them is loaded, seconds before the menu's load is requested.
-void OnDataLoaded() { engine::Resources::PrepareSceneClips(GameConstants::Scenes::MAIN_MENU); }
+void OnDataLoaded() { engine::SceneManager::PrepareScene(GameConstants::Scenes::MAIN_MENU); }
 }  // namespace
 
 std::vector<std::string> Of(const std::string& /*scene*/) {

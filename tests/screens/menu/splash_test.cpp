@@ -45,17 +45,14 @@ class Splash : public MenuFixture {
     double Elapsed() const { return engine::Time::unscaledTimeExact() - start; }
     bool OnSplash() const { return engine_->activeSceneName() == GameConstants::Scenes::SPLASH; }
     // The bar is set to 0.99 when it has run, in the frame the identifier is asked for (the loop
-    // itself ends a little below).
-    bool Requested() const { return splash->LoadingProgressBar->value() == 0.99f; }
+    // itself ends a little below); when everything has answered, the splash is gone by that
+    // frame's end.
+    bool Requested() const { return !OnSplash() || splash->LoadingProgressBar->value() == 0.99f; }
     // Steps until the identifier is asked for; the elapsed time then.
     double StepUntilAsked() {
         for (int i = 0; i < 600 && !Requested(); ++i) {
-            const int asks = device_->advertisingRequests;
             StepFrames(1);
-            maxBar = std::max(maxBar, splash->LoadingProgressBar->value());
-            if (Requested()) {
-                EXPECT_EQ(device_->advertisingRequests, asks + 1);
-            }
+            if (OnSplash()) maxBar = std::max(maxBar, splash->LoadingProgressBar->value());
         }
         return Elapsed();
     }
@@ -100,16 +97,11 @@ TEST_F(Splash, TheMenuOpensRightAfterTheBarOnceEverythingHasAnswered) {
 
         const double asked = StepUntilAsked();
         ASSERT_TRUE(Requested());
-        EXPECT_TRUE(OnSplash());
         EXPECT_GE(asked, 4.95) << "the bar runs 100 waits of 0.05 s first";
         EXPECT_LE(asked, 5.5);
         EXPECT_LE(maxBar, 0.99f);
-        EXPECT_TRUE(splash->LoadGame);
-        EXPECT_FALSE(splash->IsCheckingVersion);
-        EXPECT_FALSE(splash->IsAnimating);
-        const int frames = FramesUntilMenu(10);
-        EXPECT_GE(frames, 1);
-        EXPECT_LE(frames, 3);
+        // the identifier asked at boot has answered: the menu loads in the frame the bar ends
+        EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::MAIN_MENU);
         EXPECT_FALSE(GameManager::IsForceUpdateAvailable);
         EXPECT_FALSE(GameManager::IsSoftUpdateAvailable);
         EXPECT_EQ(Sends(KestrelAPI::EndPoints::RegisterPlayer()) - registersBefore, c.registered ? 0u : 1u);
@@ -147,6 +139,45 @@ TEST_F(Splash, TheBarTakesFiveSecondsOnAnyFramePacing) {
         EXPECT_GE(took, 5.0 - 1e-6);
         EXPECT_LT(took, 5.0 + longest);
     }
+}
+
+// From the launch to the menu loaded in frames: the bar's 5.0 s and the frame that ends it, on a
+// window's clock (its first frame stands for the launch, with a step of 0) and a headless one.
+TEST_F(Splash, TheMenuLoadsInTheFrameTheBarEnds) {
+    struct Clock {
+        const char* name;
+        double first;  // the first frame's step; 1/60 s after it
+        double menuAt;  // the clock of the frame the menu loads in, from the launch
+    };
+    for (const Clock& c : {Clock{"window", 0.0, 5.0}, Clock{"headless", kFrame, 5.0 + kFrame}}) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        device_ = InstallFakeDevice();
+        ASSERT_NO_FATAL_FAILURE(StartSplash());
+        StepFrames(1, c.first);
+        int frame = 1;
+        while (frame < 400 && OnSplash()) {
+            StepFrames(1);
+            ++frame;
+        }
+        EXPECT_EQ(frame, 301);
+        EXPECT_NEAR(Elapsed(), c.menuAt, 1e-6);
+    }
+}
+
+// An identifier answered after the bar holds the gate until it comes, and the menu loads in the
+// frame its answer arrives in.
+TEST_F(Splash, ALateIdentifierHoldsTheGateUntilItsAnswer) {
+    device_->holdAdvertisingAnswers = true;
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    StepUntilAsked();
+    ASSERT_TRUE(OnSplash());
+    StepSeconds(1);
+    EXPECT_TRUE(OnSplash());
+    EXPECT_FALSE(splash->HasDeviceId);
+    device_->AnswerAdvertisingRequests();
+    StepFrames(1);
+    EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::MAIN_MENU);
 }
 
 TEST_F(Splash, TheVersionShowsInTheCorner) {
