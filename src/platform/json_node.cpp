@@ -29,7 +29,8 @@ struct JSONNode::View {
     // An entry of index holds its text's number above what it knows: one of an earlier text reads
     // as unseen, so a new text clears nothing.
     mutable std::vector<uint64_t> index;
-    mutable std::vector<uint32_t> slots;
+    mutable std::vector<uint32_t> slots;  // its size only grows: the words in use are the first slotsUsed
+    mutable size_t slotsUsed = 0;
     uint64_t text = 0;  // this text's number, in the high word
 };
 
@@ -100,6 +101,26 @@ std::shared_ptr<JSONNode::View> NewView(size_t size) {
     });
 }
 
+// The tape's own readers of a place, kept inline: every member read passes through them, and the
+// library leaves them as calls.
+[[gnu::always_inline]] inline size_t AfterValue(const simdjson::dom::document* doc, size_t i) {
+    const uint64_t word = doc->tape[i];
+    switch (static_cast<TapeType>(word >> 56)) {
+        case TapeType::START_ARRAY:
+        case TapeType::START_OBJECT: return static_cast<uint32_t>(word);
+        case TapeType::UINT64:
+        case TapeType::INT64:
+        case TapeType::DOUBLE: return i + 2;
+        default: return i + 1;
+    }
+}
+[[gnu::always_inline]] inline std::string_view StringAt(const simdjson::dom::document* doc, size_t i) {
+    const size_t at = static_cast<size_t>(doc->tape[i] & simdjson::internal::JSON_VALUE_MASK);
+    uint32_t length = 0;
+    std::memcpy(&length, &doc->string_buf[at], sizeof length);
+    return std::string_view(reinterpret_cast<const char*>(&doc->string_buf[at + sizeof length]), length);
+}
+
 // Members of an object on the tape: calls f(key, value place) in order.
 template <class F>
 void EachField(const Tape& object, F&& f) {
@@ -107,8 +128,8 @@ void EachField(const Tape& object, F&& f) {
     for (size_t i = object.json_index + 1; i < end;) {
         const Tape key(object.doc, i);
         const Tape value(object.doc, i + 1);
-        f(key.get_string_view(), value);
-        i = value.after_element();
+        f(StringAt(object.doc, key.json_index), value);
+        i = AfterValue(object.doc, i + 1);
     }
 }
 
@@ -118,7 +139,7 @@ void EachTapeElement(const Tape& array, F&& f) {
     for (size_t i = array.json_index + 1; i < end;) {
         const Tape value(array.doc, i);
         f(value);
-        i = value.after_element();
+        i = AfterValue(array.doc, i);
     }
 }
 
@@ -239,13 +260,16 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
     size_t size = 8;  // at most half full: an absent key meets an empty slot soon
     while (size < 2 * count) size *= 2;
     std::vector<uint32_t>& slots = view.slots;
-    const size_t before = slots.size();
-    slots.push_back(static_cast<uint32_t>(size - 1));
-    const size_t start = slots.size();
-    slots.resize(start + 2 * size, 0);
+    const size_t before = view.slotsUsed;
+    const size_t start = before + 1;
+    const size_t need = start + 2 * size;
+    if (slots.size() < need) slots.resize(std::max(need, 2 * slots.size()));
+    slots[before] = static_cast<uint32_t>(size - 1);
+    std::memset(&slots[start], 0, 2 * size * sizeof(uint32_t));
+    view.slotsUsed = need;
     const size_t close = t.matching_brace_index() - 1;
-    for (size_t k = at + 1; k < close; k = Tape(&doc, k + 1).after_element()) {
-        const std::string_view key = Tape(&doc, k).get_string_view();
+    for (size_t k = at + 1; k < close; k = AfterValue(&doc, k + 1)) {
+        const std::string_view key = StringAt(&doc, k);
         const uint32_t hash = KeyHash(key);
         for (size_t h = hash & (size - 1);; h = (h + 1) & (size - 1)) {
             uint32_t* slot = &slots[start + 2 * h];
@@ -254,8 +278,8 @@ uint32_t Examine(const JSONNode::View& view, size_t at) {
                 slot[1] = hash;
                 break;
             }
-            if (slot[1] == hash && SameKey(Tape(&doc, slot[0]).get_string_view(), key)) {
-                slots.resize(before);
+            if (slot[1] == hash && SameKey(StringAt(&doc, slot[0]), key)) {
+                view.slotsUsed = before;
                 return kRepeats;
             }
         }
@@ -314,7 +338,7 @@ double FloatOf(const Value& v) {
 }
 bool BoolOf(const Value& v) { return v.tree ? v.tree->get<bool>() : v.tape().is_true(); }
 std::string_view StringOf(const Value& v) {
-    return v.tree ? std::string_view(v.tree->get_ref<const std::string&>()) : v.tape().get_string_view();
+    return v.tree ? std::string_view(v.tree->get_ref<const std::string&>()) : StringAt(v.doc, v.index);
 }
 JsonValue TreeOf(const Value& v) { return v.tree ? *v.tree : ToTree(v.tape()); }
 
@@ -403,6 +427,39 @@ float ToFloat(const Value& v) {
     return static_cast<float>(NumberOf(v, "a number"));
 }
 
+// The same of an element read in place, for the kinds the texts hold, without the general
+// conversion: lists convert element by element.
+[[gnu::always_inline]] inline float FloatElement(const Value& e) {
+    if (!e.tree) {
+        const uint64_t* word = &e.doc->tape[e.index];
+        const TapeType type = static_cast<TapeType>(word[0] >> 56);
+        if (type == TapeType::DOUBLE) {
+            double d = 0;
+            std::memcpy(&d, word + 1, sizeof d);
+            return static_cast<float>(d);
+        }
+        if (type == TapeType::INT64) {
+            int64_t n = 0;
+            std::memcpy(&n, word + 1, sizeof n);
+            return static_cast<float>(static_cast<double>(n));
+        }
+    }
+    return ToFloat(e);
+}
+[[gnu::always_inline]] inline int32_t IntElement(const Value& e) {
+    if (!e.tree) {
+        const uint64_t* word = &e.doc->tape[e.index];
+        if (static_cast<TapeType>(word[0] >> 56) == TapeType::INT64) {
+            int64_t n = 0;
+            std::memcpy(&n, word + 1, sizeof n);
+            if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<int32_t>(n);
+        }
+    }
+    return ToInt(e);
+}
+constexpr auto kFloats = [](const Value& e) { return FloatElement(e); };
+constexpr auto kInts = [](const Value& e) { return IntElement(e); };
+
 int32_t ToIntTruncated(const Value& v) {
     if (IsInteger(KindOf(v))) return CheckedInt32(IntegerOf(v));
     return TruncateToInt32(ToFloat(v));
@@ -438,6 +495,12 @@ std::string TextOf(const Value& v) {
         default: return SerializeJSON(ToTree(v.tape()));
     }
 }
+
+constexpr auto kTexts = [](const Value& e) {
+    if (!e.tree && static_cast<TapeType>(e.doc->tape[e.index] >> 56) == TapeType::STRING)
+        return std::string(StringAt(e.doc, e.index));
+    return TextOf(e);
+};
 
 std::string ToText(const Value& v) {
     const Kind k = KindOf(v);
@@ -561,7 +624,8 @@ std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::strin
         view->text = uint64_t{1} << 32;
     }
     if (view->index.size() < end) view->index.resize(end, 0);
-    view->slots.assign(kFirstTable, 0);
+    if (view->slots.size() < kFirstTable) view->slots.resize(kFirstTable);
+    view->slotsUsed = kFirstTable;
     JSONNode out(nullptr, nullptr);
     out.view_ = std::move(view);
     out.index_ = root.index;
@@ -676,7 +740,24 @@ namespace {
 
 }  // namespace
 
-bool JSONNode::FindMember(std::string_view key, Value* out) const {
+// Readers mostly ask in the text's order: the member after the last one found comes first, and
+// it sits beside what was just read. A node that has found one knows its object already, so that
+// asking it costs one comparison; the rest is out of line.
+[[gnu::always_inline]] inline bool JSONNode::FindMember(std::string_view key, Value* out) const {
+    if (hint_ != 0 && known_ != kRepeats && view_ && !lookupObserver_) [[likely]] {
+        const simdjson::dom::document* doc = &view_->document;
+        // the place after a member is the next key, or the object's closing brace
+        if (static_cast<TapeType>(doc->tape[hint_] >> 56) == TapeType::STRING && SameKey(StringAt(doc, hint_), key)) {
+            *out = Value{nullptr, doc, hint_ + 1};
+            hint_ = static_cast<uint32_t>(AfterValue(doc, hint_ + 1));
+            return true;
+        }
+        return FindMemberAnywhere(key, out, true);
+    }
+    return FindMemberAnywhere(key, out, false);
+}
+
+bool JSONNode::FindMemberAnywhere(std::string_view key, Value* out, bool hintAsked) const {
     if (lookupObserver_) [[unlikely]]
         lookupObserver_(*this, key);
     if (!view_) [[unlikely]]
@@ -693,10 +774,10 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         return FindRepeatedMember(self, key, out);
     // Readers mostly ask in the text's order: the member after the last one found comes first,
     // and it sits beside what was just read.
-    if (hint_ > first && hint_ < end) {
-        if (SameKey(Tape(doc, hint_).get_string_view(), key)) {
+    if (!hintAsked && hint_ > first && hint_ < end) {
+        if (SameKey(StringAt(doc, hint_), key)) {
             *out = Value{nullptr, doc, hint_ + 1};
-            hint_ = static_cast<uint32_t>(Tape(doc, hint_ + 1).after_element());
+            hint_ = static_cast<uint32_t>(AfterValue(doc, hint_ + 1));
             return true;
         }
     }
@@ -708,9 +789,9 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         for (uint32_t h = hash & mask;; h = (h + 1) & mask) {
             const uint32_t at = slots[table + 2 * h];
             if (at == 0) return false;
-            if (slots[table + 2 * h + 1] == hash && SameKey(Tape(doc, at).get_string_view(), key)) {
+            if (slots[table + 2 * h + 1] == hash && SameKey(StringAt(doc, at), key)) {
                 *out = Value{nullptr, doc, at + 1};
-                hint_ = static_cast<uint32_t>(Tape(doc, at + 1).after_element());
+                hint_ = static_cast<uint32_t>(AfterValue(doc, at + 1));
                 return true;
             }
         }
@@ -721,9 +802,8 @@ bool JSONNode::FindMember(std::string_view key, Value* out) const {
         const size_t from = pass == 0 ? start : first;
         const size_t to = pass == 0 ? end : start;
         for (size_t i = from; i < to;) {
-            const Tape value(doc, i + 1);
-            const size_t next = value.after_element();
-            if (SameKey(Tape(doc, i).get_string_view(), key)) {
+            const size_t next = AfterValue(doc, i + 1);
+            if (SameKey(StringAt(doc, i), key)) {
                 *out = Value{nullptr, doc, static_cast<uint32_t>(i + 1)};
                 hint_ = static_cast<uint32_t>(next);
                 return true;
@@ -850,7 +930,7 @@ std::string JSONNode::GetString(std::string_view key) const {
     if (!FindMember(key, &v)) return std::string();
     if (!v.tree) {
         const Tape t = v.tape();
-        if (t.tape_ref_type() == TapeType::STRING) return std::string(t.get_string_view());
+        if (t.tape_ref_type() == TapeType::STRING) return std::string(StringAt(v.doc, v.index));
     }
     return ReadMember(key, [&v] { return ToText(v); });
 }
@@ -891,19 +971,19 @@ std::vector<T> ConvertArray(const Value* v, F convert) {
     const Value* v = FindMember(key, &found) ? &found : nullptr; \
     return ReadMember(key, [&] { return ConvertArray<Type>(v, convert); })
 
-std::vector<int32_t> JSONNode::GetIntArray(std::string_view key) const { ZV_MEMBER_ARRAY(int32_t, key, ToInt); }
+std::vector<int32_t> JSONNode::GetIntArray(std::string_view key) const { ZV_MEMBER_ARRAY(int32_t, key, kInts); }
 std::vector<int64_t> JSONNode::GetLongArray(std::string_view key) const { ZV_MEMBER_ARRAY(int64_t, key, ToLong); }
-std::vector<float> JSONNode::GetFloatArray(std::string_view key) const { ZV_MEMBER_ARRAY(float, key, ToFloat); }
+std::vector<float> JSONNode::GetFloatArray(std::string_view key) const { ZV_MEMBER_ARRAY(float, key, kFloats); }
 std::vector<double> JSONNode::GetDoubleArray(std::string_view key) const { ZV_MEMBER_ARRAY(double, key, ToDouble); }
 std::vector<bool> JSONNode::GetBoolArray(std::string_view key) const { ZV_MEMBER_ARRAY(bool, key, ToBool); }
 
 std::vector<std::vector<int32_t>> JSONNode::GetIntArrays(std::string_view key) const {
-    const auto row = [](const Value& r) { return ConvertArray<int32_t>(&r, ToInt); };
+    const auto row = [](const Value& r) { return ConvertArray<int32_t>(&r, kInts); };
     ZV_MEMBER_ARRAY(std::vector<int32_t>, key, row);
 }
 
 std::vector<std::vector<float>> JSONNode::GetFloatArrays(std::string_view key) const {
-    const auto row = [](const Value& r) { return ConvertArray<float>(&r, ToFloat); };
+    const auto row = [](const Value& r) { return ConvertArray<float>(&r, kFloats); };
     ZV_MEMBER_ARRAY(std::vector<float>, key, row);
 }
 
@@ -911,7 +991,7 @@ std::vector<std::vector<float>> JSONNode::GetFloatArrays(std::string_view key) c
 
 std::vector<int32_t> JSONNode::AsIntArray() const {
     const Value self = Self();
-    return ConvertArray<int32_t>(&self, ToInt);
+    return ConvertArray<int32_t>(&self, kInts);
 }
 std::vector<int64_t> JSONNode::AsLongArray() const {
     const Value self = Self();
@@ -919,7 +999,7 @@ std::vector<int64_t> JSONNode::AsLongArray() const {
 }
 std::vector<float> JSONNode::AsFloatArray() const {
     const Value self = Self();
-    return ConvertArray<float>(&self, ToFloat);
+    return ConvertArray<float>(&self, kFloats);
 }
 std::vector<bool> JSONNode::AsBoolArray() const {
     const Value self = Self();
@@ -927,11 +1007,11 @@ std::vector<bool> JSONNode::AsBoolArray() const {
 }
 std::vector<std::string> JSONNode::AsStringArray() const {
     const Value self = Self();
-    return ConvertArray<std::string>(&self, TextOf);
+    return ConvertArray<std::string>(&self, kTexts);
 }
 std::vector<std::vector<float>> JSONNode::AsFloatArrays() const {
     const Value self = Self();
-    return ConvertArray<std::vector<float>>(&self, [](const Value& r) { return ConvertArray<float>(&r, ToFloat); });
+    return ConvertArray<std::vector<float>>(&self, [](const Value& r) { return ConvertArray<float>(&r, kFloats); });
 }
 
 JSONNode::ListAt JSONNode::FindList(std::string_view key, Value* out) const {
@@ -947,22 +1027,22 @@ JSONNode::ListAt JSONNode::FindList(std::string_view key, Value* out) const {
     return at
 
 JSONNode::ListAt JSONNode::IntsAt(std::string_view key, std::vector<int32_t>* out) const {
-    ZV_LIST_AT(int32_t, ToInt);
+    ZV_LIST_AT(int32_t, kInts);
 }
 JSONNode::ListAt JSONNode::LongsAt(std::string_view key, std::vector<int64_t>* out) const {
     ZV_LIST_AT(int64_t, ToLong);
 }
 JSONNode::ListAt JSONNode::FloatsAt(std::string_view key, std::vector<float>* out) const {
-    ZV_LIST_AT(float, ToFloat);
+    ZV_LIST_AT(float, kFloats);
 }
 JSONNode::ListAt JSONNode::BoolsAt(std::string_view key, std::vector<bool>* out) const {
     ZV_LIST_AT(bool, ToBool);
 }
 JSONNode::ListAt JSONNode::TextsAt(std::string_view key, std::vector<std::string>* out) const {
-    ZV_LIST_AT(std::string, TextOf);
+    ZV_LIST_AT(std::string, kTexts);
 }
 JSONNode::ListAt JSONNode::FloatRowsAt(std::string_view key, std::vector<std::vector<float>>* out) const {
-    const auto row = [](const Value& r) { return ConvertArray<float>(&r, ToFloat); };
+    const auto row = [](const Value& r) { return ConvertArray<float>(&r, kFloats); };
     ZV_LIST_AT(std::vector<float>, row);
 }
 
@@ -971,7 +1051,7 @@ JSONNode::ListAt JSONNode::FloatRowsAt(std::string_view key, std::vector<std::ve
 std::vector<std::string> JSONNode::GetStringArray(std::string_view key) const {
     // text arrays take any element as its text
     Value found;
-    return ConvertArray<std::string>(FindMember(key, &found) ? &found : nullptr, TextOf);
+    return ConvertArray<std::string>(FindMember(key, &found) ? &found : nullptr, kTexts);
 }
 
 JSONNode JSONNode::ElementAt(size_t index) const {

@@ -203,6 +203,7 @@ private:
     Value Self() const;
     void VisitElements(void (*visit)(void*, const JSONNode&), void* fn) const;
     bool FindMember(std::string_view key, Value* out) const;
+    bool FindMemberAnywhere(std::string_view key, Value* out, bool hintAsked) const;
     ListAt FindList(std::string_view key, Value* out) const;
     static JSONNode Null();
     static JSONNode EmptyObject();  // shared, like Null
