@@ -220,6 +220,44 @@ TEST_F(HeadlessRender, APictureLetGoLeavesTheRendererBeforeTheNextIsMade) {
     ExpectColor(Pixel(ScreenOf({0, 0})), {0, 0, 1});
 }
 
+// A picture the scene before left here (still held: a run keeps the menus' cover for its end) that
+// the new scene does not draw is let go some frames after the load, and drawn again, when it is,
+// from its file or from the pixels a picture made in memory keeps; the new scene's own stay.
+TEST_F(HeadlessRender, APictureTheNextSceneDoesNotDrawIsLetGoAndDrawnAgainLater) {
+    WritePng("Textures/red", 255, 0, 0);
+    WritePng("Textures/blue", 0, 0, 255);
+    auto* red = Add<UITexture>("red", 200, 200, 1, {-150, 0});
+    ASSERT_TRUE(red->SetTexturePath("Textures/red"));
+    auto made = std::make_shared<Texture>();
+    made->width = made->height = 2;
+    made->rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 200, 0, 255};
+    auto* green = Add<UITexture>("green", 200, 200, 1, {150, 0});
+    green->SetTexture(made);
+    StepFrames(1);
+    EXPECT_EQ(renderer_->texturesHeld(), 2u);
+
+    renderer_->SceneLoaded();
+    red->gameObject()->SetActive(false);
+    green->gameObject()->SetActive(false);
+    auto* blue = Add<UITexture>("blue", 200, 200, 1, {0, 300});
+    ASSERT_TRUE(blue->SetTexturePath("Textures/blue"));
+    StepFrames(int(zvsdl::SdlRenderer::kCarriedKeepFrames) - 1);
+    EXPECT_EQ(renderer_->texturesHeld(), 3u) << "not before its time";
+    StepFrames(2);
+    EXPECT_EQ(renderer_->texturesHeld(), 1u);
+    EXPECT_EQ(renderer_->textureBytes(), 4u) << "the blue picture alone (of one colour: one texel)";
+
+    red->gameObject()->SetActive(true);
+    green->gameObject()->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(renderer_->texturesHeld(), 3u);
+    ExpectColor(Pixel(ScreenOf({-150, 0})), {1, 0, 0});
+    ExpectColor(Pixel(ScreenOf({150, 0})), {0, 1, 0});
+    ExpectColor(Pixel(ScreenOf({0, 300})), {0, 0, 1});
+    EXPECT_TRUE(red->mainTexture->rgba.empty()) << "read again, and kept by the renderer alone";
+    EXPECT_EQ(made->rgba.size(), 16u);
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {
@@ -1204,6 +1242,16 @@ TEST_F(BakedSprites, AFlatPictureIsDrawnAsAFillOfThePixelsItsCopyDraws) {
         t->gameObject()->SetActive(false);
         StepFrames(int(zvsdl::SdlRenderer::kPieceKeepFrames) + 1);
     }
+    // held as one texel, which a turned copy (SDL's triangle path) reads as it read the whole
+    EXPECT_EQ(renderer_->textureBytes(), 4u * 3 + 8 * 8 * 4) << "three flat pictures and the one apart";
+    UITexture* turned = Sprite(200, 200, {1, 1, 1, 1}, {0, 0}, "opaque");
+    turned->transform().SetLocalRotationZ(30);
+    StepFrames(1);
+    const SDL_Color mid = Pixel(ScreenOf({0, 0}));
+    EXPECT_EQ(mid.r, 200);
+    EXPECT_EQ(mid.g, 120);
+    EXPECT_EQ(mid.b, 40);
+    turned->gameObject()->SetActive(false);
     // a shade in a clipping panel fills its window only
     auto* window = GameObject::Create("window", root);
     auto* panel = window->AddComponent<Panel>();

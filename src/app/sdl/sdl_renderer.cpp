@@ -218,7 +218,10 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     auto it = textures_.find(tex.get());
     if (it != textures_.end()) {
         // Same address but a different texture (the old one was freed): upload again.
-        if (it->second.source.lock() == tex) return it->second.texture ? &it->second : nullptr;
+        if (it->second.source.lock() == tex) {
+            it->second.lastUsed = frames_;
+            return it->second.texture ? &it->second : nullptr;
+        }
         DropBakes(it->second.texture);
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
@@ -228,20 +231,25 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     ForgetUnheld();
     // pixels another renderer dropped are read again from the file
     if (tex->rgba.empty() && !engine::Resources::LoadPixels(*tex)) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       tex->width, tex->height);
+    const uint8_t* px = tex->rgba.data();
+    const size_t bytes = size_t(tex->width) * size_t(tex->height) * 4;
+    bool flat = true;
+    for (size_t i = 4; i < bytes && flat; i += 4) flat = std::equal(px, px + 4, px + i);
+    // A picture of one colour (a screen's shade) is kept as one texel of it: every texel a copy
+    // of it could read is that colour, so it draws the same pixels at any size.
+    const int w = flat ? 1 : tex->width, h = flat ? 1 : tex->height;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     Uploaded& u = textures_[tex.get()];
     u = {tex, t, {}};
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, tex->rgba.data(), tex->width * 4);
+    SDL_UpdateTexture(t, nullptr, px, tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    u.opaque.Build(tex->rgba.data(), tex->width, tex->height);
-    u.opaqueAll = u.opaque.Covers(0, 0, tex->width, tex->height);
-    const uint8_t* px = tex->rgba.data();
-    const size_t bytes = size_t(tex->width) * size_t(tex->height) * 4;
-    u.flat = true;
-    for (size_t i = 4; i < bytes && u.flat; i += 4) u.flat = std::equal(px, px + 4, px + i);
+    u.opaque.Build(px, w, h);
+    u.opaqueAll = u.opaque.Covers(0, 0, w, h);
+    u.flat = flat;
     if (u.flat) std::copy(px, px + 4, u.flatColor);
+    u.bytes = size_t(w) * size_t(h) * 4;
+    u.lastUsed = frames_;
     // The renderer's copy is the one drawn: a picture with a file to read it again from keeps no
     // second copy (one made in memory keeps its pixels, there is nowhere to read them from).
     if (!tex->path.empty() && engine::Resources::Locate(tex->path, {".png", ".jpg"})) {
@@ -261,6 +269,26 @@ void SdlRenderer::ForgetUnheld() {
             ++it;
         }
     }
+}
+
+void SdlRenderer::LetGoCarried() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const std::shared_ptr<engine::Texture> tex = it->second.source.lock();
+        const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
+        if (it->second.lastUsed < sceneFrame_ && (!tex || again)) {
+            DropBakes(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t SdlRenderer::textureBytes() const {
+    size_t n = 0;
+    for (const auto& [key, u] : textures_) n += u.bytes;
+    return n;
 }
 
 void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const engine::Vector2 (&uv)[4],
@@ -890,6 +918,10 @@ void SdlRenderer::Render() {
                              : b.piece || b.w * b.h < kSmallLayerArea ? kPieceKeepFrames
                                                                       : kBakeKeepFrames;
         if (b.lastFrame < frames_ - keep) Release(b);
+    }
+    if (carriedSweep_ && frames_ - sceneFrame_ >= kCarriedKeepFrames) {
+        carriedSweep_ = false;
+        LetGoCarried();
     }
     if (++frames_ % 120 == 0) ForgetUnheld();  // textures nobody holds any more
     if (present_) {

@@ -72,7 +72,13 @@ class SdlRenderer : public engine::Renderer {
     void Render() override;
     void Prepare(const std::shared_ptr<engine::Texture>& texture) override { TextureFor(texture); }
     // The scene's labels are warmed at the next frame's drawing, once its starts have set it up.
-    void SceneLoaded() override { warmTexts_ = true; }
+    // The pictures the scene before left here and this one has not used by kCarriedKeepFrames
+    // frames after it loaded are let go then (see LetGoCarried).
+    void SceneLoaded() override {
+        warmTexts_ = true;
+        sceneFrame_ = frames_;
+        carriedSweep_ = true;
+    }
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
@@ -84,6 +90,7 @@ class SdlRenderer : public engine::Renderer {
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
     size_t texturesHeld() const { return textures_.size(); }  // renderer copies of pictures
+    size_t textureBytes() const;  // what those copies hold, 4 bytes a texel
     int bakedLayers() const;                    // layers held ready at their drawn size
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
     int layersBaked() const { return layersBaked_; }  // layers drawn into their textures so far
@@ -125,6 +132,9 @@ class SdlRenderer : public engine::Renderer {
     // Texts a scene's labels show, drawn when it loads up to this many bytes.
     static constexpr size_t kWarmTextBytes = 1u << 20;
     static constexpr int kWarmNumberMaxSize = 64;  // pixels: number glyphs made ahead up to it
+    // A picture still held (a run keeps the menus' backdrop and cover for its end) but not drawn
+    // this long after a scene loaded waits in its file, not here, until it is drawn again.
+    static constexpr int64_t kCarriedKeepFrames = 60;
 
   private:
     // The pixel size a text is rasterised at, and the local units of one of its pixels.
@@ -148,6 +158,8 @@ class SdlRenderer : public engine::Renderer {
         bool flat = false;
         uint8_t flatColor[4] = {0, 0, 0, 0};
         bool opaqueAll = false;  // every texel opaque
+        size_t bytes = 0;       // the copy's texels, 4 bytes each (a flat picture's is one texel)
+        int64_t lastUsed = -1;  // the frame it was last drawn or prepared in
     };
     // The frame's first items cover the whole screen with opaque copies (the road): the clear
     // they would hide is not drawn.
@@ -156,6 +168,12 @@ class SdlRenderer : public engine::Renderer {
     void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
     void ForgetUnheld();  // the copies of textures nobody holds any more
+    // The copies not drawn or prepared since the scene loaded, of pictures that can be made
+    // again: from their file (TextureFor reads it again), or from the pixels a picture made in
+    // memory keeps.
+    void LetGoCarried();
+    int64_t sceneFrame_ = 0;
+    bool carriedSweep_ = false;
 
     // Layers drawn scaled or tinted and blended, each the same way frame after frame (dimmed
     // overlays, popup windows, a flash held still, car shadows, the HUD's panels), copied 1:1 from
