@@ -11,6 +11,7 @@
 
 #include "config/data_manager.h"
 #include "config/pickup_configs.h"
+#include "engine/handle.h"
 #include "engine/input.h"
 #include "engine/ui/label.h"
 #include "framework/action_manager.h"
@@ -394,9 +395,10 @@ TEST_F(Results, NewerDataOnTheServerPausesTheRunAndAsksToReload) {
     const engine::Vector2 ok{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f - 100};
     FingerDown(1, ok);
     Step();
+    const engine::Handle<AlertPopupScript> held(alert);  // the menu may load at that frame's end
     FingerUp(1);
     Step();
-    EXPECT_FALSE(alert->isShowing());
+    EXPECT_TRUE(!held || !held->isShowing());
     EXPECT_FALSE(GameManager::Instance()->PlayerDataOutOfDate);
     Step(3);
     EXPECT_EQ(engine_->activeSceneName(), "MainMenuScene");
