@@ -222,9 +222,7 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
             it->second.lastUsed = frames_;
             return it->second.texture ? &it->second : nullptr;
         }
-        DropBakes(it->second.texture);
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        textures_.erase(it);
+        DropCopy(it);
     }
     // The scene left behind may still have copies here: they go before this one is made, so two
     // scenes' pictures are never held at once.
@@ -259,29 +257,22 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     return &u;
 }
 
+SdlRenderer::Copies::iterator SdlRenderer::DropCopy(Copies::iterator it) {
+    DropBakes(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    return textures_.erase(it);
+}
+
 void SdlRenderer::ForgetUnheld() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.source.expired()) {
-            DropBakes(it->second.texture);
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = textures_.begin(); it != textures_.end();)
+        it = it->second.source.expired() ? DropCopy(it) : std::next(it);
 }
 
 void SdlRenderer::LetGoCarried() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const std::shared_ptr<engine::Texture> tex = it->second.source.lock();
         const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
-        if (it->second.lastUsed < sceneFrame_ && (!tex || again)) {
-            DropBakes(it->second.texture);
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
+        it = it->second.lastUsed < sceneFrame_ && (!tex || again) ? DropCopy(it) : std::next(it);
     }
 }
 

@@ -161,6 +161,7 @@ class SdlRenderer : public engine::Renderer {
         size_t bytes = 0;       // the copy's texels, 4 bytes each (a flat picture's is one texel)
         int64_t lastUsed = -1;  // the frame it was last drawn or prepared in
     };
+    using Copies = std::map<const engine::Texture*, Uploaded>;
     // The frame's first items cover the whole screen with opaque copies (the road): the clear
     // they would hide is not drawn.
     bool CoveredBy(const std::vector<engine::DrawItem>& items, size_t start);
@@ -168,6 +169,7 @@ class SdlRenderer : public engine::Renderer {
     void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
     void ForgetUnheld();  // the copies of textures nobody holds any more
+    Copies::iterator DropCopy(Copies::iterator it);  // a copy and the layers baked from it
     // The copies not drawn or prepared since the scene loaded, of pictures that can be made
     // again: from their file (TextureFor reads it again), or from the pixels a picture made in
     // memory keeps.
@@ -257,7 +259,7 @@ class SdlRenderer : public engine::Renderer {
     TextCache text_;
     std::vector<TextCache::Glyph> glyphs_;  // the run being drawn
     std::array<engine::QuadPiece, 9> pieces_;  // the quad being drawn
-    std::map<const engine::Texture*, Uploaded> textures_;
+    Copies textures_;
     int outW_ = 0;
     int outH_ = 0;
     int drawn_ = 0;
