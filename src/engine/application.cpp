@@ -17,6 +17,7 @@ void Application::ResetForTests() {
     quitRequested_ = false;
     focused_ = true;
     cachePath_.clear();
+    ++cachePathChanges_;
 }
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 // answers on the main thread, and the service registry.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/application.h"
 #include "platform/services/attribution_service.h"
 #include "platform/services/crash_reporting_service.h"
 #include "platform/services/link_attribution_service.h"
@@ -14,6 +16,7 @@
 #include "platform/services/session_analytics_service.h"
 #include "platform/services/social_app_events_service.h"
 #include "services_support.h"
+#include "support/counting_new.h"
 #include "support/fake_services.h"
 #include "support/platform_fixture.h"
 
@@ -189,6 +192,67 @@ TEST_F(AnalyticsServices, TheRegistryHandsOutDesktopServicesUntilATestInstallsOt
     EXPECT_NE(platform::Services::Ads(), nullptr);
     EXPECT_NE(platform::Services::Store(), nullptr);
     EXPECT_NE(platform::Services::CrashReporting(), nullptr);
+}
+
+// Each line is the text the dictionary of the call and its members would serialise to, escapes,
+// numbers and bytes that are not UTF-8 included, whichever way the line was handed in.
+TEST_F(AnalyticsServices, AServiceLineIsTheSerialisedDictionaryOfItsCall) {
+    const std::string odd = "q\" b\\ t\t n\n c\x01 \xc3\xbc bad\xff\xfe end";
+    const JsonDict properties = {{"f", 0.1},   {"float", platform::JsonFloat(0.33f)}, {"big", 1e300},
+                                 {"n", -5},    {"none", nullptr},  {"list", JsonValue::array({1, "a", false})},
+                                 {"text", odd}, {"nested", {{"k", "v"}}}};
+    struct Case {
+        JsonDict line;  // what the old way built and serialised
+        std::function<void(const platform::ServiceLog&)> write;
+    };
+    const std::vector<Case> cases = {
+        {{{"call", "LogEvent"}, {"name", odd}, {"properties", properties}},
+         [&](const platform::ServiceLog& l) { l.Write("LogEvent", {{"name", odd}, {"properties", properties}}); }},
+        {{{"call", "Init"}, {"apiKeySet", true}, {"off", false}},
+         [](const platform::ServiceLog& l) { l.Write("Init", {{"apiKeySet", true}, {"off", false}}); }},
+        {{{"call", "EndSession"}}, [](const platform::ServiceLog& l) { l.Write("EndSession"); }},
+        {{{"call", odd}, {odd, "x"}}, [&](const platform::ServiceLog& l) { l.Write(odd, {{odd, "x"}}); }},
+        {{{"call", "LogEvent"}, {"name", "race"}, {"properties", properties}},
+         [&](const platform::ServiceLog& l) { l.Append("LogEvent", {{"name", "race"}, {"properties", properties}}); }},
+        // a member named "call" takes the call's place
+        {{{"call", "Other"}, {"a", 1}},
+         [](const platform::ServiceLog& l) { l.Append("Init", {{"a", 1}, {"call", "Other"}}); }},
+    };
+    platform::ServiceLog log("probe.jsonl");
+    std::string expected;
+    for (const Case& c : cases) {
+        c.write(log);
+        expected += platform::SerializeJSON(c.line) + "\n";
+    }
+    EXPECT_EQ(ServiceText("probe.jsonl"), expected);
+}
+
+// Once a line of the size has been written, the analytics services write the next one without
+// allocating on the calling thread, and a line still lands in a cache folder set since.
+TEST_F(AnalyticsServices, RepeatedAnalyticsLinesAllocateNothing) {
+    platform::DesktopProductAnalyticsService product;
+    platform::DesktopSocialAppEventsService social;
+    const JsonDict properties = {{"ftue_step_no", 5}, {"ftue_step_name", "zq_ftue_05_game_1_start"},
+                                 {"ftue_version", platform::JsonFloat(0.1f)}, {"app_code", "zq"}};
+    const JsonDict user = {{"level", 1}};
+    const std::string name = "ftue";
+    auto logOnce = [&] {
+        product.SetUserProperties(user);
+        product.LogEvent(name, properties);
+        social.LogAppEvent(name);
+    };
+    logOnce();
+    const uint64_t before = counting_new::Count();
+    logOnce();
+    EXPECT_EQ(counting_new::Count() - before, 0u);
+    EXPECT_EQ(CallNames(ServiceLines("analytics.jsonl")),
+              (std::vector<std::string>{"SetUserProperties", "LogEvent", "SetUserProperties", "LogEvent"}));
+
+    const std::string moved = cacheDir() + "/moved";
+    engine::Application::SetTemporaryCachePath(moved);
+    product.LogEvent(name, properties);
+    EXPECT_EQ(CallNames(ServiceLines("analytics.jsonl")), (std::vector<std::string>{"LogEvent"}));
+    EXPECT_TRUE(platform::Files::Exists(moved + "/services/analytics.jsonl"));
 }
 
 }  // namespace

@@ -3,27 +3,27 @@
 namespace platform {
 
 void DesktopProductAnalyticsService::Init(const std::string& apiKey) {
-    log_.Append("Init", {{"apiKeySet", !apiKey.empty()}});
+    log_.Write("Init", {{"apiKeySet", !apiKey.empty()}});
 }
 
 void DesktopProductAnalyticsService::SetUserProperties(const JsonDict& properties) {
-    log_.Append("SetUserProperties", {{"properties", properties}});
+    log_.Write("SetUserProperties", {{"properties", properties}});
 }
 
 void DesktopProductAnalyticsService::LogEvent(const std::string& eventName, const JsonDict& properties) {
-    log_.Append("LogEvent", {{"name", eventName}, {"properties", properties}});
+    log_.Write("LogEvent", {{"name", eventName}, {"properties", properties}});
 }
 
 void DesktopProductAnalyticsService::StartSession() {
-    log_.Append("StartSession");
+    log_.Write("StartSession");
 }
 
 void DesktopProductAnalyticsService::EndSession() {
-    log_.Append("EndSession");
+    log_.Write("EndSession");
 }
 
 void DesktopProductAnalyticsService::SetUserId(const std::string& userId) {
-    log_.Append("SetUserId", {{"userId", userId}});
+    log_.Write("SetUserId", {{"userId", userId}});
 }
 
 }  // namespace platform

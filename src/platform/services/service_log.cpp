@@ -1,9 +1,50 @@
 #include "platform/services/service_log.h"
 
+#include <nlohmann/detail/output/output_adapters.hpp>
+#include <nlohmann/detail/output/serializer.hpp>
+
+#include "engine/application.h"
 #include "engine/log.h"
 #include "platform/files.h"
 
 namespace platform {
+
+namespace {
+
+// The library's writer appends into a text of ours, so the line's storage outlives the line.
+class TextSink : public nlohmann::detail::output_adapter_protocol<char> {
+  public:
+    explicit TextSink(std::string& text) : text_(text) {}
+    void write_character(char c) override { text_.push_back(c); }
+    void write_characters(const char* s, std::size_t length) override { text_.append(s, length); }
+
+  private:
+    std::string& text_;
+};
+
+}  // namespace
+
+// Everything a line is made in, kept from one line to the next: the library's own writer (so the
+// text is byte for byte what SerializeJSON writes), a text value for the keys and texts it escapes,
+// the line, and the file's path as the cache folder was when it was made.
+struct ServiceLog::Writer {
+    std::string line;
+    JsonValue text = JsonValue(std::string());
+    nlohmann::detail::serializer<JsonValue> json{std::make_shared<TextSink>(line), ' ',
+                                                 nlohmann::json::error_handler_t::replace};
+    std::string path;
+    uint64_t pathMadeAt = 0;
+    bool pathMade = false;
+
+    void Value(const JsonValue& value) { json.dump(value, false, false, 0); }
+    void Text(std::string_view s) {
+        text.get_ref<std::string&>().assign(s.data(), s.size());
+        Value(text);
+    }
+};
+
+ServiceLog::ServiceLog(std::string fileName) : fileName_(std::move(fileName)) {}
+ServiceLog::~ServiceLog() = default;
 
 std::string ServiceLog::Folder() {
     return Files::Join(Files::CachePath(), "services");
@@ -14,18 +55,65 @@ std::string ServiceLog::path() const {
 }
 
 void ServiceLog::Append(const std::string& call, JsonDict fields) const {
-    JsonDict line = JsonDict::object();
-    line["call"] = call;
-    if (fields.is_object())
-        for (auto& [key, value] : fields.items()) line[key] = value;
-    const std::string text = SerializeJSON(line) + "\n";
-
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!writer_) writer_ = std::make_unique<Writer>();
+    Writer& w = *writer_;
+    // A member named "call" takes the call's place, as a dictionary's repeated key would.
+    const JsonValue* callValue = nullptr;
+    if (fields.is_object())
+        if (const auto it = fields.find("call"); it != fields.end()) callValue = &*it;
+    w.line.assign("{\"call\":");
+    if (callValue)
+        w.Value(*callValue);
+    else
+        w.Text(call);
+    if (fields.is_object())
+        for (const auto& [key, value] : fields.items()) {
+            if (key == "call") continue;
+            w.line.push_back(',');
+            w.Text(key);
+            w.line.push_back(':');
+            w.Value(value);
+        }
+    w.line.append("}\n");
+    WriteLocked();
+}
+
+void ServiceLog::Write(std::string_view call, std::initializer_list<Field> fields) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!writer_) writer_ = std::make_unique<Writer>();
+    Writer& w = *writer_;
+    w.line.assign("{\"call\":");
+    w.Text(call);
+    for (const Field& f : fields) {
+        w.line.push_back(',');
+        w.Text(f.key);
+        w.line.push_back(':');
+        switch (f.kind) {
+            case Field::Kind::Json: w.Value(*f.json); break;
+            case Field::Kind::Text: w.Text(f.text); break;
+            case Field::Kind::Truth: w.line.append(f.truth ? "true" : "false"); break;
+        }
+    }
+    w.line.append("}\n");
+    WriteLocked();
+}
+
+void ServiceLog::WriteLocked() const {
+    Writer& w = *writer_;
+    const uint64_t changes = engine::Application::cachePathChanges();
     std::string error;
-    const bool ok = Files::CreateDirectory(Folder(), &error) && Files::Append(path(), text, &error);
+    // The kept path is tried first; a folder that is new, moved or gone is made (again) and the
+    // line tried once more, so every line still lands where the cache folder is now.
+    if (w.pathMade && w.pathMadeAt == changes && Files::Append(w.path, w.line, &error)) return;
+    error.clear();
+    w.path = path();
+    w.pathMadeAt = changes;
+    w.pathMade = true;
+    const bool ok = Files::CreateDirectory(Folder(), &error) && Files::Append(w.path, w.line, &error);
     if (!ok && !reported_) {
         reported_ = true;
-        engine::Debug::LogError("[Services] cannot write " + path() + ": " + error);
+        engine::Debug::LogError("[Services] cannot write " + w.path + ": " + error);
     }
 }
 

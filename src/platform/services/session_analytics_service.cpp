@@ -5,33 +5,33 @@ namespace platform {
 void DesktopSessionAnalyticsService::StartSession(const std::string& apiKey) {
     std::lock_guard<std::mutex> lock(agent_);
     active_ = true;
-    log_.Append("StartSession", {{"apiKeySet", !apiKey.empty()}});
+    log_.Write("StartSession", {{"apiKeySet", !apiKey.empty()}});
 }
 
 void DesktopSessionAnalyticsService::EndSession() {
     std::lock_guard<std::mutex> lock(agent_);
     active_ = false;
-    log_.Append("EndSession");
+    log_.Write("EndSession");
 }
 
 void DesktopSessionAnalyticsService::SetLogEnabled(bool enabled) {
     std::lock_guard<std::mutex> lock(agent_);
-    log_.Append("SetLogEnabled", {{"enabled", enabled}});
+    log_.Write("SetLogEnabled", {{"enabled", enabled}});
 }
 
 void DesktopSessionAnalyticsService::SetReportLocation(bool report) {
     std::lock_guard<std::mutex> lock(agent_);
-    log_.Append("SetReportLocation", {{"report", report}});
+    log_.Write("SetReportLocation", {{"report", report}});
 }
 
 void DesktopSessionAnalyticsService::LogEvent(const std::string& eventName, const TextMap& parameters) {
     std::lock_guard<std::mutex> lock(agent_);
-    log_.Append("LogEvent", {{"name", eventName}, {"parameters", ToJson(parameters)}, {"session", active_}});
+    log_.Write("LogEvent", {{"name", eventName}, {"parameters", ToJson(parameters)}, {"session", active_}});
 }
 
 void DesktopSessionAnalyticsService::SetUserId(const std::string& userId) {
     std::lock_guard<std::mutex> lock(agent_);
-    log_.Append("SetUserId", {{"userId", userId}});
+    log_.Write("SetUserId", {{"userId", userId}});
 }
 
 bool DesktopSessionAnalyticsService::isSessionActive() const {

@@ -5,7 +5,7 @@
 namespace platform {
 
 void DesktopSocialAppEventsService::Init(std::function<void()> onInitComplete) {
-    log_.Append("Init");
+    log_.Write("Init");
     if (initialized_ || starting_) {
         // Already started: the callback still comes, as the client would call it.
         std::weak_ptr<int> alive = alive_;
@@ -25,12 +25,12 @@ void DesktopSocialAppEventsService::Init(std::function<void()> onInitComplete) {
 }
 
 void DesktopSocialAppEventsService::LogAppEvent(const std::string& eventName) {
-    log_.Append("LogAppEvent", {{"name", eventName}, {"initialized", initialized_}});
+    log_.Write("LogAppEvent", {{"name", eventName}, {"initialized", initialized_}});
 }
 
 void DesktopSocialAppEventsService::LogPurchase(double amount, const std::string& currency,
                                                 const JsonDict& parameters) {
-    log_.Append("LogPurchase", {{"amount", amount}, {"currency", currency}, {"parameters", parameters}});
+    log_.Write("LogPurchase", {{"amount", JsonValue(amount)}, {"currency", currency}, {"parameters", parameters}});
 }
 
 }  // namespace platform
