@@ -1,5 +1,7 @@
 #include "analytics/analytics_config_model.h"
 
+#include <algorithm>
+#include <charconv>
 #include <exception>
 #include <utility>
 
@@ -57,6 +59,12 @@ AnalyticsParameter::AnalyticsParameter(std::string code, const std::string& name
 
 std::optional<std::string> AnalyticsParameter::Name() const {
     return GetString(Schema::Name);
+}
+const std::string* AnalyticsParameter::NameText() const {
+    const platform::JsonDict* record = GetRaw().get();
+    if (!record || !record->is_object()) return nullptr;
+    const auto it = record->find(Schema::Name);
+    return it != record->end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 void AnalyticsParameter::SetName(const std::string& name) {
     SetValue(Schema::Name, name);
@@ -197,29 +205,75 @@ void AnalyticsConfigModel::ReportDocumentErrors() const {
 
 AnalyticsParams AnalyticsConfigModel::GetEventParameterDict(const std::vector<std::string>* paramList) const {
     AnalyticsParams out = AnalyticsParams::object();
-    if (!paramList || paramList->empty() || !ParameterConverter) return out;
-    const auto& parameters = Parameters();
-    for (const auto& code : *paramList) {
-        const auto found = parameters.find(code);
-        if (found == parameters.end()) continue;  // reported with the document's errors
-        const std::optional<std::string> name = found->second->Name();
-        if (!name || name->empty()) continue;
-        std::optional<platform::JsonValue> value;
-        try {
-            value = found->second->IsCustom() ? ParameterConverter(productName, *name)
-                                              : EventParameterMapping::GetParameterValue(productName, *name);
-        } catch (const std::exception& e) {
-            // One parameter that cannot be read now does not cost the event.
-            engine::Debug::LogError("[Analytics] parameter " + *name + " of " + productName + ": " +
-                                    e.what());
-            continue;
-        }
-        if (value && !value->is_null()) out[*name] = std::move(*value);
-    }
+    FillEventParameters(paramList, out);
     return out;
 }
 
+void AnalyticsConfigModel::FillEventParameters(const std::vector<std::string>* paramList,
+                                               AnalyticsParams& out) const {
+    if (!out.is_object()) out = AnalyticsParams::object();
+    auto& members = out.get_ref<AnalyticsParams::object_t&>();
+    size_t filled = 0;
+    // The value of one parameter into slot; false when it has none now.
+    auto read = [&](const AnalyticsParameter& parameter, const std::string& name, platform::JsonValue& slot) {
+        try {
+            if (!parameter.IsCustom()) return EventParameterMapping::WriteParameterValue(productName, name, slot);
+            if (ParameterWriter) return ParameterWriter(productName, name, slot);
+            std::optional<platform::JsonValue> value = ParameterConverter(productName, name);
+            if (!value) return false;
+            slot = std::move(*value);
+            return true;
+        } catch (const std::exception& e) {
+            // One parameter that cannot be read now does not cost the event.
+            engine::Debug::LogError("[Analytics] parameter " + name + " of " + productName + ": " + e.what());
+            slot = nullptr;
+            return false;
+        }
+    };
+    if (paramList && !paramList->empty() && ParameterConverter) {
+        const auto& parameters = Parameters();
+        for (const auto& code : *paramList) {
+            const auto found = parameters.find(code);
+            if (found == parameters.end()) continue;  // reported with the document's errors
+            const std::string* name = found->second->NameText();
+            if (!name || name->empty()) continue;
+            const auto end = members.begin() + static_cast<std::ptrdiff_t>(filled);
+            const auto earlier =
+                std::find_if(members.begin(), end, [&](const auto& member) { return member.first == *name; });
+            if (earlier != end) {
+                // A later code of the same name overwrites the earlier value in its place.
+                platform::JsonValue value;
+                if (read(*found->second, *name, value) && !value.is_null()) earlier->second = std::move(value);
+                continue;
+            }
+            if (filled == members.size() || members.begin()[static_cast<std::ptrdiff_t>(filled)].first != *name) {
+                members.erase(end, members.end());
+                members.emplace_back(*name, nullptr);
+            }
+            if (read(*found->second, *name, members.begin()[static_cast<std::ptrdiff_t>(filled)].second) && !members.begin()[static_cast<std::ptrdiff_t>(filled)].second.is_null())
+                ++filled;
+            else
+                members.erase(members.begin() + static_cast<std::ptrdiff_t>(filled));
+        }
+    }
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(filled), members.end());
+}
+
 std::string AnalyticsConfigModel::ToString() const {
-    return "[AnalyticsConfigModel: Product=" + productName + ", AppCode=" + appCode +
-           ", Events=" + std::to_string(Events().size()) + "]";
+    std::string text;
+    WriteSummary(text);
+    return text;
+}
+
+void AnalyticsConfigModel::WriteSummary(std::string& out) const {
+    char count[24];
+    const auto [end, ec] = std::to_chars(count, count + sizeof count, Events().size());
+    (void)ec;
+    out.assign("[AnalyticsConfigModel: Product=")
+        .append(productName)
+        .append(", AppCode=")
+        .append(appCode)
+        .append(", Events=")
+        .append(count, end)
+        .append("]");
 }

@@ -26,6 +26,7 @@ class AnalyticsParameter : public Kestrel::Core::BaseModel {
 
     const std::string& Code() const { return code_; }
     std::optional<std::string> Name() const;  // none when absent or not a text
+    const std::string* NameText() const;      // the same, read in place
     void SetName(const std::string& name);
     bool IsCustom() const;  // from the product's own converter; false when absent or not a truth value
     void SetIsCustom(bool custom);
@@ -69,6 +70,11 @@ class AnalyticsEvent : public Kestrel::Core::BaseModel {
     static std::optional<std::vector<std::shared_ptr<AnalyticsEvent>>> ConvertToList(
         const platform::JsonDict* doc);
 
+    // The pipeline's dictionaries for this event, refilled on each delivery (main thread): an
+    // event comes again with the same shape, so its values go into the storage of the last ones.
+    mutable AnalyticsParams keptParameters = AnalyticsParams::object();
+    mutable AnalyticsParams keptUserParameters = AnalyticsParams::object();
+
   private:
     const std::vector<std::string>& CachedList(std::optional<std::vector<std::string>>& cache,
                                                const char* key) const;
@@ -92,6 +98,7 @@ class AnalyticsConfigModel : public Kestrel::Core::BaseModel {
     std::string productName;
     std::string appCode;
     ParamConverter ParameterConverter;  // the product's own; may be empty
+    ParamWriter ParameterWriter = nullptr;  // the same converter writing in place, when it has that form
 
     // derived views, built on first use and kept
     const std::vector<std::string>& Providers() const;
@@ -104,8 +111,12 @@ class AnalyticsConfigModel : public Kestrel::Core::BaseModel {
     // other from the platform's; a parameter without a value is left out, a later code with the same
     // name overwrites an earlier one. Empty without codes or without a converter.
     AnalyticsParams GetEventParameterDict(const std::vector<std::string>* paramList) const;
+    // The same dictionary made in out, over what out held: the members of the same names in the
+    // same places keep their storage.
+    void FillEventParameters(const std::vector<std::string>* paramList, AnalyticsParams& out) const;
 
     std::string ToString() const;  // short: the product and the number of events
+    void WriteSummary(std::string& out) const;  // ToString's text into out's own storage
 
   private:
     void ReportDocumentErrors() const;

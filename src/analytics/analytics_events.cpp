@@ -1,6 +1,8 @@
 #include "analytics/analytics_events.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "analytics/analytic_utils.h"
 #include "analytics/analytics_parameter_tracking.h"
@@ -26,8 +28,16 @@ LocalStorage& GameStore() {
     return LocalStorage::GetLocalStorage(AnalyticsEvents::APP_NAME);
 }
 
-std::string TwoDigits(int32_t step) {
-    return (step >= 0 && step < 10 ? "0" : "") + std::to_string(step);
+constexpr size_t kLoggedStepsRoom = 4096;  // the stored list of every step there is, and more
+constexpr size_t kStepNameRoom = 128;      // a step's logged name
+
+// The step number as it goes into the name: two digits at least ("05", "12", "-3").
+void AppendTwoDigits(std::string& out, int32_t step) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, step);
+    (void)ec;
+    if (step >= 0 && step < 10) out.push_back('0');
+    out.append(digits, end);
 }
 
 std::string TextOf(const AnalyticsEvents::Category& c) {
@@ -85,12 +95,35 @@ std::vector<std::string> AnalyticsEvents::FTUEEvents() {
     LocalStorage& store = GameStore();
     if (store.HasKey(LocalStoreKey::ftue_events))
         return store.GetStringArray(LocalStoreKey::ftue_events).value_or(std::vector<std::string>{});
-    store.SetStringArray(LocalStoreKey::ftue_events, ftueEvents_);
-    return ftueEvents_;
+    store.SetString(LocalStoreKey::ftue_events, ftueEvents_);  // the list this process knows
+    return store.GetStringArray(LocalStoreKey::ftue_events).value_or(std::vector<std::string>{});
 }
 
 void AnalyticsEvents::SetFTUEEvents(const std::vector<std::string>& events) {
     GameStore().SetStringArray(LocalStoreKey::ftue_events, events);
+    ftueLoaded_ = false;  // read again, in the stored form
+}
+
+bool AnalyticsEvents::IsLogged(const std::string& event_name) {
+    LocalStorage& store = GameStore();
+    if (!store.HasKey(LocalStoreKey::ftue_events)) {
+        // A new installation (the marker alone), or a list gone from the store: the one this
+        // process knows goes back.
+        store.SetString(LocalStoreKey::ftue_events, ftueEvents_);
+        ftueLoaded_ = true;
+    } else if (!ftueLoaded_) {
+        ftueEvents_ = store.GetString(LocalStoreKey::ftue_events).value_or("");
+        ftueLoaded_ = true;
+    }
+    if (ftueEvents_.capacity() < kLoggedStepsRoom) ftueEvents_.reserve(kLoggedStepsRoom);
+    if (ftueEvents_.empty()) return false;  // stored empty: no step, not even the marker
+    const std::string_view list = ftueEvents_;
+    for (size_t start = 0;;) {
+        const size_t end = list.find(LocalStorage::SEPARATOR, start);
+        if (list.substr(start, end == std::string_view::npos ? end : end - start) == event_name) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
 }
 
 bool AnalyticsEvents::isBoosterShownFirstTime() {
@@ -107,19 +140,23 @@ void AnalyticsEvents::SetIsBoosterShownFirstTime(bool shown) {
 // ---- first-time steps
 
 void AnalyticsEvents::LogFTUEvent(int32_t step, const std::string& event_name) {
-    const std::vector<std::string> logged = FTUEEvents();
     // The once-only test compares names: a name shared by two steps is logged under the first.
-    if (std::find(logged.begin(), logged.end(), event_name) != logged.end()) return;
+    if (IsLogged(event_name)) return;
     LogFTUE(step, event_name);
-    ftueEvents_ = FTUEEvents();
-    ftueEvents_.push_back(event_name);
-    SetFTUEEvents(ftueEvents_);
+    // The list as stored now (the step's own logging may have written it), then this step.
+    if (!ftueLoaded_) IsLogged(event_name);
+    if (!ftueEvents_.empty()) ftueEvents_.push_back(LocalStorage::SEPARATOR);
+    ftueEvents_.append(event_name);
+    GameStore().SetString(LocalStoreKey::ftue_events, ftueEvents_);
 }
 
 void AnalyticsEvents::LogFTUE(int32_t step, const std::string& _step_name) {
-    const std::string fullName = std::string(APP_CODE) + "_ftue_" + TwoDigits(step) + "_" + _step_name;
-    engine::Debug::LogRoutine(engine::LogType::Warning, fullName);  // a warning by design, no fault
-    GameAnalyticsEventTracker::LogFTUE(APP_NAME, step, fullName, kFtueVersion);
+    if (fullName_.capacity() < kStepNameRoom) fullName_.reserve(kStepNameRoom);
+    fullName_.assign(APP_CODE).append("_ftue_");
+    AppendTwoDigits(fullName_, step);
+    fullName_.append("_").append(_step_name);
+    engine::Debug::LogRoutine(engine::LogType::Warning, fullName_);  // a warning by design, no fault
+    GameAnalyticsEventTracker::LogFTUE(APP_NAME, step, fullName_, kFtueVersion);
 }
 
 void AnalyticsEvents::LogLevelUp(int32_t level) {
@@ -229,29 +266,43 @@ float AnalyticsEvents::CalculateEconomy(EconomyType type, float wallet, float de
     return type == EconomyType::Sink ? wallet + delta : wallet - delta;
 }
 
-std::optional<platform::JsonValue> AnalyticsEvents::GetParameterValue(const std::string&,
+std::optional<platform::JsonValue> AnalyticsEvents::GetParameterValue(const std::string& productName,
                                                                       const std::string& name) {
+    platform::JsonValue value;
+    if (!WriteParameterValue(productName, name, value)) return std::nullopt;
+    return value;
+}
+
+bool AnalyticsEvents::WriteParameterValue(const std::string&, const std::string& name, platform::JsonValue& out) {
+    auto text = [&out](std::string_view t) {
+        SetKeptText(out, t);
+        return true;
+    };
+    auto value = [&out](platform::JsonValue v) {
+        out = std::move(v);
+        return true;
+    };
     if (name == "level" || name == "xp_level" || name == "last_level")
-        return PlayerData::CurrentPlayerLevel();
+        return value(PlayerData::CurrentPlayerLevel());
     const auto& wallet = PlayerData::ResourceHandler();
     if (name == "wallet_gc")
-        return platform::JsonFloat(
-            CalculateEconomy(last_economy_type, static_cast<float>(wallet.CurrentGold()), gc));
+        return value(platform::JsonFloat(
+            CalculateEconomy(last_economy_type, static_cast<float>(wallet.CurrentGold()), gc)));
     if (name == "wallet_pc")
-        return platform::JsonFloat(
-            CalculateEconomy(last_economy_type, static_cast<float>(wallet.CurrentGems()), pc));
+        return value(platform::JsonFloat(
+            CalculateEconomy(last_economy_type, static_cast<float>(wallet.CurrentGems()), pc)));
     if (name == "wallet_kc")
-        return platform::JsonFloat(
-            CalculateEconomy(last_economy_type, static_cast<float>(wallet.CurrentKeys()), kc));
-    if (name == "gc") return platform::JsonFloat(gc);
-    if (name == "pc") return platform::JsonFloat(pc);
-    if (name == "kc") return platform::JsonFloat(kc);
-    if (name == "event_src") return "client";
-    if (name == "ad_plat") return "ironSource";
-    if (name == "ad_type") return "incent";
-    if (name == "ad_placement") return "DefaultRewardedVideo";
-    if (name == "ui_type") return ToString(ui_type);
-    if (name == "ui_name") return ui_name;
-    if (name == "session_src") return session_src;
-    return std::nullopt;
+        return value(platform::JsonFloat(
+            CalculateEconomy(last_economy_type, static_cast<float>(wallet.CurrentKeys()), kc)));
+    if (name == "gc") return value(platform::JsonFloat(gc));
+    if (name == "pc") return value(platform::JsonFloat(pc));
+    if (name == "kc") return value(platform::JsonFloat(kc));
+    if (name == "event_src") return text("client");
+    if (name == "ad_plat") return text("ironSource");
+    if (name == "ad_type") return text("incent");
+    if (name == "ad_placement") return text("DefaultRewardedVideo");
+    if (name == "ui_type") return text(ToString(ui_type));
+    if (name == "ui_name") return text(ui_name);
+    if (name == "session_src") return text(session_src);
+    return false;
 }

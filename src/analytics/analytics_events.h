@@ -91,14 +91,22 @@ class AnalyticsEvents : public engine::Behaviour {
     // ---- the game's parameter converter (static: works before the component exists)
     static std::optional<platform::JsonValue> GetParameterValue(const std::string& productName,
                                                                 const std::string& parameterName);
+    // The same value written into out (a text into out's own storage); false when there is none.
+    static bool WriteParameterValue(const std::string& productName, const std::string& parameterName,
+                                    platform::JsonValue& out);
     static float CalculateEconomy(EconomyType type, float wallet, float delta);  // + for Sink, - otherwise
 
     // Every static of the analytics area, for the test fixtures.
     static void ResetForTests();
 
   private:
+    bool IsLogged(const std::string& event_name);  // reads the stored list on first need
     static inline AnalyticsEvents* instance_ = nullptr;
-    std::vector<std::string> ftueEvents_{"e"};  // the in-memory list, beginning with the marker
+    // The logged steps in their stored form (names joined by ",", beginning with the marker), with
+    // room to grow: a step is looked up and added in place.
+    std::string ftueEvents_ = "e";
+    bool ftueLoaded_ = false;
+    std::string fullName_;  // the step's logged name, written in place
 };
 
 const char* ToString(AnalyticsEvents::UIType type);  // "Screen", "Popup"

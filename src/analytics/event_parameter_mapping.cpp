@@ -89,6 +89,20 @@ std::optional<platform::JsonValue> EventParameterMapping::GetParameterValue(
     return std::nullopt;
 }
 
+bool EventParameterMapping::WriteParameterValue(const std::string& productName, const std::string& parameterName,
+                                                platform::JsonValue& out) {
+    // The product's code goes with every event: written in place. The others are numbers or rare.
+    if (parameterName == "app_code") {
+        if (productName.empty()) return false;
+        SetKeptText(out, GameAnalyticsEventListener::AppCodeOf(productName));
+        return true;
+    }
+    std::optional<platform::JsonValue> value = GetParameterValue(productName, parameterName);
+    if (!value) return false;
+    out = std::move(*value);
+    return true;
+}
+
 std::string EventParameterMapping::GetDateAsString(platform::DateTime date) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.Year(), date.Month(), date.Day(),

@@ -16,6 +16,9 @@ class EventParameterMapping {
 
     static std::optional<platform::JsonValue> GetParameterValue(const std::string& productName,
                                                                 const std::string& parameterName);
+    // The same value written into out (a text into out's own storage); false when there is none.
+    static bool WriteParameterValue(const std::string& productName, const std::string& parameterName,
+                                    platform::JsonValue& out);
     static std::string GetDateAsString(platform::DateTime date);  // "yyyy-MM-ddTHH:mm:ss"
     // Every name with its value, none included (as null).
     static AnalyticsParams GetParameterDict(const std::string& productName,

@@ -259,21 +259,35 @@ void Tracker::LogRoundEnded(const std::string& productName, const std::string& r
     }
 }
 
+// Steps and screens come during play: their dictionaries are kept and refilled (main thread), one
+// per product, as each product's configuration adds its own members.
+namespace {
+KeptAnalyticsParams& KeptFor(const std::string& productName, KeptAnalyticsParams (&kept)[2]) {
+    return kept[productName == kPlatform ? 0 : 1];
+}
+}  // namespace
+
 void Tracker::LogFTUE(const std::string& productName, int32_t ftueStepNumber, const std::string& ftueStepName,
                       float ftueVersion) {
-    AnalyticsParams p = AnalyticsParams::object();
-    p["ftue_step_no"] = ftueStepNumber;
-    p["ftue_step_name"] = ftueStepName;
-    p["ftue_version"] = platform::JsonFloat(ftueVersion);
-    Log(productName, ftue, p);
+    static KeptAnalyticsParams kept[2];
+    KeptAnalyticsParams& p = KeptFor(productName, kept);
+    p.Begin();
+    p.Set("ftue_step_no", ftueStepNumber);
+    p.Set("ftue_step_name", ftueStepName);
+    p.Set("ftue_version", platform::JsonFloat(ftueVersion));
+    static const std::string event = ftue;
+    GameAnalyticsManager::LogEvent(productName, event, p);
 }
 
 void Tracker::LogUIOpen(const std::string& productName, const std::string& uiType,
                         const std::string& uiName) {
-    AnalyticsParams p = AnalyticsParams::object();
-    p[ui_type_key] = uiType;
-    p[ui_name_key] = uiName;
-    Log(productName, ui_open, p);
+    static KeptAnalyticsParams kept[2];
+    KeptAnalyticsParams& p = KeptFor(productName, kept);
+    p.Begin();
+    p.Set(ui_type_key, uiType);
+    p.Set(ui_name_key, uiName);
+    static const std::string event = ui_open;
+    GameAnalyticsManager::LogEvent(productName, event, p);
 }
 
 // ---- kept for the platform

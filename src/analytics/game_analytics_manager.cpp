@@ -5,15 +5,43 @@
 
 #include "analytics/analytics_documents.h"
 #include "analytics/analytics_event_manager.h"
+#include "analytics/analytics_events.h"
 #include "analytics/analytics_settings_manager.h"
 #include "engine/log.h"
+#include "analytics/event_parameter_mapping.h"
 #include "framework/hv_constants.h"
 
 namespace {
 bool IsPlatform(const std::string& productName) {
     return productName == HVConstants::PlatformAppName;
 }
+
+// The in-place form of the converters that have one, so their texts refill kept dictionaries.
+ParamWriter WriterOf(const ParamConverter& converter) {
+    using Converter = std::optional<platform::JsonValue> (*)(const std::string&, const std::string&);
+    const Converter* fn = converter.target<Converter>();
+    if (!fn) return nullptr;
+    if (*fn == &AnalyticsEvents::GetParameterValue) return &AnalyticsEvents::WriteParameterValue;
+    if (*fn == &EventParameterMapping::GetParameterValue) return &EventParameterMapping::WriteParameterValue;
+    return nullptr;
+}
 }  // namespace
+
+// ---- KeptAnalyticsParams
+
+platform::JsonValue& KeptAnalyticsParams::Slot(std::string_view key) {
+    auto& members = dict_.get_ref<AnalyticsParams::object_t&>();
+    if (own_ == members.size() || members.begin()[static_cast<std::ptrdiff_t>(own_)].first != key) {
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(own_), members.end());
+        members.emplace_back(std::string(key), nullptr);
+    }
+    return members.begin()[static_cast<std::ptrdiff_t>(own_++)].second;
+}
+
+void KeptAnalyticsParams::Trim() {
+    auto& members = dict_.get_ref<AnalyticsParams::object_t&>();
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(own_), members.end());
+}
 
 // ---- GameAnalyticsManager
 
@@ -41,6 +69,32 @@ void GameAnalyticsManager::LogEvent(const std::string& productName, const std::s
     EnsureInitialized();
     if (auto& e = GameAnalyticEvents::OnLogEvent)
         e.Invoke(!IsPlatform(productName), eventName, eventParameters);
+}
+
+void GameAnalyticsManager::LogEvent(const std::string& productName, const std::string& eventName,
+                                    KeptAnalyticsParams& eventParameters) {
+    EnsureInitialized();
+    auto& e = GameAnalyticEvents::OnLogEvent;
+    // The room past the caller's members is for the router alone; anyone else hearing the event
+    // gets the caller's members only.
+    const bool routerOnly = e.Count() == 1 && GameAnalyticsEventListener::instance_ &&
+                            GameAnalyticsEventListener::instance_->listening_;
+    if (!routerOnly) {
+        eventParameters.Trim();
+        LogEvent(productName, eventName, eventParameters.dict());
+        return;
+    }
+    struct Mark {
+        const AnalyticsParams* dict = GameAnalyticsEventListener::keptDict_;
+        size_t own = GameAnalyticsEventListener::keptOwn_;
+        ~Mark() {
+            GameAnalyticsEventListener::keptDict_ = dict;
+            GameAnalyticsEventListener::keptOwn_ = own;
+        }
+    } restore;
+    GameAnalyticsEventListener::keptDict_ = &eventParameters.dict();
+    GameAnalyticsEventListener::keptOwn_ = eventParameters.own();
+    e.Invoke(!IsPlatform(productName), eventName, eventParameters.dict());
 }
 
 void GameAnalyticsManager::LogEvent(const std::string& productName, const std::string& eventName) {
@@ -95,6 +149,7 @@ GameAnalyticsEventListener& GameAnalyticsEventListener::Instance() {
 }
 
 GameAnalyticsEventListener::GameAnalyticsEventListener() {
+    listening_ = true;
     GameAnalyticEvents::OnLogEvent.Add(this, &GameAnalyticsEventListener::HandleLogEvent);
     GameAnalyticEvents::OnSetUserId.Add(this, &GameAnalyticsEventListener::HandleSetUserId);
     GameAnalyticEvents::OnInit.Add(this, &GameAnalyticsEventListener::HandleInit);
@@ -109,6 +164,7 @@ void GameAnalyticsEventListener::Initialize() {
 }
 
 void GameAnalyticsEventListener::RemoveListeners() {
+    listening_ = false;
     GameAnalyticEvents::OnLogEvent.Remove(this, &GameAnalyticsEventListener::HandleLogEvent);
     GameAnalyticEvents::OnSetUserId.Remove(this, &GameAnalyticsEventListener::HandleSetUserId);
     GameAnalyticEvents::OnInit.Remove(this, &GameAnalyticsEventListener::HandleInit);
@@ -130,18 +186,26 @@ void GameAnalyticsEventListener::AddListener(const std::string& appCode, const s
     std::shared_ptr<AnalyticsConfigModel>& slot = game ? me.GameEventConfig : me.EventConfig;
     std::optional<AnalyticsParams>& common = game ? me.CommGameParams : me.CommParams;
     if (!slot || slot->productName != productName) {
-        if (auto doc = AnalyticsDocuments::Read(productName + "/Events"))
+        if (auto doc = AnalyticsDocuments::Read(productName + "/Events")) {
+            const ParamWriter writer = WriterOf(paramConverter);
             slot =
                 std::make_shared<AnalyticsConfigModel>(std::make_shared<platform::JsonDict>(std::move(*doc)),
                                                        std::move(paramConverter), productName, appCode);
+            slot->ParameterWriter = writer;
+        }
     }
     common = _commonEvtParams ? std::optional<AnalyticsParams>(*_commonEvtParams) : std::nullopt;
 }
 
 std::string GameAnalyticsEventListener::getAppCode(const std::string& productName) {
+    return AppCodeOf(productName);
+}
+
+const std::string& GameAnalyticsEventListener::AppCodeOf(const std::string& productName) {
+    static const std::string none;
     const GameAnalyticsEventListener& me = Instance();
     const auto& config = IsPlatform(productName) ? me.EventConfig : me.GameEventConfig;
-    return config ? config->appCode : "";
+    return config ? config->appCode : none;
 }
 
 const AnalyticsEvent::Dictionary* GameAnalyticsEventListener::Events() {
@@ -169,8 +233,18 @@ void GameAnalyticsEventListener::HandleInit() {
 
 void GameAnalyticsEventListener::TriggerLogEvent(bool isGame, const std::string& eventName,
                                                  AnalyticsParams& parameters) {
+    // A kept dictionary's members past its caller's are room for what is added now.
+    size_t own = parameters.size();
+    if (keptDict_ == &parameters) {
+        own = keptOwn_;
+        keptDict_ = nullptr;
+    }
+    auto trim = [&] {
+        if (!parameters.is_object() || parameters.size() <= own) return;
+        auto& members = parameters.get_ref<AnalyticsParams::object_t&>();
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(own), members.end());
+    };
     const AnalyticsParams* userParameters = nullptr;
-    AnalyticsParams resolvedUser;
     std::string token;
     bool isRevenue = false;
     const AnalyticsEvent* record = nullptr;
@@ -179,9 +253,13 @@ void GameAnalyticsEventListener::TriggerLogEvent(bool isGame, const std::string&
 
     if (isGame) {
         // warnings by design, one pair per event: routine lines, no faults
-        engine::Debug::LogRoutine(engine::LogType::Warning, "[GAMEANALYTICS] Log event: " + eventName);
-        engine::Debug::LogRoutine(engine::LogType::Warning, GameEventConfig ? GameEventConfig->ToString()
-                                                                            : "[AnalyticsConfigModel: none]");
+        routine_.assign("[GAMEANALYTICS] Log event: ").append(eventName);
+        engine::Debug::LogRoutine(engine::LogType::Warning, routine_);
+        if (GameEventConfig)
+            GameEventConfig->WriteSummary(routine_);
+        else
+            routine_.assign("[AnalyticsConfigModel: none]");
+        engine::Debug::LogRoutine(engine::LogType::Warning, routine_);
         if (GameEventConfig && GameEventConfig->ParameterConverter) {
             const auto& events = GameEventConfig->Events();
             const auto it = events.find(eventName);
@@ -206,23 +284,25 @@ void GameAnalyticsEventListener::TriggerLogEvent(bool isGame, const std::string&
     }
 
     AnalyticsParams* eventParameters = &parameters;
-    AnalyticsParams configuredOnly;
     if (record) {
-        resolvedUser = config->GetEventParameterDict(&record->UserParameters());
+        // The record's own dictionaries, refilled: the same event has the same shape next time.
+        AnalyticsParams& resolvedUser = record->keptUserParameters;
+        config->FillEventParameters(&record->UserParameters(), resolvedUser);
         DictionaryExtensions::Append(&resolvedUser, *common ? &**common : nullptr);
         userParameters = &resolvedUser;
-        AnalyticsParams configured = config->GetEventParameterDict(&record->Parameters());
-        if (!configured.empty()) {
-            if (parameters.empty()) {
-                // The caller's empty dictionary stays empty; the providers get the configured ones.
-                configuredOnly = std::move(configured);
-                eventParameters = &configuredOnly;
-            } else {
-                DictionaryExtensions::Append(&parameters, &configured);  // a value the caller set wins
-            }
+        AnalyticsParams& configured = record->keptParameters;
+        config->FillEventParameters(&record->Parameters(), configured);
+        if (!configured.empty() && own > 0) {
+            DictionaryExtensions::Merge(parameters, own, configured);  // a value the caller set wins
+        } else {
+            trim();
+            // The caller's empty dictionary stays empty; the providers get the configured ones.
+            if (!configured.empty()) eventParameters = &configured;
         }
         token = record->Token();
         isRevenue = record->IsRevenue();
+    } else {
+        trim();
     }
 
     for (const auto& [type, provider] : AnalyticsEventManager::Providers()) {
@@ -281,4 +361,22 @@ void DictionaryExtensions::Append(AnalyticsParams* parameters, const AnalyticsPa
     if (!parameters->is_object() || !commonParameters->is_object()) return;
     for (const auto& [key, value] : commonParameters->items())
         if (!parameters->contains(key)) (*parameters)[key] = value;
+}
+
+void DictionaryExtensions::Merge(AnalyticsParams& parameters, size_t own, const AnalyticsParams& commonParameters) {
+    if (!parameters.is_object() || !commonParameters.is_object()) return;
+    auto& members = parameters.get_ref<AnalyticsParams::object_t&>();
+    own = std::min(own, members.size());
+    size_t next = own;
+    for (const auto& [key, value] : commonParameters.get_ref<const AnalyticsParams::object_t&>()) {
+        const auto ownEnd = members.begin() + static_cast<std::ptrdiff_t>(own);
+        if (std::any_of(members.begin(), ownEnd, [&](const auto& m) { return m.first == key; })) continue;
+        if (next == members.size() || members.begin()[static_cast<std::ptrdiff_t>(next)].first != key) {
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(next), members.end());
+            members.emplace_back(key, nullptr);
+        }
+        SetKeptValue(members.begin()[static_cast<std::ptrdiff_t>(next)].second, value);
+        ++next;
+    }
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(next), members.end());
 }

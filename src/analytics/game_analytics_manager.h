@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "analytics/analytics_config_model.h"
 #include "analytics/analytics_types.h"
@@ -21,6 +22,29 @@ class GameAnalyticEvents {
     // isGame: the event's product is not the platform's; the dictionary is the caller's own.
     static inline Event<bool, const std::string&, AnalyticsParams&> OnLogEvent;
     static inline Event<const std::string&> OnSetUserId;
+};
+
+// A dictionary an event is logged with again and again (main thread): the caller sets its own
+// members in order each time, and what the pipeline added to it last time stays as room for what
+// it adds this time, so an event of the same shape is logged without allocating.
+class KeptAnalyticsParams {
+  public:
+    void Begin() { own_ = 0; }  // the caller's members are set anew from here
+    void Set(std::string_view key, std::string_view text) { SetKeptText(Slot(key), text); }
+    void Set(std::string_view key, const char* text) { SetKeptText(Slot(key), text); }
+    void Set(std::string_view key, const std::string& text) { SetKeptText(Slot(key), text); }
+    void Set(std::string_view key, int64_t number) { Slot(key) = number; }
+    void Set(std::string_view key, int32_t number) { Slot(key) = number; }
+    void Set(std::string_view key, const platform::JsonValue& value) { SetKeptValue(Slot(key), value); }
+    void Trim();  // drops what the pipeline added last time
+
+    AnalyticsParams& dict() { return dict_; }  // the caller's members, then what the pipeline added
+    size_t own() const { return own_; }
+
+  private:
+    platform::JsonValue& Slot(std::string_view key);
+    AnalyticsParams dict_ = AnalyticsParams::object();
+    size_t own_ = 0;
 };
 
 class GameAnalyticsManager {
@@ -37,6 +61,10 @@ class GameAnalyticsManager {
     static void LogEvent(const std::string& productName, const std::string& eventName,
                          AnalyticsParams& eventParameters);
     static void LogEvent(const std::string& productName, const std::string& eventName);
+    // The same, over a kept dictionary: it ends as the plain form's would (the caller's members,
+    // then the configured ones it lacked), in the storage it had.
+    static void LogEvent(const std::string& productName, const std::string& eventName,
+                         KeptAnalyticsParams& eventParameters);
     static void LogEvent(const std::string& productName, const std::string& eventName, const std::string& key,
                          platform::JsonValue value);
     static void LogAnalyticsEvent(const std::string& eventName);
@@ -71,6 +99,7 @@ class GameAnalyticsEventListener {
     static void AddListener(const std::string& appCode, const std::string& productName,
                             const AnalyticsParams* _commonEvtParams, ParamConverter paramConverter);
     static std::string getAppCode(const std::string& productName);
+    static const std::string& AppCodeOf(const std::string& productName);  // the same, in place
     static const AnalyticsEvent::Dictionary* Events();
 
     // delivery
@@ -93,7 +122,13 @@ class GameAnalyticsEventListener {
     void HandleInit();
 
     std::set<std::string> failedToStart_;
+    std::string routine_;  // the routine lines, written in place
+    bool listening_ = false;
     static inline std::unique_ptr<GameAnalyticsEventListener> instance_;
+    // A kept dictionary being delivered: its members past keptOwn_ are room, not the caller's.
+    static inline const AnalyticsParams* keptDict_ = nullptr;
+    static inline size_t keptOwn_ = 0;
+    friend class GameAnalyticsManager;
 };
 
 class DictionaryExtensions {
@@ -101,4 +136,7 @@ class DictionaryExtensions {
     // Adds the pairs of commonParameters whose keys parameters lacks, in their order; nothing when
     // either is absent or empty.
     static void Append(AnalyticsParams* parameters, const AnalyticsParams* commonParameters);
+    // The same for a dictionary whose first own members are the caller's and whose others are
+    // room: the pairs of commonParameters the caller's lack follow them, in the room's storage.
+    static void Merge(AnalyticsParams& parameters, size_t own, const AnalyticsParams& commonParameters);
 };
