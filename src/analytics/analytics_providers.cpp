@@ -176,7 +176,7 @@ void SingularProvider::LogEvent(const std::string& eventName, bool isRevenue, co
         const RevenueFields r = ReadRevenue(evntParams);
         LogRevenue(eventToken, r.productId, r.price, r.transactionId);
     } else if (evntParams && evntParams->is_object() && !evntParams->empty()) {
-        platform::Services::LinkAttribution()->EventWithMap(eventName, AnalyticsParams(*evntParams));
+        platform::Services::LinkAttribution()->EventWithMap(eventName, *evntParams);
     } else {
         platform::Services::LinkAttribution()->Event(eventName);
     }

@@ -3,29 +3,29 @@
 namespace platform {
 
 void DesktopLinkAttributionService::Start() {
-    log_.Append("Start");
+    log_.Write("Start");
 }
 
 void DesktopLinkAttributionService::SetSocialAppId(const std::string& appId) {
-    log_.Append("SetSocialAppId", {{"appIdSet", !appId.empty()}});
+    log_.Write("SetSocialAppId", {{"appIdSet", !appId.empty()}});
 }
 
 void DesktopLinkAttributionService::SetSingularLinkHandler(LinkHandler handler) {
     onLink_ = std::move(handler);
-    log_.Append("SetSingularLinkHandler", {{"set", static_cast<bool>(onLink_)}});
+    log_.Write("SetSingularLinkHandler", {{"set", static_cast<bool>(onLink_)}});
 }
 
 void DesktopLinkAttributionService::SetDeferredDeepLinkHandler(DeferredDeepLinkHandler handler) {
     onDeferred_ = std::move(handler);
-    log_.Append("SetDeferredDeepLinkHandler", {{"set", static_cast<bool>(onDeferred_)}});
+    log_.Write("SetDeferredDeepLinkHandler", {{"set", static_cast<bool>(onDeferred_)}});
 }
 
 void DesktopLinkAttributionService::RegisterDeviceTokenForUninstall(const std::string& pushToken) {
-    log_.Append("RegisterDeviceTokenForUninstall", {{"tokenSet", !pushToken.empty()}});
+    log_.Write("RegisterDeviceTokenForUninstall", {{"tokenSet", !pushToken.empty()}});
 }
 
 void DesktopLinkAttributionService::Event(const std::string& name) {
-    log_.Append("Event", {{"name", name}});
+    log_.Write("Event", {{"name", name}});
 }
 
 void DesktopLinkAttributionService::EventWithArgs(const std::string& name,
@@ -34,7 +34,7 @@ void DesktopLinkAttributionService::EventWithArgs(const std::string& name,
 }
 
 void DesktopLinkAttributionService::EventWithMap(const std::string& name, const JsonDict& args) {
-    log_.Append("EventWithMap", {{"name", name}, {"args", args}});
+    log_.Write("EventWithMap", {{"name", name}, {"args", args}});
 }
 
 void DesktopLinkAttributionService::CustomRevenue(const Revenue& r) {
@@ -48,7 +48,7 @@ void DesktopLinkAttributionService::CustomRevenue(const Revenue& r) {
 }
 
 void DesktopLinkAttributionService::SetCustomUserId(const std::string& userId) {
-    log_.Append("SetCustomUserId", {{"userId", userId}});
+    log_.Write("SetCustomUserId", {{"userId", userId}});
 }
 
 }  // namespace platform
