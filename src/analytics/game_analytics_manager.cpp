@@ -368,7 +368,9 @@ void DictionaryExtensions::Merge(AnalyticsParams& parameters, size_t own, const 
     auto& members = parameters.get_ref<AnalyticsParams::object_t&>();
     own = std::min(own, members.size());
     size_t next = own;
-    for (const auto& [key, value] : commonParameters.get_ref<const AnalyticsParams::object_t&>()) {
+    for (const auto& pair : commonParameters.get_ref<const AnalyticsParams::object_t&>()) {
+        const std::string& key = pair.first;
+        const platform::JsonValue& value = pair.second;
         const auto ownEnd = members.begin() + static_cast<std::ptrdiff_t>(own);
         if (std::any_of(members.begin(), ownEnd, [&](const auto& m) { return m.first == key; })) continue;
         if (next == members.size() || members.begin()[static_cast<std::ptrdiff_t>(next)].first != key) {
