@@ -213,11 +213,15 @@ void AnalyticsConfigModel::FillEventParameters(const std::vector<std::string>* p
                                                AnalyticsParams& out) const {
     if (!out.is_object()) out = AnalyticsParams::object();
     auto& members = out.get_ref<AnalyticsParams::object_t&>();
+    auto member = [&members](size_t i) -> auto& {
+        return members.begin()[static_cast<std::ptrdiff_t>(i)];
+    };
     size_t filled = 0;
     // The value of one parameter into slot; false when it has none now.
     auto read = [&](const AnalyticsParameter& parameter, const std::string& name, platform::JsonValue& slot) {
         try {
-            if (!parameter.IsCustom()) return EventParameterMapping::WriteParameterValue(productName, name, slot);
+            if (!parameter.IsCustom())
+                return EventParameterMapping::WriteParameterValue(productName, name, slot);
             if (ParameterWriter) return ParameterWriter(productName, name, slot);
             std::optional<platform::JsonValue> value = ParameterConverter(productName, name);
             if (!value) return false;
@@ -243,14 +247,15 @@ void AnalyticsConfigModel::FillEventParameters(const std::vector<std::string>* p
             if (earlier != end) {
                 // A later code of the same name overwrites the earlier value in its place.
                 platform::JsonValue value;
-                if (read(*found->second, *name, value) && !value.is_null()) earlier->second = std::move(value);
+                if (read(*found->second, *name, value) && !value.is_null())
+                    earlier->second = std::move(value);
                 continue;
             }
-            if (filled == members.size() || members.begin()[static_cast<std::ptrdiff_t>(filled)].first != *name) {
+            if (filled == members.size() || member(filled).first != *name) {
                 members.erase(end, members.end());
                 members.emplace_back(*name, nullptr);
             }
-            if (read(*found->second, *name, members.begin()[static_cast<std::ptrdiff_t>(filled)].second) && !members.begin()[static_cast<std::ptrdiff_t>(filled)].second.is_null())
+            if (read(*found->second, *name, member(filled).second) && !member(filled).second.is_null())
                 ++filled;
             else
                 members.erase(members.begin() + static_cast<std::ptrdiff_t>(filled));

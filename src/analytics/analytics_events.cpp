@@ -273,7 +273,8 @@ std::optional<platform::JsonValue> AnalyticsEvents::GetParameterValue(const std:
     return value;
 }
 
-bool AnalyticsEvents::WriteParameterValue(const std::string&, const std::string& name, platform::JsonValue& out) {
+bool AnalyticsEvents::WriteParameterValue(const std::string&, const std::string& name,
+                                          platform::JsonValue& out) {
     auto text = [&out](std::string_view t) {
         SetKeptText(out, t);
         return true;

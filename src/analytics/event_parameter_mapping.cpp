@@ -89,8 +89,8 @@ std::optional<platform::JsonValue> EventParameterMapping::GetParameterValue(
     return std::nullopt;
 }
 
-bool EventParameterMapping::WriteParameterValue(const std::string& productName, const std::string& parameterName,
-                                                platform::JsonValue& out) {
+bool EventParameterMapping::WriteParameterValue(const std::string& productName,
+                                                const std::string& parameterName, platform::JsonValue& out) {
     // The product's code goes with every event: written in place. The others are numbers or rare.
     if (parameterName == "app_code") {
         if (productName.empty()) return false;

@@ -7,8 +7,8 @@
 #include "analytics/analytics_event_manager.h"
 #include "analytics/analytics_events.h"
 #include "analytics/analytics_settings_manager.h"
-#include "engine/log.h"
 #include "analytics/event_parameter_mapping.h"
+#include "engine/log.h"
 #include "framework/hv_constants.h"
 
 namespace {
@@ -363,9 +363,13 @@ void DictionaryExtensions::Append(AnalyticsParams* parameters, const AnalyticsPa
         if (!parameters->contains(key)) (*parameters)[key] = value;
 }
 
-void DictionaryExtensions::Merge(AnalyticsParams& parameters, size_t own, const AnalyticsParams& commonParameters) {
+void DictionaryExtensions::Merge(AnalyticsParams& parameters, size_t own,
+                                 const AnalyticsParams& commonParameters) {
     if (!parameters.is_object() || !commonParameters.is_object()) return;
     auto& members = parameters.get_ref<AnalyticsParams::object_t&>();
+    auto member = [&members](size_t i) -> auto& {
+        return members.begin()[static_cast<std::ptrdiff_t>(i)];
+    };
     own = std::min(own, members.size());
     size_t next = own;
     for (const auto& pair : commonParameters.get_ref<const AnalyticsParams::object_t&>()) {
@@ -373,11 +377,11 @@ void DictionaryExtensions::Merge(AnalyticsParams& parameters, size_t own, const 
         const platform::JsonValue& value = pair.second;
         const auto ownEnd = members.begin() + static_cast<std::ptrdiff_t>(own);
         if (std::any_of(members.begin(), ownEnd, [&](const auto& m) { return m.first == key; })) continue;
-        if (next == members.size() || members.begin()[static_cast<std::ptrdiff_t>(next)].first != key) {
+        if (next == members.size() || member(next).first != key) {
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(next), members.end());
             members.emplace_back(key, nullptr);
         }
-        SetKeptValue(members.begin()[static_cast<std::ptrdiff_t>(next)].second, value);
+        SetKeptValue(member(next).second, value);
         ++next;
     }
     members.erase(members.begin() + static_cast<std::ptrdiff_t>(next), members.end());

@@ -52,7 +52,8 @@ TEST_F(KeptEvents, AStepOrScreenEventOfAShapeSeenBeforeAllocatesNothing) {
     };
     const std::string firstStep = "text_hold_your_finger", nextStep = "text_hold_your_thumb";
     const std::vector<Case> cases = {
-        {"a step's event", [&] { facade->LogFTUE(4, firstStep); }, [&] { facade->LogFTUE(5, nextStep); }, true},
+        {"a step's event", [&] { facade->LogFTUE(4, firstStep); }, [&] { facade->LogFTUE(5, nextStep); },
+         true},
         {"a step already logged", [&] { facade->LogFTUEvent(4, firstStep); },
          [&] { facade->LogFTUEvent(4, firstStep); }, false},
         {"a screen's event",
@@ -99,11 +100,11 @@ TEST_F(KeptEvents, AKeptDictionaryEndsAndArrivesAsAFreshOne) {
         JsonValue own;  // the caller's members, in order
     };
     const std::vector<Call> calls = {
-        {"xp_level_up", {{"econ_action", "Sink"}, {"gc", 0}}},    // gc is configured too: the caller's wins
-        {"xp_level_up", {{"econ_action", "Source"}, {"gc", 4}}},  // the same shape again
-        {"xp_level_up", {{"econ_action", "Sink"}}},               // fewer own members
-        {"xp_level_up", JsonValue::object()},                     // none: the dictionary stays empty
-        {"ui_open", {{"ui_type", "popup"}, {"ui_name", "shop"}}}, // another event, another shape
+        {"xp_level_up", {{"econ_action", "Sink"}, {"gc", 0}}},     // gc is configured too: the caller's wins
+        {"xp_level_up", {{"econ_action", "Source"}, {"gc", 4}}},   // the same shape again
+        {"xp_level_up", {{"econ_action", "Sink"}}},                // fewer own members
+        {"xp_level_up", JsonValue::object()},                      // none: the dictionary stays empty
+        {"ui_open", {{"ui_type", "popup"}, {"ui_name", "shop"}}},  // another event, another shape
         {"not_listed", {{"x", 1}}},                                // nothing configured to add
         {"xp_level_up", {{"econ_action", "Sink"}, {"gc", 2}}},
     };
@@ -126,10 +127,10 @@ TEST_F(KeptEvents, AKeptDictionaryEndsAndArrivesAsAFreshOne) {
     // time before.
     GameAnalyticsEventListener::ResetForTests();
     std::vector<JsonValue> heard;
-    GameAnalyticEvents::OnLogEvent.Add(this, "spy", [&](bool, const std::string&, AnalyticsParams& p) {
-        heard.push_back(p);
-    });
-    GameAnalyticsManager::InitGame(E::APP_CODE, E::APP_NAME, &E::GetParameterValue, nullptr);  // the router after it
+    GameAnalyticEvents::OnLogEvent.Add(
+        this, "spy", [&](bool, const std::string&, AnalyticsParams& p) { heard.push_back(p); });
+    GameAnalyticsManager::InitGame(E::APP_CODE, E::APP_NAME, &E::GetParameterValue,
+                                   nullptr);  // the router after it
     kept.Begin();
     kept.Set("econ_action", "Sink");  // the last call's "gc" of 2 is room now, not the caller's
     GameAnalyticsManager::LogEvent(kGame, "xp_level_up", kept);

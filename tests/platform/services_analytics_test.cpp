@@ -198,25 +198,37 @@ TEST_F(AnalyticsServices, TheRegistryHandsOutDesktopServicesUntilATestInstallsOt
 // numbers and bytes that are not UTF-8 included, whichever way the line was handed in.
 TEST_F(AnalyticsServices, AServiceLineIsTheSerialisedDictionaryOfItsCall) {
     const std::string odd = "q\" b\\ t\t n\n c\x01 \xc3\xbc bad\xff\xfe end";
-    const JsonDict properties = {{"f", 0.1},   {"float", platform::JsonFloat(0.33f)}, {"big", 1e300},
-                                 {"n", -5},    {"none", nullptr},  {"list", JsonValue::array({1, "a", false})},
-                                 {"text", odd}, {"nested", {{"k", "v"}}}};
+    const JsonDict properties = {{"f", 0.1},        {"float", platform::JsonFloat(0.33f)},
+                                 {"big", 1e300},    {"n", -5},
+                                 {"none", nullptr}, {"list", JsonValue::array({1, "a", false})},
+                                 {"text", odd},     {"nested", {{"k", "v"}}}};
     struct Case {
         JsonDict line;  // what the old way built and serialised
         std::function<void(const platform::ServiceLog&)> write;
     };
     const std::vector<Case> cases = {
         {{{"call", "LogEvent"}, {"name", odd}, {"properties", properties}},
-         [&](const platform::ServiceLog& l) { l.Write("LogEvent", {{"name", odd}, {"properties", properties}}); }},
+         [&](const platform::ServiceLog& l) {
+             l.Write("LogEvent", {{"name", odd}, {"properties", properties}});
+         }},
         {{{"call", "Init"}, {"apiKeySet", true}, {"off", false}},
-         [](const platform::ServiceLog& l) { l.Write("Init", {{"apiKeySet", true}, {"off", false}}); }},
+         [](const platform::ServiceLog& l) {
+             l.Write("Init", {{"apiKeySet", true}, {"off", false}});
+         }},
         {{{"call", "EndSession"}}, [](const platform::ServiceLog& l) { l.Write("EndSession"); }},
-        {{{"call", odd}, {odd, "x"}}, [&](const platform::ServiceLog& l) { l.Write(odd, {{odd, "x"}}); }},
+        {{{"call", odd}, {odd, "x"}},
+         [&](const platform::ServiceLog& l) {
+             l.Write(odd, {{odd, "x"}});
+         }},
         {{{"call", "LogEvent"}, {"name", "race"}, {"properties", properties}},
-         [&](const platform::ServiceLog& l) { l.Append("LogEvent", {{"name", "race"}, {"properties", properties}}); }},
+         [&](const platform::ServiceLog& l) {
+             l.Append("LogEvent", {{"name", "race"}, {"properties", properties}});
+         }},
         // a member named "call" takes the call's place
         {{{"call", "Other"}, {"a", 1}},
-         [](const platform::ServiceLog& l) { l.Append("Init", {{"a", 1}, {"call", "Other"}}); }},
+         [](const platform::ServiceLog& l) {
+             l.Append("Init", {{"a", 1}, {"call", "Other"}});
+         }},
     };
     platform::ServiceLog log("probe.jsonl");
     std::string expected;
@@ -232,8 +244,10 @@ TEST_F(AnalyticsServices, AServiceLineIsTheSerialisedDictionaryOfItsCall) {
 TEST_F(AnalyticsServices, RepeatedAnalyticsLinesAllocateNothing) {
     platform::DesktopProductAnalyticsService product;
     platform::DesktopSocialAppEventsService social;
-    const JsonDict properties = {{"ftue_step_no", 5}, {"ftue_step_name", "zq_ftue_05_game_1_start"},
-                                 {"ftue_version", platform::JsonFloat(0.1f)}, {"app_code", "zq"}};
+    const JsonDict properties = {{"ftue_step_no", 5},
+                                 {"ftue_step_name", "zq_ftue_05_game_1_start"},
+                                 {"ftue_version", platform::JsonFloat(0.1f)},
+                                 {"app_code", "zq"}};
     const JsonDict user = {{"level", 1}};
     const std::string name = "ftue";
     auto logOnce = [&] {

@@ -90,9 +90,15 @@ void ServiceLog::Write(std::string_view call, std::initializer_list<Field> field
         w.Text(f.key);
         w.line.push_back(':');
         switch (f.kind) {
-            case Field::Kind::Json: w.Value(*f.json); break;
-            case Field::Kind::Text: w.Text(f.text); break;
-            case Field::Kind::Truth: w.line.append(f.truth ? "true" : "false"); break;
+            case Field::Kind::Json:
+                w.Value(*f.json);
+                break;
+            case Field::Kind::Text:
+                w.Text(f.text);
+                break;
+            case Field::Kind::Truth:
+                w.line.append(f.truth ? "true" : "false");
+                break;
         }
     }
     w.line.append("}\n");

@@ -30,7 +30,8 @@ void DesktopSocialAppEventsService::LogAppEvent(const std::string& eventName) {
 
 void DesktopSocialAppEventsService::LogPurchase(double amount, const std::string& currency,
                                                 const JsonDict& parameters) {
-    log_.Write("LogPurchase", {{"amount", JsonValue(amount)}, {"currency", currency}, {"parameters", parameters}});
+    log_.Write("LogPurchase",
+               {{"amount", JsonValue(amount)}, {"currency", currency}, {"parameters", parameters}});
 }
 
 }  // namespace platform
