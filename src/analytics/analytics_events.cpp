@@ -104,7 +104,7 @@ void AnalyticsEvents::SetFTUEEvents(const std::vector<std::string>& events) {
     ftueLoaded_ = false;  // read again, in the stored form
 }
 
-bool AnalyticsEvents::IsLogged(const std::string& event_name) {
+bool AnalyticsEvents::IsLogged(std::string_view event_name) {
     LocalStorage& store = GameStore();
     if (!store.HasKey(LocalStoreKey::ftue_events)) {
         // A new installation (the marker alone), or a list gone from the store: the one this
@@ -139,7 +139,7 @@ void AnalyticsEvents::SetIsBoosterShownFirstTime(bool shown) {
 
 // ---- first-time steps
 
-void AnalyticsEvents::LogFTUEvent(int32_t step, const std::string& event_name) {
+void AnalyticsEvents::LogFTUEvent(int32_t step, std::string_view event_name) {
     // The once-only test compares names: a name shared by two steps is logged under the first.
     if (IsLogged(event_name)) return;
     LogFTUE(step, event_name);
@@ -150,7 +150,7 @@ void AnalyticsEvents::LogFTUEvent(int32_t step, const std::string& event_name) {
     GameStore().SetString(LocalStoreKey::ftue_events, ftueEvents_);
 }
 
-void AnalyticsEvents::LogFTUE(int32_t step, const std::string& _step_name) {
+void AnalyticsEvents::LogFTUE(int32_t step, std::string_view _step_name) {
     if (fullName_.capacity() < kStepNameRoom) fullName_.reserve(kStepNameRoom);
     fullName_.assign(APP_CODE).append("_ftue_");
     AppendTwoDigits(fullName_, step);

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -71,8 +72,8 @@ class AnalyticsEvents : public engine::Behaviour {
     void SetIsBoosterShownFirstTime(bool shown);
 
     // ---- first-time steps
-    void LogFTUEvent(int32_t step, const std::string& event_name);  // once per installation and name
-    void LogFTUE(int32_t step, const std::string& _step_name);      // without the once-only test
+    void LogFTUEvent(int32_t step, std::string_view event_name);  // once per installation and name
+    void LogFTUE(int32_t step, std::string_view _step_name);      // without the once-only test
     void LogLevelUp(int32_t level);
     void LogGameStartedFTUE();
     void LogGameEndFTUE();
@@ -100,7 +101,7 @@ class AnalyticsEvents : public engine::Behaviour {
     static void ResetForTests();
 
   private:
-    bool IsLogged(const std::string& event_name);  // reads the stored list on first need
+    bool IsLogged(std::string_view event_name);  // reads the stored list on first need
     static inline AnalyticsEvents* instance_ = nullptr;
     // The logged steps in their stored form (names joined by ",", beginning with the marker), with
     // room to grow: a step is looked up and added in place.

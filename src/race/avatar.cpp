@@ -76,6 +76,7 @@ void Avatar::Init(std::shared_ptr<VehicleConfig> v, std::shared_ptr<MainWeaponLe
         return;
     }
     if (displayDrones) transform().localScale = engine::Vector3::one();
+    PrepareInvoke("TriggerGameOver");  // the death's frame queues it without a first-use cost
     timeK = 1;
     input = Zelvana::ZVInput{};
 

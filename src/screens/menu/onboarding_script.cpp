@@ -11,6 +11,7 @@
 
 void OnboardingScript::Awake() {
     if (OnboardingPanel) OnboardingPanel->depth = OnboardingPanelDepth;
+    typed_.reserve(kTypedRoom);
 }
 
 void OnboardingScript::OnDisable() {
@@ -28,13 +29,15 @@ void OnboardingScript::SetTitle(const std::string& title) {
     if (Title) Title->SetText(title);
 }
 
-void OnboardingScript::Type(const std::string& message) {
+void OnboardingScript::Type(std::string_view message) {
     if (MessageAnimatorRunning) return;  // the earlier message is typed to its end
-    StartRoutine(AnimateMessage(message));
+    typed_.assign(message);              // not touched again until this one is typed out
+    StartRoutine(AnimateMessage());
 }
 
-engine::Routine OnboardingScript::AnimateMessage(std::string message) {
+engine::Routine OnboardingScript::AnimateMessage() {
     MessageAnimatorRunning = true;
+    const std::string& message = typed_;
     // laid out once, whole, and shown as far as it is typed
     if (Message) {
         Message->SetText(message);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/behaviour.h"
@@ -49,16 +50,18 @@ class OnboardingScript : public engine::Behaviour {
     void ResetDepths();
     // Timed: after kToggleDelay the colliders are switched and the lock displays refreshed.
     void ToggleColliders(bool value);
-    // The typewriter: only visible characters wait; markup appears whole.
-    engine::Routine AnimateMessage(std::string message);
+    // The typewriter over the kept message: only visible characters wait; markup appears whole.
+    engine::Routine AnimateMessage();
+    void Type(std::string_view message);  // only when no message is being typed
     void LogPlayButton();
 
   private:
     void SetTitle(const std::string& title);
-    void Type(const std::string& message);  // only when no message is being typed
     void LiftButtonContainer();
     engine::Routine ToggleCollidersLater(bool value);
     static void HoldRunBack();
 
-    bool stepShown_ = false;  // between ShowStep and Hide
+    bool stepShown_ = false;                   // between ShowStep and Hide
+    static constexpr size_t kTypedRoom = 256;  // more than the longest step's message
+    std::string typed_;  // the message being typed, in kept storage (a step in a run makes nothing)
 };

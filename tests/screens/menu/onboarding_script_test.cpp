@@ -54,7 +54,7 @@ class OnboardingOverlay : public MenuFixture {
     }
     // Frames until the overlay has typed its message.
     int TypingFrames(const std::string& msg) {
-        overlay->StartRoutine(overlay->AnimateMessage(msg));
+        overlay->Type(msg);
         int frames = 0;
         while (overlay->MessageAnimatorRunning && frames < 600) {
             Step();
