@@ -120,10 +120,8 @@ void JSONLocalStorage::SetFloat(const std::string& key, float value) {
 
 void JSONLocalStorage::SetString(const std::string& key, const std::string& value) {
     JsonValue& slot = Slot(key);
-    if (slot.is_string())
-        platform::AssignKeepingRoom(slot.get_ref<std::string&>(), value);  // in the text's own capacity
-    else
-        slot = value;
+    if (!slot.is_string()) slot = std::string();
+    platform::AssignKeepingRoom(slot.get_ref<std::string&>(), value);  // in the text's own capacity
     Save();
 }
 
