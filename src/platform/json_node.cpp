@@ -1200,20 +1200,20 @@ void CopyInto(JsonValue& target, const JsonValue& source) {
     target = source;
 }
 
-#define ZV_SET(value_expr)                                               \
-    JsonValue& object = ObjectForWrite();                                \
-    if (rewrite_)                                                        \
-        RewriteSlot(object, rewrite_, key) = value_expr;                 \
-    else                                                                 \
-        Put(object, key, value_expr);                                    \
-    return *this
+JSONNode& JSONNode::Set(std::string_view key, int32_t value) { return SetValue(key, static_cast<int64_t>(value)); }
+JSONNode& JSONNode::Set(std::string_view key, int64_t value) { return SetValue(key, value); }
+JSONNode& JSONNode::Set(std::string_view key, bool value) { return SetValue(key, value); }
+JSONNode& JSONNode::Set(std::string_view key, float value) { return SetValue(key, JsonFloat(value)); }
+JSONNode& JSONNode::Set(std::string_view key, double value) { return SetValue(key, value); }
 
-JSONNode& JSONNode::Set(std::string_view key, int32_t value) { ZV_SET(static_cast<int64_t>(value)); }
-JSONNode& JSONNode::Set(std::string_view key, int64_t value) { ZV_SET(value); }
-JSONNode& JSONNode::Set(std::string_view key, bool value) { ZV_SET(value); }
-JSONNode& JSONNode::Set(std::string_view key, float value) { ZV_SET(JsonFloat(value)); }
-JSONNode& JSONNode::Set(std::string_view key, double value) { ZV_SET(value); }
-#undef ZV_SET
+JSONNode& JSONNode::SetValue(std::string_view key, JsonValue value) {
+    JsonValue& object = ObjectForWrite();
+    if (rewrite_)
+        RewriteSlot(object, rewrite_, key) = std::move(value);
+    else
+        Put(object, key, std::move(value));
+    return *this;
+}
 
 JSONNode& JSONNode::Set(std::string_view key, const char* value) {
     JsonValue& object = ObjectForWrite();
@@ -1305,20 +1305,20 @@ bool JSONNode::Remove(std::string_view key) {
     return true;
 }
 
-#define ZV_ADD(value_expr)                                  \
-    JsonValue& array = ArrayForWrite();                     \
-    if (rewrite_)                                           \
-        RewriteElement(array, rewrite_) = value_expr;       \
-    else                                                    \
-        array.push_back(value_expr);                        \
-    return *this
+JSONNode& JSONNode::Add(int32_t value) { return AddValue(static_cast<int64_t>(value)); }
+JSONNode& JSONNode::Add(int64_t value) { return AddValue(value); }
+JSONNode& JSONNode::Add(bool value) { return AddValue(value); }
+JSONNode& JSONNode::Add(float value) { return AddValue(JsonFloat(value)); }
+JSONNode& JSONNode::Add(double value) { return AddValue(value); }
 
-JSONNode& JSONNode::Add(int32_t value) { ZV_ADD(static_cast<int64_t>(value)); }
-JSONNode& JSONNode::Add(int64_t value) { ZV_ADD(value); }
-JSONNode& JSONNode::Add(bool value) { ZV_ADD(value); }
-JSONNode& JSONNode::Add(float value) { ZV_ADD(JsonFloat(value)); }
-JSONNode& JSONNode::Add(double value) { ZV_ADD(value); }
-#undef ZV_ADD
+JSONNode& JSONNode::AddValue(JsonValue value) {
+    JsonValue& array = ArrayForWrite();
+    if (rewrite_)
+        RewriteElement(array, rewrite_) = std::move(value);
+    else
+        array.push_back(std::move(value));
+    return *this;
+}
 
 JSONNode& JSONNode::Add(const char* value) {
     JsonValue& array = ArrayForWrite();

@@ -230,6 +230,8 @@ private:
     JsonValue& ObjectForWrite();
     JsonValue& ArrayForWrite();
     JSONNode WriteMember(std::string_view key, bool array);
+    JSONNode& SetValue(std::string_view key, JsonValue value);  // a number or truth value
+    JSONNode& AddValue(JsonValue value);
 
     static LookupObserver lookupObserver_;
 
