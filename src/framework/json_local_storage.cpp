@@ -171,21 +171,32 @@ void JSONLocalStorage::HandOverFrame() {
 void JSONLocalStorage::HandOverWrite() {
     frameChanged_ = false;
     if (DATA.is_null()) return;
+    const std::string& json = handOverText_.Write(DATA);
     Snapshot* snapshot = nullptr;
     {
         std::lock_guard<std::mutex> lock(snapshotsMutex_);
+        if (freeSnapshots_.empty() && snapshotRoom_ == 0)
+            for (int i = 0; i < kSpareSnapshots; ++i) freeSnapshots_.push_back(std::make_unique<Snapshot>());
         if (!freeSnapshots_.empty()) {
             snapshot = freeSnapshots_.back().release();
             freeSnapshots_.pop_back();
         }
+        if (json.size() > snapshotRoom_) {
+            // The texts outgrew the buffers: each gets the new room, the free ones now and those
+            // being written when their write ends, so a later hand-over finds room in any of them.
+            snapshotRoom_ = json.size() + json.size() / 4;
+            for (auto& spare : freeSnapshots_) spare->json.reserve(snapshotRoom_);
+        }
+        if (!snapshot) snapshot = new Snapshot();  // the worker is behind: one more buffer from now on
+        if (snapshot->json.capacity() < snapshotRoom_) snapshot->json.reserve(snapshotRoom_);
     }
-    if (!snapshot) snapshot = new Snapshot();  // the worker is behind: one more buffer is kept from now on
-    platform::AssignKeepingRoom(snapshot->json, handOverText_.Write(DATA));
+    snapshot->json = json;
     snapshot->refused = writesRefused_;
     platform::SaveWorker::Shared().Submit([this, snapshot] {
         std::unique_ptr<Snapshot> owned(snapshot);
         WriteSnapshot(*owned);
         std::lock_guard<std::mutex> lock(snapshotsMutex_);
+        if (owned->json.capacity() < snapshotRoom_) owned->json.reserve(snapshotRoom_);
         freeSnapshots_.push_back(std::move(owned));
     });
 }

@@ -106,4 +106,6 @@ private:
     platform::JsonTextBuffer handOverText_;  // on the main thread
     std::mutex snapshotsMutex_;
     std::vector<std::unique_ptr<Snapshot>> freeSnapshots_;  // written already; the last one freed on top
+    size_t snapshotRoom_ = 0;  // the capacity every buffer is given: the longest text's and a quarter
+    static constexpr int kSpareSnapshots = 3;  // made at the first hand-over, for a worker that is behind
 };
