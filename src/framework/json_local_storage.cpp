@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/json_node.h"
 #include "platform/numbers.h"
 #include "platform/save_worker.h"
 
@@ -97,23 +98,30 @@ bool JSONLocalStorage::HasKey(const std::string& key) { return Get(key) != nullp
 
 // ---- writes
 
+JsonValue& JSONLocalStorage::Slot(const std::string& key) {
+    const auto it = DATA.find(key);
+    return it != DATA.end() ? *it : DATA[key];
+}
+
 void JSONLocalStorage::SetInt(const std::string& key, int32_t value) {
-    DATA[key] = value;
+    Slot(key) = value;
     Save();
 }
 
 void JSONLocalStorage::SetLong(const std::string& key, int64_t value) {
-    DATA[key] = value;
+    Slot(key) = value;
     Save();
 }
 
 void JSONLocalStorage::SetFloat(const std::string& key, float value) {
-    DATA[key] = platform::JsonFloat(value);
+    Slot(key) = platform::JsonFloat(value);
     Save();
 }
 
 void JSONLocalStorage::SetString(const std::string& key, const std::string& value) {
-    DATA[key] = value;
+    JsonValue& slot = Slot(key);
+    if (!slot.is_string()) slot = std::string();
+    platform::AssignKeepingRoom(slot.get_ref<std::string&>(), value);  // in the text's own capacity
     Save();
 }
 
@@ -163,9 +171,34 @@ void JSONLocalStorage::HandOverFrame() {
 void JSONLocalStorage::HandOverWrite() {
     frameChanged_ = false;
     if (DATA.is_null()) return;
-    const bool refused = writesRefused_;
-    platform::SaveWorker::Shared().Submit(
-        [this, snapshot = DATA, refused] { WriteSnapshot(snapshot, refused); });
+    const std::string& json = handOverText_.Write(DATA);
+    Snapshot* snapshot = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(snapshotsMutex_);
+        if (freeSnapshots_.empty() && snapshotRoom_ == 0)
+            for (int i = 0; i < kSpareSnapshots; ++i) freeSnapshots_.push_back(std::make_unique<Snapshot>());
+        if (!freeSnapshots_.empty()) {
+            snapshot = freeSnapshots_.back().release();
+            freeSnapshots_.pop_back();
+        }
+        if (json.size() > snapshotRoom_) {
+            // The texts outgrew the buffers: each gets the new room, the free ones now and those
+            // being written when their write ends, so a later hand-over finds room in any of them.
+            snapshotRoom_ = json.size() + json.size() / 4;
+            for (auto& spare : freeSnapshots_) spare->json.reserve(snapshotRoom_);
+        }
+        if (!snapshot) snapshot = new Snapshot();  // the worker is behind: one more buffer from now on
+        if (snapshot->json.capacity() < snapshotRoom_) snapshot->json.reserve(snapshotRoom_);
+    }
+    snapshot->json = json;
+    snapshot->refused = writesRefused_;
+    platform::SaveWorker::Shared().Submit([this, snapshot] {
+        std::unique_ptr<Snapshot> owned(snapshot);
+        WriteSnapshot(*owned);
+        std::lock_guard<std::mutex> lock(snapshotsMutex_);
+        if (owned->json.capacity() < snapshotRoom_) owned->json.reserve(snapshotRoom_);
+        freeSnapshots_.push_back(std::move(owned));
+    });
 }
 
 platform::JsonDict JSONLocalStorage::GetSerializedData() { return DATA; }
@@ -265,7 +298,7 @@ void JSONLocalStorage::Deserialize(const std::optional<std::string>& text) {
 
 std::optional<std::string> JSONLocalStorage::Serialize(const platform::JsonDict& dictionary) {
     if (dictionary.is_null()) return std::nullopt;
-    return platform::SerializeJSON(dictionary);
+    return FileText(platform::SerializeJSON(dictionary));
 }
 
 void JSONLocalStorage::WriteDataToFile() {
@@ -273,8 +306,8 @@ void JSONLocalStorage::WriteDataToFile() {
     WaitForWrites();
 }
 
-void JSONLocalStorage::WriteSnapshot(const platform::JsonDict& snapshot, bool refused) {
-    if (refused) {
+void JSONLocalStorage::WriteSnapshot(const Snapshot& snapshot) {
+    if (snapshot.refused) {
         // The unreadable file could not be moved aside: writing now would destroy it.
         if (!refusalLogged_)
             engine::Debug::LogError("[JSONLocalStorage] Not saved: the unreadable store file " + FilePath() +
@@ -284,8 +317,7 @@ void JSONLocalStorage::WriteSnapshot(const platform::JsonDict& snapshot, bool re
     }
     std::string error;
     try {
-        const auto text = Serialize(snapshot);
-        if (!text) return;
+        const std::optional<std::string> text = FileText(snapshot.json);
         // Saves come often and each costs a synced replacement: bytes the file holds already are
         // not written again.
         if (FileHolds(*text)) return;

@@ -5,11 +5,15 @@
 // replaces stays beside the file as its backup, and a file that does not read is replaced by it.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/local_storage.h"
 #include "platform/json_dict.h"
+#include "platform/json_node.h"
 
 class JSONLocalStorage : public LocalStorage {
 public:
@@ -51,6 +55,8 @@ public:
     // Hands the file's new text over to the save worker and waits for it.
     virtual void WriteDataToFile();
     virtual std::optional<std::string> Serialize(const platform::JsonDict& dictionary);  // none for null
+    // The file's bytes for the dictionary's JSON text (Serialize is FileText of SerializeJSON).
+    virtual std::string FileText(std::string json) { return json; }
     const platform::JsonValue* Get(const std::string& key) const;  // none when absent
 
 protected:
@@ -79,10 +85,16 @@ private:
     // from it or wrote to it completely, and the file still holds them.
     bool FileHolds(const std::string& text) const;
 
-    // Hands a copy of DATA over to the save worker, which serialises and writes it.
+    // Hands DATA's JSON text over to the save worker, which writes it. The text is written into
+    // buffers kept for the next hand-overs, so one whose text has room in them allocates nothing.
     void HandOverWrite();
-    // On the worker: the write of one copy of the dictionary.
-    void WriteSnapshot(const platform::JsonDict& snapshot, bool refused);
+    struct Snapshot {
+        std::string json;  // SerializeJSON of DATA
+        bool refused = false;
+    };
+    // On the worker: the write of one text of the dictionary.
+    void WriteSnapshot(const Snapshot& snapshot);
+    platform::JsonValue& Slot(const std::string& key);  // the key's value, a null one added when absent
     void HandOverFrame();  // the frame's end: a change marked during the frame is handed over
 
     int frameWriter_ = 0;         // the registration with the save worker
@@ -91,4 +103,9 @@ private:
     bool refusalLogged_ = false;
     bool backupLogged_ = false;  // a backup that could not be kept is told once a run
     std::optional<std::string> onDisk_;  // the file's bytes as last read or fully written; none when unknown
+    platform::JsonTextBuffer handOverText_;  // on the main thread
+    std::mutex snapshotsMutex_;
+    std::vector<std::unique_ptr<Snapshot>> freeSnapshots_;  // written already; the last one freed on top
+    size_t snapshotRoom_ = 0;  // the capacity every buffer is given: the longest text's and a quarter
+    static constexpr int kSpareSnapshots = 3;  // made at the first hand-over, for a worker that is behind
 };

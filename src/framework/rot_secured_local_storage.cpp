@@ -58,11 +58,7 @@ void ROTSecuredLocalStorage::Deserialize(const std::optional<std::string>& text)
     JSONLocalStorage::Deserialize(Kestrel::Util::ROT47Str(*text));
 }
 
-std::optional<std::string> ROTSecuredLocalStorage::Serialize(const platform::JsonDict& dictionary) {
-    auto text = JSONLocalStorage::Serialize(dictionary);
-    if (text) *text = Kestrel::Util::ROT47Str(*text);
-    return text;
-}
+std::string ROTSecuredLocalStorage::FileText(std::string json) { return Kestrel::Util::ROT47Str(json); }
 
 std::string ROTSecuredLocalStorage::Encode(const std::string& text) {
     return platform::Base64Encode(Kestrel::Util::ROT47Str(text));

@@ -23,7 +23,7 @@ public:
     void SaveWithHash() override;
     bool ValidateStorage() override;  // whether "hash_key" holds the hash computed now
     void Deserialize(const std::optional<std::string>& text) override;
-    std::optional<std::string> Serialize(const platform::JsonDict& dictionary) override;
+    std::string FileText(std::string json) override;
     std::string Description() const override { return "ROTSecuredLocalStorage (" + FilePath() + ")"; }
 
     std::string ComputeHash();

@@ -155,7 +155,7 @@ void MissionData::ClearMission() {
 }
 
 void MissionData::ToJSON(platform::JSONNode& store) const {
-    platform::JSONNode m;
+    platform::JSONNode m = store.WriteObject("m");
     int32_t id = 0;
     if (!currentMissionId.empty()) {
         try {
@@ -165,17 +165,17 @@ void MissionData::ToJSON(platform::JSONNode& store) const {
         }
     }
     m.Set("i", id);
-    platform::JSONNode goals = platform::JSONNode::Array();
+    platform::JSONNode goals = m.WriteArray("g");
     for (int32_t k = 0; k < kGoals; ++k) {
-        platform::JSONNode g;
+        platform::JSONNode g = goals.AddObject();
         g.Set("p", k < static_cast<int32_t>(goalProgress.size()) ? goalProgress[k] : int64_t{0});
         g.Set("r", k < static_cast<int32_t>(goalRaces.size()) ? goalRaces[k] : 0);
-        goals.Add(std::move(g));
+        g.EndWrite();
     }
-    m.Set("g", std::move(goals));
+    goals.EndWrite();
     m.Set("a", activationTime);
     m.Set("s", spawnTime);
-    store.Set("m", std::move(m));
+    m.EndWrite();
 }
 
 void MissionData::FromJSON(const DataSchema::SavedFields& store) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/numbers.h"
 
@@ -1089,27 +1090,214 @@ JsonValue& JSONNode::ArrayForWrite() {
 
 namespace {
 
+using Members = JsonValue::object_t::Container;
+
+Members& MembersOf(JsonValue& object) { return static_cast<Members&>(object.get_ref<JsonValue::object_t&>()); }
+
 // One pass over the members: a key already there gets the value, else it is appended.
-void Put(JsonValue& object, std::string_view key, JsonValue v) {
-    auto& members = object.get_ref<JsonValue::object_t&>();
+JsonValue& Put(JsonValue& object, std::string_view key, JsonValue v) {
+    Members& members = MembersOf(object);
     for (auto& [k, existing] : members)
         if (k == key) {
             existing = std::move(v);
+            return existing;
+        }
+    members.emplace_back(std::string(key), std::move(v));
+    return members.back().second;
+}
+
+// Put of a value that stays where it is: a member already there is written over in place.
+void PutCopy(JsonValue& object, std::string_view key, const JsonValue& v) {
+    Members& members = MembersOf(object);
+    for (auto& [k, existing] : members)
+        if (k == key) {
+            CopyInto(existing, v);
             return;
         }
-    members.JsonValue::object_t::Container::emplace_back(std::string(key), std::move(v));
+    members.emplace_back(std::string(key), v);
+}
+
+// The member a rewriting pass writes `key` to (`rewrite` is 1 + the places written so far): the
+// next place when it holds the key; the key's own place when the pass wrote it already, as a new
+// node keeps a key where it was first set; else the shape changed here, and what the last pass
+// left from here on goes.
+JsonValue& RewriteSlot(JsonValue& object, uint32_t& rewrite, std::string_view key) {
+    Members& members = MembersOf(object);
+    const size_t next = rewrite - 1;
+    if (next < members.size() && members[next].first == key) {
+        ++rewrite;
+        return members[next].second;
+    }
+    for (size_t i = 0; i < next && i < members.size(); ++i)
+        if (members[i].first == key) return members[i].second;
+    while (members.size() > next) members.pop_back();
+    members.emplace_back(std::string(key), JsonValue());
+    ++rewrite;
+    return members.back().second;
+}
+
+JsonValue& RewriteElement(JsonValue& array, uint32_t& rewrite) {
+    auto& elements = array.get_ref<JsonValue::array_t&>();
+    const size_t next = rewrite - 1;
+    ++rewrite;
+    if (next < elements.size()) return elements[next];
+    elements.emplace_back();
+    return elements.back();
+}
+
+void AssignText(JsonValue& slot, std::string_view text) {
+    if (slot.is_string())
+        slot.get_ref<std::string&>().assign(text);  // in the text's own capacity
+    else
+        slot = std::string(text);
 }
 
 }  // namespace
 
-JSONNode& JSONNode::Set(std::string_view key, int32_t value) { Put(ObjectForWrite(), key, static_cast<int64_t>(value)); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, int64_t value) { Put(ObjectForWrite(), key, value); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, bool value) { Put(ObjectForWrite(), key, value); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, float value) { Put(ObjectForWrite(), key, JsonFloat(value)); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, double value) { Put(ObjectForWrite(), key, value); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, const char* value) { Put(ObjectForWrite(), key, std::string(value ? value : "")); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, std::string value) { Put(ObjectForWrite(), key, std::move(value)); return *this; }
-JSONNode& JSONNode::Set(std::string_view key, JSONNode value) { Put(ObjectForWrite(), key, std::move(value.Own())); return *this; }
+void AssignKeepingRoom(std::string& to, const std::string& from) {
+    if (to.capacity() < from.size()) to.reserve(from.size() + from.size() / 4);
+    to = from;
+}
+
+void CopyInto(JsonValue& target, const JsonValue& source) {
+    if (&target == &source) return;
+    switch (source.type()) {
+        case JsonValue::value_t::string:
+            if (!target.is_string()) break;
+            AssignKeepingRoom(target.get_ref<std::string&>(), source.get_ref<const std::string&>());
+            return;
+        case JsonValue::value_t::object: {
+            if (!target.is_object()) break;
+            Members& to = MembersOf(target);
+            size_t i = 0;
+            for (const auto& [key, value] : source.get_ref<const JsonValue::object_t&>()) {
+                if (i < to.size() && to[i].first == key) {
+                    CopyInto(to[i].second, value);
+                } else {
+                    while (to.size() > i) to.pop_back();
+                    to.emplace_back(key, value);
+                }
+                ++i;
+            }
+            while (to.size() > i) to.pop_back();
+            return;
+        }
+        case JsonValue::value_t::array: {
+            if (!target.is_array()) break;
+            auto& to = target.get_ref<JsonValue::array_t&>();
+            const auto& from = source.get_ref<const JsonValue::array_t&>();
+            while (to.size() > from.size()) to.pop_back();
+            for (size_t i = 0; i < from.size(); ++i) {
+                if (i < to.size())
+                    CopyInto(to[i], from[i]);
+                else
+                    to.push_back(from[i]);
+            }
+            return;
+        }
+        default: break;  // numbers, truth values and null copy without allocating
+    }
+    target = source;
+}
+
+JSONNode& JSONNode::Set(std::string_view key, int32_t value) { return SetValue(key, static_cast<int64_t>(value)); }
+JSONNode& JSONNode::Set(std::string_view key, int64_t value) { return SetValue(key, value); }
+JSONNode& JSONNode::Set(std::string_view key, bool value) { return SetValue(key, value); }
+JSONNode& JSONNode::Set(std::string_view key, float value) { return SetValue(key, JsonFloat(value)); }
+JSONNode& JSONNode::Set(std::string_view key, double value) { return SetValue(key, value); }
+
+JSONNode& JSONNode::SetValue(std::string_view key, JsonValue value) {
+    JsonValue& object = ObjectForWrite();
+    if (rewrite_)
+        RewriteSlot(object, rewrite_, key) = std::move(value);
+    else
+        Put(object, key, std::move(value));
+    return *this;
+}
+
+JSONNode& JSONNode::Set(std::string_view key, const char* value) {
+    JsonValue& object = ObjectForWrite();
+    if (rewrite_)
+        AssignText(RewriteSlot(object, rewrite_, key), value ? value : "");
+    else
+        Put(object, key, std::string(value ? value : ""));
+    return *this;
+}
+
+JSONNode& JSONNode::Set(std::string_view key, std::string value) {
+    JsonValue& object = ObjectForWrite();
+    if (rewrite_)
+        AssignText(RewriteSlot(object, rewrite_, key), value);
+    else
+        Put(object, key, std::move(value));
+    return *this;
+}
+
+JSONNode& JSONNode::Set(std::string_view key, JSONNode value) {
+    JsonValue& object = ObjectForWrite();  // first: a value sharing this document keeps the old one
+    const JsonValue& source = std::as_const(value).raw();  // read only: no copy of a shared document
+    if (rewrite_) {
+        CopyInto(RewriteSlot(object, rewrite_, key), source);
+    } else if (value.view_ || value.doc_.use_count() != 1) {
+        // Taking the value over would copy its document first: it is written in place instead.
+        PutCopy(object, key, source);
+    } else {
+        Put(object, key, std::move(value.Own()));
+    }
+    return *this;
+}
+
+JSONNode JSONNode::Rewrite(JsonValue& target) {
+    // No owner: the node's writes go to the target itself, never to a copy of it.
+    JSONNode node(std::shared_ptr<JsonValue>(std::shared_ptr<JsonValue>(), &target), &target);
+    node.rewrite_ = 1;
+    return node;
+}
+
+JSONNode JSONNode::WriteMember(std::string_view key, bool array) {
+    JsonValue& object = ObjectForWrite();
+    const JsonValue::value_t kind = array ? JsonValue::value_t::array : JsonValue::value_t::object;
+    JsonValue& member = rewrite_ ? RewriteSlot(object, rewrite_, key) : Put(object, key, JsonValue(kind));
+    if (member.type() != kind) member = JsonValue(kind);
+    return Rewrite(member);
+}
+
+JSONNode JSONNode::WriteObject(std::string_view key) { return WriteMember(key, false); }
+JSONNode JSONNode::WriteArray(std::string_view key) { return WriteMember(key, true); }
+
+JSONNode JSONNode::AddObject() {
+    JsonValue& array = ArrayForWrite();
+    JsonValue* element;
+    if (rewrite_) {
+        element = &RewriteElement(array, rewrite_);
+    } else {
+        array.push_back(JsonValue::object());
+        element = &array.back();
+    }
+    if (!element->is_object()) *element = JsonValue::object();
+    return Rewrite(*element);
+}
+
+void JSONNode::EndWrite() {
+    if (!rewrite_) return;
+    const size_t written = rewrite_ - 1;
+    if (at_->is_object()) {
+        Members& members = MembersOf(*at_);
+        while (members.size() > written) members.pop_back();
+    } else if (at_->is_array()) {
+        auto& elements = at_->get_ref<JsonValue::array_t&>();
+        while (elements.size() > written) elements.pop_back();
+    }
+}
+
+bool JSONNode::Written(std::string_view key) const {
+    if (!rewrite_) return HasKey(key);
+    if (!at_->is_object()) return false;
+    const Members& members = MembersOf(*at_);
+    for (size_t i = 0; i + 1 < rewrite_ && i < members.size(); ++i)
+        if (members[i].first == key) return true;
+    return false;
+}
 
 bool JSONNode::Remove(std::string_view key) {
     if (!IsObject() || !HasKey(key)) return false;
@@ -1117,14 +1305,66 @@ bool JSONNode::Remove(std::string_view key) {
     return true;
 }
 
-JSONNode& JSONNode::Add(int32_t value) { ArrayForWrite().push_back(static_cast<int64_t>(value)); return *this; }
-JSONNode& JSONNode::Add(int64_t value) { ArrayForWrite().push_back(value); return *this; }
-JSONNode& JSONNode::Add(bool value) { ArrayForWrite().push_back(value); return *this; }
-JSONNode& JSONNode::Add(float value) { ArrayForWrite().push_back(JsonFloat(value)); return *this; }
-JSONNode& JSONNode::Add(double value) { ArrayForWrite().push_back(value); return *this; }
-JSONNode& JSONNode::Add(const char* value) { ArrayForWrite().push_back(std::string(value ? value : "")); return *this; }
-JSONNode& JSONNode::Add(std::string value) { ArrayForWrite().push_back(std::move(value)); return *this; }
-JSONNode& JSONNode::Add(JSONNode value) { ArrayForWrite().push_back(std::move(value.Own())); return *this; }
+JSONNode& JSONNode::Add(int32_t value) { return AddValue(static_cast<int64_t>(value)); }
+JSONNode& JSONNode::Add(int64_t value) { return AddValue(value); }
+JSONNode& JSONNode::Add(bool value) { return AddValue(value); }
+JSONNode& JSONNode::Add(float value) { return AddValue(JsonFloat(value)); }
+JSONNode& JSONNode::Add(double value) { return AddValue(value); }
+
+JSONNode& JSONNode::AddValue(JsonValue value) {
+    JsonValue& array = ArrayForWrite();
+    if (rewrite_)
+        RewriteElement(array, rewrite_) = std::move(value);
+    else
+        array.push_back(std::move(value));
+    return *this;
+}
+
+JSONNode& JSONNode::Add(const char* value) {
+    JsonValue& array = ArrayForWrite();
+    if (rewrite_)
+        AssignText(RewriteElement(array, rewrite_), value ? value : "");
+    else
+        array.push_back(std::string(value ? value : ""));
+    return *this;
+}
+
+JSONNode& JSONNode::Add(std::string value) {
+    JsonValue& array = ArrayForWrite();
+    if (rewrite_)
+        AssignText(RewriteElement(array, rewrite_), value);
+    else
+        array.push_back(std::move(value));
+    return *this;
+}
+
+JSONNode& JSONNode::Add(JSONNode value) {
+    JsonValue& array = ArrayForWrite();
+    const JsonValue& source = std::as_const(value).raw();
+    if (rewrite_)
+        CopyInto(RewriteElement(array, rewrite_), source);
+    else if (value.view_ || value.doc_.use_count() != 1)
+        array.push_back(source);
+    else
+        array.push_back(std::move(value.Own()));
+    return *this;
+}
+
+struct JsonTextBuffer::Writer {
+    explicit Writer(std::string& text)
+        : serializer(std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(text), ' ',
+                     nlohmann::json::error_handler_t::replace) {}
+    nlohmann::detail::serializer<JsonValue> serializer;
+};
+
+JsonTextBuffer::JsonTextBuffer() : writer_(std::make_unique<Writer>(text_)) {}
+JsonTextBuffer::~JsonTextBuffer() = default;
+
+const std::string& JsonTextBuffer::Write(const JsonValue& value) {
+    text_.clear();  // the capacity stays
+    writer_->serializer.dump(value, false, false, 0);  // SerializeJSON's dump(-1, ' ', false, replace)
+    return text_;
+}
 
 std::string JSONNode::ToString() const { return view_ ? SerializeJSON(TreeOf(Self())) : SerializeJSON(*at_); }
 std::string JSONNode::ToString(int indent) const {

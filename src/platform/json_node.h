@@ -163,6 +163,24 @@ public:
     }
     bool Remove(std::string_view key);
 
+    // Writing a tree again in place, for saves made often. A node from Rewrite writes into
+    // `target`, which may hold what an earlier pass wrote: each Set, Add, WriteObject, WriteArray
+    // and AddObject takes the next place in order and reuses the value there when its key (or its
+    // index) is the one written, and EndWrite drops whatever the pass did not reach. The result is
+    // what the same writes make in a new node, but a pass whose shape is the last one's allocates
+    // nothing (numbers, and texts no longer than those they replace). Such a node refers into
+    // `target` without owning it: it and its copies are valid while `target` lives and is written
+    // only through them, and a child must be ended before its parent is written again.
+    static JSONNode Rewrite(JsonValue& target);
+    // The member (a new object or array where it was none) as a node rewriting it; on a node that
+    // is no rewriting one, the member starts empty, as a new node set under the key would.
+    JSONNode WriteObject(std::string_view key);
+    JSONNode WriteArray(std::string_view key);
+    JSONNode AddObject();  // the next element, an object rewritten in place
+    void EndWrite();       // the places after the last one written go; a no-op on other nodes
+    // Whether this pass has written the key already (HasKey on a node that is no rewriting one).
+    bool Written(std::string_view key) const;
+
     JSONNode& Add(int32_t value);
     JSONNode& Add(int64_t value);
     JSONNode& Add(bool value);
@@ -211,6 +229,9 @@ private:
     void Materialise() const;  // a read-in-place value becomes a tree of its own
     JsonValue& ObjectForWrite();
     JsonValue& ArrayForWrite();
+    JSONNode WriteMember(std::string_view key, bool array);
+    JSONNode& SetValue(std::string_view key, JsonValue value);  // a number or truth value
+    JSONNode& AddValue(JsonValue value);
 
     static LookupObserver lookupObserver_;
 
@@ -223,6 +244,34 @@ private:
     mutable uint32_t index_ = 0;
     mutable uint32_t hint_ = 0;
     mutable uint32_t known_ = 0;  // what the object at index_ is to its lookups, once asked (0: not yet)
+    // A node from Rewrite: 1 + the places of its value written so far by the pass (0: none such).
+    uint32_t rewrite_ = 0;
+};
+
+// Copies a text into one kept for the next: a text that has to grow gets room to grow more, so a
+// text growing a little at a time is not reallocated at every copy.
+void AssignKeepingRoom(std::string& to, const std::string& from);
+
+// Writes `source` into `target` in place, reusing the target's texts, members and elements where
+// the shapes match: a copy that allocates only where the target has no room for the source.
+void CopyInto(JsonValue& target, const JsonValue& source);
+
+// The compact text of a value, exactly SerializeJSON's, written into a buffer kept between texts:
+// once the buffer has grown to the size of the texts written, a text costs no allocation.
+class JsonTextBuffer {
+  public:
+    JsonTextBuffer();
+    ~JsonTextBuffer();
+    JsonTextBuffer(const JsonTextBuffer&) = delete;
+    JsonTextBuffer& operator=(const JsonTextBuffer&) = delete;
+
+    const std::string& Write(const JsonValue& value);  // valid until the next Write
+    const std::string& text() const { return text_; }
+
+  private:
+    struct Writer;
+    std::string text_;
+    std::unique_ptr<Writer> writer_;
 };
 
 using JSONObject = JSONNode;

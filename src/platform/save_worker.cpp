@@ -33,7 +33,7 @@ SaveWorker& SaveWorker::Shared() {
                              SaveWorker& me = Shared();
                              me.started_ = false;
                              me.running_ = false;
-                             me.completed_ = me.submitted_ - me.jobs_.size();
+                             me.completed_ = me.submitted_ - (me.jobs_.size() - me.next_);
                              me.mutex_.unlock();
                          });
         return w;
@@ -65,9 +65,12 @@ uint64_t SaveWorker::completed() const {
 void SaveWorker::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return !jobs_.empty(); });
-        std::function<void()> job = std::move(jobs_.front());
-        jobs_.pop_front();
+        wake_.wait(lock, [this] { return next_ < jobs_.size(); });
+        std::function<void()> job = std::move(jobs_[next_++]);
+        if (next_ == jobs_.size()) {
+            jobs_.clear();
+            next_ = 0;
+        }
         running_ = true;
         lock.unlock();
         try {

@@ -13,7 +13,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,7 +63,10 @@ class SaveWorker {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::function<void()>> jobs_;
+    // The jobs waiting, from jobs_[next_]: a list that keeps its room once drained, so a hand-over
+    // allocates nothing (a job's own state fits in the function).
+    std::vector<std::function<void()>> jobs_;
+    size_t next_ = 0;
     bool running_ = false;  // a job is being run
     uint64_t submitted_ = 0;
     uint64_t completed_ = 0;

@@ -52,14 +52,14 @@ void DailyChallengeData::UpdateDaily(const bool save) {
 }
 
 void DailyChallengeData::ToJSON(platform::JSONNode& json) const {
-    platform::JSONNode js;
+    platform::JSONNode js = json.WriteObject(kDaily);
     js.Set("t", dailyTimeStamp);
     js.Set("s", dailyStreak);
     js.Set("p", dailyProgress);
     js.Set("r", dailyGamePlayed);
     js.Set("g", dailyRewardGem);
     js.Set("c", dailyRewardGold);
-    json.Set(kDaily, std::move(js));
+    js.EndWrite();
 }
 
 void DailyChallengeData::FromJSON(const SavedFields& js) {

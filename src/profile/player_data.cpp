@@ -151,14 +151,12 @@ int32_t AvatarNumber(const std::string& avatar) {
 
 // One saved object per state, under the key the state is read back by.
 template <class List, class KeyOf>
-JSONNode SavedByKey(const List& states, KeyOf keyOf) {
-    JSONNode out;
+void WriteByKey(JSONNode& out, const List& states, KeyOf keyOf) {
     for (const auto& state : states) {
-        JSONNode saved;
+        JSONNode saved = out.WriteObject(keyOf(*state));
         state->ToJSON(saved);
-        out.Set(keyOf(*state), std::move(saved));
+        saved.EndWrite();
     }
-    return out;
 }
 
 }  // namespace
@@ -459,9 +457,15 @@ void PlayerData::ValidateSavedData() {
 }
 
 JSONNode PlayerData::ToJSON() {
+    JSONNode js;
+    JSONNode out = JSONNode::Rewrite(js.raw());
+    WriteJSON(out);
+    return js;
+}
+
+void PlayerData::WriteJSON(JSONNode& js) {
     ValidateSavedData();
     State& st = s();
-    JSONNode js;
     js.Set(PKey::Nickname, Nickname());
     js.Set(PKey::Level, st.CurrentPlayerLevel);
     js.Set(PKey::XP, st.CurrentPlayerXP);
@@ -469,74 +473,76 @@ JSONNode PlayerData::ToJSON() {
     js.Set(PKey::Avatar, AvatarNumber(st.Avatar));
     ResourceHandler().ToJSON(js);
 
-    JSONNode vehicles;
-    JSONNode owned = JSONNode::Array();
+    JSONNode vehicles = js.WriteObject(PKey::VehicleSet);
+    JSONNode owned = vehicles.WriteArray("a");
     for (const std::string& id : st.OwnedPlayerVehicles) {
         const auto it = st.AllPlayerVehicles.find(id);
         if (it == st.AllPlayerVehicles.end()) continue;
-        JSONNode v;
+        JSONNode v = owned.AddObject();
         it->second->ToJSON(v);
-        owned.Add(std::move(v));
+        v.EndWrite();
     }
     for (const JSONNode& kept : st.unmatchedVehicles) owned.Add(kept);
-    vehicles.Set("a", std::move(owned));
+    owned.EndWrite();
     vehicles.Set("i", st.keptVehicleSelection.empty() ? st.CurrentVehicleId : st.keptVehicleSelection);
-    js.Set(PKey::VehicleSet, std::move(vehicles));
+    vehicles.EndWrite();
 
-    JSONNode drones;
-    JSONNode ownedDrones = JSONNode::Array();
+    JSONNode drones = js.WriteObject(PKey::DroneSet);
+    JSONNode ownedDrones = drones.WriteArray("a");
     for (const auto& drone : st.AllPlayerDrones) {
         if (drone->CurrentLevel() < 1) continue;
-        JSONNode d;
+        JSONNode d = ownedDrones.AddObject();
         drone->ToJSON(d);
-        ownedDrones.Add(std::move(d));
+        d.EndWrite();
     }
     for (const JSONNode& kept : st.unmatchedDrones) ownedDrones.Add(kept);
-    drones.Set("a", std::move(ownedDrones));
+    ownedDrones.EndWrite();
     drones.Set("l", st.CurrentLeftDroneId);
     drones.Set("r", st.CurrentRightDroneId);
-    js.Set(PKey::DroneSet, std::move(drones));
+    drones.EndWrite();
 
-    JSONNode pickups = SavedByKey(st.playerPickupData, [](const auto& item) { return item.shortName(); });
+    JSONNode pickups = js.WriteObject(PKey::PickupSet);
+    WriteByKey(pickups, st.playerPickupData, [](const auto& item) { return item.shortName(); });
     for (const std::string& key : st.unmatchedPickups.Keys())
-        if (!pickups.HasKey(key)) pickups.Set(key, st.unmatchedPickups.Get(key));
-    js.Set(PKey::PickupSet, std::move(pickups));
-    JSONNode achievements = SavedByKey(st.AllPlayerAchievements, [](const auto& record) { return record.ShortId(); });
+        if (!pickups.Written(key)) pickups.Set(key, st.unmatchedPickups.Get(key));
+    pickups.EndWrite();
+    JSONNode achievements = js.WriteObject(PKey::AchievementSet);
+    WriteByKey(achievements, st.AllPlayerAchievements, [](const auto& record) { return record.ShortId(); });
     for (const std::string& key : st.unmatchedAchievements.Keys())
-        if (!achievements.HasKey(key)) achievements.Set(key, st.unmatchedAchievements.Get(key));
-    js.Set(PKey::AchievementSet, std::move(achievements));
+        if (!achievements.Written(key)) achievements.Set(key, st.unmatchedAchievements.Get(key));
+    achievements.EndWrite();
 
     st.CurrentMission->ToJSON(js);
     st.DailyChallengeData->ToJSON(js);
     js.Set(PKey::Miscellaneous, st.savedData);
 
-    JSONNode spins;
+    JSONNode spins = js.WriteObject(PKey::SpinSet);
     spins.Set("f", st.CommonSpinCount);
     spins.Set("h", st.RareSpinCount);
     spins.Set("e", st.EpicSpinCount);
     spins.Set("l", st.LegendarySpinCount);
-    js.Set(PKey::SpinSet, std::move(spins));
+    spins.EndWrite();
 
-    JSONNode items;
+    JSONNode items = js.WriteObject(PKey::Possessions);
     for (const auto& [id, count] : st.ownedItems) items.Set(id, count);
-    js.Set(PKey::Possessions, std::move(items));
+    items.EndWrite();
 
-    JSONNode rewards;
+    JSONNode rewards = js.WriteObject(PKey::Rewards);
     for (const auto& reward : unclaimedRewards_) rewards.Set(reward->unique_id, reward->ToJson());
-    js.Set(PKey::Rewards, std::move(rewards));
+    rewards.EndWrite();
 
     js.Set(PKey::LeagueIndex, st.LeagueIndex);
     js.Set(PKey::DivisionIndex, st.DivisionIndex);
     if (!st.PendingGrants.empty()) {
-        JSONNode pending;
+        JSONNode pending = js.WriteObject(PKey::PendingGrants);
         for (const PendingGrant& g : st.PendingGrants) {
-            JSONNode entry;
+            JSONNode entry = pending.WriteObject(g.id);
             entry.SetEnum("t", g.type, ResourceTypeNames());
             entry.Set("a", g.amount);
             entry.Set("r", g.reason);
-            pending.Set(g.id, std::move(entry));
+            entry.EndWrite();
         }
-        js.Set(PKey::PendingGrants, std::move(pending));
+        pending.EndWrite();
     }
-    return js;
+    js.EndWrite();
 }

@@ -110,6 +110,8 @@ public:
     static void Save();
     static bool MaySave();
     static platform::JSONNode ToJSON();
+    // ToJSON's writes, into a node (one from JSONNode::Rewrite keeps its tree between saves).
+    static void WriteJSON(platform::JSONNode& js);
     // Loads a profile object over the running one; false (with a log line) leaves it untouched,
     // which only a value that is no object earns.
     static bool FromJSON(const platform::JSONNode& json);

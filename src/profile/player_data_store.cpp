@@ -176,9 +176,19 @@ bool PlayerData::MaySave() {
 
 void PlayerData::Save() {
     if (!MaySave()) return;
-    const std::string text = ToJSON().ToString();
-    Store().SetString(LocalStoreKey::PlayerData, text);
-    Utils::Log("Player data saved: \n " + text);
+    // The tree and its text are kept between saves and written over in place: a save whose shape
+    // has not changed allocates nothing here.
+    struct Kept {
+        platform::JsonValue tree;
+        platform::JsonTextBuffer text;
+        const std::string key = LocalStoreKey::PlayerData;
+    };
+    static Kept* const kept = new Kept();  // never destroyed: a save may come from a late destructor
+    JSONNode js = JSONNode::Rewrite(kept->tree);
+    WriteJSON(js);
+    const std::string& text = kept->text.Write(kept->tree);
+    Store().SetString(kept->key, text);
+    if (Utils::IsLogEnabled) Utils::Log("Player data saved: \n " + text);
 }
 
 std::optional<platform::JsonDict> PlayerData::ToDictionary() {

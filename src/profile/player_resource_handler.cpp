@@ -17,12 +17,11 @@ constexpr const char* kFree = "f";
 constexpr const char* kPaid = "p";
 constexpr const char* kTotal = "a";
 
-platform::JSONNode Amounts(const Transactions::ResourceTypeHandler& h) {
-    platform::JSONNode js;
+void WriteAmounts(platform::JSONNode js, const Transactions::ResourceTypeHandler& h) {
     js.Set(kFree, h.FreeAmount);
     js.Set(kPaid, h.PaidAmount);
     js.Set(kTotal, h.TotalAccumulated);
-    return js;
+    js.EndWrite();
 }
 
 void ReadAmounts(const SavedFields& js, Transactions::ResourceTypeHandler& h) {
@@ -95,9 +94,9 @@ void PlayerResourceHandler::SetFreeAmount(const ResourceType type, const int32_t
 }
 
 void PlayerResourceHandler::ToJSON(platform::JSONNode& store) const {
-    store.Set(kGold, Amounts(handler(ResourceType::gold)));
-    store.Set(kGems, Amounts(handler(ResourceType::gem)));
-    store.Set(kKeys, Amounts(handler(ResourceType::keys)));
+    WriteAmounts(store.WriteObject(kGold), handler(ResourceType::gold));
+    WriteAmounts(store.WriteObject(kGems), handler(ResourceType::gem));
+    WriteAmounts(store.WriteObject(kKeys), handler(ResourceType::keys));
 }
 
 void PlayerResourceHandler::FromJSON(const SavedFields& js) {

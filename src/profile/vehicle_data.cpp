@@ -83,11 +83,11 @@ void VehicleData::ToJSON(platform::JSONNode& store) const {
     const std::pair<const char*, const BaseData*> parts[] = {
         {"m", &MainWeapon}, {"s", &SideWeapon}, {"t", &Turret}, {"a", &Armor}};
     for (const auto& [key, part] : parts) {
-        platform::JSONNode object = platform::JSONNode::Object();
+        platform::JSONNode object = store.WriteObject(key);
         part->ToJSON(object);
-        store.Set(key, std::move(object));
+        object.EndWrite();
     }
-    Utils::Log("vehicle data tojson store OK");
+    if (Utils::IsLogEnabled) Utils::Log("vehicle data tojson store OK");
 }
 
 void VehicleData::FromJSON(const SavedFields& store) {

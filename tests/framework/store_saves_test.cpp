@@ -2,6 +2,7 @@
 // order they were made, and all written before the game exits or goes to the background.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "framework/util.h"
 #include "platform/files.h"
 #include "platform/save_worker.h"
+#include "support/counting_new.h"
 #include "support/platform_fixture.h"
 
 namespace zvtest {
@@ -105,6 +107,32 @@ TEST_F(StoreSaves, OutsideAFrameEachChangeIsOnDiskWhenItReturns) {
     Game().SetInt("b", 2);
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(OnDisk()["b"], 2);
+}
+
+TEST_F(StoreSaves, AChangeThatKeepsTheKeysHandsItsTextOverWithoutAllocating) {
+    auto& store = dynamic_cast<JSONLocalStorage&>(Game());
+    store.SetInt("n", 1);
+    store.DeleteKey("profile");  // a text read from the file has no room to grow
+    store.SetString("profile", std::string(290, 'b'));
+    store.SetString("profile", std::string(290, 'a'));  // every buffer of the hand-over has served once
+    const std::string same(290, 'c'), longer(300, 'd');
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a number", [&] { store.SetInt("n", 2); }},
+        {"a text of the same length", [&] { store.SetString("profile", same); }},
+        {"a text a little longer", [&] { store.SetString("profile", longer); }},
+        {"a shorter text", [&] { store.SetString("profile", "{}"); }},  // "{}" is kept in place
+    };
+    for (const auto& c : changes) {
+        const uint64_t before = counting_new::Count();
+        c.change();  // outside a frame: handed over and written before it returns
+        EXPECT_EQ(counting_new::Count() - before, 0u) << c.what;
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.back(), store.Serialize(store.DATA)) << c.what;
+    }
+    EXPECT_EQ(OnDisk()["profile"], "{}");
 }
 
 TEST_F(StoreSaves, AFrameIsNotHeldByASlowDiskAndTheWritesKeepTheirOrder) {
