@@ -9,7 +9,7 @@
 
 #include "platform/json_dict.h"
 #include "platform/json_node.h"
-#include "support/counting_new.h"
+#include "support/counting_new_count.h"  // services_analytics_test.cpp counts
 
 namespace zvtest {
 namespace {

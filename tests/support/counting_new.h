@@ -8,14 +8,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "support/counting_new_count.h"
+
 namespace zvtest::counting_new {
-inline thread_local uint64_t tNews = 0;
-
-// Allocations made so far by the calling thread.
-inline uint64_t Count() {
-    return tNews;
-}
-
 inline void* Allocate(std::size_t n) {
     ++tNews;
     if (void* p = std::malloc(n ? n : 1)) return p;
