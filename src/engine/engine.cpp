@@ -486,6 +486,7 @@ void Engine::EndOfFramePass() {
         comps.clear();
     }
     RunSystems(&EngineSystem::BeforeRender, "BeforeRender");
+    HandPictureAhead();
     if (renderer_) renderer_->Render();
     // End-of-frame waits; one that waits again resumes at the end of the next frame.
     if (!endOfFrameWaits_.tasks.empty()) {

@@ -30,6 +30,7 @@ namespace engine {
 
 class Collider;
 class Renderer;
+struct Texture;
 
 // A per-engine service that joins the frame at fixed points. Created on first use through
 // Engine::GetSystem<T>(), in that order stepped, and destroyed after every object is gone.
@@ -267,6 +268,14 @@ private:
     std::vector<SystemEntry> systems_;  // creation order
     std::optional<PendingLoad> pendingLoad_;
     std::map<std::string, int64_t, std::less<>> preparedScenes_;  // scene -> frame it was prepared in
+    bool activeScenePrepared_ = false;
+    // SceneManager::PreparePicture: waiting for their decode, then handed to the renderer and held
+    std::vector<std::string> picturesAhead_;
+    std::vector<std::shared_ptr<Texture>> picturesHeld_;
+    // the frames right after an ask are the asking scene's own (its first draws and starts)
+    static constexpr int64_t kPicturesAfterFrames = 3;
+    int64_t picturesFrom_ = 0;
+    void HandPictureAhead();  // one a frame, before the frame is drawn
     std::string activeScene_;
     Renderer* renderer_ = nullptr;
     uint64_t objectSeq_ = 0;

@@ -1,4 +1,5 @@
 // Object templates and instantiation, destruction front-ends, scene registry and scene loads.
+#include <algorithm>
 #include <map>
 
 #include "engine/engine.h"
@@ -6,6 +7,7 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/texture_prep.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -170,7 +172,12 @@ bool Engine::DoLoadScene(const std::string& name) {
         if (o && !o->parent_ && !o->kept_ && !o->destroying_) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
     activeScene_ = name;
-    preparedScenes_.erase(name);
+    activeScenePrepared_ = preparedScenes_.erase(name) > 0;
+    // The pictures asked for ahead of this load are held until its builder has taken them; the
+    // ones not handed over yet are the builder's to load now.
+    std::vector<std::shared_ptr<Texture>> heldAhead;
+    heldAhead.swap(picturesHeld_);
+    picturesAhead_.clear();
     Resources::TakePreparedClips();
     BeginBuild();
     try {
@@ -235,6 +242,35 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::PrepareScene(const std::string& name) {
     Resources::PrepareSceneClips(name);
     if (Engine* e = Engine::Current()) e->preparedScenes_.emplace(name, Time::frameCount() + (e->inFrame_ ? 0 : 1));
+}
+
+void SceneManager::PreparePicture(const std::string& path) {
+    Resources::PrepareTexture(path);
+    Engine* e = Engine::Current();
+    if (!e || (!Resources::Decoded(path) && !detail::TexturePrep::Has(path))) return;  // no such picture
+    for (const auto& held : e->picturesHeld_)
+        if (held && held->path == path) return;
+    if (std::find(e->picturesAhead_.begin(), e->picturesAhead_.end(), path) == e->picturesAhead_.end())
+        e->picturesAhead_.push_back(path);
+    e->picturesFrom_ = std::max(e->picturesFrom_, Time::frameCount() + Engine::kPicturesAfterFrames);
+}
+
+void Engine::HandPictureAhead() {
+    if (!renderer_ || picturesAhead_.empty() || Time::frameCount() < picturesFrom_) return;
+    for (auto it = picturesAhead_.begin(); it != picturesAhead_.end(); ++it) {
+        if (!Resources::Decoded(*it)) continue;
+        std::shared_ptr<Texture> tex = Resources::LoadTexture(*it);
+        picturesAhead_.erase(it);
+        if (tex) {
+            renderer_->Prepare(tex);
+            picturesHeld_.push_back(std::move(tex));
+        }
+        return;
+    }
+}
+
+bool SceneManager::ActiveScenePrepared() {
+    return Engine::Get().activeScenePrepared_;
 }
 
 const std::string& SceneManager::ActiveSceneName() {

@@ -256,6 +256,10 @@ void Resources::PrepareTexture(const std::string& path) {
     if (auto file = Locate(path, {".png", ".jpg"})) detail::TexturePrep::Start(path, *file, gTextureLoader);
 }
 
+bool Resources::Decoded(const std::string& path) {
+    return gTextures.count(path) > 0 || detail::TexturePrep::Ready(path);
+}
+
 void Resources::ReleaseUnused() {
     detail::TexturePrep::DropUntaken();
     for (auto it = gTextures.begin(); it != gTextures.end();) {

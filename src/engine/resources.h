@@ -59,6 +59,8 @@ public:
     // another thread. Nothing for a cached or missing one, or while no loader is installed; one no
     // load takes is forgotten at the second scene load after it was asked for.
     static void PrepareTexture(const std::string& path);
+    // LoadTexture gives it without decoding or waiting: cached, or decoded ahead and not taken yet.
+    static bool Decoded(const std::string& path);
     // Cached. A clip being decoded ahead is waited for; any other is decoded here.
     static std::shared_ptr<AudioClip> LoadClip(const std::string& path);
 

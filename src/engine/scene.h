@@ -30,6 +30,14 @@ public:
     // Starts, ahead of a scene's load, what can be done before it (its sounds' decode), so that its
     // next asynchronous load needs no frame of its own. Kept until the scene next loads.
     static void PrepareScene(const std::string& name);
+    // A picture the next scene draws from its first frames (a screen-sized backdrop): decoded off
+    // the main thread (Resources::PrepareTexture), then handed to the renderer before a frame's
+    // drawing, one a frame and not in the first frames after the ask (the asking scene's own), so
+    // that neither the next scene's first frames nor any frame before them make more than one
+    // large picture ready. Held until the next scene load has built its scene.
+    static void PreparePicture(const std::string& path);
+    // The active scene was prepared (PrepareScene) before it loaded.
+    static bool ActiveScenePrepared();
     static const std::string& ActiveSceneName();
 };
 

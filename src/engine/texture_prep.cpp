@@ -94,6 +94,13 @@ bool TexturePrep::Has(const std::string& path) {
     return p.entries.count(path) > 0;
 }
 
+bool TexturePrep::Ready(const std::string& path) {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    const auto it = p.entries.find(path);
+    return it != p.entries.end() && it->second.done;
+}
+
 std::optional<std::shared_ptr<Texture>> TexturePrep::Take(const std::string& path) {
     Prep& p = Shared();
     std::unique_lock<std::mutex> lock(p.m);

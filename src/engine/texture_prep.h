@@ -15,6 +15,8 @@ class TexturePrep {
     // Queues the decode of `file` with `loader`, which must be callable off the main thread.
     static void Start(const std::string& path, const std::string& file, Resources::TextureLoader loader);
     static bool Has(const std::string& path);
+    // Its decode has ended: taking it waits for nothing.
+    static bool Ready(const std::string& path);
     // The prepared texture (none when the file did not decode), waited for while under way; taken
     // once. Not prepared: nothing.
     static std::optional<std::shared_ptr<Texture>> Take(const std::string& path);

@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "engine/templates.h"
 #include "support/engine_fixture.h"
+#include "support/render_counting_renderer.h"
 
 using namespace engine;
 
@@ -270,6 +271,41 @@ TEST_F(Objects, APreparedTextureIsDecodedOffTheFrameAndTakenByItsLoad) {
     Resources::SetTextureLoader(nullptr);
     Resources::ClearCache();
     std::filesystem::remove_all(root);
+}
+
+// A picture the next scene draws first is decoded off the frame, then handed to the renderer
+// before a frame's drawing, one a frame, and held until the next scene's build has taken it: the
+// one it takes is the picture handed over, the one it does not is freed after it.
+TEST_F(Objects, APicturePreparedForTheNextSceneReachesTheRendererOneAFrame) {
+    Pictures pictures("pictures_ahead");
+    CountingRenderer renderer;
+    engine_->SetRenderer(&renderer);
+    SceneRegistry::Register("AheadSplash", [] {
+        for (const char* n : {"Textures/menu", "Textures/both", "Textures/absent", "Textures/menu"})
+            SceneManager::PreparePicture(n);
+    });
+    std::shared_ptr<Texture> built;
+    SceneRegistry::Register("AheadMenu", [&built] { built = Resources::LoadTexture("Textures/menu"); });
+    engine_->LoadSceneNow("AheadSplash");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (renderer.prepared.size() < 2 && std::chrono::steady_clock::now() < deadline) StepFrames(1);
+    StepFrames(3);
+    ASSERT_EQ(renderer.prepared.size(), 2u) << "the missing one is none, the one asked twice comes once";
+    EXPECT_GE(renderer.prepared[0].first, 2) << "the asking scene's first frames are its own";
+    EXPECT_LT(renderer.prepared[0].first, renderer.prepared[1].first) << "one a frame";
+    EXPECT_EQ(pictures.decoded["menu"], 1);
+    std::weak_ptr<Texture> menu = renderer.prepared[0].second, both = renderer.prepared[1].second;
+    ASSERT_FALSE(menu.expired());
+    EXPECT_EQ(menu.lock()->path, "Textures/menu");
+    renderer.prepared.clear();
+
+    engine_->LoadSceneNow("AheadMenu");
+    StepFrames(1);  // the load's unused pictures go at the end of a frame
+    EXPECT_EQ(built, menu.lock()) << "the build took the picture the renderer has";
+    EXPECT_EQ(pictures.decoded["menu"], 1);
+    EXPECT_TRUE(both.expired()) << "held for the load, then freed with nothing drawing it";
+    EXPECT_TRUE(renderer.prepared.empty());
+    engine_->SetRenderer(nullptr);
 }
 
 TEST_F(Objects, MissingResourcesAreNoneWithoutAMessage) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "app/sdl/png_loader.h"
 #include "engine/component.h"
@@ -12,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/label.h"
@@ -236,6 +238,7 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     // A picture of one colour (a screen's shade) is kept as one texel of it: every texel a copy
     // of it could read is that colour, so it draws the same pixels at any size.
     const int w = flat ? 1 : tex->width, h = flat ? 1 : tex->height;
+    ++uploads_;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     Uploaded& u = textures_[tex.get()];
     u = {tex, t, {}};
@@ -822,10 +825,27 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     }
 }
 
-void SdlRenderer::WarmTexts() {
+void SdlRenderer::SceneLoaded() {
+    warmTexts_ = true;
+    warmLater_ = engine::SceneManager::ActiveScenePrepared();
+    warmJobs_.clear();
+    warmNext_ = 0;
+    warmSkipping_ = false;
+    sceneFrame_ = frames_;
+    carriedSweep_ = true;
+}
+
+void SdlRenderer::WarmTexts(bool later) {
     text_.Unpin();
     engine::Engine* e = engine::Engine::Current();
     if (!e) return;
+    // a number label's sizes: labelStart none; a text label's runs: budgeted per label
+    auto warm = [&](std::string_view text, int px, std::optional<bool> labelStart) {
+        if (later)
+            warmJobs_.push_back({px, std::string(text), labelStart.has_value(), labelStart.value_or(false)});
+        else
+            text_.Warm(text, px);
+    };
     for (engine::GameObject* root : e->RootObjects())
         for (const engine::Label* label : root->GetComponentsInChildren<engine::Label>(true)) {
             const engine::Affine2D m = label->transform().WorldMatrix();
@@ -841,24 +861,44 @@ void SdlRenderer::WarmTexts() {
             // every text a scene could show would cost a lot of memory.
             if (label->text().empty() || TextCache::Composed(label->text())) {
                 for (const int size : {px, SteppedSize(px)})
-                    if (size <= kWarmNumberMaxSize) text_.Warm({}, size);
+                    if (size <= kWarmNumberMaxSize) warm({}, size, std::nullopt);
                 // A pooled one (a score popping up) grows into its size when it shows: it is
                 // drawn from each step below it on the way.
                 if (root->kept())
                     for (int size = SteppedSize(0); size < px && size <= kWarmNumberMaxSize; size = SteppedSize(size))
-                        text_.Warm({}, size);
+                        warm({}, size, std::nullopt);
                 continue;
             }
-            if (root->kept() || text_.pinnedBytes() > kWarmTextBytes) continue;
+            if (root->kept() || (!later && text_.pinnedBytes() > kWarmTextBytes)) continue;
+            bool first = true;
             for (const engine::TextLine& line : *label->lines())
-                for (const engine::TextRun& run : line.runs) text_.Warm(run.text, px);
+                for (const engine::TextRun& run : line.runs) {
+                    warm(run.text, px, first);
+                    first = false;
+                }
         }
+}
+
+void SdlRenderer::WarmShare() {
+    const int before = text_.rasterCount();
+    while (warming() && text_.rasterCount() - before < kWarmRastersPerFrame) {
+        const WarmJob& job = warmJobs_[warmNext_++];
+        if (job.labelStart) warmSkipping_ = text_.pinnedBytes() > kWarmTextBytes;
+        if (job.labelText && warmSkipping_) continue;
+        text_.Warm(job.text, job.px);
+    }
+    if (!warming()) {
+        warmJobs_.clear();
+        warmNext_ = 0;
+    }
 }
 
 void SdlRenderer::Render() {
     if (warmTexts_) {
         warmTexts_ = false;
-        WarmTexts();
+        WarmTexts(warmLater_);
+    } else if (warming()) {
+        WarmShare();
     }
     SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     SDL_SetRenderDrawColor(renderer_, Channel(clearColor.r), Channel(clearColor.g), Channel(clearColor.b),

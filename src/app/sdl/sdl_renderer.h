@@ -71,14 +71,12 @@ class SdlRenderer : public engine::Renderer {
 
     void Render() override;
     void Prepare(const std::shared_ptr<engine::Texture>& texture) override { TextureFor(texture); }
-    // The scene's labels are warmed at the next frame's drawing, once its starts have set it up.
-    // The pictures the scene before left here and this one has not used by kCarriedKeepFrames
-    // frames after it loaded are let go then (see LetGoCarried).
-    void SceneLoaded() override {
-        warmTexts_ = true;
-        sceneFrame_ = frames_;
-        carriedSweep_ = true;
-    }
+    // The scene's labels are warmed at the next frame's drawing, once its starts have set it up; a
+    // scene prepared ahead of its load (the menu after the splash) opens under a cover that draws
+    // little, so its labels are warmed a share a frame from its second frame on instead (see
+    // kWarmRastersPerFrame). The pictures the scene before left here and this one has not used by
+    // kCarriedKeepFrames frames after it loaded are let go then (see LetGoCarried).
+    void SceneLoaded() override;
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
@@ -90,6 +88,7 @@ class SdlRenderer : public engine::Renderer {
     TextCache& text() { return text_; }
     int drawnItems() const { return drawn_; }  // items drawn in the last frame
     size_t texturesHeld() const { return textures_.size(); }  // renderer copies of pictures
+    bool holds(const engine::Texture& t) const { return textures_.count(&t) > 0; }  // a copy of it
     size_t textureBytes() const;  // what those copies hold, 4 bytes a texel
     int bakedLayers() const;                    // layers held ready at their drawn size
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
@@ -131,6 +130,11 @@ class SdlRenderer : public engine::Renderer {
     static constexpr int kWholeLayerMaxArea = 256 * 256;
     // Texts a scene's labels show, drawn when it loads up to this many bytes.
     static constexpr size_t kWarmTextBytes = 1u << 20;
+    // A scene prepared ahead has its labels warmed over its first frames: a frame goes on warming
+    // while it has rasterised fewer than this (the last may add a size's number glyphs).
+    static constexpr int kWarmRastersPerFrame = 40;
+    bool warming() const { return warmNext_ < warmJobs_.size(); }  // a share is left for the next frames
+    int uploads() const { return uploads_; }                       // pictures copied in so far
     static constexpr int kWarmNumberMaxSize = 64;  // pixels: number glyphs made ahead up to it
     // A picture still held (a run keeps the menus' backdrop and cover for its end) but not drawn
     // this long after a scene loaded waits in its file, not here, until it is drawn again.
@@ -139,8 +143,22 @@ class SdlRenderer : public engine::Renderer {
   private:
     // The pixel size a text is rasterised at, and the local units of one of its pixels.
     static int TextPixels(int fontSize, const engine::Affine2D& world, const engine::Component* source, float& unit);
-    void WarmTexts();  // every label of the scene, hidden ones and pooled ones too
+    // Every label of the scene, hidden ones and pooled ones too: warmed now, or listed for the
+    // frames after (WarmShare).
+    void WarmTexts(bool later);
+    void WarmShare();
     bool warmTexts_ = false;
+    bool warmLater_ = false;
+    struct WarmJob {
+        int px = 0;
+        std::string text;         // empty or a number: the size's number glyphs
+        bool labelText = false;   // one of a label's texts, within kWarmTextBytes
+        bool labelStart = false;  // its label's first: the budget is looked at
+    };
+    std::vector<WarmJob> warmJobs_;
+    size_t warmNext_ = 0;
+    bool warmSkipping_ = false;  // the label being warmed is past the budget
+    int uploads_ = 0;
     void Draw(const engine::DrawItem& item);
     void DrawText(const engine::DrawItem& item);
     // opaque: where the texture is opaque, when known

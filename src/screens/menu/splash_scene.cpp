@@ -51,7 +51,8 @@ SplashScript* BuildContent() {
     auto* splash = ui->AddComponent<SplashScript>();
     splash->LoadingProgressBar = bar;
     splash->CarScaleAnimation = grow;
-    // the menu's large pictures are decoded while the splash waits, not in the menu's first frame
+    // the menu's large pictures are decoded and made ready to draw while the splash waits, not in
+    // the menu's first frames
     UI::PrepareScreenPictures();
     return splash;
 }

@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
+#include "engine/scene.h"
 #include "engine/tween/tweener.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/button.h"
@@ -136,9 +137,10 @@ engine::Sprite* AddStarSocket(engine::GameObject* star, int starDepth, int size)
 }
 
 void PrepareScreenPictures() {
-    for (const char* path : {ZV_TEXTURE("resources/UI/Menu/Backdrop"), ZV_TEXTURE("resources/UI/Shade"),
-                             ZV_TEXTURE("resources/UI/Cover")})
-        engine::Resources::PrepareTexture(path);
+    // the cover first: the menu's first frames draw it alone
+    for (const char* path : {ZV_TEXTURE("resources/UI/Cover"), ZV_TEXTURE("resources/UI/Menu/Backdrop"),
+                             ZV_TEXTURE("resources/UI/Shade")})
+        engine::SceneManager::PreparePicture(path);
 }
 
 engine::UITexture* BackdropOn(engine::GameObject* go, int depth, engine::Color tint) {

@@ -58,7 +58,8 @@ engine::Sprite* AddStarSocket(engine::GameObject* star, int starDepth, int size)
 // The menus' night-road backdrop on go, fitted to the screen; a view tints it with its own hue.
 engine::UITexture* BackdropOn(engine::GameObject* go, int depth, engine::Color tint = engine::Color::white());
 // Starts decoding the screen-sized pictures the menus are built on (backdrop, shade, the view
-// change's cover) off the frame, so the scene that builds them does not wait for them.
+// change's cover) off the frame and has them handed to the renderer, one a frame, before the next
+// scene loads, so neither that scene's build nor its first frames wait for them.
 void PrepareScreenPictures();
 
 // The alert popup under parent, hidden: a modal shade, a "Window" that slides, title, message,

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/sdl/sdl_renderer.h"
 #include "backend/kestrel_api.h"
+#include "engine/art_names.h"
 #include "engine/engine.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/game_object.h"
@@ -27,6 +30,7 @@
 #include "screens/menu/main_menu_script.h"
 #include "support/fake_device.h"
 #include "support/menu_fixture.h"
+#include "support/render/screen_capture.h"
 
 namespace zvtest {
 namespace {
@@ -178,6 +182,61 @@ TEST_F(Splash, ALateIdentifierHoldsTheGateUntilItsAnswer) {
     device_->AnswerAdvertisingRequests();
     StepFrames(1);
     EXPECT_EQ(engine_->activeSceneName(), GameConstants::Scenes::MAIN_MENU);
+}
+
+// The menu's first frames are light: its screen-sized pictures reach the renderer while the splash
+// waits, at most one picture a frame, and its labels are made a share a frame from its second
+// frame on, under the opening cover, all before the cover has filled the screen.
+TEST_F(Splash, TheMenusPicturesAndTextsAreMadeWhileTheSplashAndTheCoverRun) {
+    ScreenCapture shot;
+    ASSERT_TRUE(shot.ok());
+    ASSERT_NO_FATAL_FAILURE(StartSplash());
+    shot.Attach(*engine_);
+    zvsdl::SdlRenderer& r = *shot.renderer();
+    constexpr int kShare = zvsdl::SdlRenderer::kWarmRastersPerFrame;
+    const char* const screens[] = {ZV_TEXTURE("resources/UI/Cover"), ZV_TEXTURE("resources/UI/Menu/Backdrop"),
+                                   ZV_TEXTURE("resources/UI/Shade")};
+    // the screen pictures the renderer has a copy of (one not decoded yet has none)
+    const auto ready = [&] {
+        int n = 0;
+        for (const char* path : screens)
+            if (engine::Resources::Decoded(path))
+                if (const auto tex = engine::Resources::LoadTexture(path); tex && r.holds(*tex)) ++n;
+        return n;
+    };
+    StepFrames(2);  // the splash's own pictures and texts
+    const int rasters0 = r.text().rasterCount();
+    int held = ready();
+    for (int i = 0; i < 400 && OnSplash(); ++i) {
+        StepFrames(1);
+        const int now = ready();
+        EXPECT_LE(now - held, 1) << "splash frame " << i;
+        EXPECT_EQ(r.text().rasterCount(), rasters0) << "splash frame " << i;
+        held = now;
+    }
+    ASSERT_EQ(engine_->activeSceneName(), GameConstants::Scenes::MAIN_MENU);
+    EXPECT_EQ(held, 3) << "all of them ready to draw when the menu loads";
+    int rasters = rasters0;
+
+    // Its first frame makes only what it draws (the top bar's number and pictures), not the
+    // labels of every view the menu has; they follow a share a frame.
+    StepFrames(1);
+    EXPECT_LT(r.text().rasterCount() - rasters, kShare);
+    EXPECT_TRUE(r.warming());
+    auto* menu = dynamic_cast<MainMenuScript*>(hud()->MainContainer);
+    ASSERT_NE(menu, nullptr);
+    int frames = 1;
+    constexpr int kSizeGlyphs = 20;  // a size's number glyphs, made together
+    while (r.warming() && frames < 60) {
+        rasters = r.text().rasterCount();
+        StepFrames(1);
+        ++frames;
+        EXPECT_LT(r.text().rasterCount() - rasters, kShare + kSizeGlyphs) << "menu frame " << frames;
+        EXPECT_FALSE(menu->gameObject()->activeInHierarchy()) << "still under the cover at menu frame " << frames;
+    }
+    EXPECT_FALSE(r.warming());
+    EXPECT_GT(frames, 3) << "the labels' texts were spread over several frames";
+    EXPECT_GT(r.text().pinnedBytes(), 0u);
 }
 
 TEST_F(Splash, TheVersionShowsInTheCorner) {
