@@ -27,6 +27,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/ui/ui.h"
+#include "support/counting_new.h"
 #include "support/ui_fixture.h"
 
 using namespace engine;
@@ -507,6 +508,55 @@ TEST_F(HeadlessRender, ATextTypedOutDrawsEachStartAsItDrawsAloneFromOnePicture) 
     EXPECT_EQ(renderer_->text().rasterCount(), made) << "a typed frame rasterised a text";
     label->SetText(text);
     EXPECT_EQ(label->shownBytes(), Label::kAllShown);  // a text set again shows whole
+}
+
+// A message the scene names ahead (a step of the first run's, typed out mid-run) is laid out and
+// its pictures made when the scene loads: the frame it first shows in, and those typing it on,
+// allocate and rasterise nothing, and draw what the same message set unannounced draws.
+TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetUnannounced) {
+    const std::string text = "[F6C844]HOLD[-] your finger on the screen to [F6C844]shoot![-]";
+    Label* message = nullptr;
+    auto build = [&](bool ahead) {
+        auto* sceneRoot = GameObject::Create("Scene Root");
+        sceneRoot->AddComponent<UIRoot>();
+        message = Add<Label>("message", 300, 200, 1, {0, 0}, sceneRoot);
+        message->fontSize = 28;
+        message->wordWrap = true;
+        message->pivot = Pivot::Center;
+        if (ahead) message->PrepareText(text);
+    };
+    SceneRegistry::Register("AheadScene", [&] { build(true); });
+    SceneRegistry::Register("UnannouncedScene", [&] { build(false); });
+    const size_t shown[] = {1, 9, 30, text.size()};
+
+    engine_->LoadSceneNow("AheadScene");
+    ASSERT_TRUE(message);
+    StepFrames(2);  // the load's warm, a frame on
+    const int made = renderer_->text().rasterCount();
+    std::vector<std::vector<uint8_t>> ahead;
+    for (size_t i = 0; i < std::size(shown); ++i) {
+        const uint64_t before = counting_new::Count();
+        if (i == 0) message->SetText(text);
+        message->SetShownBytes(shown[i]);
+        StepFrames(1);
+        EXPECT_EQ(counting_new::Count() - before, 0u) << shown[i] << " bytes shown";
+        ahead.push_back(Frame(*renderer_));
+    }
+    EXPECT_EQ(renderer_->text().rasterCount(), made) << "a shown frame rasterised a text";
+
+    // drawn by a renderer of its own: none of the first one's pictures or layers
+    engine_->SetRenderer(nullptr);
+    renderer_.reset();  // first: a renderer going takes its text measure with it
+    renderer_ = std::make_unique<zvsdl::SdlRenderer>(target_->renderer(), ZV_FONT_FILE, false);
+    engine_->SetRenderer(renderer_.get());
+    engine_->LoadSceneNow("UnannouncedScene");
+    StepFrames(2);
+    message->SetText(text);
+    for (size_t i = 0; i < std::size(shown); ++i) {
+        message->SetShownBytes(shown[i]);
+        StepFrames(1);
+        EXPECT_EQ(MaxDiff(Frame(*renderer_), ahead[i]), 0) << shown[i] << " bytes shown";
+    }
 }
 
 TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {

@@ -123,7 +123,7 @@ constexpr std::string_view kNumberSigns = "0123456789,.:/+-%xXm";  // the charac
 }
 
 bool TextCache::Composed(std::string_view text) {
-    if (text.empty() || text.size() > 32) return false;
+    if (text.empty() || text.size() > kMaxComposed) return false;
     for (char c : text)
         if (kNumberSigns.find(c) == std::string_view::npos) return false;
     return true;
@@ -212,6 +212,11 @@ void TextCache::Warm(std::string_view text, int px) {
     if (it == texts_.end() || it->second.pinned) return;
     it->second.pinned = true;
     pinnedBytes_ += size_t(it->second.text.width) * size_t(it->second.text.height) * 4;
+}
+
+void TextCache::WarmTyped(std::string_view text, int px) {
+    Warm(text, px);
+    if (!text.empty() && !Composed(text)) PrefixWidth(text, px, 0);
 }
 
 void TextCache::Unpin() {

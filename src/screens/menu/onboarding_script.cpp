@@ -1,9 +1,13 @@
 #include "screens/menu/onboarding_script.h"
 
 #include "analytics/analytics_events.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/ui/atlas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "framework/action_manager.h"
 #include "meta/tutorial_base.h"
 #include "race/game.h"
@@ -71,6 +75,25 @@ void OnboardingScript::LogPlayButton() {
         analytics->LogFTUEvent(3, "play_button_tapped");
 }
 
+void OnboardingScript::PrepareRunSteps() {
+    OnboardingManager* onboarding = OnboardingManager::Instance();
+    if (!onboarding || !Message) return;
+    const OnboardStep last = onboarding->GetLastStep();
+    const bool tapShoot = last == OnboardStep::None || last == OnboardStep::Welcome;
+    if (!tapShoot && last != OnboardStep::TapShoot) return;
+    if (tapShoot) Message->PrepareText(kTapShootText);
+    Message->PrepareText(kSwipeMoveText);
+    engine::Engine* e = engine::Engine::Current();
+    engine::Renderer* renderer = e ? e->renderer() : nullptr;
+    if (!renderer || !swipArrows) return;
+    for (const engine::Sprite* sprite : swipArrows->GetComponentsInChildren<engine::Sprite>(true))
+        if (const engine::AtlasSprite* s = sprite->atlas ? sprite->GetAtlasSprite() : nullptr)
+            if (auto tex = sprite->atlas->texture(*s)) {
+                renderer->Prepare(tex);
+                preparedPictures_.push_back(std::move(tex));
+            }
+}
+
 void OnboardingScript::ShowStep(OnboardStep step) {
     if (OnboardingPanel) OnboardingPanel->SetAlpha(1);
     if (OnboardingManager* onboarding = OnboardingManager::Instance()) onboarding->SetIsRunning(true);
@@ -119,6 +142,7 @@ void OnboardingScript::Hide(OnboardStep step) {
             break;
         case OnboardStep::SwipeMove:
             if (swipArrows) swipArrows->SetActive(false);
+            preparedPictures_.clear();
             if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();
             if (Game* game = Game::Instance()) {
                 game->EnableDistanceCounter();

@@ -4,6 +4,7 @@
 // and duration counters stay off until the player has steered). Messages are typed out.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Collider;
 class GameObject;
 class Label;
 class Panel;
+struct Texture;
 }  // namespace engine
 namespace Utils {
 class CheckIfUnlocked;
@@ -52,6 +54,9 @@ class OnboardingScript : public engine::Behaviour {
     // The typewriter: only visible characters wait; markup appears whole.
     engine::Routine AnimateMessage(std::string message);
     void LogPlayButton();
+    // The run's steps still to come show mid-run: their messages are laid out and their arrows'
+    // pictures loaded with the scene, so the frames that show them make nothing.
+    void PrepareRunSteps();
 
   private:
     void SetTitle(const std::string& title);
@@ -61,4 +66,5 @@ class OnboardingScript : public engine::Behaviour {
     static void HoldRunBack();
 
     bool stepShown_ = false;  // between ShowStep and Hide
+    std::vector<std::shared_ptr<engine::Texture>> preparedPictures_;  // held until the steps are done
 };
