@@ -200,6 +200,28 @@ TEST_F(HeadlessRender, APreparedPictureIsUploadedBeforeItsFirstFrame) {
     ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
 }
 
+// A sprite first shown mid-run (clear, or on a hidden panel) whose picture was prepared with the
+// scene is drawn without its page being read again, even after the scene change's sweep of
+// pictures nobody holds.
+TEST_F(HeadlessRender, APreparedSpriteIsDrawnWithoutReadingItsPageAgain) {
+    WritePng("Textures/page", 255, 0, 0);
+    Atlas::Register(Atlas::Parse("PreparedAtlas", "texture Textures/page 8 8\nsprite dot 0 0 8 8\n"));
+    auto* dot = Add<Sprite>("dot", 200, 200, 1, {0, 0});
+    dot->atlas = Atlas::Find("PreparedAtlas");
+    ASSERT_TRUE(dot->atlas);
+    dot->spriteName = "dot";
+    dot->SetAlpha(0);
+    dot->PreparePicture();
+    EXPECT_EQ(renderer_->texturesHeld(), 1u) << "handed to the renderer when prepared";
+    Resources::ReleaseUnused();
+    StepFrames(1);
+    const uint64_t loads = Resources::loads();
+    dot->SetAlpha(1);
+    StepFrames(1);
+    EXPECT_EQ(Resources::loads(), loads);
+    ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
+}
+
 // A scene change lets go of the old pictures: their copies here go before the next one is made,
 // not some frames later, so two scenes' pictures are never held at once.
 TEST_F(HeadlessRender, APictureLetGoLeavesTheRendererBeforeTheNextIsMade) {

@@ -1,10 +1,7 @@
 #include "screens/menu/onboarding_script.h"
 
 #include "analytics/analytics_events.h"
-#include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/renderer.h"
-#include "engine/ui/atlas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -83,15 +80,8 @@ void OnboardingScript::PrepareRunSteps() {
     if (!tapShoot && last != OnboardStep::TapShoot) return;
     if (tapShoot) Message->PrepareText(kTapShootText);
     Message->PrepareText(kSwipeMoveText);
-    engine::Engine* e = engine::Engine::Current();
-    engine::Renderer* renderer = e ? e->renderer() : nullptr;
-    if (!renderer || !swipArrows) return;
-    for (const engine::Sprite* sprite : swipArrows->GetComponentsInChildren<engine::Sprite>(true))
-        if (const engine::AtlasSprite* s = sprite->atlas ? sprite->GetAtlasSprite() : nullptr)
-            if (auto tex = sprite->atlas->texture(*s)) {
-                renderer->Prepare(tex);
-                preparedPictures_.push_back(std::move(tex));
-            }
+    if (swipArrows)
+        for (engine::Sprite* sprite : swipArrows->GetComponentsInChildren<engine::Sprite>(true)) sprite->PreparePicture();
 }
 
 void OnboardingScript::ShowStep(OnboardStep step) {
@@ -142,7 +132,6 @@ void OnboardingScript::Hide(OnboardStep step) {
             break;
         case OnboardStep::SwipeMove:
             if (swipArrows) swipArrows->SetActive(false);
-            preparedPictures_.clear();
             if (GameSpawner* spawner = GameSpawner::Instance()) spawner->EnableSpawn();
             if (Game* game = Game::Instance()) {
                 game->EnableDistanceCounter();

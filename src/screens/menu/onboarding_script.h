@@ -4,7 +4,6 @@
 // and duration counters stay off until the player has steered). Messages are typed out.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@ class Collider;
 class GameObject;
 class Label;
 class Panel;
-struct Texture;
 }  // namespace engine
 namespace Utils {
 class CheckIfUnlocked;
@@ -66,5 +64,4 @@ class OnboardingScript : public engine::Behaviour {
     static void HoldRunBack();
 
     bool stepShown_ = false;  // between ShowStep and Hide
-    std::vector<std::shared_ptr<engine::Texture>> preparedPictures_;  // held until the steps are done
 };

@@ -73,7 +73,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     // the next target, left of the score (the pause button keeps the corner): rank and name,
     // then the gap
     GameObject* target = Child(top, "Target", {-170, -40, 0});
-    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 156, 68);
+    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 156, 68)->PreparePicture();  // shown mid-run
     hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 13, 0}), kHudDepth + 1, 18);
     hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -14, 0}), kHudDepth + 1, 20);
     for (engine::Label* l : {hud->targetNameLabel, hud->targetScoreLabel}) {
@@ -94,6 +94,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
                  kHudDepth + 1, InGameUIController::HEALTH_BAR_WIDTH, 20);
     hud->lifeDelta->pivot = engine::Pivot::Left;
     hud->lifeDelta->color = {1, 1, 1, 0};
+    hud->lifeDelta->PreparePicture();  // clear until the first hit
     hud->lifeSprite = SpriteOn(Child(hud->healthBarParent, "Life", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthFill"),
                                kHudDepth + 2, InGameUIController::HEALTH_BAR_WIDTH, 20);
     hud->lifeSprite->pivot = engine::Pivot::Left;
@@ -104,8 +105,10 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
 
     // the damage flash over the whole screen, under the HUD's figures
     GameObject* flash = Child(hudObject, "DamageFlash");
-    hud->damageTexture = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
-    hud->damageTexture->SetAlpha(0);
+    engine::Sprite* damage = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
+    damage->SetAlpha(0);
+    damage->PreparePicture();  // clear until the first hit
+    hud->damageTexture = damage;
     FitToScreen(flash);
 }
 
