@@ -581,6 +581,23 @@ TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetU
     }
 }
 
+// Lines laid out empty (a counter before its first number) take their first texts in the room
+// they have: a one-line text, and one of two lines, written over them allocate nothing more than
+// their strings would.
+TEST(MarkupLayout, LinesLaidOutEmptyTakeTheirFirstRunsWithoutGrowing) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {{"", "0"}, {"\n", "1\n2"}, {"", "[FF0000]7[-]"}};
+    for (const auto& c : cases) {
+        std::vector<TextLine> lines;
+        ParseMarkupInto(c.before, Color::white(), true, lines);
+        const uint64_t before = counting_new::Count();
+        ParseMarkupInto(c.after, Color::white(), true, lines);
+        EXPECT_EQ(counting_new::Count() - before, 0u) << '"' << c.before << "\" then \"" << c.after << '"';
+    }
+}
+
 TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {
     WritePng("Textures/blue", 0, 0, 255);
     // Made first but drawn above the red quad: a later render queue.

@@ -113,6 +113,7 @@ void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vect
     // Lines, runs and their strings already in `out` are written over, so a text laid out again
     // in the same shape (a counter ticking) reuses their storage.
     thread_local std::vector<Color> stack;
+    if (stack.capacity() < 8) stack.reserve(8);  // colours nest a few deep: the first tag grows nothing
     stack.assign(1, base);
     size_t lineCount = 0, runCount = 0;
     TextRun* open = nullptr;  // the run being written, none between runs
@@ -122,7 +123,12 @@ void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vect
     };
     auto startLine = [&] {
         if (lineCount > 0) endLine();
-        if (lineCount == out.size()) out.emplace_back();
+        if (lineCount == out.size()) {
+            // room for a run from the start: a line laid out empty (a counter before its first
+            // number) takes its first text without growing
+            out.emplace_back();
+            out.back().runs.reserve(1);
+        }
         ++lineCount;
         runCount = 0;
         open = nullptr;
