@@ -532,12 +532,15 @@ TEST_F(HeadlessRender, ATextTypedOutDrawsEachStartAsItDrawsAloneFromOnePicture) 
     EXPECT_EQ(label->shownBytes(), Label::kAllShown);  // a text set again shows whole
 }
 
-// A message the scene names ahead (a step of the first run's, typed out mid-run) is laid out and
-// its pictures made when the scene loads: the frame it first shows in, and those typing it on,
-// allocate and rasterise nothing, and draw what the same message set unannounced draws.
+// A message the scene names ahead (a step of the first run's, typed out mid-run; a HUD line fitted
+// to its box) is laid out and its pictures made when the scene loads: the frame it first shows in,
+// and those typing it on, allocate and rasterise nothing, and draw what the same message set
+// unannounced draws.
 TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetUnannounced) {
     const std::string text = "[F6C844]HOLD[-] your finger on the screen to [F6C844]shoot![-]";
+    const std::string line = "High Score!";
     Label* message = nullptr;
+    Label* fitted = nullptr;
     auto build = [&](bool ahead) {
         auto* sceneRoot = GameObject::Create("Scene Root");
         sceneRoot->AddComponent<UIRoot>();
@@ -545,7 +548,12 @@ TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetU
         message->fontSize = 28;
         message->wordWrap = true;
         message->pivot = Pivot::Center;
-        if (ahead) message->PrepareText(text);
+        fitted = Add<Label>("fitted", 140, 40, 1, {0, 300}, sceneRoot);
+        fitted->fontSize = 20;
+        fitted->shrinkToFit = true;
+        if (!ahead) return;
+        message->PrepareText(text);
+        fitted->PrepareText(line);
     };
     SceneRegistry::Register("AheadScene", [&] { build(true); });
     SceneRegistry::Register("UnannouncedScene", [&] { build(false); });
@@ -558,7 +566,7 @@ TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetU
     std::vector<std::vector<uint8_t>> ahead;
     for (size_t i = 0; i < std::size(shown); ++i) {
         const uint64_t before = counting_new::Count();
-        if (i == 0) message->SetText(text);
+        if (i == 0) message->SetText(text), fitted->SetText(line);
         message->SetShownBytes(shown[i]);
         StepFrames(1);
         EXPECT_EQ(counting_new::Count() - before, 0u) << shown[i] << " bytes shown";
@@ -574,6 +582,7 @@ TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetU
     engine_->LoadSceneNow("UnannouncedScene");
     StepFrames(2);
     message->SetText(text);
+    fitted->SetText(line);
     for (size_t i = 0; i < std::size(shown); ++i) {
         message->SetShownBytes(shown[i]);
         StepFrames(1);

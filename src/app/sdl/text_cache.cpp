@@ -58,6 +58,10 @@ int TextCache::LineSkip(int px) {
 int TextCache::Width(std::string_view text, int px) {
     int composed = 0;
     if (Compose(text, px, scratch_, composed)) return composed;
+    // a text warmed whole knows its width already (a label fitted to its box measures it again)
+    if (const auto it = texts_.find(std::make_pair(Clamp(px), text));
+        it != texts_.end() && !it->second.prefixWidths.empty())
+        return it->second.prefixWidths.back();
     TTF_Font* f = text.empty() ? nullptr : Font(px);
     if (!f) return 0;
     cString_.assign(text);

@@ -58,7 +58,8 @@ class TextCache {
     // none) kept until Unpin, however long it goes unseen (a hidden panel's).
     void Warm(std::string_view text, int pixelSize);
     void Unpin();  // warmed texts age again (the next scene's are warmed next)
-    // Warm, and for a text typed out the widths of its starts too: its first frame measures nothing.
+    // Warm, and the widths of the text and its starts too: its first frame measures nothing, typed
+    // out or fitted to its label.
     void WarmTyped(std::string_view text, int pixelSize);
 
     // Ages the entries; drops the ones unused for kKeepFrames frames, or for kBusyKeepFrames while

@@ -14,12 +14,14 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_texture.h"
+#include "race/app_data.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "screens/chests/chest_reward_script.h"
 #include "screens/chests/chest_templates.h"
 #include "screens/garage/drone_evo_container.h"
 #include "screens/garage/drones_views.h"
+#include "race/app_data.h"
 #include "screens/run/in_game_ui_controller.h"
 #include "screens/run/level_up_bar.h"
 #include "screens/run/level_up_screen.h"
@@ -81,6 +83,9 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
         l->shrinkToFit = true;
     }
     hud->targetScoreLabel->color = {1, 0.85f, 0.3f, 1};
+    // it first shows mid-run: what it shows without a ranking is laid out and drawn with the scene
+    hud->targetNameLabel->PrepareText(AppData::OwnTargetLine());
+    for (const char* text : {AppData::kHighScoreText, AppData::kBountyText}) hud->targetScoreLabel->PrepareText(text);
     hud->targetPanel = target;
     target->SetActive(false);
 
