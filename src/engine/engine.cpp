@@ -521,7 +521,7 @@ void Engine::EndOfFramePass() {
     // once the old scene's objects are gone, the pictures only they held go too
     if (releaseUnused_) {
         releaseUnused_ = false;
-        ReleaseDrawList();  // the old scene's last frame holds its pictures too
+        ReleaseDrawList(true);  // the old scene's last frame holds its pictures too
         Resources::ReleaseUnused();
 #ifdef __GLIBC__
         malloc_trim(0);  // the old scene's freed pages go back to the system, not kept for a peak

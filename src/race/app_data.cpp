@@ -282,6 +282,10 @@ const PlayerRanking* AppData::GetNextHudTarget(const std::vector<PlayerRanking>*
     return nullptr;
 }
 
+std::string AppData::OwnTargetLine() {
+    return TargetLine(1, "YOU");
+}
+
 void AppData::UpdateTarget(int64_t score) {
     const std::vector<PlayerRanking>* list = GetHUDTargetList();
     const int64_t hs = PlayerData::GetSavedLongValue(Misc::HighScore);
@@ -295,7 +299,7 @@ void AppData::UpdateTarget(int64_t score) {
                 break;
             }
         nameText = TargetLine(rank, lastQueuedBounty->firstName());
-        scoreText = "Get Bounty";
+        scoreText = kBountyText;
         return;
     }
 
@@ -308,8 +312,8 @@ void AppData::UpdateTarget(int64_t score) {
         scoreText = Utils::CommafyNumber(target->score - score);
         return;
     }
-    nameText = TargetLine(1, "YOU");
-    scoreText = best > score ? Utils::CommafyNumber(c - score) : "High Score!";
+    nameText = OwnTargetLine();
+    scoreText = best > score ? Utils::CommafyNumber(c - score) : kHighScoreText;
 }
 
 void AppData::QueueBountiesIfNeeded(int64_t score) {

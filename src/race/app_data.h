@@ -69,6 +69,11 @@ class AppData : public engine::Behaviour {
     std::optional<DataSchema::PlayerRanking> lastQueuedBounty;
     std::string nameText;   // first HUD target line: "{rank}. {name}"
     std::string scoreText;  // second: the gap, "Get Bounty" or "High Score!"
+    // The target lines that need no ranking (the player's own place, the bounty's call): the HUD
+    // has them ready before the panel first shows mid-run.
+    static std::string OwnTargetLine();
+    static constexpr const char* kBountyText = "Get Bounty";
+    static constexpr const char* kHighScoreText = "High Score!";
     std::optional<std::vector<DataSchema::PlayerRanking>> HUDTargetList;  // fetched once per run
 
     // ---- queries

@@ -519,6 +519,7 @@ engine::UIRoot* BuildInterface(AppData* results, GameSpawner* spawner) {
         if (x > 0) arrow->transform().localScale = {-1, 1, 1};  // the art points left
     }
     onboarding->swipArrows->SetActive(false);
+    onboarding->PrepareRunSteps();
 
     // One alert for the scene, over the in-run store: the shop's messages and the newer-data notice.
     results->Alert = UI::BuildAlertPopup(ui, 60, ZV_TEXTURE("UI/AlertPopup"), ZV_TEXTURE("UI/AlertButton"));

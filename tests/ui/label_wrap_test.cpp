@@ -86,6 +86,31 @@ TEST_F(LabelWrap, ANewWidthOrMeasureWrapsAgain) {
     EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb cccc");
 }
 
+// A text named ahead is laid out then: set later, the label takes those lines (the very ones, not
+// a new layout), as the same text set unannounced lays out; a width or colour changed since, or
+// another text, lays out anew, and the prepared text's lines follow its look.
+TEST_F(LabelWrap, APreparedTextIsLaidOutAheadAndTakenWhenSet) {
+    const std::string text = "aaaa [FF0000]bbbb cc[-]c";
+    label->PrepareText(text);
+    const std::vector<TextLine>* ahead = nullptr;
+    label->ForEachPreparedLines([&](const std::vector<TextLine>& lines) { ahead = &lines; });
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(Describe(*ahead), "aaaa bbbb@|cc@c");
+    label->SetText(text);
+    EXPECT_EQ(label->lines().get(), ahead);
+    label->SetText("dddd eeee ffff");
+    EXPECT_EQ(Describe(*label->lines()), "dddd eeee|ffff");
+    label->SetText(text);
+    EXPECT_EQ(label->lines().get(), ahead);
+    label->SetWidth(200);
+    EXPECT_EQ(Describe(*label->lines()), "aaaa bbbb cc@c");
+    label->color = {0, 1, 0, 1};
+    const auto green = label->lines();
+    ASSERT_EQ(green->size(), 1u);
+    EXPECT_EQ(green->front().runs.front().color, (Color{0, 1, 0, 1}));
+    label->ForEachPreparedLines([&](const std::vector<TextLine>& lines) { EXPECT_EQ(&lines, green.get()); });
+}
+
 // A label that shrinks to fit: a line wider than the label is drawn at the size that fits it, a
 // text that fits keeps its size, and a wrapping label wraps instead.
 TEST_F(LabelWrap, ShrinkToFitDrawsAWideLineAtTheSizeThatFits) {

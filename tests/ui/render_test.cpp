@@ -27,6 +27,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/ui/ui.h"
+#include "support/counting_new.h"
 #include "support/ui_fixture.h"
 
 using namespace engine;
@@ -196,6 +197,28 @@ TEST_F(HeadlessRender, APreparedPictureIsUploadedBeforeItsFirstFrame) {
     auto* tex = Add<UITexture>("tex", 200, 200, 1, {0, 0});
     ASSERT_TRUE(tex->SetTexturePath("Textures/red"));
     StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
+}
+
+// A sprite first shown mid-run (clear, or on a hidden panel) whose picture was prepared with the
+// scene is drawn without its page being read again, even after the scene change's sweep of
+// pictures nobody holds.
+TEST_F(HeadlessRender, APreparedSpriteIsDrawnWithoutReadingItsPageAgain) {
+    WritePng("Textures/page", 255, 0, 0);
+    Atlas::Register(Atlas::Parse("PreparedAtlas", "texture Textures/page 8 8\nsprite dot 0 0 8 8\n"));
+    auto* dot = Add<Sprite>("dot", 200, 200, 1, {0, 0});
+    dot->atlas = Atlas::Find("PreparedAtlas");
+    ASSERT_TRUE(dot->atlas);
+    dot->spriteName = "dot";
+    dot->SetAlpha(0);
+    dot->PreparePicture();
+    EXPECT_EQ(renderer_->texturesHeld(), 1u) << "handed to the renderer when prepared";
+    Resources::ReleaseUnused();
+    StepFrames(1);
+    const uint64_t loads = Resources::loads();
+    dot->SetAlpha(1);
+    StepFrames(1);
+    EXPECT_EQ(Resources::loads(), loads);
     ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
 }
 
@@ -507,6 +530,81 @@ TEST_F(HeadlessRender, ATextTypedOutDrawsEachStartAsItDrawsAloneFromOnePicture) 
     EXPECT_EQ(renderer_->text().rasterCount(), made) << "a typed frame rasterised a text";
     label->SetText(text);
     EXPECT_EQ(label->shownBytes(), Label::kAllShown);  // a text set again shows whole
+}
+
+// A message the scene names ahead (a step of the first run's, typed out mid-run; a HUD line fitted
+// to its box) is laid out and its pictures made when the scene loads: the frame it first shows in,
+// and those typing it on, allocate and rasterise nothing, and draw what the same message set
+// unannounced draws.
+TEST_F(HeadlessRender, AMessageNamedAheadShowsWithoutAllocatingAndDrawsAsOneSetUnannounced) {
+    const std::string text = "[F6C844]HOLD[-] your finger on the screen to [F6C844]shoot![-]";
+    const std::string line = "High Score!";
+    Label* message = nullptr;
+    Label* fitted = nullptr;
+    auto build = [&](bool ahead) {
+        auto* sceneRoot = GameObject::Create("Scene Root");
+        sceneRoot->AddComponent<UIRoot>();
+        message = Add<Label>("message", 300, 200, 1, {0, 0}, sceneRoot);
+        message->fontSize = 28;
+        message->wordWrap = true;
+        message->pivot = Pivot::Center;
+        fitted = Add<Label>("fitted", 140, 40, 1, {0, 300}, sceneRoot);
+        fitted->fontSize = 20;
+        fitted->shrinkToFit = true;
+        if (!ahead) return;
+        message->PrepareText(text);
+        fitted->PrepareText(line);
+    };
+    SceneRegistry::Register("AheadScene", [&] { build(true); });
+    SceneRegistry::Register("UnannouncedScene", [&] { build(false); });
+    const size_t shown[] = {1, 9, 30, text.size()};
+
+    engine_->LoadSceneNow("AheadScene");
+    ASSERT_TRUE(message);
+    StepFrames(2);  // the load's warm, a frame on
+    const int made = renderer_->text().rasterCount();
+    std::vector<std::vector<uint8_t>> ahead;
+    for (size_t i = 0; i < std::size(shown); ++i) {
+        const uint64_t before = counting_new::Count();
+        if (i == 0) message->SetText(text), fitted->SetText(line);
+        message->SetShownBytes(shown[i]);
+        StepFrames(1);
+        EXPECT_EQ(counting_new::Count() - before, 0u) << shown[i] << " bytes shown";
+        ahead.push_back(Frame(*renderer_));
+    }
+    EXPECT_EQ(renderer_->text().rasterCount(), made) << "a shown frame rasterised a text";
+
+    // drawn by a renderer of its own: none of the first one's pictures or layers
+    engine_->SetRenderer(nullptr);
+    renderer_.reset();  // first: a renderer going takes its text measure with it
+    renderer_ = std::make_unique<zvsdl::SdlRenderer>(target_->renderer(), ZV_FONT_FILE, false);
+    engine_->SetRenderer(renderer_.get());
+    engine_->LoadSceneNow("UnannouncedScene");
+    StepFrames(2);
+    message->SetText(text);
+    fitted->SetText(line);
+    for (size_t i = 0; i < std::size(shown); ++i) {
+        message->SetShownBytes(shown[i]);
+        StepFrames(1);
+        EXPECT_EQ(MaxDiff(Frame(*renderer_), ahead[i]), 0) << shown[i] << " bytes shown";
+    }
+}
+
+// Lines laid out empty (a counter before its first number) take their first texts in the room
+// they have: a one-line text, and one of two lines, written over them allocate nothing more than
+// their strings would.
+TEST(MarkupLayout, LinesLaidOutEmptyTakeTheirFirstRunsWithoutGrowing) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {{"", "0"}, {"\n", "1\n2"}, {"", "[FF0000]7[-]"}};
+    for (const auto& c : cases) {
+        std::vector<TextLine> lines;
+        ParseMarkupInto(c.before, Color::white(), true, lines);
+        const uint64_t before = counting_new::Count();
+        ParseMarkupInto(c.after, Color::white(), true, lines);
+        EXPECT_EQ(counting_new::Count() - before, 0u) << '"' << c.before << "\" then \"" << c.after << '"';
+    }
 }
 
 TEST_F(HeadlessRender, SpritesAndAParticleSystemDrawInRenderQueueOrder) {

@@ -198,6 +198,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     surface_ = TargetSurface(renderer_);
+    glyphs_.reserve(TextCache::kMaxComposed);  // a run's glyphs: the first long number grows nothing
     // wrapping labels measure with the font that draws them
     engine::SetTextMeasure([this](std::string_view text, int fontSize) {
         return static_cast<float>(text_.Width(text, fontSize));
@@ -852,6 +853,12 @@ void SdlRenderer::WarmTexts(bool later) {
             if (m.c * m.c + m.d * m.d <= 0) continue;
             float unit = 1;
             const int px = TextPixels(label->drawnFontSize(), m, label, unit);
+            // The texts it is to be given (a message typed out mid-run) were named ahead: all of
+            // them, whatever the budget.
+            label->ForEachPreparedLines([&](const std::vector<engine::TextLine>& lines) {
+                for (const engine::TextLine& line : lines)
+                    for (const engine::TextRun& run : line.runs) text_.WarmTyped(run.text, px);
+            });
             // A label that shows a number (or nothing yet: a counter) gets the size's number
             // glyphs, and the next step up's, which it is drawn from while it pulses; big ones
             // are made when first drawn (a big countdown's glyphs cost a lot to keep). The
@@ -897,6 +904,11 @@ void SdlRenderer::Render() {
     if (warmTexts_) {
         warmTexts_ = false;
         WarmTexts(warmLater_);
+        // the scene's busiest frame grows neither the list nor what is kept of it
+        const size_t room = engine::ReserveDrawList();
+        prefix_.reserve(room);
+        lastPrefix_.reserve(room);
+        if (present_) shownTextures_.reserve(room);
     } else if (warming()) {
         WarmShare();
     }

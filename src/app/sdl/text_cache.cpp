@@ -58,6 +58,10 @@ int TextCache::LineSkip(int px) {
 int TextCache::Width(std::string_view text, int px) {
     int composed = 0;
     if (Compose(text, px, scratch_, composed)) return composed;
+    // a text warmed whole knows its width already (a label fitted to its box measures it again)
+    if (const auto it = texts_.find(std::make_pair(Clamp(px), text));
+        it != texts_.end() && !it->second.prefixWidths.empty())
+        return it->second.prefixWidths.back();
     TTF_Font* f = text.empty() ? nullptr : Font(px);
     if (!f) return 0;
     cString_.assign(text);
@@ -123,7 +127,7 @@ constexpr std::string_view kNumberSigns = "0123456789,.:/+-%xXm";  // the charac
 }
 
 bool TextCache::Composed(std::string_view text) {
-    if (text.empty() || text.size() > 32) return false;
+    if (text.empty() || text.size() > kMaxComposed) return false;
     for (char c : text)
         if (kNumberSigns.find(c) == std::string_view::npos) return false;
     return true;
@@ -212,6 +216,11 @@ void TextCache::Warm(std::string_view text, int px) {
     if (it == texts_.end() || it->second.pinned) return;
     it->second.pinned = true;
     pinnedBytes_ += size_t(it->second.text.width) * size_t(it->second.text.height) * 4;
+}
+
+void TextCache::WarmTyped(std::string_view text, int px) {
+    Warm(text, px);
+    if (!text.empty() && !Composed(text)) PrefixWidth(text, px, 0);
 }
 
 void TextCache::Unpin() {

@@ -52,11 +52,15 @@ class TextCache {
     // box's width to `width`. False for any other text, drawn whole by Get.
     bool Compose(std::string_view text, int pixelSize, std::vector<Glyph>& out, int& width);
     static bool Composed(std::string_view text);  // digits and the signs numbers are written with
+    static constexpr size_t kMaxComposed = 32;     // the longest number put together from glyphs
 
     // Made ready ahead of its first draw: every number glyph at the size, and the text (empty for
     // none) kept until Unpin, however long it goes unseen (a hidden panel's).
     void Warm(std::string_view text, int pixelSize);
     void Unpin();  // warmed texts age again (the next scene's are warmed next)
+    // Warm, and the widths of the text and its starts too: its first frame measures nothing, typed
+    // out or fitted to its label.
+    void WarmTyped(std::string_view text, int pixelSize);
 
     // Ages the entries; drops the ones unused for kKeepFrames frames, or for kBusyKeepFrames while
     // they hold more than kMaxBytes (a counter that changes every frame leaves a text a frame).

@@ -175,11 +175,31 @@ DrawList& KeptList() {
     static DrawList list;
     return list;
 }
+size_t reservedRoom = 0;  // by the current scene
 }  // namespace
 
-void ReleaseDrawList() {
-    KeptList().items.clear();
-    KeptList().items.shrink_to_fit();
+void ReleaseDrawList(bool keepRoom) {
+    std::vector<DrawItem>& items = KeptList().items;
+    items.clear();
+    if (keepRoom && items.capacity() == reservedRoom) return;
+    items.shrink_to_fit();
+    if (keepRoom)
+        items.reserve(reservedRoom);
+    else
+        reservedRoom = 0;
+}
+
+size_t ReserveDrawList() {
+    DrawList& list = KeptList();
+    size_t n = 0;
+    if (const UISystem* ui = UISystem::Find())
+        n += static_cast<size_t>(std::count_if(ui->widgets().begin(), ui->widgets().end(), [](const Widget* w) { return w; }));
+    if (const RenderSystem* rs = RenderSystem::Find())
+        n += static_cast<size_t>(
+            std::count_if(rs->renderers().begin(), rs->renderers().end(), [](const SceneRenderer* r) { return r; }));
+    list.items.reserve(n);
+    reservedRoom = n;
+    return list.items.capacity();
 }
 
 const std::vector<DrawItem>& BuildDrawList() {

@@ -118,8 +118,12 @@ class DrawList {
 // order above). Widgets clipped away entirely are left out. The list is one kept from frame to
 // frame (so a frame's drawing allocates nothing once it has grown): valid until the next call.
 const std::vector<DrawItem>& BuildDrawList();
-// Lets go of the kept list's items and the textures they hold (an engine going away).
-void ReleaseDrawList();
+// Lets go of the kept list's items and the textures they hold (an engine going away), and of its
+// room; keepRoom: of all but the room the current scene reserved (the scene before's last frame).
+void ReleaseDrawList(bool keepRoom = false);
+// Room in the kept list for an item from every widget and scene renderer the current engine has,
+// hidden and pooled ones too: a scene's busiest frame then does not grow it. Answers the room.
+size_t ReserveDrawList();
 
 // Colour that stands in for a missing texture or sprite, derived from its name.
 Color FlatColorFor(std::string_view name);

@@ -113,6 +113,7 @@ void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vect
     // Lines, runs and their strings already in `out` are written over, so a text laid out again
     // in the same shape (a counter ticking) reuses their storage.
     thread_local std::vector<Color> stack;
+    if (stack.capacity() < 8) stack.reserve(8);  // colours nest a few deep: the first tag grows nothing
     stack.assign(1, base);
     size_t lineCount = 0, runCount = 0;
     TextRun* open = nullptr;  // the run being written, none between runs
@@ -122,7 +123,12 @@ void ParseMarkupInto(std::string_view text, Color base, bool encoding, std::vect
     };
     auto startLine = [&] {
         if (lineCount > 0) endLine();
-        if (lineCount == out.size()) out.emplace_back();
+        if (lineCount == out.size()) {
+            // room for a run from the start: a line laid out empty (a counter before its first
+            // number) takes its first text without growing
+            out.emplace_back();
+            out.back().runs.reserve(1);
+        }
         ++lineCount;
         runCount = 0;
         open = nullptr;
@@ -191,25 +197,70 @@ TextAlignment Label::resolvedAlignment() const {
     return x < 0.25f ? TextAlignment::Left : (x > 0.75f ? TextAlignment::Right : TextAlignment::Center);
 }
 
+void Label::LayOut(std::string_view text, Color base, bool wrap, std::vector<TextLine>& out) const {
+    ParseMarkupInto(text, base, encoding_, out);
+    if (wrap) out = WrapLines(out, static_cast<float>(width()), fontSize);
+}
+
+const std::shared_ptr<std::vector<TextLine>>& Label::CurrentLines(Prepared& p) const {
+    const Color base = BaseColor();
+    const bool wrap = Wraps();
+    const uint64_t measure = wrap ? TextMeasureGeneration() : 0;
+    if (p.lines && p.encoding == encoding_ && p.color == base && p.wrap == wrap && (!wrap || p.width == width()) &&
+        p.measure == measure)
+        return p.lines;
+    if (!p.lines || p.lines.use_count() > 1) p.lines = std::make_shared<std::vector<TextLine>>();
+    LayOut(p.text, base, wrap, *p.lines);
+    p.encoding = encoding_;
+    p.color = base;
+    p.wrap = wrap;
+    p.width = width();
+    p.measure = measure;
+    return p.lines;
+}
+
+void Label::PrepareText(std::string_view text) {
+    if (text.empty()) return;
+    for (const Prepared& p : prepared_)
+        if (p.text == text) return;
+    Prepared p;
+    p.text.assign(text);
+    prepared_.push_back(std::move(p));
+    CurrentLines(prepared_.back());
+    text_.reserve(text.size());  // SetText then copies it into room it has
+}
+
 std::shared_ptr<const std::vector<TextLine>> Label::lines() const {
-    const Color base{color.r, color.g, color.b, 1};
-    const bool wrap = wordWrap && width() > 0;
+    const Color base = BaseColor();
+    const bool wrap = Wraps();
     const uint64_t measure = wrap ? TextMeasureGeneration() : 0;
     if (!lines_ || linesStale_ || !(linesColor_ == base) || linesWrap_ != wrap || (wrap && linesWidth_ != width()) ||
         linesMeasure_ != measure) {
-        // Written over in place unless a draw list still holds the old lines; then in the lines
-        // before those, which the last frame's list has let go (a text changing frame after frame
-        // lays out in the same two).
-        if (!lines_ || lines_.use_count() > 1) {
-            if (spareLines_ && spareLines_.use_count() == 1) {
-                std::swap(lines_, spareLines_);
-            } else {
-                spareLines_ = std::move(lines_);
-                lines_ = std::make_shared<std::vector<TextLine>>();
+        const Prepared* prepared = nullptr;
+        for (Prepared& p : prepared_)
+            if (p.text == text_) {
+                CurrentLines(p);
+                prepared = &p;
+                break;
             }
+        if (prepared) {
+            // shared with the prepared text: never written over (a later text lays out in new lines)
+            if (lines_ && lines_.use_count() == 1) spareLines_ = std::move(lines_);
+            lines_ = prepared->lines;
+        } else {
+            // Written over in place unless a draw list still holds the old lines; then in the lines
+            // before those, which the last frame's list has let go (a text changing frame after
+            // frame lays out in the same two).
+            if (!lines_ || lines_.use_count() > 1) {
+                if (spareLines_ && spareLines_.use_count() == 1) {
+                    std::swap(lines_, spareLines_);
+                } else {
+                    spareLines_ = std::move(lines_);
+                    lines_ = std::make_shared<std::vector<TextLine>>();
+                }
+            }
+            LayOut(text_, base, wrap, *lines_);
         }
-        ParseMarkupInto(text_, base, encoding_, *lines_);
-        if (wrap) *lines_ = WrapLines(*lines_, static_cast<float>(width()), fontSize);
         linesStale_ = false;
         ++linesBuilt_;
         linesColor_ = base;

@@ -61,10 +61,35 @@ class Label : public Widget {
     // Room for a one-line text laid out ahead of the first (a pooled label shown mid-run lays its
     // texts out without allocating).
     void PrepareLines() const;
+    // A text this label will be given later (a message shown mid-run), laid out now and kept with
+    // the label: SetText to it then takes these lines, and its frame lays nothing out. Laid out
+    // again, ahead of its use, when the label's look or the text measure changes (preparedLines).
+    void PrepareText(std::string_view text);
+    // The prepared texts' lines as they stand now (for the renderer to make their pictures ahead).
+    template <class Fn>
+    void ForEachPreparedLines(Fn&& fn) const {
+        for (Prepared& p : prepared_) fn(*CurrentLines(p));
+    }
 
     void Fill(DrawList& out, Color finalColor) const override;
 
   private:
+    struct Prepared {
+        std::string text;
+        std::shared_ptr<std::vector<TextLine>> lines;
+        bool encoding = true;
+        Color color;
+        bool wrap = false;
+        int width = 0;
+        uint64_t measure = 0;
+    };
+    mutable std::vector<Prepared> prepared_;
+    // Laid out for the label's look of now, in place unless a draw list still holds them.
+    const std::shared_ptr<std::vector<TextLine>>& CurrentLines(Prepared& p) const;
+    void LayOut(std::string_view text, Color base, bool wrap, std::vector<TextLine>& out) const;
+    Color BaseColor() const { return {color.r, color.g, color.b, 1}; }
+    bool Wraps() const { return wordWrap && width() > 0; }
+
     std::string text_;
     bool encoding_ = true;
     size_t shownBytes_ = kAllShown;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/art_names.h"
+#include "engine/engine.h"
+#include "engine/renderer.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
@@ -55,6 +57,13 @@ void Sprite::Fill(DrawList& out, Color c) const {
     // the corners are read before the texture handle moves into the quad
     const auto uvs = UVsFor(*tex, x, y, w, h);
     out.AddSlicedQuad(corners, uvs, std::move(tex), c, u.Part(r.x0, r.x1), v.Part(r.y0, r.y1));
+}
+
+void Sprite::PreparePicture() {
+    const AtlasSprite* s = atlas ? GetAtlasSprite() : nullptr;
+    prepared_ = s ? atlas->texture(*s) : nullptr;
+    Engine* e = Engine::Current();
+    if (prepared_ && e && e->renderer()) e->renderer()->Prepare(prepared_);
 }
 
 void Sprite::SliceFor(const AtlasSprite& s, SliceAxis& u, SliceAxis& v) const {

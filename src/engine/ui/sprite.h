@@ -38,12 +38,17 @@ class Sprite : public Widget {
     void SetFillAmount(float f) { fillAmount_ = Mathf::Clamp01(f); }
 
     void MakePixelPerfect() override;  // the sprite's own size (the size it was made at)
+    // For a sprite first shown mid-run (on a panel hidden at the load, or clear): its atlas page
+    // is loaded now, handed to the renderer and held while the sprite lives, so the frame that
+    // first draws it loads nothing.
+    void PreparePicture();
     void Fill(DrawList& out, Color finalColor) const override;
 
   private:
     // How the sprite's texture runs along its width and height at its present size.
     void SliceFor(const AtlasSprite& s, SliceAxis& u, SliceAxis& v) const;
     float fillAmount_ = 1;
+    std::shared_ptr<Texture> prepared_;
 };
 
 }  // namespace engine

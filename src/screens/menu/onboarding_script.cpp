@@ -4,6 +4,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "framework/action_manager.h"
 #include "meta/tutorial_base.h"
 #include "race/game.h"
@@ -72,6 +73,18 @@ void OnboardingScript::LiftButtonContainer() {
 void OnboardingScript::LogPlayButton() {
     if (AnalyticsEvents* analytics = AnalyticsEvents::Instance())
         analytics->LogFTUEvent(3, "play_button_tapped");
+}
+
+void OnboardingScript::PrepareRunSteps() {
+    OnboardingManager* onboarding = OnboardingManager::Instance();
+    if (!onboarding || !Message) return;
+    const OnboardStep last = onboarding->GetLastStep();
+    const bool tapShoot = last == OnboardStep::None || last == OnboardStep::Welcome;
+    if (!tapShoot && last != OnboardStep::TapShoot) return;
+    if (tapShoot) Message->PrepareText(kTapShootText);
+    Message->PrepareText(kSwipeMoveText);
+    if (swipArrows)
+        for (engine::Sprite* sprite : swipArrows->GetComponentsInChildren<engine::Sprite>(true)) sprite->PreparePicture();
 }
 
 void OnboardingScript::ShowStep(OnboardStep step) {

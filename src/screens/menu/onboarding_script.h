@@ -54,6 +54,9 @@ class OnboardingScript : public engine::Behaviour {
     engine::Routine AnimateMessage();
     void Type(std::string_view message);  // only when no message is being typed
     void LogPlayButton();
+    // The run's steps still to come show mid-run: their messages are laid out and their arrows'
+    // pictures loaded with the scene, so the frames that show them make nothing.
+    void PrepareRunSteps();
 
   private:
     void SetTitle(const std::string& title);

@@ -14,12 +14,14 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/ui_texture.h"
+#include "race/app_data.h"
 #include "race/entity_manager.h"
 #include "race/game.h"
 #include "screens/chests/chest_reward_script.h"
 #include "screens/chests/chest_templates.h"
 #include "screens/garage/drone_evo_container.h"
 #include "screens/garage/drones_views.h"
+#include "race/app_data.h"
 #include "screens/run/in_game_ui_controller.h"
 #include "screens/run/level_up_bar.h"
 #include "screens/run/level_up_screen.h"
@@ -73,7 +75,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
     // the next target, left of the score (the pause button keeps the corner): rank and name,
     // then the gap
     GameObject* target = Child(top, "Target", {-170, -40, 0});
-    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 156, 68);
+    SpriteOn(target, ZV_UI("HUD_TargetPlate"), kHudDepth, 156, 68)->PreparePicture();  // shown mid-run
     hud->targetNameLabel = LabelOn(Child(target, "Name", {0, 13, 0}), kHudDepth + 1, 18);
     hud->targetScoreLabel = LabelOn(Child(target, "Gap", {0, -14, 0}), kHudDepth + 1, 20);
     for (engine::Label* l : {hud->targetNameLabel, hud->targetScoreLabel}) {
@@ -81,6 +83,9 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
         l->shrinkToFit = true;
     }
     hud->targetScoreLabel->color = {1, 0.85f, 0.3f, 1};
+    // it first shows mid-run: what it shows without a ranking is laid out and drawn with the scene
+    hud->targetNameLabel->PrepareText(AppData::OwnTargetLine());
+    for (const char* text : {AppData::kHighScoreText, AppData::kBountyText}) hud->targetScoreLabel->PrepareText(text);
     hud->targetPanel = target;
     target->SetActive(false);
 
@@ -94,6 +99,7 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
                  kHudDepth + 1, InGameUIController::HEALTH_BAR_WIDTH, 20);
     hud->lifeDelta->pivot = engine::Pivot::Left;
     hud->lifeDelta->color = {1, 1, 1, 0};
+    hud->lifeDelta->PreparePicture();  // clear until the first hit
     hud->lifeSprite = SpriteOn(Child(hud->healthBarParent, "Life", {kBarLeft, 0, 0}), ZV_UI("HUD_HealthFill"),
                                kHudDepth + 2, InGameUIController::HEALTH_BAR_WIDTH, 20);
     hud->lifeSprite->pivot = engine::Pivot::Left;
@@ -104,8 +110,10 @@ void BuildRunHUD(GameObject* hudObject, InGameUIController* hud) {
 
     // the damage flash over the whole screen, under the HUD's figures
     GameObject* flash = Child(hudObject, "DamageFlash");
-    hud->damageTexture = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
-    hud->damageTexture->SetAlpha(0);
+    engine::Sprite* damage = SpriteOn(flash, ZV_UI("HUD_DamageFlash"), kHudDepth - 1, kW, kH);
+    damage->SetAlpha(0);
+    damage->PreparePicture();  // clear until the first hit
+    hud->damageTexture = damage;
     FitToScreen(flash);
 }
 
