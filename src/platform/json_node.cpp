@@ -1155,7 +1155,8 @@ void AssignText(JsonValue& slot, std::string_view text) {
 }  // namespace
 
 void AssignKeepingRoom(std::string& to, const std::string& from) {
-    if (to.capacity() < from.size()) to.reserve(from.size() + from.size() / 4);
+    // A text that grew once grows again (a list of logged steps): room for a few more at least.
+    if (to.capacity() < from.size()) to.reserve(from.size() + std::max<size_t>(from.size() / 4, kKeptTextRoom));
     to = from;
 }
 

@@ -250,6 +250,7 @@ private:
 
 // Copies a text into one kept for the next: a text that has to grow gets room to grow more, so a
 // text growing a little at a time is not reallocated at every copy.
+inline constexpr size_t kKeptTextRoom = 256;  // the least room a grown text is given
 void AssignKeepingRoom(std::string& to, const std::string& from);
 
 // Writes `source` into `target` in place, reusing the target's texts, members and elements where

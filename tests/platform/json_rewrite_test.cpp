@@ -153,6 +153,20 @@ TEST(CopyInto, GivesTheSourceWhateverTheTargetHeld) {
     EXPECT_EQ(counting_new::Count() - before, 0u) << "the same shape";
 }
 
+// A short stored text that grows a little at a time (the logged steps' list) gets room once: the
+// growths after its first one make nothing, however short it started.
+TEST(CopyInto, AGrowingTextIsGivenRoomOnceForTheGrowthsAfterIt) {
+    std::string kept, text = "e,text_welcome,play_button_tapped";
+    platform::AssignKeepingRoom(kept, text);  // the first growth
+    for (int i = 0; i < 12; ++i) {
+        text += ",text_step";
+        const uint64_t before = counting_new::Count();
+        platform::AssignKeepingRoom(kept, text);
+        EXPECT_EQ(counting_new::Count() - before, 0u) << "growth " << i;
+        EXPECT_EQ(kept, text);
+    }
+}
+
 TEST(JsonTextBuffer, WritesSerializeJsonsBytesIntoItsKeptBuffer) {
     const char* texts[] = {
         R"({"a":1,"b":-2,"c":0.1,"d":1e300,"e":"\"quoted\" \\ \n tab\t","f":[true,false,null]})",
