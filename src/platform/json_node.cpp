@@ -1363,8 +1363,12 @@ JsonTextBuffer::~JsonTextBuffer() = default;
 
 const std::string& JsonTextBuffer::Write(const JsonValue& value) {
     text_.clear();  // the capacity stays
-    writer_->serializer.dump(value, false, false, 0);  // SerializeJSON's dump(-1, ' ', false, replace)
+    Append(value);
     return text_;
+}
+
+void JsonTextBuffer::Append(const JsonValue& value) {
+    writer_->serializer.dump(value, false, false, 0);  // SerializeJSON's dump(-1, ' ', false, replace)
 }
 
 std::string JSONNode::ToString() const { return view_ ? SerializeJSON(TreeOf(Self())) : SerializeJSON(*at_); }

@@ -267,7 +267,11 @@ class JsonTextBuffer {
     JsonTextBuffer& operator=(const JsonTextBuffer&) = delete;
 
     const std::string& Write(const JsonValue& value);  // valid until the next Write
+    // The value's text after what the buffer holds, for a writer that puts its own punctuation
+    // around values in text() (a line of several members).
+    void Append(const JsonValue& value);
     const std::string& text() const { return text_; }
+    std::string& text() { return text_; }
 
   private:
     struct Writer;

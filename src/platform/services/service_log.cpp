@@ -1,42 +1,24 @@
 #include "platform/services/service_log.h"
 
-#include <nlohmann/detail/output/output_adapters.hpp>
-#include <nlohmann/detail/output/serializer.hpp>
-
 #include "engine/application.h"
 #include "engine/log.h"
 #include "platform/files.h"
+#include "platform/json_node.h"
 
 namespace platform {
 
-namespace {
-
-// The library's writer appends into a text of ours, so the line's storage outlives the line.
-class TextSink : public nlohmann::detail::output_adapter_protocol<char> {
-  public:
-    explicit TextSink(std::string& text) : text_(text) {}
-    void write_character(char c) override { text_.push_back(c); }
-    void write_characters(const char* s, std::size_t length) override { text_.append(s, length); }
-
-  private:
-    std::string& text_;
-};
-
-}  // namespace
-
-// Everything a line is made in, kept from one line to the next: the library's own writer (so the
-// text is byte for byte what SerializeJSON writes), a text value for the keys and texts it escapes,
-// the line, and the file's path as the cache folder was when it was made.
+// Everything a line is made in, kept from one line to the next: the line in a kept text buffer
+// (its values byte for byte what SerializeJSON writes), a text value for the keys and texts it
+// escapes, and the file's path as the cache folder was when it was made.
 struct ServiceLog::Writer {
-    std::string line;
+    JsonTextBuffer buffer;
+    std::string& line = buffer.text();
     JsonValue text = JsonValue(std::string());
-    nlohmann::detail::serializer<JsonValue> json{std::make_shared<TextSink>(line), ' ',
-                                                 nlohmann::json::error_handler_t::replace};
     std::string path;
     uint64_t pathMadeAt = 0;
     bool pathMade = false;
 
-    void Value(const JsonValue& value) { json.dump(value, false, false, 0); }
+    void Value(const JsonValue& value) { buffer.Append(value); }
     void Text(std::string_view s) {
         text.get_ref<std::string&>().assign(s.data(), s.size());
         Value(text);
