@@ -257,8 +257,13 @@ void SceneManager::PreparePicture(const std::string& path) {
 
 void Engine::HandPictureAhead() {
     if (!renderer_ || picturesAhead_.empty() || Time::frameCount() < picturesFrom_) return;
-    for (auto it = picturesAhead_.begin(); it != picturesAhead_.end(); ++it) {
-        if (!Resources::Decoded(*it)) continue;
+    for (auto it = picturesAhead_.begin(); it != picturesAhead_.end();) {
+        if (!Resources::Decoded(*it)) {
+            // the decoder works in the order asked: wait for this one rather than race past it
+            if (detail::TexturePrep::Has(*it)) return;
+            it = picturesAhead_.erase(it);  // dropped by a load since: nothing to hand
+            continue;
+        }
         std::shared_ptr<Texture> tex = Resources::LoadTexture(*it);
         picturesAhead_.erase(it);
         if (tex) {
