@@ -1072,6 +1072,34 @@ TEST_F(HeadlessRender, AFrameStartingAsTheOneBeforeDrawsWhatAFreshRendererDraws)
     }
 }
 
+// A scene's load lets go of the screen kept from the scene before (a screen's worth of memory
+// while the new scene's pictures are made); the new scene keeps its own once it holds still.
+TEST_F(HeadlessRender, ASceneLoadLetsGoOfTheKeptScreen) {
+    WritePng("Textures/red", 255, 0, 0);
+    for (int k = 0; k < 5; ++k) {
+        auto* t = Add<UITexture>("still", 200, 150, 1 + k, {-150.0f + 60 * k, -300.0f + 110 * k});
+        ASSERT_TRUE(t->SetTexturePath("Textures/red"));
+    }
+    auto* mover = Add<UITexture>("mover", 120, 120, 20, {0, 0});
+    ASSERT_TRUE(mover->SetTexturePath("Textures/red"));
+    const auto step = [&](int i) {
+        mover->transform().localPosition = {float(-200 + 50 * i), float(30 * i)};
+        StepFrames(1);
+    };
+    for (int i = 0; i < 3; ++i) step(i);
+    ASSERT_EQ(renderer_->reusedItems(), 5);
+    EXPECT_EQ(renderer_->keptBytes(), size_t(640) * 1136 * 4);
+    renderer_->SceneLoaded();
+    EXPECT_EQ(renderer_->keptBytes(), 0u);
+    step(3);
+    EXPECT_EQ(renderer_->reusedItems(), 0);
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+    step(4);
+    step(5);
+    EXPECT_EQ(renderer_->reusedItems(), 5) << "kept again once still";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+}
+
 // A window's frame the same as the one it shows is neither drawn nor shown; a change, or the
 // window asking (exposed, resized), has it shown again.
 TEST_F(HeadlessRender, AWindowShowsAFrameAgainOnlyWhenItChangesOrTheWindowAsks) {

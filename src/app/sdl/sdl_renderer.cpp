@@ -827,6 +827,11 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
 }
 
 void SdlRenderer::SceneLoaded() {
+    // the scene before's kept screen draws nothing of this one: its memory goes before the new
+    // scene's pictures are made
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+    keptItems_ = 0;
     warmTexts_ = true;
     warmLater_ = engine::SceneManager::ActiveScenePrepared();
     warmJobs_.clear();

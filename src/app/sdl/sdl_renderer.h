@@ -95,6 +95,7 @@ class SdlRenderer : public engine::Renderer {
     int layersBaked() const { return layersBaked_; }  // layers drawn into their textures so far
     size_t bakedBytes() const { return bakedBytes_; }  // the layers' and their spares' textures
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
+    size_t keptBytes() const { return kept_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0; }  // the kept screen's
     // A window keeps showing its last frame while the next would be the same: nothing is drawn or
     // shown then. Redraw() has the next frame drawn and shown all the same (the window was
     // exposed or resized); shownLast() says whether the last frame was shown.
