@@ -478,7 +478,9 @@ engine::UIRoot* BuildInterface(AppData* results, GameSpawner* spawner) {
     area->ResizeCollider();
     UI::FitToScreen(overlay);
     UI::ShadeOn(Child(overlay, "Shade"), 9, {0.04f, 0.05f, 0.09f, 0.5f});
-    auto* picture = Texture(Child(overlay, "Picture"), 10, static_cast<int>(kRoadWidth), static_cast<int>(kRoadHeight));
+    // the picture is cut to the tap's own bounds (a screen-sized one would hold a screen of
+    // clear pixels): 144 x 264 at 4 right and 200 below the middle, drawn at its own size
+    auto* picture = Texture(Child(overlay, "Picture", {4, -200, 0}), 10, 144, 264);
     picture->SetTexturePath(ZV_TEXTURE("UI/TapToStart"));
     auto* tap = overlay->AddComponent<TapToStart>();
     overlay->AddComponent<engine::Button>()->onClick.Add(tap, [tap] { tap->OnStartTapped(); });

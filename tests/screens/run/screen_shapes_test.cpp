@@ -156,9 +156,9 @@ TEST_P(ScreenShapes, TheTapToStartShadesTheScreenAndKeepsItsPictureOverTheRoadAh
     EXPECT_GE(s.x1, W() - 0.5f);
     EXPECT_GE(s.y1, H() - 0.5f);
     ASSERT_GT(p.h(), 0);
-    EXPECT_NEAR(p.w() / p.h(), 640.0f / 1136.0f, 0.01f) << "the picture is stretched";
-    // the hand's lowest point, 446 of the picture's 568 rows down, above the car
-    const float hand = p.y1 - p.h() * 446.0f / 568.0f;
+    EXPECT_NEAR(p.w() / p.h(), 144.0f / 264.0f, 0.01f) << "the picture is stretched";
+    // the hand's lowest point, 128 of the picture's 132 rows down, above the car
+    const float hand = p.y1 - p.h() * 128.0f / 132.0f;
     const float carTop = ScreenOf(0, game().GetAvatarLocY() + avatar().GetHeight() / 2).y;
     EXPECT_GT(hand, carTop) << "the tap's hand lies over the car";
 }
