@@ -974,6 +974,22 @@ TEST_F(HeadlessRender, ALargeScaledBlendWrittenByHandDrawsSDLsOwnPixels) {
         for (size_t i = 0; i < sdl.size(); i += 4) apart += !std::equal(&sdl[i], &sdl[i] + 4, &byHand[i]);
         EXPECT_EQ(apart, 0u) << "pixels apart";
     }
+    // in a clipping panel SDL copies it, within the panel's window
+    auto* window = GameObject::Create("window", root);
+    auto* panel = window->AddComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    panel->SetClipRegion({0, 0}, {300, 300});
+    cover->transform().SetParent(&window->transform(), false);
+    cover->SetDimensions(1304, 1304);
+    cover->transform().localPosition = {0, 0, 0};
+    StepFrames(1);
+    EXPECT_EQ(renderer_->blendedByHand(), 0);
+    {
+        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        plain.clearColor = renderer_->clearColor;
+        plain.Render();
+        EXPECT_EQ(MaxDiff(Frame(*renderer_), Frame(plain)), 0);
+    }
     SDL_DestroyRenderer(plainRenderer);
     SDL_FreeSurface(plainSurface);
 }

@@ -495,6 +495,14 @@ bool SdlRenderer::BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_R
         format != surface_->format->format || surface_->format->BytesPerPixel != 4 ||
         format != SDL_PIXELFORMAT_RGBA32)
         return false;
+    // nearest texels, blended, untinted: the copy this one stands for
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_GetTextureBlendMode(tex, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        SDL_GetTextureScaleMode(tex, &sampling) != 0 || sampling != SDL_ScaleModeNearest ||
+        SDL_GetTextureColorMod(tex, &r, &g, &b) != 0 || SDL_GetTextureAlphaMod(tex, &a) != 0 || (r & g & b & a) != 255)
+        return false;
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     SDL_Rect view{};
