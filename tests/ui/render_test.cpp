@@ -5,7 +5,8 @@
 // it is mirrored or hangs off the screen, and leaves no seam between pictures that meet at a fraction
 // of a pixel; and that its short cuts (a plain copy where a picture is opaque, a steady scaled or
 // tinted layer made once at its drawn size, a picture of one colour drawn as a fill, a frame that
-// starts as the one before from a copy of the screen) draw the pixels the long way would; and the rules of those layers: sprites and
+// starts as the one before from a copy of the screen, a large scaled blend written by hand) draw the
+// pixels the long way would; and the rules of those layers: sprites and
 // texts of any size made on their second frame, tweens never, old steps let go, a budget the
 // layer unused longest makes way in, a sprite cut by the screen's edge made whole.
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -912,6 +914,84 @@ TEST_F(HeadlessRender, AnOpaquePictureCopiesPlainButATranslucentTexelStillBlends
     ASSERT_TRUE(over->SetTexturePath("Textures/half"));
     StepFrames(1);
     ExpectColor(Pixel(ScreenOf({-200 + 125, 200 - 275})), {1, 128 / 255.0f, 128 / 255.0f});
+}
+
+// A round picture with an opaque middle and a soft edge (every alpha between clear and opaque),
+// drawn larger than a scratch copy holds at a table of sizes and places, over a background of
+// many colours and alphas: blended by hand into the screen's pixels, it gives what SDL's own
+// scaled blend gives (a renderer drawing into a surface it was not made for), to the last bit.
+TEST_F(HeadlessRender, ALargeScaledBlendWrittenByHandDrawsSDLsOwnPixels) {
+    constexpr int kSide = 700;
+    std::vector<uint8_t> round(size_t(kSide) * kSide * 4);
+    // colours that differ texel to texel; alpha falls from opaque to clear over the last 20 texels
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* t = &round[(size_t(y) * kSide + size_t(x)) * 4];
+            const double r = std::hypot(x - kSide / 2 + 0.5, y - kSide / 2 + 0.5);
+            t[0] = uint8_t(x * 7), t[1] = uint8_t(y * 5), t[2] = uint8_t(x ^ y);
+            t[3] = uint8_t(std::lround(std::clamp((350.0 - r) / 20.0, 0.0, 1.0) * 255));
+        }
+    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/round.png").string(), kSide, kSide, round));
+    std::vector<uint8_t> under(size_t(640) * 1136 * 4);
+    for (size_t i = 0; i < under.size(); i += 4)
+        under[i] = uint8_t(i * 13 / 4), under[i + 1] = uint8_t(i / 4 / 640 * 3), under[i + 2] = uint8_t(i / 7),
+        under[i + 3] = uint8_t(i / 4 * 37);
+    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/under.png").string(), 640, 1136, under));
+    renderer_->clearColor = {0.3f, 0.6f, 0.2f, 0.5f};  // the screen's alpha differs from pixel to pixel too
+    ASSERT_TRUE(Add<UITexture>("under", 640, 1136, 1, {0, 0})->SetTexturePath("Textures/under"));
+    auto* cover = Add<UITexture>("cover", 8, 8, 2, {0, 0});
+    ASSERT_TRUE(cover->SetTexturePath("Textures/round"));
+    // a renderer on a bare software renderer has no pixels of its own to write into: SDL copies alone
+    SDL_Surface* plainSurface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* plainRenderer = SDL_CreateSoftwareRenderer(plainSurface);
+    ASSERT_TRUE(plainRenderer);
+    struct Case {
+        int w, h;
+        Vector2 at;
+    } cases[] = {
+        {1304, 1304, {0, 0}},      // the view change's cover at its full size: cut on every side
+        {900, 900, {0, 0}},        // grown, cut on the left and right
+        {640, 1136, {0, 0}},       // stretched to the screen
+        {733, 611, {-150, 260}},   // an odd scale, cut on the left
+        {560, 520, {37, -91}},     // smaller than the picture, whole
+        {2000, 1500, {420, -30}},  // much grown and off to one side
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(int(c.at.x)) + "," +
+                     std::to_string(int(c.at.y)));
+        cover->SetDimensions(c.w, c.h);
+        cover->transform().localPosition = {c.at.x, c.at.y, 0};
+        StepFrames(1);
+        EXPECT_EQ(renderer_->blendedByHand(), 1);
+        const std::vector<uint8_t> byHand = Frame(*renderer_);
+        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        plain.clearColor = renderer_->clearColor;
+        plain.Render();
+        EXPECT_EQ(plain.blendedByHand(), 0);
+        const std::vector<uint8_t> sdl = Frame(plain);
+        ASSERT_EQ(byHand.size(), sdl.size());
+        size_t apart = 0;
+        for (size_t i = 0; i < sdl.size(); i += 4) apart += !std::equal(&sdl[i], &sdl[i] + 4, &byHand[i]);
+        EXPECT_EQ(apart, 0u) << "pixels apart";
+    }
+    // in a clipping panel SDL copies it, within the panel's window
+    auto* window = GameObject::Create("window", root);
+    auto* panel = window->AddComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    panel->SetClipRegion({0, 0}, {300, 300});
+    cover->transform().SetParent(&window->transform(), false);
+    cover->SetDimensions(1304, 1304);
+    cover->transform().localPosition = {0, 0, 0};
+    StepFrames(1);
+    EXPECT_EQ(renderer_->blendedByHand(), 0);
+    {
+        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        plain.clearColor = renderer_->clearColor;
+        plain.Render();
+        EXPECT_EQ(MaxDiff(Frame(*renderer_), Frame(plain)), 0);
+    }
+    SDL_DestroyRenderer(plainRenderer);
+    SDL_FreeSurface(plainSurface);
 }
 
 // A dimmed, scaled layer held still is made once at its drawn size and draws as it did before;

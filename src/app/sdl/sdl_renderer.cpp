@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -240,10 +241,15 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     // of it could read is that colour, so it draws the same pixels at any size.
     const int w = flat ? 1 : tex->width, h = flat ? 1 : tex->height;
     ++uploads_;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    // Drawing into a software target, a picture is kept where its texels can be read back: the
+    // software renderer's streaming texture lends its own pixels (see BlendScaled).
+    const bool readable = !flat && surface_;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     Uploaded& u = textures_[tex.get()];
     u = {tex, t, {}};
     if (!t) return nullptr;
+    u.readable = readable;
     SDL_UpdateTexture(t, nullptr, px, tex->width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     u.opaque.Build(px, w, h);
@@ -426,6 +432,8 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
                 return;
             }
         }
+        if (up && up->readable && scaled && !tinted && !plain && flip == SDL_FLIP_NONE && BlendScaled(tex, src, dst))
+            return;
         SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
         SDL_SetTextureAlphaMod(tex, sc.a);
         if (plain) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
@@ -477,6 +485,73 @@ void SdlRenderer::FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Co
     SDL_RenderFillRect(renderer_, &dst);
     if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, r, g, b, da);
+}
+
+bool SdlRenderer::BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+    if (!surface_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != surface_->format->format || surface_->format->BytesPerPixel != 4 ||
+        format != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    // nearest texels, blended, untinted: the copy this one stands for
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode sampling = SDL_ScaleModeLinear;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_GetTextureBlendMode(tex, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        SDL_GetTextureScaleMode(tex, &sampling) != 0 || sampling != SDL_ScaleModeNearest ||
+        SDL_GetTextureColorMod(tex, &r, &g, &b) != 0 || SDL_GetTextureAlphaMod(tex, &a) != 0 || (r & g & b & a) != 255)
+        return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (scaleX != 1 || scaleY != 1 || view.x != 0 || view.y != 0) return false;
+    // SDL copies the part of src inside the picture to the whole of dst
+    const SDL_Rect whole{0, 0, tw, th}, screen{0, 0, surface_->w, surface_->h};
+    SDL_Rect from{};
+    if (!SDL_IntersectRect(&src, &whole, &from)) return true;
+    SDL_Rect inside{};
+    if (dst.w <= 0 || dst.h <= 0 || !SDL_IntersectRect(&dst, &screen, &inside) || !SDL_RectEquals(&inside, &dst) ||
+        from.w > 0xFFFF || from.h > 0xFFFF || dst.w > 0xFFFF || dst.h > 0xFFFF)
+        return false;
+    SDL_RenderFlush(renderer_);  // what came before is in the pixels first
+    void* lent = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &lent, &pitch) != 0) return false;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        SDL_UnlockTexture(tex);
+        return false;
+    }
+    // Nearest texels as SDL steps through them: in 16.16 fixed point from the middle of the first
+    // destination pixel. An opaque texel gives itself and a clear one leaves the pixel, as
+    // blending them would; the rest blend as SDL's scaled blend rounds.
+    const uint32_t stepX = uint32_t((uint64_t(from.w) << 16) / uint64_t(dst.w));
+    const uint32_t stepY = uint32_t((uint64_t(from.h) << 16) / uint64_t(dst.h));
+    const auto* texels = static_cast<const Uint8*>(lent) + size_t(from.y) * size_t(pitch) + size_t(from.x) * 4;
+    auto* pixels = static_cast<Uint8*>(surface_->pixels) + size_t(dst.y) * size_t(surface_->pitch) + size_t(dst.x) * 4;
+    uint32_t y = stepY / 2;
+    for (int row = 0; row < dst.h; ++row, y += stepY) {
+        const Uint8* in = texels + size_t(y >> 16) * size_t(pitch);
+        Uint8* out = pixels + size_t(row) * size_t(surface_->pitch);
+        uint32_t x = stepX / 2;
+        for (int col = 0; col < dst.w; ++col, x += stepX, out += 4) {
+            const Uint8* t = in + size_t(x >> 16) * 4;
+            const unsigned a = t[3];
+            if (a == 255) {
+                std::memcpy(out, t, 4);
+            } else if (a != 0) {
+                const unsigned rest = 255 - a;
+                for (int c = 0; c < 3; ++c) out[c] = Uint8(t[c] * a / 255 + rest * out[c] / 255);
+                out[3] = Uint8(a + rest * out[3] / 255);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    SDL_UnlockTexture(tex);
+    ++handBlended_;
+    return true;
 }
 
 SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
@@ -923,6 +998,7 @@ void SdlRenderer::Render() {
     drawn_ = 0;
     reused_ = 0;
     filled_ = 0;
+    handBlended_ = 0;
     cleared_ = false;
     const std::vector<engine::DrawItem>& items = engine::BuildDrawList();  // the kept list, not a copy
     std::swap(prefix_, lastPrefix_);

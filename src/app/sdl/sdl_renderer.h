@@ -102,6 +102,7 @@ class SdlRenderer : public engine::Renderer {
     void Redraw() { redraw_ = true; }
     bool shownLast() const { return shownLast_; }
     int filledQuads() const { return filled_; }  // quads of one colour drawn as fills in the last frame
+    int blendedByHand() const { return handBlended_; }  // scaled blends written by BlendScaled in the last frame
     bool clearedLast() const { return cleared_; }  // the last frame was cleared before its items
     // The most the layers and their spares may hold; the layer unused longest makes way.
     void SetBakeBudget(size_t bytes) { bakeBudget_ = bytes; }
@@ -177,6 +178,7 @@ class SdlRenderer : public engine::Renderer {
         bool flat = false;
         uint8_t flatColor[4] = {0, 0, 0, 0};
         bool opaqueAll = false;  // every texel opaque
+        bool readable = false;   // its texels can be read where it is kept (see BlendScaled)
         size_t bytes = 0;       // the copy's texels, 4 bytes each (a flat picture's is one texel)
         int64_t lastUsed = -1;  // the frame it was last drawn or prepared in
     };
@@ -186,6 +188,12 @@ class SdlRenderer : public engine::Renderer {
     bool CoveredBy(const std::vector<engine::DrawItem>& items, size_t start);
     // A flat picture's quad at dst, tinted: the fill SDL's copy of it would come to.
     void FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Color& tint);
+    // An untinted copy scaled from src to dst and blended, written straight into a software target's
+    // pixels, texel for texel and rounded as SDL's own scaled blend: that one reads and blends every
+    // texel, clear and opaque alike, at several times the cost (a screen-sized cover takes most of a
+    // frame). False where it cannot (another target, a clip, a picture whose texels it cannot read):
+    // SDL copies it then.
+    bool BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
     void ForgetUnheld();  // the copies of textures nobody holds any more
     Copies::iterator DropCopy(Copies::iterator it);  // a copy and the layers baked from it
@@ -272,6 +280,7 @@ class SdlRenderer : public engine::Renderer {
     bool redraw_ = true;
     bool shownLast_ = false;
     int filled_ = 0;
+    int handBlended_ = 0;
     bool cleared_ = false;
     SDL_Renderer* renderer_;
     bool present_;
