@@ -213,7 +213,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     if (auto prepared = detail::TexturePrep::Take(path)) {
         tex = std::move(*prepared);
         if (tex) tex->path = path;
-    } else if (auto file = Locate(path, {".png", ".jpg"})) {
+    } else if (auto file = Locate(path, {".png"})) {
         if (gTextureLoader) tex = gTextureLoader(*file);
         if (tex) tex->path = path;
     }
@@ -242,7 +242,7 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
 bool Resources::LoadPixels(Texture& tex) {
     if (!tex.rgba.empty()) return true;
     if (!gTextureLoader || tex.path.empty()) return false;
-    auto file = Locate(tex.path, {".png", ".jpg"});
+    auto file = Locate(tex.path, {".png"});
     if (!file) return false;
     std::shared_ptr<Texture> again = gTextureLoader(*file);
     // a file replaced under a loaded texture does not change its size
@@ -253,7 +253,7 @@ bool Resources::LoadPixels(Texture& tex) {
 
 void Resources::PrepareTexture(const std::string& path) {
     if (!gTextureLoader || gTextures.count(path) || detail::TexturePrep::Has(path)) return;
-    if (auto file = Locate(path, {".png", ".jpg"})) detail::TexturePrep::Start(path, *file, gTextureLoader);
+    if (auto file = Locate(path, {".png"})) detail::TexturePrep::Start(path, *file, gTextureLoader);
 }
 
 bool Resources::Decoded(const std::string& path) {

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -154,11 +156,34 @@ TEST_F(HeadlessRender, SceneColoursAtKnownWidgetsAndAScreenshot) {
 
     const std::string shot = (dir_ / "shot.png").string();
     ASSERT_TRUE(renderer_->SaveScreenshot(shot));
+    // read back by another PNG reader: the frame's own pixels
     SDL_Surface* png = IMG_Load(shot.c_str());
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->w, 640);
     EXPECT_EQ(png->h, 1136);
+    SDL_Surface* read = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(png);
+    ASSERT_NE(read, nullptr);
+    int w = 0, h = 0;
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(renderer_->ReadPixels(w, h, frame));
+    bool same = read->w == w && read->h == h;
+    for (int y = 0; same && y < h; ++y)
+        same = std::memcmp(static_cast<const uint8_t*>(read->pixels) + size_t(y) * read->pitch,
+                           frame.data() + size_t(y) * w * 4, size_t(w) * 4) == 0;
+    SDL_FreeSurface(read);
+    EXPECT_TRUE(same) << "the screenshot's pixels differ from the frame's";
+}
+
+// The game's pictures are PNG files: another file under a picture's name is no picture, said so.
+TEST_F(HeadlessRender, AFileThatIsNoPngIsNoPicture) {
+    std::ofstream(dir_ / "photo.jpg") << "not a png";
+    EXPECT_EQ(zvsdl::LoadTextureFile((dir_ / "photo.jpg").string()), nullptr);
+    std::ofstream(dir_ / "broken.png") << "not a png either";
+    EXPECT_EQ(zvsdl::LoadTextureFile((dir_ / "broken.png").string()), nullptr);
+    int said = 0;
+    for (const auto& line : log_->lines()) said += line.text.find("[Render] cannot read") != std::string::npos;
+    EXPECT_EQ(said, 2);
 }
 
 // The renderer's copy of a picture with a file is the only one kept; a second renderer reads the

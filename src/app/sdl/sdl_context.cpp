@@ -3,7 +3,6 @@
 #include "app/sdl/sdl_memory.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cstdlib>
@@ -29,16 +28,10 @@ SdlContext::SdlContext(bool headless) {
         return;
     }
     ttf_ = true;
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-        error_ = IMG_GetError();
-        return;
-    }
-    img_ = true;
     ok_ = true;
 }
 
 SdlContext::~SdlContext() {
-    if (img_) IMG_Quit();
     if (ttf_) TTF_Quit();
     SDL_Quit();
 }

@@ -1,4 +1,4 @@
-// SDL start-up and shut-down for the desktop shell and the tests: video, audio, fonts and images.
+// SDL start-up and shut-down for the desktop shell and the tests: video, audio and fonts.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ class SdlContext {
     SdlContext(const SdlContext&) = delete;
     SdlContext& operator=(const SdlContext&) = delete;
 
-    bool ok() const { return ok_; }            // video, fonts and images are up
+    bool ok() const { return ok_; }            // video and fonts are up
     bool audioOk() const { return audioOk_; }  // the audio subsystem is up (sound may still fail)
     const std::string& error() const { return error_; }
 
@@ -22,7 +22,6 @@ class SdlContext {
     bool ok_ = false;
     bool audioOk_ = false;
     bool ttf_ = false;
-    bool img_ = false;
     std::string error_;
 };
 

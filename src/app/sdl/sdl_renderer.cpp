@@ -260,7 +260,7 @@ SdlRenderer::Uploaded* SdlRenderer::TextureFor(const std::shared_ptr<engine::Tex
     u.lastUsed = frames_;
     // The renderer's copy is the one drawn: a picture with a file to read it again from keeps no
     // second copy (one made in memory keeps its pixels, there is nowhere to read them from).
-    if (!tex->path.empty() && engine::Resources::Locate(tex->path, {".png", ".jpg"})) {
+    if (!tex->path.empty() && engine::Resources::Locate(tex->path, {".png"})) {
         tex->rgba.clear();
         tex->rgba.shrink_to_fit();
     }
