@@ -29,11 +29,7 @@ std::vector<T> ReadRecords(const std::vector<platform::JSONNode>& elements, std:
 template <class T>
 std::vector<std::shared_ptr<T>> SharedRecords(const std::vector<platform::JSONNode>& elements,
                                               std::string_view key) {
-    std::vector<std::shared_ptr<T>> out;
-    out.reserve(elements.size());
-    for (auto& r : ConfigRules::ReadElements<T>(elements, key))
-        out.push_back(std::make_shared<T>(std::move(r)));
-    return out;
+    return ConfigRules::ReadSharedElements<T>(elements, key);
 }
 
 // A required array of arrays: JsonError when the key is missing, is not an array or holds a

@@ -25,7 +25,8 @@ struct Frame {
 struct Pending {
     Ref ref;
     std::string id;
-    std::string where;
+    size_t where = 0;  // its place's text in State::pendingWhere
+    size_t whereSize = 0;
 };
 
 struct State {
@@ -39,6 +40,9 @@ struct State {
     std::vector<std::string> broken;
     std::unordered_set<std::string> seen;
     std::vector<Pending> pending;
+    // the places of the pending references, one after another: most resolve, and a text each
+    // would cost a block per reference (both keep their room from one load to the next)
+    std::string pendingWhere;
     Resolver resolver;
     EarlyCheck early;
     bool collectAssets = false;
@@ -108,9 +112,9 @@ void AppendElementLabel(std::string& out, const Frame& f) {
     platform::JSONNode::ObserveLookups(lookups);
 }
 
-// "\"text\": Record where: \"path.field\"" for the current place, made in one string: unresolved
+// "\"text\": Record where: \"path.field\"" for the current place, after what out holds: unresolved
 // references make it for every place they are noted at.
-std::string Where(std::string_view field) {
+void AppendWhere(std::string& out, std::string_view field) {
     const std::vector<Frame>& frames = S().frames;
     size_t start = 0;
     std::string_view text = "(no text)";
@@ -149,8 +153,6 @@ std::string Where(std::string_view field) {
         s.headStart = start;
     }
     const bool named = s.headNamed;
-    std::string out;
-    out.reserve(s.head.size() + 64);
     out += s.head;
     // the fields on the way, and the elements inside the record
     static std::string path;  // main thread only, as the place stack
@@ -176,6 +178,12 @@ std::string Where(std::string_view field) {
         out += path;
         out += '"';
     }
+}
+
+std::string Where(std::string_view field) {
+    std::string out;
+    out.reserve(S().head.size() + 64);
+    AppendWhere(out, field);
     return out;
 }
 
@@ -370,16 +378,26 @@ void Refer(Ref ref, std::string_view field, const std::string& id) {
     }
     // the place's text is made only for a reference that may break its rule
     if (s.early && s.early(ref, id)) return;
-    s.pending.push_back({ref, id, Where(field)});
+    const size_t at = s.pendingWhere.size();
+    AppendWhere(s.pendingWhere, field);
+    s.pending.push_back({ref, id, at, s.pendingWhere.size() - at});
 }
 
 void SetResolver(Resolver resolver) {
     State& s = S();
     s.resolver = std::move(resolver);
-    std::vector<Pending> pending = std::move(s.pending);
-    s.pending.clear();
+    std::vector<Pending> pending;
+    std::string where;
+    pending.swap(s.pending);
+    where.swap(s.pendingWhere);
     for (const Pending& p : pending)
-        if (const auto broken = s.resolver(p.ref, p.id)) Report(p.where + ": " + *broken);
+        if (const auto broken = s.resolver(p.ref, p.id))
+            Report(where.substr(p.where, p.whereSize) + ": " + *broken);
+    // the room goes back for the next load's references
+    pending.clear();
+    where.clear();
+    if (s.pending.empty()) pending.swap(s.pending);
+    if (s.pendingWhere.empty()) where.swap(s.pendingWhere);
 }
 
 void SetEarlyCheck(EarlyCheck check) {
@@ -411,6 +429,7 @@ void ResetForTests() {
     s.headRecord = SIZE_MAX;
     ResetBroken();
     s.pending.clear();
+    s.pendingWhere.clear();
     s.resolver = nullptr;
     s.early = nullptr;
     s.collectAssets = false;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -606,10 +607,19 @@ std::vector<T> Reader::Records(std::string_view key, const ListRule& list) const
     return out;
 }
 
+// The same, each record made in the block that shares it (a record is not moved twice).
+template <class T>
+std::vector<std::shared_ptr<T>> ReadSharedElements(const std::vector<platform::JSONNode>& elements,
+                                                   std::string_view key);
+template <class T>
+std::vector<std::shared_ptr<T>> ReadSharedElements(const platform::JSONNode& array, std::string_view key);
+
 template <class T>
 std::vector<std::shared_ptr<T>> Reader::SharedRecords(std::string_view key, const ListRule& list) const {
-    std::vector<std::shared_ptr<T>> out;
-    for (auto& r : Records<T>(key, list)) out.push_back(std::make_shared<T>(std::move(r)));
+    const platform::JSONNode v = js_.Get(key);  // looked up once; null when missing
+    if (!IsList(key, v)) return {};
+    std::vector<std::shared_ptr<T>> out = ReadSharedElements<T>(v, key);
+    CheckSize(key, out.size(), list);
     return out;
 }
 
@@ -640,6 +650,32 @@ std::vector<T> ReadElements(const platform::JSONNode& array, std::string_view ke
         RequireElementObject(e, key);
         const ElementScope element(key, i++, &e);
         out.push_back(T::FromJSON(e));
+    });
+    return out;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> ReadSharedElements(const std::vector<platform::JSONNode>& elements,
+                                                   std::string_view key) {
+    std::vector<std::shared_ptr<T>> out;
+    out.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        RequireElementObject(elements[i], key);
+        const ElementScope element(key, i, &elements[i]);
+        out.push_back(std::make_shared<T>(T::FromJSON(elements[i])));
+    }
+    return out;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> ReadSharedElements(const platform::JSONNode& array, std::string_view key) {
+    std::vector<std::shared_ptr<T>> out;
+    out.reserve(array.Count());
+    size_t i = 0;
+    array.ForEachElement([&](const platform::JSONNode& e) {
+        RequireElementObject(e, key);
+        const ElementScope element(key, i++, &e);
+        out.push_back(std::make_shared<T>(T::FromJSON(e)));
     });
     return out;
 }

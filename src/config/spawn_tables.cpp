@@ -1,5 +1,6 @@
 #include "config/spawn_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
@@ -16,9 +17,15 @@ std::string BandKey(int k) {
 using Runs = std::vector<std::pair<int, int>>;
 
 std::vector<std::string> Expand(const Runs& runs) {
+    size_t total = 0;
+    for (const auto& run : runs) total += static_cast<size_t>(std::max(run.second, 0));
     std::vector<std::string> keys;
-    for (const auto& [key, count] : runs)
-        for (int i = 0; i < count; ++i) keys.push_back(BandKey(key));
+    keys.reserve(total);
+    for (const auto& [key, count] : runs) {
+        if (count <= 0) continue;
+        keys.push_back(BandKey(key));  // the run's key made once, then copied
+        for (int i = 1; i < count; ++i) keys.push_back(keys.back());
+    }
     return keys;
 }
 

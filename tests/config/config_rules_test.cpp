@@ -89,6 +89,28 @@ TEST_F(ConfigRulesTest, AReferenceWaitsForItsTablesThenResolvesOnceAndAtOnceAfte
     EXPECT_EQ(Broken()[1], R"("B": "loop[0]": names no sound "Whizz")");
 }
 
+// The places of kept references share one text that keeps its room: a second load's references
+// name their own places, not what the first load's left there.
+TEST_F(ConfigRulesTest, ReferencesKeptByASecondLoadNameTheirOwnPlaces) {
+    const auto none = [](Ref, const std::string& id) -> std::optional<std::string> { return "no \"" + id + "\""; };
+    const struct {
+        const char* text;
+        const char* field;
+        const char* id;
+    } loads[] = {{"FIRST_TEXT_WITH_A_LONG_NAME", "sounds.start[0]", "Bang"}, {"B", "loop[1]", "Whizz"}};
+    std::vector<std::string> expected;
+    for (const auto& load : loads) {
+        {
+            const TextScope text(load.text);
+            Refer(Ref::Sound, load.field, load.id);
+        }
+        SetResolver(none);
+        ClearResolver();
+        expected.push_back("\"" + std::string(load.text) + "\": \"" + load.field + "\": no \"" + load.id + "\"");
+        EXPECT_EQ(Broken(), expected);
+    }
+}
+
 TEST_F(ConfigRulesTest, KeptReferencesNameTheirOwnTextElementAndRecord) {
     const JSONNode list = JSONNode::Parse(R"([{"id": "A"}, {"id": "B"}])");
     const std::vector<JSONNode> elements = list.AsArray();
