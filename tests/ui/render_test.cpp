@@ -1019,6 +1019,69 @@ TEST_F(HeadlessRender, ALargeScaledBlendWrittenByHandDrawsSDLsOwnPixels) {
     SDL_FreeSurface(plainSurface);
 }
 
+// A mirrored picture (scaled or not, tinted or not) held still is made once as a layer written by
+// hand, and draws what SDL's own mirrored copy makes of it, to the last bit, over a background of
+// many colours and alphas.
+TEST_F(HeadlessRender, AMirroredLayerWrittenByHandDrawsSDLsOwnPixels) {
+    constexpr int kW = 64, kH = 48;
+    std::vector<uint8_t> px(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* t = &px[(size_t(y) * kW + size_t(x)) * 4];
+            t[0] = uint8_t(x * 9 + y), t[1] = uint8_t(y * 11), t[2] = uint8_t(x ^ (y * 3));
+            t[3] = uint8_t((x + y) % 5 == 0 ? 0 : (x * 4 + y * 3) % 256);  // clear ones with colour in them too
+            if (x == 3 && y == 3) t[0] = t[1] = t[2] = t[3] = 0;
+        }
+    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/odd.png").string(), kW, kH, px));
+    std::vector<uint8_t> under(size_t(640) * 1136 * 4);
+    for (size_t i = 0; i < under.size(); i += 4)
+        under[i] = uint8_t(i * 13 / 4), under[i + 1] = uint8_t(i / 4 / 640 * 3), under[i + 2] = uint8_t(i / 7),
+        under[i + 3] = uint8_t(i / 4 * 37);
+    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/under.png").string(), 640, 1136, under));
+    renderer_->clearColor = {0.3f, 0.6f, 0.2f, 0.5f};
+    ASSERT_TRUE(Add<UITexture>("under", 640, 1136, 1, {0, 0})->SetTexturePath("Textures/under"));
+    SDL_Surface* plainSurface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* plainRenderer = SDL_CreateSoftwareRenderer(plainSurface);
+    ASSERT_TRUE(plainRenderer);
+    struct Case {
+        int w, h;
+        Vector2 scale;
+        Color tint;
+    } cases[] = {
+        {64, 48, {-1, 1}, {1, 1, 1, 1}},          // mirrored at its own size
+        {128, 96, {1, -1}, {1, 1, 1, 1}},         // upside down, grown
+        {40, 30, {-1, -1}, {1, 1, 1, 1}},         // both ways, shrunk
+        {77, 53, {-1, 1}, {0.5f, 0.8f, 0.3f, 0.7f}},  // an odd scale, tinted and faded
+        {64, 48, {1, -1}, {1, 0.4f, 1, 1}},       // tinted at its own size
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " scaled " + std::to_string(int(c.scale.x)) +
+                     "," + std::to_string(int(c.scale.y)));
+        auto* odd = Add<UITexture>("odd", c.w, c.h, 2, {17, -23});
+        ASSERT_TRUE(odd->SetTexturePath("Textures/odd"));
+        odd->transform().localScale = {c.scale.x, c.scale.y, 1};
+        odd->color = c.tint;
+        StepFrames(3);
+        EXPECT_EQ(renderer_->mirroredByHand(), ++made) << "made once drawn a few frames";
+        StepFrames(2);
+        EXPECT_EQ(renderer_->mirroredByHand(), made) << "made once";
+        const std::vector<uint8_t> byHand = Frame(*renderer_);
+        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        plain.clearColor = renderer_->clearColor;
+        for (int i = 0; i < 5; ++i) plain.Render();  // SDL's mirrored copy, then SDL's layer of it
+        EXPECT_EQ(plain.mirroredByHand(), 0);
+        const std::vector<uint8_t> sdl = Frame(plain);
+        ASSERT_EQ(byHand.size(), sdl.size());
+        size_t apart = 0;
+        for (size_t i = 0; i < sdl.size(); i += 4) apart += !std::equal(&sdl[i], &sdl[i] + 4, &byHand[i]);
+        EXPECT_EQ(apart, 0u) << "pixels apart";
+        odd->gameObject()->SetActive(false);
+    }
+    SDL_DestroyRenderer(plainRenderer);
+    SDL_FreeSurface(plainSurface);
+}
+
 // A dimmed, scaled layer held still is made once at its drawn size and draws as it did before;
 // one that fades is drawn afresh each frame; a layer no longer drawn lets its copy go.
 TEST_F(HeadlessRender, ASteadyScaledTintedLayerIsMadeOnceAndDrawsTheSamePixels) {

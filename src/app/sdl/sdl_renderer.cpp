@@ -200,6 +200,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontFile, bool pres
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     surface_ = TargetSurface(renderer_);
     glyphs_.reserve(TextCache::kMaxComposed);  // a run's glyphs: the first long number grows nothing
+    mirrorRow_.resize(2048);  // made here: a mirrored layer first made in a run allocates nothing
     // wrapping labels measure with the font that draws them
     engine::SetTextMeasure([this](std::string_view text, int fontSize) {
         return static_cast<float>(text_.Width(text, fontSize));
@@ -593,6 +594,11 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_Texture* t = TargetFor(w, h, found->tw, found->th);
     if (!t) return nullptr;
     ++layersBaked_;
+    if ((flip & 3) != SDL_FLIP_NONE && MirrorByHand(source, src, t, w, h, flip & 3, color)) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        found->texture = t;
+        return t;
+    }
     // Drawn into its own texture by the same scaled copy, unblended, so it holds the tinted texels.
     SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
     Uint8 r = 0, g = 0, b = 0, a = 0;
@@ -620,6 +626,47 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     found->texture = t;
     return t;
+}
+
+bool SdlRenderer::MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, int w, int h, int flip,
+                               uint32_t color) {
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(source, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        format != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    // SDL would cut a source reaching past the picture, and step through the cut part
+    if (w <= 0 || h <= 0 || size_t(w) > mirrorRow_.size() || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
+        src.x + src.w > tw || src.y + src.h > th || src.w > 0xFFFF || src.h > 0xFFFF || w > 0xFFFF || h > 0xFFFF)
+        return false;
+    void* lent = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &lent, &pitch) != 0) return false;
+    const unsigned mr = color >> 24, mg = (color >> 16) & 255, mb = (color >> 8) & 255, ma = color & 255;
+    // nearest texels in 16.16 fixed point from the middle of the first pixel, as SDL's scaled copy
+    const uint32_t stepX = uint32_t((uint64_t(src.w) << 16) / uint64_t(w));
+    const uint32_t stepY = uint32_t((uint64_t(src.h) << 16) / uint64_t(h));
+    const auto* texels = static_cast<const Uint8*>(lent) + size_t(src.y) * size_t(pitch) + size_t(src.x) * 4;
+    auto* out = reinterpret_cast<Uint8*>(mirrorRow_.data());
+    for (int row = 0; row < h; ++row) {
+        const uint32_t scaledRow = uint32_t((flip & SDL_FLIP_VERTICAL) ? h - 1 - row : row);
+        const Uint8* in = texels + size_t((stepY / 2 + scaledRow * stepY) >> 16) * size_t(pitch);
+        for (int col = 0; col < w; ++col) {
+            const uint32_t scaledCol = uint32_t((flip & SDL_FLIP_HORIZONTAL) ? w - 1 - col : col);
+            const Uint8* t = in + size_t((stepX / 2 + scaledCol * stepX) >> 16) * 4;
+            Uint8* o = out + size_t(col) * 4;
+            o[0] = Uint8(t[0] * mr / 255), o[1] = Uint8(t[1] * mg / 255), o[2] = Uint8(t[2] * mb / 255);
+            o[3] = Uint8(t[3] * ma / 255);
+        }
+        const SDL_Rect line{0, row, w, 1};
+        if (SDL_UpdateTexture(layer, &line, out, w * 4) != 0) {
+            SDL_UnlockTexture(source);
+            return false;
+        }
+    }
+    SDL_UnlockTexture(source);
+    ++mirroredByHand_;
+    return true;
 }
 
 SDL_Texture* SdlRenderer::Scratch(int w, int h) {

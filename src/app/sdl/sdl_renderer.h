@@ -102,6 +102,7 @@ class SdlRenderer : public engine::Renderer {
     void Redraw() { redraw_ = true; }
     bool shownLast() const { return shownLast_; }
     int filledQuads() const { return filled_; }  // quads of one colour drawn as fills in the last frame
+    int mirroredByHand() const { return mirroredByHand_; }  // mirrored layers written by MirrorByHand so far
     int blendedByHand() const { return handBlended_; }  // scaled blends written by BlendScaled in the last frame
     bool clearedLast() const { return cleared_; }  // the last frame was cleared before its items
     // The most the layers and their spares may hold; the layer unused longest makes way.
@@ -194,6 +195,14 @@ class SdlRenderer : public engine::Renderer {
     // frame). False where it cannot (another target, a clip, a picture whose texels it cannot read):
     // SDL copies it then.
     bool BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+    // A mirrored layer written by hand into its texture, row by row: the texels SDL's own mirrored
+    // copy gives (the source scaled by nearest texels as SDL steps through them, tinted as SDL
+    // rounds, then mirrored), without the pictures that copy makes for itself each time. False
+    // where it cannot (a picture whose texels it cannot read, a layer wider than its row).
+    bool MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, int w, int h, int flip,
+                      uint32_t color);
+    std::vector<uint32_t> mirrorRow_;  // one row of a layer written by hand
+    int mirroredByHand_ = 0;
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
     void ForgetUnheld();  // the copies of textures nobody holds any more
     Copies::iterator DropCopy(Copies::iterator it);  // a copy and the layers baked from it
