@@ -5,8 +5,10 @@
 
 #include "analytics/analytics_events.h"
 #include "analytics/event_parameter_mapping.h"
+#include "analytics/game_analytics_manager.h"
 #include "analytics/game_analytics_event_tracker.h"
 #include "engine/application.h"
+#include "framework/hv_constants.h"
 #include "framework/local_storage.h"
 #include "platform/clock.h"
 #include "platform/services/services.h"
@@ -35,6 +37,14 @@ void AnalyticsFixture::InstallServices() {
 void AnalyticsFixture::StartTracking() {
     GameAnalyticsEventTracker::StartTracking(AnalyticsEvents::APP_NAME, AnalyticsEvents::APP_CODE,
                                              &AnalyticsEvents::GetParameterValue);
+}
+
+AnalyticsEvents* AnalyticsFixture::StartBothGames() {
+    GameAnalyticsManager::InitGame(HVConstants::AppCode, HVConstants::PlatformAppName,
+                                   &EventParameterMapping::GetParameterValue, nullptr);
+    GameAnalyticsManager::InitGame(AnalyticsEvents::APP_CODE, AnalyticsEvents::APP_NAME,
+                                   &AnalyticsEvents::GetParameterValue, nullptr);
+    return AnalyticsEvents::Instance();
 }
 
 void AnalyticsFixture::NewProcess(double secondsLater) {

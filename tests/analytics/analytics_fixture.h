@@ -13,6 +13,8 @@
 #include "support/fake_services.h"
 #include "support/profile_fixture.h"
 
+class AnalyticsEvents;
+
 namespace zvtest {
 
 // Records every delivery as the pipeline makes it; can be told to fail.
@@ -58,6 +60,9 @@ class AnalyticsFixture : public ProfileFixture {
 
     // The boot's start of the tracker, with the game's product.
     static void StartTracking();
+    // Both games' analytics started as the boot starts them (the platform's, then the game's);
+    // the game's facade.
+    static AnalyticsEvents* StartBothGames();
     // The engine and every static go, the stores stay on disk, the clock moves on; services anew.
     void NewProcess(double secondsLater);
     // A copy of a document under the cache folder, where the lookup finds it before the built-in one.

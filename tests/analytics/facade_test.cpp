@@ -4,12 +4,9 @@
 
 #include "analytics/analytics_events.h"
 #include "analytics/analytics_parameter_tracking.h"
-#include "analytics/event_parameter_mapping.h"
-#include "analytics/game_analytics_manager.h"
 #include "analytics_fixture.h"
 #include "config/data_manager.h"
 #include "config/store_records.h"
-#include "framework/hv_constants.h"
 #include "framework/local_store_key.h"
 #include "platform/json_node.h"
 #include "profile/player_data.h"
@@ -24,10 +21,7 @@ class Facade : public AnalyticsFixture {
   protected:
     void SetUp() override {
         AnalyticsFixture::SetUp();
-        GameAnalyticsManager::InitGame(HVConstants::AppCode, HVConstants::PlatformAppName,
-                                       &EventParameterMapping::GetParameterValue, nullptr);
-        GameAnalyticsManager::InitGame(E::APP_CODE, E::APP_NAME, &E::GetParameterValue, nullptr);
-        facade = E::Instance();
+        facade = StartBothGames();
         ASSERT_NE(facade, nullptr);
     }
     static void SetLevel(int level) {

@@ -9,10 +9,8 @@
 
 #include "analytics/analytics_event_manager.h"
 #include "analytics/analytics_events.h"
-#include "analytics/event_parameter_mapping.h"
 #include "analytics/game_analytics_manager.h"
 #include "analytics_fixture.h"
-#include "framework/hv_constants.h"
 #include "platform/files.h"
 #include "platform/services/service_log.h"
 #include "platform/services/services.h"
@@ -29,10 +27,7 @@ class KeptEvents : public AnalyticsFixture {
   protected:
     void SetUp() override {
         AnalyticsFixture::SetUp();
-        GameAnalyticsManager::InitGame(HVConstants::AppCode, HVConstants::PlatformAppName,
-                                       &EventParameterMapping::GetParameterValue, nullptr);
-        GameAnalyticsManager::InitGame(E::APP_CODE, E::APP_NAME, &E::GetParameterValue, nullptr);
-        facade = E::Instance();
+        facade = StartBothGames();
         ASSERT_NE(facade, nullptr);
     }
     static std::string ServiceText(const std::string& file) {
