@@ -129,6 +129,35 @@ class HeadlessRender : public UIFixture {
         ASSERT_TRUE(zvsdl::SavePng((dir_ / (path + ".png")).string(), 8, 8, px));
     }
 
+    // A screen-sized picture whose colours and alphas differ pixel to pixel, under a clear colour
+    // of its own alpha: a blend's rounding shows in every channel over it.
+    void AddVariedBackground() {
+        std::vector<uint8_t> under(size_t(640) * 1136 * 4);
+        for (size_t i = 0; i < under.size(); i += 4)
+            under[i] = uint8_t(i * 13 / 4), under[i + 1] = uint8_t(i / 4 / 640 * 3), under[i + 2] = uint8_t(i / 7),
+            under[i + 3] = uint8_t(i / 4 * 37);
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/under.png").string(), 640, 1136, under));
+        renderer_->clearColor = {0.3f, 0.6f, 0.2f, 0.5f};
+        ASSERT_TRUE(Add<UITexture>("under", 640, 1136, 1, {0, 0})->SetTexturePath("Textures/under"));
+    }
+    // SDL's software renderer on a surface of its own: a renderer made on it has no pixels it can
+    // write into by hand, so SDL draws everything, the reference for what is written by hand.
+    struct BareSoftwareRenderer {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        ~BareSoftwareRenderer() {
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+        }
+    };
+    // Pixels of two frames that differ in any channel.
+    static size_t PixelsApart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        EXPECT_EQ(a.size(), b.size());
+        size_t apart = 0;
+        for (size_t i = 0; i + 4 <= std::min(a.size(), b.size()); i += 4) apart += !std::equal(&a[i], &a[i] + 4, &b[i]);
+        return apart;
+    }
+
     static inline zvsdl::SdlContext* sdl_ = nullptr;
     std::filesystem::path dir_;
     std::unique_ptr<zvsdl::SoftwareTarget> target_;
@@ -957,19 +986,11 @@ TEST_F(HeadlessRender, ALargeScaledBlendWrittenByHandDrawsSDLsOwnPixels) {
             t[3] = uint8_t(std::lround(std::clamp((350.0 - r) / 20.0, 0.0, 1.0) * 255));
         }
     ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/round.png").string(), kSide, kSide, round));
-    std::vector<uint8_t> under(size_t(640) * 1136 * 4);
-    for (size_t i = 0; i < under.size(); i += 4)
-        under[i] = uint8_t(i * 13 / 4), under[i + 1] = uint8_t(i / 4 / 640 * 3), under[i + 2] = uint8_t(i / 7),
-        under[i + 3] = uint8_t(i / 4 * 37);
-    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/under.png").string(), 640, 1136, under));
-    renderer_->clearColor = {0.3f, 0.6f, 0.2f, 0.5f};  // the screen's alpha differs from pixel to pixel too
-    ASSERT_TRUE(Add<UITexture>("under", 640, 1136, 1, {0, 0})->SetTexturePath("Textures/under"));
+    ASSERT_NO_FATAL_FAILURE(AddVariedBackground());
     auto* cover = Add<UITexture>("cover", 8, 8, 2, {0, 0});
     ASSERT_TRUE(cover->SetTexturePath("Textures/round"));
-    // a renderer on a bare software renderer has no pixels of its own to write into: SDL copies alone
-    SDL_Surface* plainSurface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* plainRenderer = SDL_CreateSoftwareRenderer(plainSurface);
-    ASSERT_TRUE(plainRenderer);
+    BareSoftwareRenderer bare;
+    ASSERT_TRUE(bare.renderer);
     struct Case {
         int w, h;
         Vector2 at;
@@ -989,15 +1010,11 @@ TEST_F(HeadlessRender, ALargeScaledBlendWrittenByHandDrawsSDLsOwnPixels) {
         StepFrames(1);
         EXPECT_EQ(renderer_->blendedByHand(), 1);
         const std::vector<uint8_t> byHand = Frame(*renderer_);
-        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        zvsdl::SdlRenderer plain(bare.renderer, ZV_FONT_FILE, false);
         plain.clearColor = renderer_->clearColor;
         plain.Render();
         EXPECT_EQ(plain.blendedByHand(), 0);
-        const std::vector<uint8_t> sdl = Frame(plain);
-        ASSERT_EQ(byHand.size(), sdl.size());
-        size_t apart = 0;
-        for (size_t i = 0; i < sdl.size(); i += 4) apart += !std::equal(&sdl[i], &sdl[i] + 4, &byHand[i]);
-        EXPECT_EQ(apart, 0u) << "pixels apart";
+        EXPECT_EQ(PixelsApart(byHand, Frame(plain)), 0u) << "pixels apart";
     }
     // in a clipping panel SDL copies it, within the panel's window
     auto* window = GameObject::Create("window", root);
@@ -1010,13 +1027,11 @@ TEST_F(HeadlessRender, ALargeScaledBlendWrittenByHandDrawsSDLsOwnPixels) {
     StepFrames(1);
     EXPECT_EQ(renderer_->blendedByHand(), 0);
     {
-        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        zvsdl::SdlRenderer plain(bare.renderer, ZV_FONT_FILE, false);
         plain.clearColor = renderer_->clearColor;
         plain.Render();
         EXPECT_EQ(MaxDiff(Frame(*renderer_), Frame(plain)), 0);
     }
-    SDL_DestroyRenderer(plainRenderer);
-    SDL_FreeSurface(plainSurface);
 }
 
 // A mirrored picture (scaled or not, tinted or not) held still is made once as a layer written by
@@ -1033,16 +1048,9 @@ TEST_F(HeadlessRender, AMirroredLayerWrittenByHandDrawsSDLsOwnPixels) {
             if (x == 3 && y == 3) t[0] = t[1] = t[2] = t[3] = 0;
         }
     ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/odd.png").string(), kW, kH, px));
-    std::vector<uint8_t> under(size_t(640) * 1136 * 4);
-    for (size_t i = 0; i < under.size(); i += 4)
-        under[i] = uint8_t(i * 13 / 4), under[i + 1] = uint8_t(i / 4 / 640 * 3), under[i + 2] = uint8_t(i / 7),
-        under[i + 3] = uint8_t(i / 4 * 37);
-    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/under.png").string(), 640, 1136, under));
-    renderer_->clearColor = {0.3f, 0.6f, 0.2f, 0.5f};
-    ASSERT_TRUE(Add<UITexture>("under", 640, 1136, 1, {0, 0})->SetTexturePath("Textures/under"));
-    SDL_Surface* plainSurface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* plainRenderer = SDL_CreateSoftwareRenderer(plainSurface);
-    ASSERT_TRUE(plainRenderer);
+    ASSERT_NO_FATAL_FAILURE(AddVariedBackground());
+    BareSoftwareRenderer bare;
+    ASSERT_TRUE(bare.renderer);
     struct Case {
         int w, h;
         Vector2 scale;
@@ -1067,19 +1075,13 @@ TEST_F(HeadlessRender, AMirroredLayerWrittenByHandDrawsSDLsOwnPixels) {
         StepFrames(2);
         EXPECT_EQ(renderer_->mirroredByHand(), made) << "made once";
         const std::vector<uint8_t> byHand = Frame(*renderer_);
-        zvsdl::SdlRenderer plain(plainRenderer, ZV_FONT_FILE, false);
+        zvsdl::SdlRenderer plain(bare.renderer, ZV_FONT_FILE, false);
         plain.clearColor = renderer_->clearColor;
         for (int i = 0; i < 5; ++i) plain.Render();  // SDL's mirrored copy, then SDL's layer of it
         EXPECT_EQ(plain.mirroredByHand(), 0);
-        const std::vector<uint8_t> sdl = Frame(plain);
-        ASSERT_EQ(byHand.size(), sdl.size());
-        size_t apart = 0;
-        for (size_t i = 0; i < sdl.size(); i += 4) apart += !std::equal(&sdl[i], &sdl[i] + 4, &byHand[i]);
-        EXPECT_EQ(apart, 0u) << "pixels apart";
+        EXPECT_EQ(PixelsApart(byHand, Frame(plain)), 0u) << "pixels apart";
         odd->gameObject()->SetActive(false);
     }
-    SDL_DestroyRenderer(plainRenderer);
-    SDL_FreeSurface(plainSurface);
 }
 
 // A dimmed, scaled layer held still is made once at its drawn size and draws as it did before;

@@ -488,14 +488,17 @@ void SdlRenderer::FillFlat(const Uploaded& up, const SDL_Rect& dst, const SDL_Co
     SDL_SetRenderDrawColor(renderer_, r, g, b, da);
 }
 
+bool SdlRenderer::Lendable(SDL_Texture* tex, int& w, int& h) {
+    Uint32 format = 0;
+    int access = 0;
+    return SDL_QueryTexture(tex, &format, &access, &w, &h) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+           format == SDL_PIXELFORMAT_RGBA32;
+}
+
 bool SdlRenderer::BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
     if (!surface_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return false;
-    Uint32 format = 0;
-    int access = 0, tw = 0, th = 0;
-    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        format != surface_->format->format || surface_->format->BytesPerPixel != 4 ||
-        format != SDL_PIXELFORMAT_RGBA32)
-        return false;
+    int tw = 0, th = 0;
+    if (!Lendable(tex, tw, th) || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     // nearest texels, blended, untinted: the copy this one stands for
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_ScaleMode sampling = SDL_ScaleModeLinear;
@@ -630,11 +633,8 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
 
 bool SdlRenderer::MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, int w, int h, int flip,
                                uint32_t color) {
-    Uint32 format = 0;
-    int access = 0, tw = 0, th = 0;
-    if (SDL_QueryTexture(source, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        format != SDL_PIXELFORMAT_RGBA32)
-        return false;
+    int tw = 0, th = 0;
+    if (!Lendable(source, tw, th)) return false;
     // SDL would cut a source reaching past the picture, and step through the cut part
     if (w <= 0 || h <= 0 || size_t(w) > mirrorRow_.size() || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
         src.x + src.w > tw || src.y + src.h > th || src.w > 0xFFFF || src.h > 0xFFFF || w > 0xFFFF || h > 0xFFFF)

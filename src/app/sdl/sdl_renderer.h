@@ -195,6 +195,8 @@ class SdlRenderer : public engine::Renderer {
     // frame). False where it cannot (another target, a clip, a picture whose texels it cannot read):
     // SDL copies it then.
     bool BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+    // A picture whose texels SDL's software renderer lends (a streaming RGBA32 texture), and its size.
+    static bool Lendable(SDL_Texture* tex, int& w, int& h);
     // A mirrored layer written by hand into its texture, row by row: the texels SDL's own mirrored
     // copy gives (the source scaled by nearest texels as SDL steps through them, tinted as SDL
     // rounds, then mirrored), without the pictures that copy makes for itself each time. False
