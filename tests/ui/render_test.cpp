@@ -1070,7 +1070,10 @@ TEST_F(HeadlessRender, AMirroredLayerWrittenByHandDrawsSDLsOwnPixels) {
         ASSERT_TRUE(odd->SetTexturePath("Textures/odd"));
         odd->transform().localScale = {c.scale.x, c.scale.y, 1};
         odd->color = c.tint;
-        StepFrames(3);
+        StepFrames(1);
+        const std::vector<uint8_t> first = Frame(*renderer_);  // before its layer is made
+        EXPECT_EQ(renderer_->mirroredByHand(), made) << "made at once";
+        StepFrames(2);
         EXPECT_EQ(renderer_->mirroredByHand(), ++made) << "made once drawn a few frames";
         StepFrames(2);
         EXPECT_EQ(renderer_->mirroredByHand(), made) << "made once";
@@ -1080,6 +1083,7 @@ TEST_F(HeadlessRender, AMirroredLayerWrittenByHandDrawsSDLsOwnPixels) {
         for (int i = 0; i < 5; ++i) plain.Render();  // SDL's mirrored copy, then SDL's layer of it
         EXPECT_EQ(plain.mirroredByHand(), 0);
         EXPECT_EQ(PixelsApart(byHand, Frame(plain)), 0u) << "pixels apart";
+        EXPECT_EQ(PixelsApart(first, byHand), 0u) << "its first frame draws other pixels than its layer";
         odd->gameObject()->SetActive(false);
     }
 }
@@ -1452,6 +1456,40 @@ TEST_F(BakedSprites, LayersStayWithinTheirBudgetTheOneUnusedLongestMakingWay) {
     std::vector<std::pair<UITexture*, Vector2>> all;
     for (int i = 0; i < 4; ++i) all.push_back({s[size_t(i)], {-240.0f + 160 * float(i), 0}});
     EXPECT_LE(MaxDiff(Frame(*renderer_), Direct(all)), kBlendRounding);
+}
+
+// Small layers share sheets: five too many for one sheet draw in place side by side, and layers of
+// shapes never seen before, made once those are let go, lie where they were: no texture is made
+// for them.
+TEST_F(BakedSprites, LayersOfNewShapesLieWhereTheLayersLetGoWere) {
+    const auto tint = [](int i) { return Color{1, 0.9f - 0.1f * float(i), 0.5f, 0.9f}; };
+    std::vector<std::pair<UITexture*, Vector2>> first;
+    for (int i = 0; i < 5; ++i) {
+        const Vector2 at{-210.0f + 210 * float(i % 3), 300.0f - 300 * float(i / 3)};
+        first.push_back({Sprite(200, 200, tint(i), at), at});
+    }
+    StepFrames(3);
+    EXPECT_EQ(renderer_->bakedLayers(), 5);
+    EXPECT_EQ(renderer_->layerSheets(), 2) << "four of these fill a sheet";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), Direct(first)), kBlendRounding);
+    const int made = renderer_->layerTexturesMade();
+
+    for (auto& [t, at] : first) t->gameObject()->SetActive(false);
+    StepFrames(int(zvsdl::SdlRenderer::kPieceKeepFrames) + 2);
+    EXPECT_EQ(renderer_->bakedLayers(), 0);
+    struct Shape {
+        int w, h;
+        Vector2 at;
+    } shapes[] = {{100, 180, {-220, 350}}, {100, 180, {-100, 350}}, {250, 70, {150, 400}}, {250, 70, {150, 300}},
+                  {60, 50, {-250, 0}},     {60, 50, {-150, 0}},     {60, 50, {-50, 0}},   {130, 250, {150, -200}},
+                  {96, 96, {-200, -300}}};
+    std::vector<std::pair<UITexture*, Vector2>> next;
+    for (size_t i = 0; i < std::size(shapes); ++i)
+        next.push_back({Sprite(shapes[i].w, shapes[i].h, tint(int(i % 6)), shapes[i].at), shapes[i].at});
+    StepFrames(3);
+    EXPECT_EQ(renderer_->bakedLayers(), int(std::size(shapes)));
+    EXPECT_EQ(renderer_->layerTexturesMade(), made) << "a texture was made for a new shape";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), Direct(next)), kBlendRounding);
 }
 
 // A tinted text and a tinted number held still are made once as layers and draw what a

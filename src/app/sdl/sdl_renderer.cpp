@@ -212,6 +212,8 @@ SdlRenderer::~SdlRenderer() {
     DropBakes(nullptr);
     for (Spare& s : spares_)
         if (s.texture) DestroySpare(s);
+    for (Sheet& sheet : sheets_)
+        if (sheet.texture) DestroySheet(sheet);
     if (kept_) SDL_DestroyTexture(kept_);
     if (scratch_) SDL_DestroyTexture(scratch_);
     for (auto& [key, u] : textures_)
@@ -381,7 +383,9 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             // uncut, the layer is drawn as the copy it stands for, texel for texel
             const bool cutByEdge = x0 != p[0].x || x1 != p[2].x || y0 != p[0].y || y1 != p[1].y;
             if (cutByEdge && !whole(layerSrc, lw, lh, part)) layerSrc = src, lw = dst.w, lh = dst.h, part = {0, 0, dst.w, dst.h};
-            if (SDL_Texture* baked = BakedLayer(tex, layerSrc, lw, lh, packed, SDL_FLIP_NONE, kBakeAfterFrames, false, text)) {
+            SDL_Rect at{};
+            if (SDL_Texture* baked = BakedLayer(tex, layerSrc, lw, lh, packed, SDL_FLIP_NONE, kBakeAfterFrames, at, false, text)) {
+                part.x += at.x, part.y += at.y;
                 SDL_RenderCopy(renderer_, baked, &part, &dst);
                 return;
             }
@@ -402,7 +406,18 @@ void SdlRenderer::Quad(SDL_Texture* tex, const engine::Vector2 (&c)[4], const en
             // one piece for each way its tint is on and for a scaled or 1:1 copy of it
             const int mode = flip | (tintNow && (sc.r != 255 || sc.g != 255 || sc.b != 255) ? 4 : 0) |
                              (tintNow && sc.a != 255 ? 8 : 0) | (part.w != dst.w || part.h != dst.h ? 16 : 0);
-            if (SDL_Texture* piece = BakedLayer(tex, pieceSrc, pieceW, pieceH, pieceTint, mode, after, true)) {
+            SDL_Rect at{};
+            SDL_Texture* piece = BakedLayer(tex, pieceSrc, pieceW, pieceH, pieceTint, mode, after, at, true);
+            // Not made yet (a piece's first frames, a tween's steps): written by hand into the
+            // scratch texture as its piece would be and copied from there, the pixels the piece
+            // will draw, without the pictures SDL's own flipped copy makes for itself.
+            if (!piece && pieceW * pieceH <= kScratchMaxArea) {
+                at = SDL_Rect{0, 0, pieceW, pieceH};
+                SDL_Texture* scratch = Scratch(pieceW, pieceH);
+                if (scratch && MirrorByHand(tex, pieceSrc, scratch, at, flip, pieceTint)) piece = scratch;
+            }
+            if (piece) {
+                part.x += at.x, part.y += at.y;
                 if (tintNow) {
                     SDL_SetTextureColorMod(piece, sc.r, sc.g, sc.b);
                     SDL_SetTextureAlphaMod(piece, sc.a);
@@ -559,7 +574,7 @@ bool SdlRenderer::BlendScaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_R
 }
 
 SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
-                                      int after, bool piece, bool text) {
+                                      int after, SDL_Rect& at, bool piece, bool text) {
     Bake* found = nullptr;
     // A new layer takes a free slot, else the candidate unused longest, else the made layer unused
     // longest; never one drawn this frame or the one before, so layers in steady use never make
@@ -589,16 +604,24 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
         *found = Bake{source, src.x, src.y, src.w, src.h, w, h, color, flip, nullptr, 0, 0, -1, 0, piece, text};
     }
     found->piece = found->piece || piece;
+    at = SDL_Rect{found->ox(), found->oy(), w, h};
     if (found->lastFrame == frames_) return found->texture;  // drawn twice in a frame
     found->streak = found->lastFrame == frames_ - 1 ? found->streak + 1 : 1;
     found->lastFrame = frames_;
     if (found->texture || found->streak < after) return found->texture;
     if (!found->piece) ReleaseSuperseded(*found);
-    SDL_Texture* t = TargetFor(w, h, found->tw, found->th);
+    SDL_Texture* t = nullptr;
+    if (SheetFits(w, h)) {
+        if (!TakeCells(*found, w, h)) return nullptr;
+        t = sheets_[size_t(found->sheet)].texture;
+    } else {
+        t = TargetFor(w, h, found->tw, found->th);
+    }
     if (!t) return nullptr;
     ++layersBaked_;
-    if ((flip & 3) != SDL_FLIP_NONE && MirrorByHand(source, src, t, w, h, flip & 3, color)) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    at = SDL_Rect{found->ox(), found->oy(), w, h};
+    if ((flip & 3) != SDL_FLIP_NONE && MirrorByHand(source, src, t, at, flip & 3, color)) {
+        ++mirroredByHand_;
         found->texture = t;
         return t;
     }
@@ -611,7 +634,7 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    const SDL_Rect layer{0, 0, w, h};  // a reused texture may be larger: the layer is its corner
+    const SDL_Rect layer = at;  // a reused texture may be larger, a sheet holds others: the layer is its part
     SDL_RenderFillRect(renderer_, &layer);
     SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
@@ -626,13 +649,13 @@ SDL_Texture* SdlRenderer::BakedLayer(SDL_Texture* source, const SDL_Rect& src, i
     SDL_SetTextureAlphaMod(source, 255);
     SDL_SetRenderTarget(renderer_, screen);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     found->texture = t;
     return t;
 }
 
-bool SdlRenderer::MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, int w, int h, int flip,
-                               uint32_t color) {
+bool SdlRenderer::MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, const SDL_Rect& at,
+                               int flip, uint32_t color) {
+    const int w = at.w, h = at.h;
     int tw = 0, th = 0;
     if (!Lendable(source, tw, th)) return false;
     // SDL would cut a source reaching past the picture, and step through the cut part
@@ -658,14 +681,13 @@ bool SdlRenderer::MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Tex
             o[0] = Uint8(t[0] * mr / 255), o[1] = Uint8(t[1] * mg / 255), o[2] = Uint8(t[2] * mb / 255);
             o[3] = Uint8(t[3] * ma / 255);
         }
-        const SDL_Rect line{0, row, w, 1};
+        const SDL_Rect line{at.x, at.y + row, w, 1};
         if (SDL_UpdateTexture(layer, &line, out, w * 4) != 0) {
             SDL_UnlockTexture(source);
             return false;
         }
     }
     SDL_UnlockTexture(source);
-    ++mirroredByHand_;
     return true;
 }
 
@@ -698,18 +720,113 @@ SDL_Texture* SdlRenderer::TargetFor(int w, int h, int& tw, int& th) {
     tw = std::min(RoundUp(w), std::max(w, outW_));
     th = std::min(RoundUp(h), std::max(h, outH_));
     const size_t bytes = size_t(tw) * size_t(th) * 4;
-    while (bakedBytes_ + bytes > bakeBudget_) {  // the largest spare goes first, then the layer unused longest
+    // the largest spare goes first, then an empty sheet, then the layer unused longest
+    while (bakedBytes_ + bytes > bakeBudget_) {
         if (Spare* largest = LargestSpare())
             DestroySpare(*largest);
-        else if (!EvictOldest())
+        else if (!DropEmptySheet() && !EvictOldest())
             return nullptr;
     }
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         bakedBytes_ += bytes;
         ++layerTexturesMade_;
     }
     return t;
+}
+
+bool SdlRenderer::SheetFits(int w, int h) const {
+    return bakeBudget_ >= 4 * kSheetBytes && w <= kSheetSize && h <= kSheetSize && w * h <= kSheetLayerMaxArea;
+}
+
+bool SdlRenderer::PlaceIn(const Sheet& sheet, int cw, int ch, int& cx, int& cy) {
+    const uint32_t mask = (1u << cw) - 1u;
+    for (int y = 0; y + ch <= kSheetCells; ++y) {
+        for (int x = 0; x + cw <= kSheetCells; ++x) {
+            const uint32_t m = mask << x;
+            int row = y;
+            while (row < y + ch && (sheet.rows[size_t(row)] & m) == 0) ++row;
+            if (row == y + ch) {
+                cx = x, cy = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SdlRenderer::TakeCells(Bake& b, int w, int h) {
+    const int cw = (w + kSheetCell - 1) / kSheetCell, ch = (h + kSheetCell - 1) / kSheetCell;
+    for (;;) {
+        // the fullest sheet with room first, so the emptier ones empty and can go
+        Sheet* best = nullptr;
+        int bx = 0, by = 0;
+        for (Sheet& sheet : sheets_) {
+            int x = 0, y = 0;
+            if (sheet.texture && (!best || sheet.layers > best->layers) && PlaceIn(sheet, cw, ch, x, y))
+                best = &sheet, bx = x, by = y;
+        }
+        if (best) {
+            for (int row = by; row < by + ch; ++row) best->rows[size_t(row)] |= uint16_t(((1u << cw) - 1u) << bx);
+            ++best->layers;
+            b.sheet = int(best - sheets_.data());
+            b.cx = bx, b.cy = by, b.cw = cw, b.ch = ch;
+            b.tw = cw * kSheetCell, b.th = ch * kSheetCell;
+            return true;
+        }
+        Sheet* slot = nullptr;
+        for (Sheet& sheet : sheets_)
+            if (!sheet.texture && !slot) slot = &sheet;
+        if (slot && bakedBytes_ + kSheetBytes <= bakeBudget_) {
+            slot->texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kSheetSize, kSheetSize);
+            if (!slot->texture) return false;
+            SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+            slot->rows = {};
+            slot->layers = 0;
+            bakedBytes_ += kSheetBytes;
+            ++layerTexturesMade_;
+            continue;
+        }
+        // room, by letting go of spares, then of the layer unused longest
+        if (Spare* largest = LargestSpare())
+            DestroySpare(*largest);
+        else if (!EvictOldest())
+            return false;
+    }
+}
+
+void SdlRenderer::FreeCells(Bake& b) {
+    Sheet& sheet = sheets_[size_t(b.sheet)];
+    for (int row = b.cy; row < b.cy + b.ch; ++row) sheet.rows[size_t(row)] &= uint16_t(~(((1u << b.cw) - 1u) << b.cx));
+    b.sheet = -1;
+    if (--sheet.layers > 0) return;
+    size_t empty = 0;
+    for (const Sheet& s : sheets_) empty += s.texture && s.layers == 0;
+    if (empty > kEmptySheetsKept) DestroySheet(sheet);
+}
+
+bool SdlRenderer::DropEmptySheet() {
+    for (Sheet& sheet : sheets_) {
+        if (sheet.texture && sheet.layers == 0) {
+            DestroySheet(sheet);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlRenderer::DestroySheet(Sheet& sheet) {
+    SDL_DestroyTexture(sheet.texture);
+    bakedBytes_ -= kSheetBytes;
+    sheet = Sheet{};
+}
+
+int SdlRenderer::layerSheets() const {
+    int n = 0;
+    for (const Sheet& s : sheets_) n += s.texture != nullptr;
+    return n;
 }
 
 int SdlRenderer::RoundUp(int n) {
@@ -731,7 +848,9 @@ SdlRenderer::Spare* SdlRenderer::LargestSpare() {
 }
 
 void SdlRenderer::Release(Bake& b) {
-    if (b.texture) {
+    if (b.sheet >= 0) {
+        FreeCells(b);
+    } else if (b.texture) {
         Spare* slot = nullptr;
         Spare* smallest = nullptr;
         for (Spare& s : spares_) {
@@ -778,8 +897,12 @@ bool SdlRenderer::EvictOldest() {
     for (Bake& b : bakes_)
         if (b.texture && b.lastFrame < frames_ - 1 && (!oldest || b.lastFrame < oldest->lastFrame)) oldest = &b;
     if (!oldest) return false;
-    SDL_DestroyTexture(oldest->texture);
-    bakedBytes_ -= size_t(oldest->tw) * size_t(oldest->th) * 4;
+    if (oldest->sheet >= 0) {
+        FreeCells(*oldest);
+    } else {
+        SDL_DestroyTexture(oldest->texture);
+        bakedBytes_ -= size_t(oldest->tw) * size_t(oldest->th) * 4;
+    }
     *oldest = Bake{};
     return true;
 }

@@ -94,6 +94,7 @@ class SdlRenderer : public engine::Renderer {
     int layerTexturesMade() const { return layerTexturesMade_; }  // textures made for them so far
     int layersBaked() const { return layersBaked_; }  // layers drawn into their textures so far
     size_t bakedBytes() const { return bakedBytes_; }  // the layers' and their spares' textures
+    int layerSheets() const;  // sheets held for small layers
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
     size_t keptBytes() const { return kept_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0; }  // the kept screen's
     // A window keeps showing its last frame while the next would be the same: nothing is drawn or
@@ -201,7 +202,7 @@ class SdlRenderer : public engine::Renderer {
     // copy gives (the source scaled by nearest texels as SDL steps through them, tinted as SDL
     // rounds, then mirrored), without the pictures that copy makes for itself each time. False
     // where it cannot (a picture whose texels it cannot read, a layer wider than its row).
-    bool MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, int w, int h, int flip,
+    bool MirrorByHand(SDL_Texture* source, const SDL_Rect& src, SDL_Texture* layer, const SDL_Rect& at, int flip,
                       uint32_t color);
     std::vector<uint32_t> mirrorRow_;  // one row of a layer written by hand
     int mirroredByHand_ = 0;
@@ -231,18 +232,47 @@ class SdlRenderer : public engine::Renderer {
         int streak = 0;  // frames in a row it was drawn
         bool piece = false;  // kept kPieceKeepFrames, whatever its size
         bool text = false;   // of a text cache picture: kept kTextBakeKeepFrames
+        int sheet = -1;      // the sheet it lies in, none: a texture of its own
+        int cx = 0, cy = 0, cw = 0, ch = 0;  // its cells there
+        // where the layer starts in its texture
+        int ox() const { return cx * kSheetCell; }
+        int oy() const { return cy * kSheetCell; }
     };
     // Made once drawn `after` frames in a row; also small pieces at their source size, flipped or
-    // tinted (see Quad).
+    // tinted (see Quad). at: where the layer starts in the texture returned.
     SDL_Texture* BakedLayer(SDL_Texture* source, const SDL_Rect& src, int w, int h, uint32_t color, int flip,
-                            int after, bool piece = false, bool text = false);
+                            int after, SDL_Rect& at, bool piece = false, bool text = false);
     void DropBakes(const SDL_Texture* source);  // all, for none
-    void Release(Bake& bake);  // its texture kept for another layer when there is room
+    void Release(Bake& bake);  // its cells, or its texture kept for another layer when there is room
     // Lets go of the made layers of the same picture, drawn otherwise, that were not drawn this
     // frame or the one before: the earlier steps of a tween, a state left behind.
     void ReleaseSuperseded(const Bake& made);
     bool EvictOldest();  // the made layer unused longest, unused for two frames; false for none
     std::array<Bake, 192> bakes_{};
+    // Small layers share sheets: textures cut into square cells, a layer taking a rectangle of
+    // them. Cells let go hold a layer of any shape at once, so a layer first seen mid-run (a
+    // shadow, a piece at a new size) lies where the earlier layers were and no texture is made
+    // for it. A budget too small for several sheets keeps every layer in a texture of its own.
+    static constexpr int kSheetCell = 32;
+    static constexpr int kSheetCells = 16;  // a row of cells is a 16-bit mask
+    static constexpr int kSheetSize = kSheetCell * kSheetCells;
+    static constexpr size_t kSheetBytes = size_t(kSheetSize) * kSheetSize * 4;
+    static constexpr int kSheetLayerMaxArea = 256 * 320;
+    static constexpr size_t kEmptySheetsKept = 2;  // let go beyond these
+    struct Sheet {
+        SDL_Texture* texture = nullptr;
+        std::array<uint16_t, kSheetCells> rows{};  // its taken cells, a bit each
+        int layers = 0;
+    };
+    std::array<Sheet, 12> sheets_{};
+    bool SheetFits(int w, int h) const;
+    // Cells for the layer, in a sheet made for it if none has room and the budget allows; false
+    // when neither can be.
+    bool TakeCells(Bake& b, int w, int h);
+    static bool PlaceIn(const Sheet& sheet, int cw, int ch, int& cx, int& cy);
+    void FreeCells(Bake& b);
+    bool DropEmptySheet();  // one sheet holding no layer; false for none
+    void DestroySheet(Sheet& sheet);
     // One texture for scaled copies drawn in two steps (see Quad), grown as needed up to about
     // this many texels; none for a larger one.
     static constexpr int kScratchMaxArea = 512 * 512;
