@@ -337,6 +337,38 @@ TEST_F(HeadlessRender, APictureTheNextSceneDoesNotDrawIsLetGoAndDrawnAgainLater)
     EXPECT_EQ(made->rgba.size(), 16u);
 }
 
+// A large picture the scene before left here that the new scene draws a while and then shrinks to
+// nothing (the cover that opens a run) waits in its file once it has not been drawn for a while,
+// and is drawn from it again when it grows back; one handed over ahead for the new scene stays.
+TEST_F(HeadlessRender, ALargeCarriedPictureLeftUndrawnWaitsInItsFile) {
+    constexpr int kSide = 512;  // 1 MB, the least that is let go
+    for (const char* name : {"Textures/cover", "Textures/ahead"}) {
+        std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 3] = 255;
+        px[2] = 255;  // one texel apart: not a picture of one colour
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / (std::string(name) + ".png")).string(), kSide, kSide, px));
+    }
+    auto* cover = Add<UITexture>("cover", 200, 200, 1, {0, 0});
+    ASSERT_TRUE(cover->SetTexturePath("Textures/cover"));
+    StepFrames(1);
+    const std::shared_ptr<Texture> ahead = Resources::LoadTexture("Textures/ahead");
+    ASSERT_TRUE(ahead);
+    renderer_->Prepare(ahead);
+    EXPECT_EQ(renderer_->texturesHeld(), 2u);
+
+    renderer_->SceneLoaded();
+    StepFrames(int(zvsdl::SdlRenderer::kCarriedIdleFrames + zvsdl::SdlRenderer::kCarriedKeepFrames));
+    EXPECT_EQ(renderer_->texturesHeld(), 2u) << "drawn by the new scene: kept";
+    cover->transform().localScale = {0, 0, 1};
+    StepFrames(int(zvsdl::SdlRenderer::kCarriedIdleFrames + zvsdl::SdlRenderer::kCarriedKeepFrames));
+    EXPECT_FALSE(renderer_->holds(*cover->mainTexture)) << "undrawn long enough: let go";
+    EXPECT_TRUE(renderer_->holds(*ahead)) << "handed over for this scene: not carried into it";
+    cover->transform().localScale = {1, 1, 1};
+    StepFrames(1);
+    EXPECT_TRUE(renderer_->holds(*cover->mainTexture));
+    ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {
