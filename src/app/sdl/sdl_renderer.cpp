@@ -956,6 +956,22 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     }
 }
 
+void SdlRenderer::SceneLeft() {
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+    keptItems_ = 0;
+    // A large opaque picture the last frames did not draw (the menus' backdrop under the closed
+    // cover) is read again from its file if the next scene shows it: a backdrop is one scene's, the
+    // next one covers the screen with its own. One handed over for the next scene stays.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const Uploaded& u = it->second;
+        const std::shared_ptr<engine::Texture> tex = u.source.lock();
+        const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
+        const bool idle = !u.ahead && u.opaqueAll && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - 2;
+        it = again && idle ? DropCopy(it) : std::next(it);
+    }
+}
+
 void SdlRenderer::SceneLoaded() {
     // the scene before's kept screen draws nothing of this one: its memory goes before the new
     // scene's pictures are made

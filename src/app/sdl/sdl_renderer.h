@@ -79,6 +79,10 @@ class SdlRenderer : public engine::Renderer {
     // kWarmRastersPerFrame). The pictures the scene before left here and this one has not used by
     // kCarriedKeepFrames frames after it loaded are let go then (see LetGoCarried).
     void SceneLoaded() override;
+    // The scene gone, its kept screen, the layers made of its pictures (their textures stay as
+    // spares within their budget) and the large pictures it left undrawn go before the next
+    // scene's pictures are read.
+    void SceneLeft() override;
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
