@@ -171,6 +171,8 @@ bool Engine::DoLoadScene(const std::string& name) {
     for (auto& o : objects_)
         if (o && !o->parent_ && !o->kept_ && !o->destroying_) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
+    if (renderer_) renderer_->SceneLeft();
+    detail::TexturePrep::Resume();  // what was held back for the old scene's sake decodes beside the builder
     activeScene_ = name;
     activeScenePrepared_ = preparedScenes_.erase(name) > 0;
     // The pictures asked for ahead of this load are held until its builder has taken them; the

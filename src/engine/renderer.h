@@ -17,6 +17,9 @@ public:
     // A scene was loaded: what it may draw (its hidden panels too) can be made ready before the
     // frames that first show it.
     virtual void SceneLoaded() {}
+    // The scene before is gone and the next one not built yet: what only the one gone drew makes
+    // way for the pictures the next one reads.
+    virtual void SceneLeft() {}
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ struct Entry {
     std::shared_ptr<Texture> texture;
     bool started = false, done = false;
     uint64_t scene = 0;  // the scene loads before it was asked for
+    size_t bytes = 0;    // its pixels once decoded
 };
 
 // The worker runs only while there is something to decode, so no thread of ours lingers idle (a
@@ -27,12 +28,14 @@ struct Prep {
     std::thread worker;
     bool running = false;
     uint64_t scenes = 0;
+    size_t held = 0;       // the pixels decoded and not taken
+    bool resumed = false;  // no limit to them until the next scene's release
 
     ~Prep() { Stop(); }
 
     void Run() {
         std::unique_lock<std::mutex> lock(m);
-        while (!queue.empty()) {
+        while (!queue.empty() && (resumed || held < TexturePrep::kHeldMaxBytes)) {
             const std::string path = std::move(queue.front());
             queue.pop_front();
             auto it = entries.find(path);
@@ -45,6 +48,8 @@ struct Prep {
             lock.lock();
             it = entries.find(path);
             if (it != entries.end()) {
+                it->second.bytes = tex ? tex->rgba.size() : 0;
+                held += it->second.bytes;
                 it->second.texture = std::move(tex);
                 it->second.done = true;
             }
@@ -56,7 +61,7 @@ struct Prep {
 
     // with the lock held
     void Wake() {
-        if (running) return;
+        if (running || queue.empty() || (!resumed && held >= TexturePrep::kHeldMaxBytes)) return;
         if (worker.joinable()) worker.join();  // one that has finished its queue
         running = true;
         worker = std::thread([this] { Run(); });
@@ -119,7 +124,9 @@ std::optional<std::shared_ptr<Texture>> TexturePrep::Take(const std::string& pat
     });
     if (it == p.entries.end()) return std::nullopt;
     std::shared_ptr<Texture> tex = std::move(it->second.texture);
+    p.held -= it->second.bytes;
     p.entries.erase(it);
+    p.Wake();  // room for the ones held back
     return tex;
 }
 
@@ -127,11 +134,27 @@ void TexturePrep::DropUntaken() {
     Prep& p = Shared();
     std::lock_guard<std::mutex> lock(p.m);
     for (auto it = p.entries.begin(); it != p.entries.end();)
-        if (it->second.scene < p.scenes)  // one under way is dropped once its decode ends
+        if (it->second.scene < p.scenes) {  // one under way is dropped once its decode ends
+            p.held -= it->second.bytes;
             it = p.entries.erase(it);
-        else
+        } else {
             ++it;
+        }
     ++p.scenes;
+    p.resumed = false;
+}
+
+void TexturePrep::Resume() {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    p.resumed = true;
+    p.Wake();
+}
+
+size_t TexturePrep::heldBytes() {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    return p.held;
 }
 
 void TexturePrep::Clear() {
@@ -139,6 +162,8 @@ void TexturePrep::Clear() {
     p.Stop();
     std::lock_guard<std::mutex> lock(p.m);
     p.entries.clear();
+    p.held = 0;
+    p.resumed = false;
 }
 
 }  // namespace engine::detail

@@ -20,8 +20,14 @@ class TexturePrep {
     // The prepared texture (none when the file did not decode), waited for while under way; taken
     // once. Not prepared: nothing.
     static std::optional<std::shared_ptr<Texture>> Take(const std::string& path);
-    // Forgets the textures no load took since the scene load before this one.
+    // Forgets the textures no load took since the scene load before this one. Decoded textures
+    // not taken yet then hold at most kHeldMaxBytes again: the decodes past it wait for a load
+    // (Resume) or for one to be taken, so the next scene's pictures do not all stack on the
+    // scene's own while it is still up.
     static void DropUntaken();
+    static void Resume();  // decodes all that is asked, up to the next DropUntaken
+    static constexpr size_t kHeldMaxBytes = 2u << 20;
+    static size_t heldBytes();  // decoded and not taken
     // Waits for the decode under way and forgets every prepared texture.
     static void Clear();
 };

@@ -10,11 +10,14 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/templates.h"
+#include "engine/texture_prep.h"
 #include "support/engine_fixture.h"
 #include "support/render_counting_renderer.h"
 
@@ -306,6 +309,58 @@ TEST_F(Objects, APicturePreparedForTheNextSceneReachesTheRendererOneAFrame) {
     EXPECT_TRUE(both.expired()) << "held for the load, then freed with nothing drawing it";
     EXPECT_TRUE(renderer.prepared.empty());
     engine_->SetRenderer(nullptr);
+}
+
+// Pictures asked for ahead of a load are decoded up to a limit of pixels held while the scene
+// before is still up; the rest wait for that scene to go, and are decoded at the load, once each.
+TEST_F(Objects, PicturesAskedAheadPastTheLimitWaitForTheSceneBeforeToGo) {
+    const std::string root = ::testing::TempDir() + "/held_back_textures_" + std::to_string(::getpid());
+    std::filesystem::create_directories(root + "/Textures");
+    for (const char* n : {"a", "b", "c"}) std::ofstream(root + "/Textures/" + n + ".png") << n;
+    Resources::SetRoot(root);
+    std::mutex m;
+    std::condition_variable decodedOne;
+    std::map<std::string, int> decoded;
+    Resources::SetTextureLoader([&](const std::string& file) {
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = 512;
+        t->rgba.assign(detail::TexturePrep::kHeldMaxBytes / 2, 7);  // two of them reach the limit
+        std::lock_guard<std::mutex> lock(m);
+        ++decoded[std::filesystem::path(file).stem().string()];
+        decodedOne.notify_all();
+        return t;
+    });
+    const auto count = [&](const std::string& name) {
+        std::lock_guard<std::mutex> lock(m);
+        return decoded[name];
+    };
+    for (const char* n : {"Textures/a", "Textures/b", "Textures/c"}) Resources::PrepareTexture(n);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(decodedOne.wait_for(lock, std::chrono::seconds(20), [&] { return decoded.size() == 2; }));
+    }
+    // the second decode is handed over just after the loader returns it
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (detail::TexturePrep::heldBytes() < detail::TexturePrep::kHeldMaxBytes &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(detail::TexturePrep::heldBytes(), detail::TexturePrep::kHeldMaxBytes);
+    EXPECT_EQ(count("c"), 0) << "past the limit: held back";
+
+    std::shared_ptr<Texture> a, c;
+    SceneRegistry::Register("HeldBackRun", [&] {
+        a = Resources::LoadTexture("Textures/a");
+        c = Resources::LoadTexture("Textures/c");
+    });
+    engine_->LoadSceneNow("HeldBackRun");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->path, "Textures/c");
+    EXPECT_EQ(count("a"), 1) << "taken as decoded ahead";
+    EXPECT_EQ(count("c"), 1) << "decoded at the load, once";
+    Resources::SetTextureLoader(nullptr);
+    Resources::ClearCache();
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(Objects, MissingResourcesAreNoneWithoutAMessage) {

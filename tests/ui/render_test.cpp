@@ -337,6 +337,77 @@ TEST_F(HeadlessRender, APictureTheNextSceneDoesNotDrawIsLetGoAndDrawnAgainLater)
     EXPECT_EQ(made->rgba.size(), 16u);
 }
 
+// A large picture the scene before left here that the new scene draws a while and then shrinks to
+// nothing (the cover that opens a run) waits in its file once it has not been drawn for a while,
+// and is drawn from it again when it grows back; one handed over ahead for the new scene stays.
+TEST_F(HeadlessRender, ALargeCarriedPictureLeftUndrawnWaitsInItsFile) {
+    constexpr int kSide = 512;  // 1 MB, the least that is let go
+    for (const char* name : {"Textures/cover", "Textures/ahead"}) {
+        std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 3] = 255;
+        px[2] = 255;  // one texel apart: not a picture of one colour
+        ASSERT_TRUE(zvsdl::SavePng((dir_ / (std::string(name) + ".png")).string(), kSide, kSide, px));
+    }
+    auto* cover = Add<UITexture>("cover", 200, 200, 1, {0, 0});
+    ASSERT_TRUE(cover->SetTexturePath("Textures/cover"));
+    StepFrames(1);
+    const std::shared_ptr<Texture> ahead = Resources::LoadTexture("Textures/ahead");
+    ASSERT_TRUE(ahead);
+    renderer_->Prepare(ahead);
+    EXPECT_EQ(renderer_->texturesHeld(), 2u);
+
+    renderer_->SceneLoaded();
+    StepFrames(int(zvsdl::SdlRenderer::kCarriedIdleFrames + zvsdl::SdlRenderer::kCarriedKeepFrames));
+    EXPECT_EQ(renderer_->texturesHeld(), 2u) << "drawn by the new scene: kept";
+    cover->transform().localScale = {0, 0, 1};
+    StepFrames(int(zvsdl::SdlRenderer::kCarriedIdleFrames + zvsdl::SdlRenderer::kCarriedKeepFrames));
+    EXPECT_FALSE(renderer_->holds(*cover->mainTexture)) << "undrawn long enough: let go";
+    EXPECT_TRUE(renderer_->holds(*ahead)) << "handed over for this scene: not carried into it";
+    cover->transform().localScale = {1, 1, 1};
+    StepFrames(1);
+    EXPECT_TRUE(renderer_->holds(*cover->mainTexture));
+    ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
+}
+
+// When a scene goes, a large opaque picture its last frames did not draw (a backdrop under the
+// closed cover) is let go before the next scene's pictures are read; a see-through one, one drawn
+// just now and one handed over for the next scene stay.
+TEST_F(HeadlessRender, ALargeOpaquePictureLeftUndrawnGoesWithItsScene) {
+    constexpr int kSide = 512;
+    const auto write = [&](const std::string& name, uint8_t alpha) {
+        std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 3] = 255;
+        px[2] = 255, px[3] = alpha;  // one texel apart: not a picture of one colour
+        EXPECT_TRUE(zvsdl::SavePng((dir_ / (name + ".png")).string(), kSide, kSide, px));
+    };
+    write("Textures/backdrop", 255);
+    write("Textures/panel", 0);
+    write("Textures/shown", 255);
+    write("Textures/ahead", 255);
+    UITexture* drawn[3];
+    const char* names[3] = {"Textures/backdrop", "Textures/panel", "Textures/shown"};
+    for (int i = 0; i < 3; ++i) {
+        drawn[i] = Add<UITexture>(names[i], 100, 100, 1, {float(i) * 150 - 150, 0});
+        ASSERT_TRUE(drawn[i]->SetTexturePath(names[i]));
+    }
+    StepFrames(1);
+    drawn[0]->gameObject()->SetActive(false);
+    drawn[1]->gameObject()->SetActive(false);
+    const std::shared_ptr<Texture> ahead = Resources::LoadTexture("Textures/ahead");
+    ASSERT_TRUE(ahead);
+    renderer_->Prepare(ahead);
+    StepFrames(3);
+    EXPECT_EQ(renderer_->texturesHeld(), 4u);
+    renderer_->SceneLeft();
+    EXPECT_FALSE(renderer_->holds(*drawn[0]->mainTexture));
+    EXPECT_TRUE(renderer_->holds(*drawn[1]->mainTexture)) << "see-through";
+    EXPECT_TRUE(renderer_->holds(*drawn[2]->mainTexture)) << "drawn";
+    EXPECT_TRUE(renderer_->holds(*ahead)) << "handed over ahead";
+    drawn[0]->gameObject()->SetActive(true);
+    StepFrames(1);
+    ExpectColor(Pixel(ScreenOf({-150, 0})), {1, 0, 0});
+}
+
 // A name the build passed but the file system lost: drawn flat, and said once, however many
 // widgets show it and however many frames they are drawn.
 TEST_F(HeadlessRender, AMissingPictureIsReportedOnceAndDrawnFlat) {

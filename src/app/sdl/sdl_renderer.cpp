@@ -281,11 +281,14 @@ void SdlRenderer::ForgetUnheld() {
         it = it->second.source.expired() ? DropCopy(it) : std::next(it);
 }
 
-void SdlRenderer::LetGoCarried() {
+void SdlRenderer::LetGoCarried(bool idle) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        const std::shared_ptr<engine::Texture> tex = it->second.source.lock();
+        const Uploaded& u = it->second;
+        const std::shared_ptr<engine::Texture> tex = u.source.lock();
         const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
-        it = it->second.lastUsed < sceneFrame_ && (!tex || again) ? DropCopy(it) : std::next(it);
+        const bool unused = idle ? u.carried && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - kCarriedIdleFrames
+                                 : u.lastUsed < sceneFrame_;
+        it = unused && (!tex || again) ? DropCopy(it) : std::next(it);
     }
 }
 
@@ -919,6 +922,11 @@ int SdlRenderer::bakedLayers() const {
     return n;
 }
 
+bool SdlRenderer::HasArea(const engine::DrawItem& item) {
+    const auto& k = item.corners;
+    return (k[2].x - k[0].x) * (k[3].y - k[1].y) != (k[3].x - k[1].x) * (k[2].y - k[0].y);
+}
+
 void SdlRenderer::Draw(const engine::DrawItem& item) {
     if (item.clipped) {
         SDL_Rect r{static_cast<int>(std::floor(item.clip.x)),
@@ -929,7 +937,7 @@ void SdlRenderer::Draw(const engine::DrawItem& item) {
     }
     if (item.kind == engine::DrawItem::Kind::Text) {
         DrawText(item);
-    } else {
+    } else if (HasArea(item)) {  // one of no size (a cover shrunk to nothing) draws nothing and needs no picture
         Uploaded* up = TextureFor(item.texture);
         SDL_Texture* tex = up ? up->texture : nullptr;
         engine::Color col = item.color;
@@ -1071,6 +1079,22 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
     }
 }
 
+void SdlRenderer::SceneLeft() {
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+    keptItems_ = 0;
+    // A large opaque picture the last frames did not draw (the menus' backdrop under the closed
+    // cover) is read again from its file if the next scene shows it: a backdrop is one scene's, the
+    // next one covers the screen with its own. One handed over for the next scene stays.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const Uploaded& u = it->second;
+        const std::shared_ptr<engine::Texture> tex = u.source.lock();
+        const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
+        const bool idle = !u.ahead && u.opaqueAll && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - 2;
+        it = again && idle ? DropCopy(it) : std::next(it);
+    }
+}
+
 void SdlRenderer::SceneLoaded() {
     // the scene before's kept screen draws nothing of this one: its memory goes before the new
     // scene's pictures are made
@@ -1084,6 +1108,7 @@ void SdlRenderer::SceneLoaded() {
     warmSkipping_ = false;
     sceneFrame_ = frames_;
     carriedSweep_ = true;
+    for (auto& [key, u] : textures_) u.carried = !u.ahead, u.ahead = false;
 }
 
 void SdlRenderer::WarmTexts(bool later) {
@@ -1216,6 +1241,12 @@ void SdlRenderer::Render() {
     if (carriedSweep_ && frames_ - sceneFrame_ >= kCarriedKeepFrames) {
         carriedSweep_ = false;
         LetGoCarried();
+    } else if (frames_ % kCarriedKeepFrames == 0) {
+        // the pictures under the kept screen were drawn all the same
+        for (size_t i = 0; i < start; ++i)
+            if (items[i].texture && HasArea(items[i]))
+                if (const auto it = textures_.find(items[i].texture.get()); it != textures_.end()) it->second.lastUsed = frames_;
+        LetGoCarried(true);
     }
     if (++frames_ % 120 == 0) ForgetUnheld();  // textures nobody holds any more
     if (present_) {
@@ -1247,6 +1278,7 @@ bool SdlRenderer::CoveredBy(const std::vector<engine::DrawItem>& items, size_t s
     };
     for (size_t i = start; i < items.size() && n < bands.size(); ++i) {
         const engine::DrawItem& item = items[i];
+        if (item.kind == engine::DrawItem::Kind::Quad && !HasArea(item)) continue;  // draws nothing
         if (item.kind != engine::DrawItem::Kind::Quad || item.clipped || item.sliced || !item.texture) return false;
         const engine::Color& c = item.color;
         if (c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1) return false;

@@ -70,13 +70,19 @@ class SdlRenderer : public engine::Renderer {
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Render() override;
-    void Prepare(const std::shared_ptr<engine::Texture>& texture) override { TextureFor(texture); }
+    void Prepare(const std::shared_ptr<engine::Texture>& texture) override {
+        if (Uploaded* u = TextureFor(texture)) u->ahead = true;  // the next scene's, not carried into it
+    }
     // The scene's labels are warmed at the next frame's drawing, once its starts have set it up; a
     // scene prepared ahead of its load (the menu after the splash) opens under a cover that draws
     // little, so its labels are warmed a share a frame from its second frame on instead (see
     // kWarmRastersPerFrame). The pictures the scene before left here and this one has not used by
     // kCarriedKeepFrames frames after it loaded are let go then (see LetGoCarried).
     void SceneLoaded() override;
+    // The scene gone, its kept screen, the layers made of its pictures (their textures stay as
+    // spares within their budget) and the large pictures it left undrawn go before the next
+    // scene's pictures are read.
+    void SceneLeft() override;
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
@@ -143,6 +149,10 @@ class SdlRenderer : public engine::Renderer {
     // A picture still held (a run keeps the menus' backdrop and cover for its end) but not drawn
     // this long after a scene loaded waits in its file, not here, until it is drawn again.
     static constexpr int64_t kCarriedKeepFrames = 60;
+    // A large one the new scene did draw (the cover that opens a run) waits in its file too once it
+    // has not been drawn this long: a run's end draws it again, minutes later if ever.
+    static constexpr int64_t kCarriedIdleFrames = 120;
+    static constexpr size_t kCarriedIdleMinBytes = 1u << 20;
 
   private:
     // The pixel size a text is rasterised at, and the local units of one of its pixels.
@@ -164,6 +174,7 @@ class SdlRenderer : public engine::Renderer {
     bool warmSkipping_ = false;  // the label being warmed is past the budget
     int uploads_ = 0;
     void Draw(const engine::DrawItem& item);
+    static bool HasArea(const engine::DrawItem& item);  // a quad of no size draws nothing
     void DrawText(const engine::DrawItem& item);
     // opaque: where the texture is opaque, when known
     struct Uploaded;
@@ -183,6 +194,8 @@ class SdlRenderer : public engine::Renderer {
         bool readable = false;   // its texels can be read where it is kept (see BlendScaled)
         size_t bytes = 0;       // the copy's texels, 4 bytes each (a flat picture's is one texel)
         int64_t lastUsed = -1;  // the frame it was last drawn or prepared in
+        bool carried = false;   // made for a scene before this one
+        bool ahead = false;     // handed over for the scene loaded next
     };
     using Copies = std::map<const engine::Texture*, Uploaded>;
     // The frame's first items cover the whole screen with opaque copies (the road): the clear
@@ -212,7 +225,8 @@ class SdlRenderer : public engine::Renderer {
     // The copies not drawn or prepared since the scene loaded, of pictures that can be made
     // again: from their file (TextureFor reads it again), or from the pixels a picture made in
     // memory keeps.
-    void LetGoCarried();
+    // idle: only the large ones not drawn for kCarriedIdleFrames
+    void LetGoCarried(bool idle = false);
     int64_t sceneFrame_ = 0;
     bool carriedSweep_ = false;
 

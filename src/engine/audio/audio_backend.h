@@ -1,4 +1,4 @@
-// The sound output the audio sources play through: SDL2_mixer on the desktop, a recorder in tests,
+// The sound output the audio sources play through: SDL's audio device on the desktop, a recorder in tests,
 // none (silence) when nothing is installed.
 #pragma once
 
