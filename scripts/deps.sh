@@ -7,7 +7,7 @@ ZV_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsimdjson-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev libimgui-dev libtinyxml2-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libimgui-dev libtinyxml2-dev
   librsvg2-dev fonts-dejavu-core openssl ca-certificates python3 nodejs
 )
 
