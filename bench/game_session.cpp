@@ -159,6 +159,7 @@ class TimedRenderer : public engine::Renderer {
     void Prepare(const std::shared_ptr<engine::Texture>& texture) override { inner_.Prepare(texture); }
     void SceneLoaded() override { inner_.SceneLoaded(); }
     void SceneLeft() override { inner_.SceneLeft(); }
+    void HoldStillUnder(int panelDepth) override { inner_.HoldStillUnder(panelDepth); }
     double seconds = 0;
     uint64_t allocations = 0;
 

@@ -20,6 +20,10 @@ public:
     // The scene before is gone and the next one not built yet: what only the one gone drew makes
     // way for the pictures the next one reads.
     virtual void SceneLeft() {}
+    // What is drawn under panels of a lower depth than this stays as it is until the next scene
+    // loads (a run's road and figures under its result screen): a renderer that keeps the screen
+    // may keep that part once and let go of the pictures only it shows.
+    virtual void HoldStillUnder(int /*panelDepth*/) {}
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/ui.h"
 #include "support/counting_new.h"
 #include "support/ui_fixture.h"
@@ -369,10 +370,10 @@ TEST_F(HeadlessRender, ALargeCarriedPictureLeftUndrawnWaitsInItsFile) {
     ExpectColor(Pixel(ScreenOf({0, 0})), {1, 0, 0});
 }
 
-// When a scene goes, a large opaque picture its last frames did not draw (a backdrop under the
-// closed cover) is let go before the next scene's pictures are read; a see-through one, one drawn
-// just now and one handed over for the next scene stay.
-TEST_F(HeadlessRender, ALargeOpaquePictureLeftUndrawnGoesWithItsScene) {
+// When a scene goes, a large picture its last frames did not draw (a backdrop under the closed
+// cover, opaque, or the menus' round cover, see-through) is let go before the next scene's
+// pictures are read; one drawn just now and one handed over for the next scene stay.
+TEST_F(HeadlessRender, ALargePictureLeftUndrawnGoesWithItsScene) {
     constexpr int kSide = 512;
     const auto write = [&](const std::string& name, uint8_t alpha) {
         std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
@@ -399,13 +400,77 @@ TEST_F(HeadlessRender, ALargeOpaquePictureLeftUndrawnGoesWithItsScene) {
     StepFrames(3);
     EXPECT_EQ(renderer_->texturesHeld(), 4u);
     renderer_->SceneLeft();
-    EXPECT_FALSE(renderer_->holds(*drawn[0]->mainTexture));
-    EXPECT_TRUE(renderer_->holds(*drawn[1]->mainTexture)) << "see-through";
+    EXPECT_FALSE(renderer_->holds(*drawn[0]->mainTexture)) << "opaque";
+    EXPECT_FALSE(renderer_->holds(*drawn[1]->mainTexture)) << "see-through";
     EXPECT_TRUE(renderer_->holds(*drawn[2]->mainTexture)) << "drawn";
     EXPECT_TRUE(renderer_->holds(*ahead)) << "handed over ahead";
     drawn[0]->gameObject()->SetActive(true);
     StepFrames(1);
     ExpectColor(Pixel(ScreenOf({-150, 0})), {1, 0, 0});
+}
+
+// A part held still under a panel (a run's road and figures under its result screen) is kept once
+// and the large pictures only it draws go, while what lies above goes on changing and the screen
+// draws as a fresh renderer draws it; a change in the held part reads them again, and the next
+// still frame lets them go again. A scene load ends the hold.
+TEST_F(HeadlessRender, APartHeldStillKeepsItsScreenAndLetsItsLargePicturesGo) {
+    constexpr int kSide = 512;  // 1 MB
+    std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = uint8_t(i / 4 % kSide / 2), px[i + 1] = 90, px[i + 3] = 255;
+    ASSERT_TRUE(zvsdl::SavePng((dir_ / "Textures/road.png").string(), kSide, kSide, px));
+    WritePng("Textures/red", 255, 0, 0);
+    WritePng("Textures/blue", 0, 0, 255);
+    auto* road = Add<UITexture>("road", 640, 1136, 0, {0, 0});
+    ASSERT_TRUE(road->SetTexturePath("Textures/road"));
+    std::vector<UITexture*> figures;
+    for (int k = 0; k < 4; ++k) {
+        figures.push_back(Add<UITexture>("figure", 80, 40, 1 + k, {-200.0f + 120 * k, 480}));
+        ASSERT_TRUE(figures.back()->SetTexturePath("Textures/red"));
+    }
+    GameObject* result = GameObject::Create("Result", root);
+    result->AddComponent<Panel>()->depth = 20;
+    auto* shade = Add<UITexture>("shade", 640, 1136, 0, {0, 0}, result);
+    ASSERT_TRUE(shade->SetTexturePath("Textures/blue"));
+    shade->SetAlpha(0.5f);
+    auto* window = Add<UITexture>("window", 300, 300, 1, {0, 0}, result);
+    ASSERT_TRUE(window->SetTexturePath("Textures/red"));
+    auto* counter = Add<UITexture>("counter", 60, 60, 2, {0, 0}, result);
+    ASSERT_TRUE(counter->SetTexturePath("Textures/blue"));
+    int step = 0;
+    const auto frame = [&] {
+        ++step;
+        counter->transform().localPosition = {float(-200 + 7 * (step % 50)), float(5 * (step % 40))};
+        StepFrames(1);
+    };
+    frame(), frame();
+    ASSERT_TRUE(renderer_->holds(*road->mainTexture));
+
+    renderer_->HoldStillUnder(20);
+    frame();
+    EXPECT_TRUE(renderer_->holdsStill());
+    EXPECT_FALSE(renderer_->holds(*road->mainTexture));
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+    for (int i = 0; i < 30; ++i) {
+        if (i == 12) window->SetAlpha(0.8f);  // a still part above changes: the kept screen above breaks
+        frame();
+    }
+    EXPECT_FALSE(renderer_->holds(*road->mainTexture)) << "not read again for a change above";
+    EXPECT_EQ(renderer_->reusedItems(), 5 + 2) << "the kept screen reaches above the held part";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+
+    figures[1]->color = {0, 1, 0, 1};  // the held part changes
+    frame();
+    EXPECT_TRUE(renderer_->holds(*road->mainTexture));
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+    frame();
+    EXPECT_FALSE(renderer_->holds(*road->mainTexture)) << "held again once still";
+    EXPECT_LE(MaxDiff(Frame(*renderer_), FreshFrame()), 2);
+
+    renderer_->SceneLoaded();
+    EXPECT_FALSE(renderer_->holdsStill());
+    EXPECT_EQ(renderer_->keptBytes(), 0u);
+    frame();
+    EXPECT_TRUE(renderer_->holds(*road->mainTexture)) << "no hold after a scene load";
 }
 
 // A name the build passed but the file system lost: drawn flat, and said once, however many

@@ -214,7 +214,7 @@ SdlRenderer::~SdlRenderer() {
         if (s.texture) DestroySpare(s);
     for (Sheet& sheet : sheets_)
         if (sheet.texture) DestroySheet(sheet);
-    if (kept_) SDL_DestroyTexture(kept_);
+    LetGoKept();
     if (scratch_) SDL_DestroyTexture(scratch_);
     for (auto& [key, u] : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
@@ -1080,17 +1080,16 @@ void SdlRenderer::DrawText(const engine::DrawItem& item) {
 }
 
 void SdlRenderer::SceneLeft() {
-    if (kept_) SDL_DestroyTexture(kept_);
-    kept_ = nullptr;
-    keptItems_ = 0;
-    // A large opaque picture the last frames did not draw (the menus' backdrop under the closed
-    // cover) is read again from its file if the next scene shows it: a backdrop is one scene's, the
-    // next one covers the screen with its own. One handed over for the next scene stays.
+    LetGoKept();
+    // A large picture the last frames did not draw (the menus' backdrop under the closed cover, the
+    // menus' round cover a run shows only at its end) is read again from its file if the next
+    // scene shows it, instead of lying under that scene's pictures as they are read. One handed
+    // over for the next scene stays.
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Uploaded& u = it->second;
         const std::shared_ptr<engine::Texture> tex = u.source.lock();
         const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
-        const bool idle = !u.ahead && u.opaqueAll && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - 2;
+        const bool idle = !u.ahead && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - 2;
         it = again && idle ? DropCopy(it) : std::next(it);
     }
 }
@@ -1098,9 +1097,7 @@ void SdlRenderer::SceneLeft() {
 void SdlRenderer::SceneLoaded() {
     // the scene before's kept screen draws nothing of this one: its memory goes before the new
     // scene's pictures are made
-    if (kept_) SDL_DestroyTexture(kept_);
-    kept_ = nullptr;
-    keptItems_ = 0;
+    LetGoKept();
     warmTexts_ = true;
     warmLater_ = engine::SceneManager::ActiveScenePrepared();
     warmJobs_.clear();
@@ -1207,26 +1204,44 @@ void SdlRenderer::Render() {
     const uint64_t frameHash = prefix_.empty() ? 0 : prefix_.back();
     shownLast_ = false;
     if (present_ && !redraw_ && !overlay && !prefix_.empty() && frameHash == shownHash_) return;
+    // The items still since the frame before; kept once they are more than the kept screen holds.
+    size_t still = 0;
+    while (still < prefix_.size() && still < lastPrefix_.size() && prefix_[still] == lastPrefix_[still]) ++still;
+    const auto valid = [&](SDL_Texture* t, size_t n, uint64_t hash) {
+        return software_ && t && n > 0 && n <= items.size() && prefix_[n - 1] == hash && keptW_ == outW_ &&
+               keptH_ == outH_;
+    };
+    // the part to hold, once it is still and not held yet: drawn from the first item to take it
+    const size_t holdAt = valid(held_, heldItems_, heldHash_) ? 0 : HeldItems(items, still);
     size_t start = 0;
-    if (software_ && kept_ && keptItems_ > 0 && keptItems_ <= items.size() && prefix_[keptItems_ - 1] == keptHash_ &&
-        keptW_ == outW_ && keptH_ == outH_) {
+    bool keptValid = false;
+    const bool heldValid = holdAt == 0 && valid(held_, heldItems_, heldHash_);
+    if (holdAt == 0 && valid(kept_, keptItems_, keptHash_) && (!heldValid || keptItems_ >= heldItems_)) {
         SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
         start = keptItems_;
-        reused_ = static_cast<int>(start);
-        drawn_ = reused_;
+        keptValid = true;
+    } else if (heldValid) {
+        SDL_RenderCopy(renderer_, held_, nullptr, nullptr);
+        start = heldItems_;
     } else {
         cleared_ = !CoveredBy(items, 0);
         if (cleared_) SDL_RenderClear(renderer_);
     }
-    // The items still since the frame before; kept once they are more than the kept screen holds.
-    size_t still = 0;
-    while (still < prefix_.size() && still < lastPrefix_.size() && prefix_[still] == lastPrefix_[still]) ++still;
+    reused_ = static_cast<int>(start);
+    drawn_ = reused_;
     size_t keepAt = 0;
     if (software_ && still >= size_t(kReuseMinItems) &&
-        (start == 0 || (still > keptItems_ && frames_ - keptFrame_ >= kReuseRetakeFrames)))
+        (!keptValid || (still > keptItems_ && frames_ - keptFrame_ >= kReuseRetakeFrames)))
         keepAt = still;
     for (size_t i = start; i < items.size(); ++i) {
         Draw(items[i]);
+        if (i + 1 == holdAt) {
+            // drawn into the target already: they go before the held screen and the pictures
+            // above are made, so the two are never held at once
+            LetGoHeld(items, holdAt);
+            heldItems_ = Snapshot(held_) ? holdAt : 0;
+            heldHash_ = prefix_[holdAt - 1];
+        }
         if (i + 1 == keepAt) KeepScreen(keepAt);
     }
     if (overlay) overlay();
@@ -1304,24 +1319,66 @@ bool SdlRenderer::CoveredBy(const std::vector<engine::DrawItem>& items, size_t s
     return false;
 }
 
-void SdlRenderer::KeepScreen(size_t items) {
-    keptItems_ = 0;
-    if (kept_ && (keptW_ != outW_ || keptH_ != outH_)) {
-        SDL_DestroyTexture(kept_);
-        kept_ = nullptr;
+void SdlRenderer::LetGoKept() {
+    for (SDL_Texture** t : {&kept_, &held_})
+        if (*t) SDL_DestroyTexture(*t), *t = nullptr;
+    keptItems_ = heldItems_ = 0;
+    holdUnder_.reset();
+}
+
+void SdlRenderer::HoldStillUnder(int panelDepth) {
+    holdUnder_ = panelDepth;
+    heldItems_ = 0;
+}
+
+size_t SdlRenderer::HeldItems(const std::vector<engine::DrawItem>& items, size_t still) const {
+    if (!software_ || !holdUnder_) return 0;
+    size_t n = 0;
+    while (n < items.size() && items[n].panelDepth < *holdUnder_) ++n;
+    return n >= size_t(kReuseMinItems) && still >= n ? n : 0;
+}
+
+void SdlRenderer::LetGoHeld(const std::vector<engine::DrawItem>& items, size_t under) {
+    const size_t kept = keptItems_;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        bool below = false, above = false;
+        if (it->second.bytes >= kCarriedIdleMinBytes) {
+            const std::shared_ptr<engine::Texture> tex = it->second.source.lock();
+            if (tex && (!tex->rgba.empty() || !tex->path.empty()))
+                for (size_t i = 0; i < items.size() && !above; ++i)
+                    if (items[i].texture.get() == it->first) (i < under ? below : above) = true;
+        }
+        it = below && !above ? DropCopy(it) : std::next(it);
     }
-    if (!kept_) {
-        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, outW_, outH_);
-        if (!kept_) return;
-        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    // the kept screen still shows them: their pictures are alive in the items it stands for,
+    // so no other picture can take their place there
+    keptItems_ = kept;
+}
+
+bool SdlRenderer::Snapshot(SDL_Texture*& into) {
+    if (keptW_ != outW_ || keptH_ != outH_) {
+        // both screens are of the target's size
+        for (SDL_Texture** t : {&kept_, &held_})
+            if (*t) SDL_DestroyTexture(*t), *t = nullptr;
+        keptItems_ = heldItems_ = 0;
         keptW_ = outW_, keptH_ = outH_;
+    }
+    if (!into) {
+        into = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, outW_, outH_);
+        if (!into) return false;
+        SDL_SetTextureBlendMode(into, SDL_BLENDMODE_NONE);
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(kept_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(into, nullptr, &pixels, &pitch) != 0) return false;
     const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
-    SDL_UnlockTexture(kept_);
-    if (!read) return;
+    SDL_UnlockTexture(into);
+    return read;
+}
+
+void SdlRenderer::KeepScreen(size_t items) {
+    keptItems_ = 0;
+    if (!Snapshot(kept_)) return;
     keptItems_ = items;
     keptHash_ = prefix_[items - 1];
     keptFrame_ = frames_;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ class SdlRenderer : public engine::Renderer {
     // spares within their budget) and the large pictures it left undrawn go before the next
     // scene's pictures are read.
     void SceneLeft() override;
+    // Once the part under those panels holds still, the screen is kept there and no higher (a
+    // part above that changes would break a longer one and have it drawn again), and the large
+    // pictures only that part draws are let go: read again from their files if it ever changes.
+    void HoldStillUnder(int panelDepth) override;
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
     // frame cannot be read back, so it is drawn once more, unshown, first.
@@ -102,7 +107,10 @@ class SdlRenderer : public engine::Renderer {
     size_t bakedBytes() const { return bakedBytes_; }  // the layers' and their spares' textures
     int layerSheets() const;  // sheets held for small layers
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
-    size_t keptBytes() const { return kept_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0; }  // the kept screen's
+    size_t keptBytes() const {  // the kept screen's and the held part's
+        return (kept_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0) + (held_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0);
+    }
+    bool holdsStill() const { return held_ && heldItems_ > 0; }  // a held part is kept
     // A window keeps showing its last frame while the next would be the same: nothing is drawn or
     // shown then. Redraw() has the next frame drawn and shown all the same (the window was
     // exposed or resized); shownLast() says whether the last frame was shown.
@@ -327,6 +335,20 @@ class SdlRenderer : public engine::Renderer {
     uint64_t keptHash_ = 0;
     int keptW_ = 0, keptH_ = 0;
     int64_t keptFrame_ = -1000;
+    // The part held still (see HoldStillUnder): the screen after its heldItems_ items, kept apart
+    // from the kept screen, which may reach higher and break without the part being drawn again.
+    std::optional<int> holdUnder_;  // the panel depth the held part lies under
+    SDL_Texture* held_ = nullptr;
+    size_t heldItems_ = 0;
+    uint64_t heldHash_ = 0;
+    // The leading items under the held panels when they are still since the frame before and
+    // enough to keep; 0 otherwise.
+    size_t HeldItems(const std::vector<engine::DrawItem>& items, size_t still) const;
+    // The large copies drawn only by the first `under` items, which the held screen now shows.
+    void LetGoHeld(const std::vector<engine::DrawItem>& items, size_t under);
+    // The target's pixels into a screen-sized texture, made when there is none of this size.
+    bool Snapshot(SDL_Texture*& into);
+    void LetGoKept();  // the kept and held screens, and the hold
     int reused_ = 0;
     // The frame on screen: its hash, and its pictures held so that none of their addresses is
     // taken by a new picture while the hash stands for it.

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "analytics/analytics_events.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tweener.h"
+#include "engine/renderer.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "entities/game_constants.h"
 #include "framework/action_manager.h"
@@ -245,6 +248,9 @@ void InGameUIController::OnGameOver() {
     isOver = true;
     Game* game = Game::Instance();
     if (game) game->SetPause(true);
+    // the paused road and figures under the result screen stay as they are to the end of the run
+    if (engine::Engine* e = engine::Engine::Current(); e && e->renderer() && resultPanel)
+        if (const auto* panel = resultPanel->GetComponent<engine::Panel>()) e->renderer()->HoldStillUnder(panel->depth);
     Show(resultPanel, true);
     StartRoutine("ResultSequence", ResultSequence());
     if (AudioManager* audio = AudioManager::Instance()) audio->StopLoop("EngineLoop");
