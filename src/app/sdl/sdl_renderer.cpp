@@ -285,10 +285,9 @@ void SdlRenderer::LetGoCarried(bool idle) {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Uploaded& u = it->second;
         const std::shared_ptr<engine::Texture> tex = u.source.lock();
-        const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
         const bool unused = idle ? u.carried && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - kCarriedIdleFrames
                                  : u.lastUsed < sceneFrame_;
-        it = unused && (!tex || again) ? DropCopy(it) : std::next(it);
+        it = unused && (!tex || MadeAgain(tex)) ? DropCopy(it) : std::next(it);
     }
 }
 
@@ -1087,10 +1086,8 @@ void SdlRenderer::SceneLeft() {
     // over for the next scene stays.
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Uploaded& u = it->second;
-        const std::shared_ptr<engine::Texture> tex = u.source.lock();
-        const bool again = tex && (!tex->rgba.empty() || !tex->path.empty());
         const bool idle = !u.ahead && u.bytes >= kCarriedIdleMinBytes && u.lastUsed < frames_ - 2;
-        it = again && idle ? DropCopy(it) : std::next(it);
+        it = idle && MadeAgain(u.source.lock()) ? DropCopy(it) : std::next(it);
     }
 }
 
@@ -1212,10 +1209,10 @@ void SdlRenderer::Render() {
                keptH_ == outH_;
     };
     // the part to hold, once it is still and not held yet: drawn from the first item to take it
-    const size_t holdAt = valid(held_, heldItems_, heldHash_) ? 0 : HeldItems(items, still);
+    const bool heldValid = valid(held_, heldItems_, heldHash_);
+    const size_t holdAt = heldValid ? 0 : HeldItems(items, still);
     size_t start = 0;
     bool keptValid = false;
-    const bool heldValid = holdAt == 0 && valid(held_, heldItems_, heldHash_);
     if (holdAt == 0 && valid(kept_, keptItems_, keptHash_) && (!heldValid || keptItems_ >= heldItems_)) {
         SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
         start = keptItems_;
@@ -1342,12 +1339,9 @@ void SdlRenderer::LetGoHeld(const std::vector<engine::DrawItem>& items, size_t u
     const size_t kept = keptItems_;
     for (auto it = textures_.begin(); it != textures_.end();) {
         bool below = false, above = false;
-        if (it->second.bytes >= kCarriedIdleMinBytes) {
-            const std::shared_ptr<engine::Texture> tex = it->second.source.lock();
-            if (tex && (!tex->rgba.empty() || !tex->path.empty()))
-                for (size_t i = 0; i < items.size() && !above; ++i)
-                    if (items[i].texture.get() == it->first) (i < under ? below : above) = true;
-        }
+        if (it->second.bytes >= kCarriedIdleMinBytes && MadeAgain(it->second.source.lock()))
+            for (size_t i = 0; i < items.size() && !above; ++i)
+                if (items[i].texture.get() == it->first) (i < under ? below : above) = true;
         it = below && !above ? DropCopy(it) : std::next(it);
     }
     // the kept screen still shows them: their pictures are alive in the items it stands for,

@@ -84,9 +84,9 @@ class SdlRenderer : public engine::Renderer {
     // spares within their budget) and the large pictures it left undrawn go before the next
     // scene's pictures are read.
     void SceneLeft() override;
-    // Once the part under those panels holds still, the screen is kept there and no higher (a
-    // part above that changes would break a longer one and have it drawn again), and the large
-    // pictures only that part draws are let go: read again from their files if it ever changes.
+    // Once the part under those panels holds still, it is kept as a screen of its own (the kept
+    // screen may reach higher above it, and break without the part being drawn again), and the
+    // large pictures only that part draws are let go: read again from their files if it changes.
     void HoldStillUnder(int panelDepth) override;
 
     // The last frame's pixels (RGBA, rows top to bottom) and a PNG of them. A window's shown
@@ -108,7 +108,7 @@ class SdlRenderer : public engine::Renderer {
     int layerSheets() const;  // sheets held for small layers
     int reusedItems() const { return reused_; }  // items of the last frame copied from the one before
     size_t keptBytes() const {  // the kept screen's and the held part's
-        return (kept_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0) + (held_ ? size_t(keptW_) * size_t(keptH_) * 4 : 0);
+        return size_t(keptW_) * size_t(keptH_) * 4 * ((kept_ ? 1 : 0) + (held_ ? 1 : 0));
     }
     bool holdsStill() const { return held_ && heldItems_ > 0; }  // a held part is kept
     // A window keeps showing its last frame while the next would be the same: nothing is drawn or
@@ -228,6 +228,10 @@ class SdlRenderer : public engine::Renderer {
     std::vector<uint32_t> mirrorRow_;  // one row of a layer written by hand
     int mirroredByHand_ = 0;
     Uploaded* TextureFor(const std::shared_ptr<engine::Texture>& tex);
+    // A picture whose copy TextureFor can make again: from its file, or from the pixels it keeps.
+    static bool MadeAgain(const std::shared_ptr<engine::Texture>& tex) {
+        return tex && (!tex->rgba.empty() || !tex->path.empty());
+    }
     void ForgetUnheld();  // the copies of textures nobody holds any more
     Copies::iterator DropCopy(Copies::iterator it);  // a copy and the layers baked from it
     // The copies not drawn or prepared since the scene loaded, of pictures that can be made
