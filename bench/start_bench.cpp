@@ -4,14 +4,18 @@
 // frame whose CPU time runs past a vsync is shown at the next one, so each frame lasts its CPU
 // time rounded up to whole 60 Hz frames, and the next frame's step is that long. The launch is
 // the first frame's start, as in the window: its set-up and its first frame run before the first
-// vsync shows anything, and that frame's step is 0. Updated only (0) and drawn by the software
-// renderer (1).
+// vsync shows anything, and that frame's step is 0. Each frame then waits on the wall clock for
+// the vsync it is shown at, as a window's frames do: what the game hands to its workers (pictures
+// and sounds decoded while the splash waits) has the time the player gives it, no less. Updated
+// only (0) and drawn by the software renderer (1).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -49,6 +53,7 @@ void BM_StartInAWindow(benchmark::State& state) {
             zvbench::SessionOptions o;
             o.draw = draw;
             const double launched = ThreadSeconds();
+            const auto launchedAt = std::chrono::steady_clock::now();
             zvbench::GameSession session(o);
             if (!session.ok()) return;
             // the clock in whole vsyncs from the launch, so that 300 of them are 5.0 s exactly
@@ -65,6 +70,8 @@ void BM_StartInAWindow(benchmark::State& state) {
                 const int64_t shown = Shown(frames == 0 ? launch + cpu : cpu);
                 dt = static_cast<double>(shown) * kVsync;
                 clock += shown;  // the frame is on screen when its last vsync comes
+                std::this_thread::sleep_until(launchedAt + std::chrono::duration<double>(
+                                                                static_cast<double>(clock) * kVsync));
                 const bool onMenu =
                     engine::SceneManager::ActiveSceneName() == GameConstants::Scenes::MAIN_MENU;
                 if (onMenu && menuFrames == 0) {

@@ -247,7 +247,7 @@ void SceneManager::PrepareScene(const std::string& name) {
 }
 
 void SceneManager::PreparePicture(const std::string& path) {
-    Resources::PrepareTexture(path);
+    Resources::PrepareTexture(path, true);  // held for the load: its first frames draw it
     Engine* e = Engine::Current();
     if (!e || (!Resources::Decoded(path) && !detail::TexturePrep::Has(path))) return;  // no such picture
     for (const auto& held : e->picturesHeld_)

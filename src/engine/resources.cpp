@@ -251,9 +251,13 @@ bool Resources::LoadPixels(Texture& tex) {
     return true;
 }
 
-void Resources::PrepareTexture(const std::string& path) {
-    if (!gTextureLoader || gTextures.count(path) || detail::TexturePrep::Has(path)) return;
-    if (auto file = Locate(path, {".png"})) detail::TexturePrep::Start(path, *file, gTextureLoader);
+void Resources::PrepareTexture(const std::string& path, bool firstFrames) {
+    if (!gTextureLoader || gTextures.count(path)) return;
+    if (detail::TexturePrep::Has(path)) {
+        if (firstFrames) detail::TexturePrep::Hurry(path);
+        return;
+    }
+    if (auto file = Locate(path, {".png"})) detail::TexturePrep::Start(path, *file, gTextureLoader, firstFrames);
 }
 
 bool Resources::Decoded(const std::string& path) {

@@ -57,8 +57,10 @@ public:
     // Decodes a texture off the main thread ahead of the frame that loads it, which then finds it
     // ready (or waits for the rest of its decode). The installed loader must be callable from
     // another thread. Nothing for a cached or missing one, or while no loader is installed; one no
-    // load takes is forgotten at the second scene load after it was asked for.
-    static void PrepareTexture(const std::string& path);
+    // load takes is forgotten at the second scene load after it was asked for. The next scene's
+    // own first pictures (firstFrames) decode whatever the pictures held ahead already weigh: the
+    // load would otherwise decode them inside its frame.
+    static void PrepareTexture(const std::string& path, bool firstFrames = false);
     // LoadTexture gives it without decoding or waiting: cached, or decoded ahead and not taken yet.
     static bool Decoded(const std::string& path);
     // Cached. A clip being decoded ahead is waited for; any other is decoded here.

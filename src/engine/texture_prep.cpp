@@ -14,6 +14,7 @@ struct Entry {
     Resources::TextureLoader loader;
     std::shared_ptr<Texture> texture;
     bool started = false, done = false;
+    bool pastLimit = false;  // decoded whatever the others hold
     uint64_t scene = 0;  // the scene loads before it was asked for
     size_t bytes = 0;    // its pixels once decoded
 };
@@ -33,13 +34,38 @@ struct Prep {
 
     ~Prep() { Stop(); }
 
+    // The first queued entry that may start now, taken off the queue (with the lock held); the
+    // queue's stale places (taken or forgotten since) go on the way.
+    std::map<std::string, Entry>::iterator Next() {
+        const bool underLimit = resumed || held < TexturePrep::kHeldMaxBytes;
+        for (auto q = queue.begin(); q != queue.end();) {
+            const auto it = entries.find(*q);
+            if (it == entries.end() || it->second.started) {
+                q = queue.erase(q);
+                continue;
+            }
+            if (underLimit || it->second.pastLimit) {
+                queue.erase(q);
+                return it;
+            }
+            ++q;
+        }
+        return entries.end();
+    }
+
+    bool AnyToStart() {
+        if (resumed || held < TexturePrep::kHeldMaxBytes) return !queue.empty();
+        for (const std::string& path : queue) {
+            const auto it = entries.find(path);
+            if (it != entries.end() && !it->second.started && it->second.pastLimit) return true;
+        }
+        return false;
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(m);
-        while (!queue.empty() && (resumed || held < TexturePrep::kHeldMaxBytes)) {
-            const std::string path = std::move(queue.front());
-            queue.pop_front();
-            auto it = entries.find(path);
-            if (it == entries.end() || it->second.started) continue;
+        for (auto it = Next(); it != entries.end(); it = Next()) {
+            const std::string path = it->first;
             it->second.started = true;
             const std::string file = it->second.file;
             const Resources::TextureLoader loader = it->second.loader;
@@ -61,7 +87,7 @@ struct Prep {
 
     // with the lock held
     void Wake() {
-        if (running || queue.empty() || (!resumed && held >= TexturePrep::kHeldMaxBytes)) return;
+        if (running || !AnyToStart()) return;
         if (worker.joinable()) worker.join();  // one that has finished its queue
         running = true;
         worker = std::thread([this] { Run(); });
@@ -84,12 +110,22 @@ Prep& Shared() {
 
 }  // namespace
 
-void TexturePrep::Start(const std::string& path, const std::string& file, Resources::TextureLoader loader) {
+void TexturePrep::Start(const std::string& path, const std::string& file, Resources::TextureLoader loader,
+                        bool pastLimit) {
     Prep& p = Shared();
     std::lock_guard<std::mutex> lock(p.m);
     if (p.entries.count(path)) return;
-    p.entries.emplace(path, Entry{file, std::move(loader), nullptr, false, false, p.scenes});
+    p.entries.emplace(path, Entry{file, std::move(loader), nullptr, false, false, pastLimit, p.scenes});
     p.queue.push_back(path);
+    p.Wake();
+}
+
+void TexturePrep::Hurry(const std::string& path) {
+    Prep& p = Shared();
+    std::lock_guard<std::mutex> lock(p.m);
+    const auto it = p.entries.find(path);
+    if (it == p.entries.end() || it->second.pastLimit) return;
+    it->second.pastLimit = true;
     p.Wake();
 }
 

@@ -12,8 +12,11 @@ namespace engine::detail {
 
 class TexturePrep {
   public:
-    // Queues the decode of `file` with `loader`, which must be callable off the main thread.
-    static void Start(const std::string& path, const std::string& file, Resources::TextureLoader loader);
+    // Queues the decode of `file` with `loader`, which must be callable off the main thread. One
+    // past the limit (below) decodes at once whatever is held: the next scene's first pictures.
+    static void Start(const std::string& path, const std::string& file, Resources::TextureLoader loader,
+                      bool pastLimit = false);
+    static void Hurry(const std::string& path);  // a queued one is past the limit from now on
     static bool Has(const std::string& path);
     // Its decode has ended: taking it waits for nothing.
     static bool Ready(const std::string& path);

@@ -313,10 +313,11 @@ TEST_F(Objects, APicturePreparedForTheNextSceneReachesTheRendererOneAFrame) {
 
 // Pictures asked for ahead of a load are decoded up to a limit of pixels held while the scene
 // before is still up; the rest wait for that scene to go, and are decoded at the load, once each.
+// The next scene's own first pictures decode past the limit, also one queued behind it before.
 TEST_F(Objects, PicturesAskedAheadPastTheLimitWaitForTheSceneBeforeToGo) {
     const std::string root = ::testing::TempDir() + "/held_back_textures_" + std::to_string(::getpid());
     std::filesystem::create_directories(root + "/Textures");
-    for (const char* n : {"a", "b", "c"}) std::ofstream(root + "/Textures/" + n + ".png") << n;
+    for (const char* n : {"a", "b", "c", "d", "e"}) std::ofstream(root + "/Textures/" + n + ".png") << n;
     Resources::SetRoot(root);
     std::mutex m;
     std::condition_variable decodedOne;
@@ -334,7 +335,7 @@ TEST_F(Objects, PicturesAskedAheadPastTheLimitWaitForTheSceneBeforeToGo) {
         std::lock_guard<std::mutex> lock(m);
         return decoded[name];
     };
-    for (const char* n : {"Textures/a", "Textures/b", "Textures/c"}) Resources::PrepareTexture(n);
+    for (const char* n : {"Textures/a", "Textures/b", "Textures/c", "Textures/e"}) Resources::PrepareTexture(n);
     {
         std::unique_lock<std::mutex> lock(m);
         ASSERT_TRUE(decodedOne.wait_for(lock, std::chrono::seconds(20), [&] { return decoded.size() == 2; }));
@@ -346,6 +347,15 @@ TEST_F(Objects, PicturesAskedAheadPastTheLimitWaitForTheSceneBeforeToGo) {
         std::this_thread::yield();
     EXPECT_EQ(detail::TexturePrep::heldBytes(), detail::TexturePrep::kHeldMaxBytes);
     EXPECT_EQ(count("c"), 0) << "past the limit: held back";
+
+    Resources::PrepareTexture("Textures/d", true);  // a first picture of the next scene
+    Resources::PrepareTexture("Textures/e", true);  // queued behind the limit until now
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(decodedOne.wait_for(lock, std::chrono::seconds(20),
+                                        [&] { return decoded["d"] == 1 && decoded["e"] == 1; }));
+    }
+    EXPECT_EQ(count("c"), 0) << "the others still wait";
 
     std::shared_ptr<Texture> a, c;
     SceneRegistry::Register("HeldBackRun", [&] {

@@ -109,10 +109,12 @@ engine::GameObject* MakeButton(engine::GameObject* parent, const std::string& na
 
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth) {
     engine::GameObject* go = Child(parent, name);
-    engine::Sprite* s = SpriteOn(go, ZV_UI("softSquare"), depth, kScreenW * 2, kScreenH * 2);
-    // a faded-out widget takes no touches, so the blocker keeps a trace of alpha
-    s->color = {0, 0, 0, 0.01f};
-    Collider(go, s);
+    // a plain widget: it has its place among the touches and draws nothing (a faded picture
+    // over the screen would cost a blend of every pixel for each frame it is up)
+    auto* w = go->AddComponent<engine::Widget>();
+    w->depth = depth;
+    w->SetDimensions(kScreenW * 2, kScreenH * 2);
+    Collider(go, w);
     return go;
 }
 

@@ -43,7 +43,7 @@ void MatchInk(engine::GameObject* button);
 void OnClick(engine::GameObject* button, const void* owner, std::function<void()> fn);
 void OnClick(engine::GameObject* button, std::function<void()> fn);
 void RemoveClicks(engine::GameObject* button, const void* owner);
-// A transparent full-screen widget that takes every touch under it and answers none.
+// An undrawn full-screen widget that takes every touch under it and answers none.
 engine::GameObject* MakeBlocker(engine::GameObject* parent, const std::string& name, int depth);
 // A flat shade in the colour over the whole screen on go, drawn from a picture of the screen's
 // own size (never a small one stretched); it takes no touches.
