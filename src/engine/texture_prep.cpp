@@ -34,31 +34,31 @@ struct Prep {
 
     ~Prep() { Stop(); }
 
-    // The first queued entry that may start now, taken off the queue (with the lock held); the
-    // queue's stale places (taken or forgotten since) go on the way.
+    // MayStart, Next, AnyToStart and Wake run with the lock held
+    bool MayStart(const Entry& e) const {
+        return !e.started && (resumed || held < TexturePrep::kHeldMaxBytes || e.pastLimit);
+    }
+
+    // The first queued entry that may start now, taken off the queue; the queue's stale places
+    // (taken or forgotten since) go on the way.
     std::map<std::string, Entry>::iterator Next() {
-        const bool underLimit = resumed || held < TexturePrep::kHeldMaxBytes;
         for (auto q = queue.begin(); q != queue.end();) {
             const auto it = entries.find(*q);
             if (it == entries.end() || it->second.started) {
                 q = queue.erase(q);
-                continue;
-            }
-            if (underLimit || it->second.pastLimit) {
+            } else if (MayStart(it->second)) {
                 queue.erase(q);
                 return it;
+            } else {
+                ++q;
             }
-            ++q;
         }
         return entries.end();
     }
 
-    bool AnyToStart() {
-        if (resumed || held < TexturePrep::kHeldMaxBytes) return !queue.empty();
-        for (const std::string& path : queue) {
-            const auto it = entries.find(path);
-            if (it != entries.end() && !it->second.started && it->second.pastLimit) return true;
-        }
+    bool AnyToStart() const {
+        for (const std::string& path : queue)
+            if (const auto it = entries.find(path); it != entries.end() && MayStart(it->second)) return true;
         return false;
     }
 
@@ -85,7 +85,6 @@ struct Prep {
         changed.notify_all();
     }
 
-    // with the lock held
     void Wake() {
         if (running || !AnyToStart()) return;
         if (worker.joinable()) worker.join();  // one that has finished its queue

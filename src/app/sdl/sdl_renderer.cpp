@@ -1316,10 +1316,14 @@ bool SdlRenderer::CoveredBy(const std::vector<engine::DrawItem>& items, size_t s
     return false;
 }
 
-void SdlRenderer::LetGoKept() {
+void SdlRenderer::DestroyScreens() {
     for (SDL_Texture** t : {&kept_, &held_})
         if (*t) SDL_DestroyTexture(*t), *t = nullptr;
     keptItems_ = heldItems_ = 0;
+}
+
+void SdlRenderer::LetGoKept() {
+    DestroyScreens();
     holdUnder_.reset();
 }
 
@@ -1351,10 +1355,7 @@ void SdlRenderer::LetGoHeld(const std::vector<engine::DrawItem>& items, size_t u
 
 bool SdlRenderer::Snapshot(SDL_Texture*& into) {
     if (keptW_ != outW_ || keptH_ != outH_) {
-        // both screens are of the target's size
-        for (SDL_Texture** t : {&kept_, &held_})
-            if (*t) SDL_DestroyTexture(*t), *t = nullptr;
-        keptItems_ = heldItems_ = 0;
+        DestroyScreens();  // both screens are of the target's size
         keptW_ = outW_, keptH_ = outH_;
     }
     if (!into) {

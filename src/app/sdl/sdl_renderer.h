@@ -352,7 +352,8 @@ class SdlRenderer : public engine::Renderer {
     void LetGoHeld(const std::vector<engine::DrawItem>& items, size_t under);
     // The target's pixels into a screen-sized texture, made when there is none of this size.
     bool Snapshot(SDL_Texture*& into);
-    void LetGoKept();  // the kept and held screens, and the hold
+    void DestroyScreens();  // the kept and held screens
+    void LetGoKept();       // those, and the hold
     int reused_ = 0;
     // The frame on screen: its hash, and its pictures held so that none of their addresses is
     // taken by a new picture while the hash stands for it.
