@@ -370,14 +370,17 @@ bool Settled(Ref ref, const std::string& id) {
 
 void Refer(Ref ref, std::string_view field, const std::string& id) {
     State& s = S();
-    ++s.traces;
-    if (s.quiet > 0) return;
+    if (s.quiet > 0) {
+        ++s.traces;  // read elsewhere, it would be noted
+        return;
+    }
     if (s.resolver) {
         if (const auto broken = s.resolver(ref, id)) Break(field, *broken);
         return;
     }
     // the place's text is made only for a reference that may break its rule
     if (s.early && s.early(ref, id)) return;
+    ++s.traces;
     const size_t at = s.pendingWhere.size();
     AppendWhere(s.pendingWhere, field);
     s.pending.push_back({ref, id, at, s.pendingWhere.size() - at});
@@ -414,8 +417,9 @@ void CollectAssetNames(bool on) {
 
 void ReferAsset(Asset asset, std::string_view field, const std::string& name) {
     State& s = S();
-    if (!name.empty()) ++s.traces;
-    if (!s.collectAssets || s.quiet > 0 || name.empty()) return;
+    if (!s.collectAssets || name.empty()) return;
+    ++s.traces;  // also while quiet: read elsewhere, it would be collected
+    if (s.quiet > 0) return;
     s.assets.push_back({asset, name, Where(field)});
 }
 
@@ -500,6 +504,10 @@ void EndStrict(StrictRecord* record, bool repeats) {
 }
 
 }  // namespace
+
+bool ReadsEveryLookup() {
+    return S().strict || platform::JSONNode::LookupsObserved() != nullptr;
+}
 
 void SetStrict(bool on) {
     S().strict = on;

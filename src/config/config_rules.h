@@ -376,8 +376,9 @@ class DocumentScope {
     StrictRecord* members_ = nullptr;  // only while reading strictly
 };
 
-// Rules broken, references and asset names noted so far (also while quiet): what tells a
-// conversion that left no trace.
+// What conversions so far left that depends on where they read (also while quiet, what they
+// would have left): rules broken, references kept unresolved, asset names collected. A
+// conversion that left none gives the same record, and leaves the same, wherever it reads.
 uint64_t Traces();
 bool Quiet();
 
@@ -396,10 +397,60 @@ T OwnCopy(const T& record) {
 // ones are copies of it: where nothing is reported (quiet), always; elsewhere when that first
 // conversion left no trace. Most nested records are missing from their texts, and a shot's
 // defaults alone are some sixty fields.
+//
+// A record whose FromJSON depends on nothing but the object, and whose copies are as good as
+// records read anew (it says so with kAlikeWhenSame), is read once per content in a document: an
+// object alike to one read before in the same document (the same members in the same order) is a
+// copy of that record when that reading left no trace. Texts repeat a shot's explosion and hit
+// marker in every level.
+bool ReadsEveryLookup();  // the data checker's reading, or lookups observed: every object is read
+
+inline constexpr size_t kReadBeforeMax = 64;  // contents remembered per record type and document
+
+template <class T>
+struct ReadBefore {
+    struct Entry {
+        uint64_t hash;
+        uint32_t place;
+        bool traced;              // its reading left a trace: alike ones are read anew
+        std::optional<T> record;  // kept once the content is met again: most are met once
+    };
+    uint64_t document = 0;
+    std::vector<Entry> entries;
+};
+
 template <class T>
 T ReadRecord(const platform::JSONObject& object) {
+    if constexpr (requires { T::kAlikeWhenSame; }) {
+        const uint64_t document = object.DocumentNumber();
+        if (document != 0 && !object.NoMembers() && !ReadsEveryLookup()) {
+            static ReadBefore<T> before;  // main thread only, as the place stack
+            if (before.document != document) {
+                before.document = document;
+                before.entries.clear();
+            }
+            const uint64_t hash = object.ContentHash();
+            size_t met = 0;  // the entry alike, or the entries' count when none is
+            while (met < before.entries.size() &&
+                   !(before.entries[met].hash == hash && object.SameContentAt(before.entries[met].place)))
+                ++met;
+            const bool seen = met < before.entries.size();
+            if (seen && before.entries[met].traced) return T::FromJSON(object);
+            if (seen && before.entries[met].record) return OwnCopy(*before.entries[met].record);
+            const uint64_t traces = Traces();
+            T made = T::FromJSON(object);  // by index: a record read inside may add entries
+            const bool traced = Traces() != traces;
+            if (seen) {
+                before.entries[met].traced = traced;
+                if (!traced) before.entries[met].record = OwnCopy(made);
+            } else if (before.entries.size() < kReadBeforeMax) {
+                before.entries.push_back({hash, object.Place(), traced, std::nullopt});
+            }
+            return made;
+        }
+    }
     if constexpr (requires { T::kAlikeWhenEmpty; }) {
-        if (object.Count() == 0) {
+        if (object.NoMembers()) {
             // main thread only, as the place stack; the value never depends on what is reported
             static std::optional<T> alike;
             static bool tried = false;      // converted once where rules are reported

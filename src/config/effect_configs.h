@@ -16,6 +16,7 @@ struct Sounds {
     std::vector<std::string> loop;
 
     static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
+    static constexpr bool kAlikeWhenSame = true;  // see ConfigRules::ReadRecord
     static Sounds FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };
@@ -64,6 +65,7 @@ struct ExplosionConfig {
         return none;
     }
     static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
+    static constexpr bool kAlikeWhenSame = true;  // see ConfigRules::ReadRecord
     static ExplosionConfig FromJSON(const platform::JSONObject& js);
     // "color" and "colorRnd" only when they hold values, "damage" only when there is area damage
     platform::JSONObject ToJSON() const;
@@ -87,6 +89,7 @@ struct HitMarkerConfig {
     explicit HitMarkerConfig(const HitMarkerConfig* other);
 
     static constexpr bool kAlikeWhenEmpty = true;  // see ConfigRules::ReadRecord
+    static constexpr bool kAlikeWhenSame = true;  // see ConfigRules::ReadRecord
     static HitMarkerConfig FromJSON(const platform::JSONObject& js);
     platform::JSONObject ToJSON() const;
 };

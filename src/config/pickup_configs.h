@@ -84,6 +84,7 @@ struct PickupElement {
     int32_t priority = 0;
     std::string blend;
 
+    static constexpr bool kAlikeWhenSame = true;  // see ConfigRules::ReadRecord
     static PickupElement FromJSON(const platform::JSONObject& js);
 };
 

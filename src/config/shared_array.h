@@ -8,16 +8,17 @@
 #include <vector>
 
 // Copying a SharedArray shares the elements (as a reference would); assigning a new vector gives
-// the field a new array of its own. Never null. Empty arrays share one empty vector: most array
-// fields of a record are missing from its text, and a record is read with none allocated for them;
-// taking values() for writing gives an empty one an array of its own first.
+// the field a new array of its own. Empty arrays hold no block at all: most array fields of a
+// record are missing from its text, and a record is read, copied and let go with none allocated
+// or counted for them; taking values() for writing gives an empty one an array of its own first.
 template <class T>
 class SharedArray {
 public:
-    SharedArray() : items_(Empty()) {}
+    SharedArray() = default;
     SharedArray(std::vector<T> values)
-        : items_(values.empty() ? Empty() : std::make_shared<std::vector<T>>(std::move(values))) {}
-    SharedArray(std::initializer_list<T> values) : items_(std::make_shared<std::vector<T>>(values)) {}
+        : items_(values.empty() ? nullptr : std::make_shared<std::vector<T>>(std::move(values))) {}
+    SharedArray(std::initializer_list<T> values)
+        : items_(values.size() == 0 ? nullptr : std::make_shared<std::vector<T>>(values)) {}
     SharedArray(const SharedArray&) = default;
     SharedArray(SharedArray&&) = default;
     SharedArray& operator=(const SharedArray&) = default;
@@ -26,42 +27,55 @@ public:
     // new record costs no second array).
     SharedArray& operator=(std::vector<T> values) {
         if (values.empty())
-            items_ = Empty();
-        else if (items_.use_count() == 1 && items_ != Empty())
+            items_.reset();
+        else if (items_ && items_.use_count() == 1)
             *items_ = std::move(values);
         else
             items_ = std::make_shared<std::vector<T>>(std::move(values));
         return *this;
     }
-    SharedArray& operator=(std::initializer_list<T> values) { return *this = std::vector<T>(values); }
-    void clear() { items_ = Empty(); }
+    SharedArray& operator=(std::initializer_list<T> values) {
+        if (values.size() == 0)
+            items_.reset();
+        else if (items_ && items_.use_count() == 1)
+            items_->assign(values);
+        else
+            items_ = std::make_shared<std::vector<T>>(values);
+        return *this;
+    }
+    void clear() { items_.reset(); }
 
     // element access
-    size_t size() const { return items_->size(); }
-    bool empty() const { return items_->empty(); }
+    size_t size() const { return items_ ? items_->size() : 0; }
+    bool empty() const { return !items_ || items_->empty(); }
     T& operator[](size_t i) { return (*items_)[i]; }
     const T& operator[](size_t i) const { return (*items_)[i]; }
-    T& at(size_t i) { return items_->at(i); }
-    const T& at(size_t i) const { return items_->at(i); }
-    auto begin() { return items_->begin(); }
-    auto end() { return items_->end(); }
-    auto begin() const { return items_->cbegin(); }
-    auto end() const { return items_->cend(); }
+    T& at(size_t i) { return Items().at(i); }
+    const T& at(size_t i) const { return values().at(i); }
+    auto begin() { return Items().begin(); }
+    auto end() { return Items().end(); }
+    auto begin() const { return values().cbegin(); }
+    auto end() const { return values().cend(); }
     std::vector<T>& values() {
-        if (items_ == Empty()) items_ = std::make_shared<std::vector<T>>();
+        if (!items_) items_ = std::make_shared<std::vector<T>>();
         return *items_;
     }
-    const std::vector<T>& values() const { return *items_; }
+    const std::vector<T>& values() const { return items_ ? *items_ : None(); }
 
-    // identity
+    // identity (two empty arrays share their none)
     bool SharesWith(const SharedArray& other) const { return items_ == other.items_; }
-    SharedArray Clone() const { return SharedArray(*items_); }
+    SharedArray Clone() const { return SharedArray(values()); }
 
 private:
-    static const std::shared_ptr<std::vector<T>>& Empty() {
-        static const std::shared_ptr<std::vector<T>> empty = std::make_shared<std::vector<T>>();
-        return empty;
+    static const std::vector<T>& None() {
+        static const std::vector<T> none;
+        return none;
+    }
+    // the elements for writing in place, without giving an empty array a block (none to write)
+    std::vector<T>& Items() {
+        static std::vector<T> none;  // never holds an element
+        return items_ ? *items_ : none;
     }
 
-    std::shared_ptr<std::vector<T>> items_;
+    std::shared_ptr<std::vector<T>> items_;  // null: empty
 };

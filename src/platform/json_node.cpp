@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,7 @@ struct JSONNode::View {
     mutable std::vector<uint32_t> slots;  // its size only grows: the words in use are the first slotsUsed
     mutable size_t slotsUsed = 0;
     uint64_t text = 0;  // this text's number, in the high word
+    uint64_t number = 0;  // the document's number in the process (DocumentNumber)
 };
 
 // One value of either kind of document: a tree value, or a place on a read-in-place document.
@@ -619,6 +621,8 @@ std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::strin
         return std::nullopt;
     }
     const size_t end = static_cast<size_t>(Tape(&view->document, 0).tape_value());  // the closing root word
+    static std::atomic<uint64_t> documents{0};
+    view->number = ++documents;
     view->text += uint64_t{1} << 32;
     if (view->text == 0) {  // numbers ran out: begin again from a cleared index
         view->index.assign(view->index.size(), 0);
@@ -631,6 +635,84 @@ std::optional<JSONNode> JSONNode::ReadObject(const std::string& text, std::strin
     out.view_ = std::move(view);
     out.index_ = root.index;
     return out;
+}
+
+// ---- content
+
+uint64_t JSONNode::DocumentNumber() const { return view_ ? view_->number : 0; }
+
+namespace {
+
+// The end of the value at i on the tape (the place after it).
+size_t ValueEnd(const simdjson::dom::document* doc, size_t i) {
+    const auto type = static_cast<TapeType>(doc->tape[i] >> 56);
+    if (type == TapeType::START_ARRAY || type == TapeType::START_OBJECT) return static_cast<uint32_t>(doc->tape[i]);
+    return AfterValue(doc, i);
+}
+
+[[gnu::always_inline]] inline uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 0x9E3779B97F4A7C15ull + 0x7F4A7C15;
+}
+
+}  // namespace
+
+uint64_t JSONNode::ContentHash() const {
+    if (!view_) return 0;
+    const simdjson::dom::document* doc = &view_->document;
+    const uint64_t* tape = doc->tape.get();
+    const size_t end = ValueEnd(doc, index_);
+    uint64_t h = 0;
+    for (size_t i = index_; i < end;) {
+        const uint64_t word = tape[i];
+        const auto type = static_cast<TapeType>(word >> 56);
+        if (type == TapeType::STRING) {
+            // the length only: alike values are compared whole anyway, and texts of one kind of
+            // record mostly differ in their numbers
+            uint32_t length = 0;
+            std::memcpy(&length, &doc->string_buf[word & simdjson::internal::JSON_VALUE_MASK], sizeof length);
+            h = Mix(h, uint64_t{length} << 8 | 0x22);
+            ++i;
+        } else if (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) {
+            h = Mix(h, tape[i + 1] ^ word);
+            i += 2;
+        } else {
+            h = Mix(h, word >> 56);  // the rest of the word is where the value lies, or nothing
+            ++i;
+        }
+    }
+    return h;
+}
+
+bool JSONNode::SameContentAt(uint32_t place) const {
+    if (!view_) return false;
+    const simdjson::dom::document* doc = &view_->document;
+    const uint64_t* tape = doc->tape.get();
+    const size_t tapeEnd = static_cast<size_t>(Tape(doc, 0).tape_value());  // the closing root word
+    if (place == 0 || place >= tapeEnd) return false;
+    if (place == index_) return true;
+    const size_t end = ValueEnd(doc, index_);
+    if (end - index_ != ValueEnd(doc, place) - place) return false;
+    for (size_t i = index_, j = place; i < end; ++i, ++j) {
+        const uint64_t a = tape[i], b = tape[j];
+        const auto type = static_cast<TapeType>(a >> 56);
+        if (type != static_cast<TapeType>(b >> 56)) return false;
+        if (type == TapeType::STRING) {
+            if (!SameKey(StringAt(doc, i), StringAt(doc, j))) return false;
+        } else if (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) {
+            if (tape[i + 1] != tape[j + 1]) return false;
+            ++i, ++j;
+        }
+        // containers of the same kind at the same places so far: their words say where they lie
+    }
+    return true;
+}
+
+bool JSONNode::NoMembers() const {
+    if (!view_) return !(at_->is_object() || at_->is_array()) || at_->empty();
+    const uint64_t* tape = view_->document.tape.get();
+    const auto type = static_cast<TapeType>(tape[index_] >> 56);
+    if (type != TapeType::START_OBJECT && type != TapeType::START_ARRAY) return true;
+    return static_cast<uint32_t>(tape[index_]) == index_ + 2;  // the closing word comes next
 }
 
 // ---- kind

@@ -55,6 +55,7 @@ public:
     bool IsBool() const;
     bool IsNull() const;
     size_t Count() const;  // members of an object, elements of an array, else 0
+    bool NoMembers() const;  // Count() == 0, at less cost
 
     // this value, converted
     int32_t AsInt() const;          // numbers and numeric text, rounded half to even
@@ -209,6 +210,18 @@ public:
     bool SamePlace(const JSONNode& other) const {
         return view_ ? view_ == other.view_ && index_ == other.index_ : !other.view_ && at_ == other.at_;
     }
+
+    // A read-in-place value's document (a number no other document read in this process has; 0 for
+    // a tree value) and its place in it: what a reader keeps to know a value it met before without
+    // keeping the document.
+    uint64_t DocumentNumber() const;
+    uint32_t Place() const { return view_ ? index_ : 0; }
+    // A hash of the value's content (its members, elements and values, not where it lies; of texts
+    // only their lengths), and
+    // whether the value at `place` of the same document has the same content: alike members in
+    // the same order. Both answer for read-in-place values only (0 and false for trees).
+    uint64_t ContentHash() const;
+    bool SameContentAt(uint32_t place) const;
 
     // json_node.cpp's own: a document read in place, and a value of either kind of document
     struct View;

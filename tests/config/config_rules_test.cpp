@@ -186,6 +186,85 @@ TEST_F(ConfigRulesTest, AMissingRecordReadAsItsDefaultsBreaksItsRulesAtEveryPlac
     EXPECT_EQ(Broken(), expected);
 }
 
+// A record read once per content of a document: counts its readings.
+struct Mark {
+    static constexpr bool kAlikeWhenSame = true;
+    static inline int readings = 0;
+    float level = 0;
+    std::string texture;
+    std::vector<float> growth;
+    static Mark FromJSON(const platform::JSONObject& js) {
+        ++readings;
+        const Reader r(js, "Mark");
+        Mark m;
+        m.level = r.Float("level", Num::Positive());
+        m.texture = r.Text("texture", Txt::Names(Asset::Picture));
+        m.growth = r.Floats("growth", Items::Any());
+        return m;
+    }
+};
+struct Row {
+    Mark mark;
+    static Row FromJSON(const platform::JSONObject& js) {
+        const Reader r(js, "Row");
+        Row row;
+        row.mark = r.Record<Mark>("mark");
+        return row;
+    }
+};
+
+// Alike objects of one document give alike records, read anew only where the first reading left
+// something that depends on its place: a broken rule, a collected asset name; the data checker's
+// strict reading and a new document read every object.
+TEST_F(ConfigRulesTest, AnObjectAlikeToOneReadBeforeInItsDocumentIsACopyOfItsRecord) {
+    const TextScope text("T");
+    const std::string a = R"({"level": 2, "texture": "resources/Effects/Mark.png", "growth": [2, 3]})";
+    const std::string rows = std::string(R"({"rows": [)") + R"({"mark": )" + a + "}, " + R"({"mark": )" + a +
+                             "}, " + R"({"mark": )" + a + "}, " +
+                             R"({"mark": {"level": 2, "texture": "resources/Effects/Mark.png", "growth": [2, 4]}}, )" +
+                             R"({"mark": {"level": 0}}, {"mark": {"level": 0}}]})";
+    struct Case {
+        const char* name;
+        bool strict;
+        bool assets;
+        int readings;
+    };
+    for (const Case& c : {Case{"game", false, false, 5}, Case{"collecting assets", false, true, 6},
+                          Case{"strict", true, false, 6}}) {
+        SCOPED_TRACE(c.name);
+        ResetBroken();
+        SetStrict(c.strict);
+        CollectAssetNames(c.assets);
+        const size_t assetsBefore = AssetNames().size();
+        Mark::readings = 0;
+        // a document of its own each time: nothing of the last one is taken for it
+        const std::optional<JSONNode> doc = JSONNode::ReadObject(rows, nullptr);
+        ASSERT_TRUE(doc);
+        const auto read = ConfigReading::ReadRecords<Row>(doc->GetArray("rows"), "rows");
+        SetStrict(false);
+        CollectAssetNames(false);
+        ASSERT_EQ(read.size(), 6u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(read[i].mark.level, 2);
+            EXPECT_EQ(read[i].mark.texture, "resources/Effects/Mark.png");
+            EXPECT_EQ(read[i].mark.growth, (std::vector<float>{2, 3}));
+        }
+        EXPECT_EQ(read[3].mark.growth, (std::vector<float>{2, 4}));  // alike but for one number
+        EXPECT_EQ(read[4].mark.level, 0);
+        // the first meeting reads, the second reads again and keeps it, the third copies; the
+        // broken ones read each time, and report each place
+        EXPECT_EQ(Mark::readings, c.readings);
+        const std::vector<std::string> broken = {
+            R"("T": Row rows[4]: "mark.level": must be above 0, not 0)",
+            R"("T": Row rows[5]: "mark.level": must be above 0, not 0)",
+        };
+        EXPECT_EQ(Broken(), broken);
+        if (c.assets) {
+            EXPECT_EQ(AssetNames().size() - assetsBefore, 4u);  // one per place that names it
+        }
+    }
+}
+
 // Shots missing from their texts are copies of one read of their defaults, each with an explosion
 // and a hit marker of its own: a drone's beam that sets its shot's hit marker changes no other shot.
 TEST_F(ConfigRulesTest, ShotsReadFromTheirDefaultsShareNoSubRecord) {
