@@ -643,13 +643,6 @@ uint64_t JSONNode::DocumentNumber() const { return view_ ? view_->number : 0; }
 
 namespace {
 
-// The end of the value at i on the tape (the place after it).
-size_t ValueEnd(const simdjson::dom::document* doc, size_t i) {
-    const auto type = static_cast<TapeType>(doc->tape[i] >> 56);
-    if (type == TapeType::START_ARRAY || type == TapeType::START_OBJECT) return static_cast<uint32_t>(doc->tape[i]);
-    return AfterValue(doc, i);
-}
-
 [[gnu::always_inline]] inline uint64_t Mix(uint64_t h, uint64_t v) {
     return (h ^ v) * 0x9E3779B97F4A7C15ull + 0x7F4A7C15;
 }
@@ -660,7 +653,7 @@ uint64_t JSONNode::ContentHash() const {
     if (!view_) return 0;
     const simdjson::dom::document* doc = &view_->document;
     const uint64_t* tape = doc->tape.get();
-    const size_t end = ValueEnd(doc, index_);
+    const size_t end = AfterValue(doc, index_);
     uint64_t h = 0;
     for (size_t i = index_; i < end;) {
         const uint64_t word = tape[i];
@@ -690,8 +683,8 @@ bool JSONNode::SameContentAt(uint32_t place) const {
     const size_t tapeEnd = static_cast<size_t>(Tape(doc, 0).tape_value());  // the closing root word
     if (place == 0 || place >= tapeEnd) return false;
     if (place == index_) return true;
-    const size_t end = ValueEnd(doc, index_);
-    if (end - index_ != ValueEnd(doc, place) - place) return false;
+    const size_t end = AfterValue(doc, index_);
+    if (end - index_ != AfterValue(doc, place) - place) return false;
     for (size_t i = index_, j = place; i < end; ++i, ++j) {
         const uint64_t a = tape[i], b = tape[j];
         const auto type = static_cast<TapeType>(a >> 56);
