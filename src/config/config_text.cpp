@@ -249,6 +249,13 @@ std::string ConfigText::DescrambleUtf16Le(std::string_view bytes, std::u16string
     return out;
 }
 
+bool ConfigText::ReadTextAside(const std::string& resourceName, std::string& text) {
+    const std::string last = lastReadText_;
+    const bool read = ReadTextInto(resourceName, text);
+    lastReadText_ = last;
+    return read;
+}
+
 std::optional<std::string> ConfigText::ReadTextFromResource(const std::string& resourceName) {
     std::string text;
     if (!ReadTextInto(resourceName, text)) return std::nullopt;

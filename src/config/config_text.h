@@ -20,6 +20,8 @@ struct ConfigText {
     static std::optional<std::string> ReadTextFromResource(const std::string& resourceName);
     // The same into text (its capacity reused, room left for the JSON reader); false when none.
     static bool ReadTextInto(const std::string& resourceName, std::string& text);
+    // ReadTextInto for a reader that looks ahead: the text read last stays the one it was.
+    static bool ReadTextAside(const std::string& resourceName, std::string& text);
     // Whether the resource exists (nothing is read or logged).
     static bool Exists(const std::string& resourceName);
     // While one is held, each name's existence is asked of the files once: the checks after a load

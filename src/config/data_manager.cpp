@@ -1,7 +1,9 @@
 #include "config/data_manager.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "analytics/analytics_events.h"
 #include "config/config_rules.h"
@@ -99,7 +101,13 @@ namespace {
 class LoadingTexts {
 public:
     explicit LoadingTexts(const DataManager& data) {
-        ConfigRules::SetEarlyCheck([&data](ConfigRules::Ref ref, const std::string& id) {
+        ConfigRules::SetEarlyCheck([this, &data](ConfigRules::Ref ref, const std::string& id) {
+            // The weapons and pickups that name sounds load before the sound table: its ids are
+            // read ahead once, so that a known sound keeps no place to report.
+            if (ref == ConfigRules::Ref::Sound && data.audioConfigs.empty()) {
+                if (!soundsAhead_) soundsAhead_ = DataManager::SoundTableAhead();
+                return soundsAhead_->count(id) != 0;
+            }
             return ConfigValidation::ResolvesEarly(data, ref, id);
         });
     }
@@ -109,6 +117,8 @@ public:
 
 private:
     ConfigText::KnownTexts known_;
+    // read on the first sound named
+    mutable std::optional<std::unordered_map<std::string, std::shared_ptr<AudioConfig>>> soundsAhead_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "config/road_tables.h"
 
+#include <exception>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -144,11 +146,29 @@ void RoadTables::LoadVehicleArmors() {
         "level", VehicleArmorConfig::ToArr);
 }
 
+namespace {
+constexpr const char* kSoundTable = "MASTER_VOLUME_TABLE_CONFIG";
+}  // namespace
+
 void RoadTables::LoadAudioConfigs() {
-    audioConfigs = Read("MASTER_VOLUME_TABLE_CONFIG", [](const JSONObject& doc) {
+    audioConfigs = Read(kSoundTable, [](const JSONObject& doc) {
         RootList(doc, "MasterVolumeConfig", kSome.Because("every sound the game plays is in it"));
         return AudioConfig::ToList(doc);
     });
+}
+
+std::unordered_map<std::string, std::shared_ptr<AudioConfig>> RoadTables::SoundTableAhead() {
+    std::string text;
+    std::string error;
+    if (!ConfigText::ReadTextAside(kSoundTable, text)) return {};
+    const std::optional<JSONObject> doc = platform::JSONNode::ReadObject(text, &error);
+    if (!doc) return {};
+    const ConfigRules::QuietScope quiet;
+    try {
+        return AudioConfig::ToList(*doc);
+    } catch (const std::exception&) {
+        return {};  // the step's own reading fails as well: its table holds none
+    }
 }
 
 void RoadTables::LoadSideWeapons() {

@@ -58,6 +58,9 @@ struct RoadTables {
     void LoadPickupTemplates();      // 13 the eleven "TEMPLATE_PICKUP_*" texts
     void LoadVehicleArmors();        // 14 each vehicle's armorConfigFile
     void LoadAudioConfigs();         // 15 "MASTER_VOLUME_TABLE_CONFIG"
+    // The sound table as step 15 loads it, read ahead of that step with nothing reported (the
+    // step reports what its text breaks): empty where that step keeps none.
+    static std::unordered_map<std::string, std::shared_ptr<AudioConfig>> SoundTableAhead();
     void LoadSideWeapons();          // 16 each vehicle's sideWeaponConfigFile
     void LoadTurretWeapons();        // 17 each vehicle's turretConfigFile
     void LoadDroneDefaultTable();    // 18 "Drones/DRONE_DEFAULT_TABLE"

@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "config/config_rules.h"
+#include "config/config_text.h"
 #include "config/data_manager.h"
 #include "config/road_tables.h"
 #include "engine/game_object.h"
@@ -67,6 +71,54 @@ TEST_F(RoadTablesTest, RequiredDroneTablesMissingFailTheLoadAtStep18) {
     EXPECT_EQ(data->lastCompletedStep(), 17);
     EXPECT_TRUE(log_->ContainsError("load step 18"));
     EXPECT_FALSE(DroneManager::Instance()->initialised());
+}
+
+TEST_F(RoadTablesTest, TheSoundTableReadAheadHoldsWhatItsStepWouldLoad) {
+    // the ids its step would keep, none where that step keeps none; nothing said meanwhile
+    const struct {
+        const char* json;  // null: no text
+        std::unordered_set<std::string> ids;
+    } cases[] = {
+        {R"({"MasterVolumeConfig":[{"id":"Bang"},{"id":"Whizz"}]})", {"Bang", "Whizz"}},
+        {R"({"MasterVolumeConfig":[{"id":"Bang"},{"id":"Bang"}]})", {}},  // the step fails on it
+        {"not json", {}},
+        {"{}", {}},
+        {nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json ? c.json : "no text");
+        if (c.json)
+            WriteConfigText("MASTER_VOLUME_TABLE_CONFIG", c.json);
+        else
+            RemoveConfigText("MASTER_VOLUME_TABLE_CONFIG");
+        log_->Clear();
+        ConfigRules::ResetBroken();
+        ConfigText::ClearLastReadText();
+        const size_t failed = ConfigText::FailedTexts().size();
+        std::unordered_set<std::string> ids;
+        for (const auto& [id, sound] : DataManager::SoundTableAhead()) ids.insert(id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(log_->ErrorCount(), 0);
+        EXPECT_TRUE(ConfigRules::Broken().empty());
+        EXPECT_EQ(ConfigText::FailedTexts().size(), failed);
+        EXPECT_EQ(ConfigText::lastReadText(), "");  // a failed step still names its own text
+    }
+}
+
+TEST_F(RoadTablesTest, ASoundNamedBeforeItsTableLoadsIsReportedOnlyWhenTheTableLacksIt) {
+    WriteConfigText("MASTER_VOLUME_TABLE_CONFIG", R"({"MasterVolumeConfig":[{"id":"Bang"}]})");
+    WriteConfigText("PLAYER_VEHICLE", R"({"PlayerVehicles":[{"id":"V1","configFiles":{"mainWeapon":"Vehicles/GUN_A"}}]})");
+    WriteConfigText("Vehicles/GUN_A",
+                    R"({"level":[{"projectile":{"explosion":{"sounds":{"start":["Bang","Nope"]}}}}]})");
+    ConfigRules::ResetBroken();
+    DataManager* data = Load();
+    ASSERT_EQ(data->lastCompletedStep(), 41);
+    std::vector<std::string> sounds;
+    for (const std::string& line : ConfigRules::Broken())
+        if (line.find("names no sound") != std::string::npos) sounds.push_back(line);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NE(sounds[0].find("\"Vehicles/GUN_A\""), std::string::npos) << sounds[0];
+    EXPECT_NE(sounds[0].find("explosion.sounds.start[1]\": names no sound \"Nope\""), std::string::npos) << sounds[0];
 }
 
 TEST_F(RoadTablesTest, PartFilesAreReadPerVehicleInTextOrder) {
