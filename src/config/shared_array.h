@@ -34,6 +34,7 @@ public:
             items_ = std::make_shared<std::vector<T>>(std::move(values));
         return *this;
     }
+    // written out: through a vector, GCC sees a free of the list's own storage and warns
     SharedArray& operator=(std::initializer_list<T> values) {
         if (values.size() == 0)
             items_.reset();

@@ -647,6 +647,11 @@ namespace {
     return (h ^ v) * 0x9E3779B97F4A7C15ull + 0x7F4A7C15;
 }
 
+// A number's value lies in the word after its own.
+[[gnu::always_inline]] inline bool TwoWords(TapeType type) {
+    return type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE;
+}
+
 }  // namespace
 
 uint64_t JSONNode::ContentHash() const {
@@ -665,7 +670,7 @@ uint64_t JSONNode::ContentHash() const {
             std::memcpy(&length, &doc->string_buf[word & simdjson::internal::JSON_VALUE_MASK], sizeof length);
             h = Mix(h, uint64_t{length} << 8 | 0x22);
             ++i;
-        } else if (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) {
+        } else if (TwoWords(type)) {
             h = Mix(h, tape[i + 1] ^ word);
             i += 2;
         } else {
@@ -691,7 +696,7 @@ bool JSONNode::SameContentAt(uint32_t place) const {
         if (type != static_cast<TapeType>(b >> 56)) return false;
         if (type == TapeType::STRING) {
             if (!SameKey(StringAt(doc, i), StringAt(doc, j))) return false;
-        } else if (type == TapeType::INT64 || type == TapeType::UINT64 || type == TapeType::DOUBLE) {
+        } else if (TwoWords(type)) {
             if (tape[i + 1] != tape[j + 1]) return false;
             ++i, ++j;
         }

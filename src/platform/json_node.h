@@ -217,9 +217,9 @@ public:
     uint64_t DocumentNumber() const;
     uint32_t Place() const { return view_ ? index_ : 0; }
     // A hash of the value's content (its members, elements and values, not where it lies; of texts
-    // only their lengths), and
-    // whether the value at `place` of the same document has the same content: alike members in
-    // the same order. Both answer for read-in-place values only (0 and false for trees).
+    // only their lengths), and whether the value at `place` of the same document has the same
+    // content: alike members in the same order. Both answer for read-in-place values only (0 and
+    // false for trees).
     uint64_t ContentHash() const;
     bool SameContentAt(uint32_t place) const;
 
